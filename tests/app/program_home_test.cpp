@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
@@ -636,6 +637,86 @@ TEST_F(HomeProgramTest, ARunningToolsCardCutsALongTitleInsideTheCard) {
     ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
     ASSERT_TRUE(
         pumpUntil([&] { return findShown(QStringLiteral("desktop-tab-") + id) == nullptr; }));
+}
+
+// The panel's grid of running tools takes at most 0.62 of the app's height, measured on the
+// window it is shown in (whatever the monitor's height): a grid that fits in that share and in
+// its dialog shows whole, a larger one scrolls; its columns follow the window's width.
+TEST_F(HomeProgramTest, TheRunningToolsGridTakesItsShareOfTheWindowsHeight) {
+    QWidget* window = programView()->window();
+    const QSize before = window->size();
+    for (const char* slug :
+         {"dag-portion", "ratio-calculator", "land-unit-converter", "area-calculator"}) {
+        if (QWidget* home = findShown(QStringLiteral("desktop-tab-home"))) click(home);
+        click(waitShown(QStringLiteral("dock-tools")));
+        QWidget* card = waitShown(QStringLiteral("tools-card-") + QString::fromLatin1(slug));
+        ASSERT_NE(card, nullptr) << slug;
+        click(card);
+        ASSERT_NE(waitShown(QStringLiteral("desktop-tab-home")), nullptr);
+        pumpTurns(10);
+    }
+    click(waitShown(QStringLiteral("desktop-tab-home")));
+    pumpTurns(10);
+    // The area under the title bar that the app's screens are given.
+    QWidget* app = findKeyed(QStringLiteral("app-layers"));
+    ASSERT_NE(app, nullptr);
+    struct Case {
+        QSize window;
+        int columns;
+        bool roomy;  // the share and the dialog have room for the whole grid
+    };
+    for (const Case& c :
+         {Case{{1280, 900}, 3, true}, Case{{1280, 800}, 3, false}, Case{{560, 900}, 2, false}}) {
+        SCOPED_TRACE(c.window.width() * 10000 + c.window.height());
+        const int height = c.window.height();
+        window->resize(c.window);
+        pumpTurns(10);
+        click(waitShown(QStringLiteral("dock-tabs")));
+        QWidget* dialog = waitShown(QStringLiteral("tabs-panel"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(waitRested(dialog));
+        shoot(QStringLiteral("tabs-panel-four-%1x%2").arg(c.window.width()).arg(height));
+        QScrollArea* grid = nullptr;
+        for (auto* area : dialog->findChildren<QScrollArea*>()) {
+            if (area->isVisible() && area->widget() &&
+                !area->widget()
+                     ->findChildren<QWidget*>(QStringLiteral("tabs-running-card"))
+                     .isEmpty()) {
+                grid = area;
+            }
+        }
+        ASSERT_NE(grid, nullptr);
+        const int share = int(app->height() * 0.62);
+        EXPECT_LE(grid->height(), share);
+        if (c.roomy) {
+            // Two rows of cards fit in the share and the dialog: all of them show, unscrolled.
+            EXPECT_EQ(grid->height(), grid->widget()->height());
+        } else {
+            EXPECT_GT(grid->widget()->height(), grid->height());
+        }
+        // The cards stand in as many columns as the window's width asks.
+        std::set<int> lefts;
+        for (QWidget* card : grid->widget()->findChildren<QWidget*>()) {
+            if (card->objectName().startsWith(QStringLiteral("tabs-running-entrance-"))) {
+                lefts.insert(card->x());
+            }
+        }
+        EXPECT_EQ(static_cast<int>(lefts.size()), c.columns);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
+    }
+    window->resize(before);
+    pumpTurns(10);
+    while (QWidget* close = [] {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith(QStringLiteral("desktop-tab-close-")))
+                return w;
+        }
+        return static_cast<QWidget*>(nullptr);
+    }()) {
+        click(close);
+        pumpTurns(10);
+    }
 }
 
 // The header's lockup: its logo tile glows softly in the brand green, as the sign-in header's

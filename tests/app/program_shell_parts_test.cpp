@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSize>
 #include <QStyle>
 #include <QTest>
@@ -78,6 +80,206 @@ TEST_F(ShellPartsTest, TheNavigationFollowsEveryChangeOfTheWindowsWidthAtOnce) {
             EXPECT_EQ(body->x(), c.rail);
         }
     }
+}
+
+// The largest step between two neighbouring pixels of a row in `rows` of `picture` (in
+// logical pixels), from `left` to `right`: the sum of the three channels' differences.
+int largestStep(const QImage& picture, int left, int right, int top, int bottom) {
+    const qreal ratio = picture.devicePixelRatio();
+    int largest = 0;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const QColor a = picture.pixelColor(QPoint(x, y) * ratio);
+            const QColor b = picture.pixelColor(QPoint(x + 1, y) * ratio);
+            largest =
+                std::max(largest, std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                                      std::abs(a.blue() - b.blue()));
+        }
+    }
+    return largest;
+}
+
+// The columns of a picture's band (logical pixels) that hold ink: pixels that differ from the
+// band's first pixel by more than 90 over the three channels; the width from the first to the
+// last such column.
+int inkWidth(const QImage& picture, const QRect& band) {
+    const qreal ratio = picture.devicePixelRatio();
+    const QColor ground = picture.pixelColor(band.topLeft() * ratio);
+    int first = -1;
+    int last = -1;
+    for (int x = band.left() * ratio; x <= band.right() * ratio; ++x) {
+        for (int y = band.top() * ratio; y <= band.bottom() * ratio; ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                    std::abs(c.blue() - ground.blue()) >
+                90) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : static_cast<int>(std::lround((last - first + 1) / ratio));
+}
+
+// The ink width of `text` drawn in the app's family at `pixels` and `weight`, with `spacing`
+// between letters. A fraction of a pixel is kept: the text is laid out at 100 pixels and scaled
+// (the font engine rounds a font's own size to whole pixels).
+int referenceInkWidth(const QString& text, double pixels, QFont::Weight weight, double spacing) {
+    QImage picture(640, 60, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(100);
+    font.setWeight(weight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing * 100 / pixels);
+    painter.translate(20, 40);
+    painter.scale(pixels / 100, pixels / 100);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(0, 0), text);
+    painter.end();
+    return inkWidth(picture, QRect(0, 0, 640, 60));
+}
+
+// The home greeting's letters stand 0.1 apart (at the whole-pixel size its label takes).
+TEST_F(ShellPartsTest, TheGreetingsLettersStandATenthOfAPixelApart) {
+    auto* greeting = qobject_cast<QLabel*>(waitShown(QStringLiteral("home-greeting")));
+    ASSERT_NE(greeting, nullptr);
+    ASSERT_TRUE(waitRested(greeting));
+    pumpTurns(4);
+    const QImage shown = greeting->grab().toImage();
+    const int painted = inkWidth(shown, QRect(QPoint(0, 0), greeting->size()));
+    const int spaced = referenceInkWidth(greeting->text(), 13, QFont::DemiBold, 0.1);
+    const int plain = referenceInkWidth(greeting->text(), 13, QFont::DemiBold, 0);
+    ASSERT_GE(spaced - plain, 3) << greeting->text().toStdString();
+    EXPECT_LE(std::abs(painted - spaced), 1) << painted << " " << spaced << " " << plain;
+}
+
+// The floating dock of a compact window at full motion shows what lies under it blurred, not
+// sharp, through its surface, and casts a shadow on the page below it.
+TEST_F(ShellPartsTest, TheFloatingDockBlursWhatLiesUnderItAndCastsAShadow) {
+    WindowSizeKeeper keeper;
+    programView()->resize(480, 800);
+    QWidget* dock = waitShown(QStringLiteral("desk-dock"));
+    ASSERT_NE(dock, nullptr);
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    QWidget* body = waitShown(QStringLiteral("adaptive-body"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(waitRested(dock));
+    const QRect inView(dock->mapTo(programView(), QPoint(0, 0)), dock->size());
+    const QPoint bodyAt = body->mapTo(programView(), QPoint(0, 0));
+    // The band above the dock's items, clear of its rounded ends.
+    const int left = inView.left() + 30;
+    const int right = inView.right() - 30;
+    const int top = inView.top() + 2;
+    const int bottom = inView.top() + 8;
+    // Scrolled to where the page has sharp detail under that band.
+    QImage behind;
+    bool found = false;
+    for (int offset = 0; offset <= page->verticalScrollBar()->maximum() && !found; offset += 30) {
+        page->verticalScrollBar()->setValue(offset);
+        pumpTurns(4);
+        ASSERT_TRUE(waitRested(page));
+        behind = body->grab().toImage();
+        found = largestStep(behind, left - bodyAt.x(), right - bodyAt.x(), top - bodyAt.y(),
+                            bottom - bodyAt.y()) > 120;
+    }
+    ASSERT_TRUE(found) << "no detail under the dock";
+    pumpTurns(4);
+    const QImage shown = programView()->grab().toImage();
+    shoot(QStringLiteral("dock-over-detail"));
+    EXPECT_LE(largestStep(shown, left, right, top, bottom), 6);
+    // Below the dock (10 pixels above the window's edge) the page is darker than without it.
+    const qreal ratio = shown.devicePixelRatio();
+    double darker = 0;
+    int count = 0;
+    for (int y = inView.bottom() + 2; y <= inView.bottom() + 6; ++y) {
+        for (int x = inView.center().x() - 60; x <= inView.center().x() + 60; ++x) {
+            darker += behind.pixelColor((QPoint(x, y) - bodyAt) * behind.devicePixelRatio())
+                          .lightnessF() -
+                      shown.pixelColor(QPoint(x, y) * ratio).lightnessF();
+            ++count;
+        }
+    }
+    EXPECT_GT(darker / count, 0.02);
+    page->verticalScrollBar()->setValue(0);
+}
+
+// The selected filter chip of the tools page casts a shadow tinted with the theme's primary
+// colour: the gap after it is darker than the gap after a chip that is not selected.
+TEST_F(ShellPartsTest, TheSelectedFilterChipCastsAPrimaryTintedShadow) {
+    WindowSizeKeeper keeper;
+    programView()->resize(480, 800);
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* all = waitShown(QStringLiteral("tools-chip-all"));
+    ASSERT_NE(all, nullptr);
+    QWidget* next = nullptr;
+    for (QWidget* w : all->parentWidget()->findChildren<QWidget*>()) {
+        if (w != all && w->isVisible() &&
+            w->objectName().startsWith(QStringLiteral("tools-chip-")) && w->x() > all->x() &&
+            (!next || w->x() < next->x())) {
+            next = w;
+        }
+    }
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(waitRested(all));
+    pumpTurns(20);
+    const QImage shown = programView()->grab().toImage();
+    shoot(QStringLiteral("tools-chips"));
+    const qreal ratio = shown.devicePixelRatio();
+    // The mean lightness of the 8-pixel gap after `chip`, over its middle rows.
+    const auto gap = [&](QWidget* chip) {
+        const QPoint at = chip->mapTo(programView(), QPoint(chip->width(), chip->height() / 2));
+        double sum = 0;
+        int count = 0;
+        for (int x = at.x() + 1; x <= at.x() + 6; ++x) {
+            for (int y = at.y() - 4; y <= at.y() + 4; ++y) {
+                sum += shown.pixelColor(QPoint(x, y) * ratio).lightnessF();
+                ++count;
+            }
+        }
+        return sum / count;
+    };
+    EXPECT_GT(gap(next) - gap(all), 0.02) << gap(next) << " " << gap(all);
+    // The shadow is tinted: in the gap after the selected chip green leads red.
+    const QPoint at = all->mapTo(programView(), QPoint(all->width() + 2, all->height() / 2 + 3));
+    const QColor tinted = shown.pixelColor(at * ratio);
+    EXPECT_GT(tinted.green() - tinted.red(), 3) << tinted.name().toStdString();
+}
+
+// The dock's labels are drawn at 10.5 pixels with 0.1 between letters, not at the nearest
+// whole size: the labels of the sections not shown are as wide together as at that size.
+TEST_F(ShellPartsTest, TheDocksLabelsTakeTheirFractionalSize) {
+    WindowSizeKeeper keeper;
+    programView()->resize(480, 800);
+    QWidget* dock = waitShown(QStringLiteral("desk-dock"));
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(waitRested(dock));
+    pumpTurns(10);
+    const QImage shown = programView()->grab().toImage();
+    int painted = 0;
+    int exact = 0;
+    int whole = 0;
+    for (const auto& [key, label] : {std::pair{"dock-home", "হোম"},
+                                     {"dock-tools", "টুলস"},
+                                     {"dock-search", "খুঁজুন"},
+                                     {"dock-tabs", "ট্যাব"},
+                                     {"dock-services", "কাজ দিন"},
+                                     {"dock-profile", "প্রোফাইল"}}) {
+        auto* item = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(item, nullptr) << key;
+        // The section shown is written bolder; it is left out.
+        if (item->isChecked()) continue;
+        const QPoint at = item->mapTo(programView(), QPoint(0, 0));
+        // Under the glyph's pill (6 + 30 from the item's top, and 3 pixels more).
+        painted += inkWidth(shown, QRect(at.x() + 3, at.y() + 39, item->width() - 6, 15));
+        exact += referenceInkWidth(QString::fromUtf8(label), 10.5, QFont::Medium, 0.1);
+        whole += referenceInkWidth(QString::fromUtf8(label), 11, QFont::Medium, 0);
+    }
+    ASSERT_GE(std::abs(exact - whole), 2);
+    EXPECT_LE(std::abs(painted - exact), 1) << painted << " " << exact << " " << whole;
 }
 
 // The mean x of the pixels of a picture that `wanted` picks, or -1 when none.
@@ -480,7 +682,8 @@ TEST_F(ShellPartsTest, SearchResultsStayAtTheTopAsTheQueryIsTyped) {
         ASSERT_NE(field, nullptr);
         QTest::keyClicks(field, QStringLiteral("  PDF "));
         pumpTurns(10);
-        auto* results = qobject_cast<QScrollArea*>(findShown(QStringLiteral("tool-search-results")));
+        auto* results =
+            qobject_cast<QScrollArea*>(findShown(QStringLiteral("tool-search-results")));
         ASSERT_NE(results, nullptr);
         QWidget* grid = findShown(QStringLiteral("tool-search-grid"));
         ASSERT_NE(grid, nullptr);
@@ -500,9 +703,9 @@ TEST_F(ShellPartsTest, SearchResultsStayAtTheTopAsTheQueryIsTyped) {
         if (width == 500) shoot(QStringLiteral("search-page-typed"));
         QTest::keyClick(field, Qt::Key_Escape);
         if (!waitGone(QStringLiteral("tool-search-panel"), 2000)) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                        : programView(),
-                            Qt::Key_Escape);
+            QTest::keyClick(
+                QApplication::focusWidget() ? QApplication::focusWidget() : programView(),
+                Qt::Key_Escape);
         }
         ASSERT_TRUE(waitGone(QStringLiteral("tool-search-panel")));
     }

@@ -21,6 +21,7 @@
 #include "shell/home/home_style.h"
 #include "shell/icons/tool_badges.h"
 #include "shell/kits/elided_lines_label.h"
+#include "shell/panels/kit_decoration.h"
 #include "shell/tabs/accessible_nodes.h"
 
 namespace quillmark {
@@ -342,9 +343,20 @@ CatalogueFilterChip::CatalogueFilterChip(const ToolIcon& icon, const QString& la
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     amount_ = std::make_unique<framework::ImplicitValue<double>>(
         selected ? 1.0 : 0.0, std::chrono::milliseconds(150), framework::Curves::easeOut, this);
+    // The selected look casts a soft shadow tinted with the theme's primary colour; it comes
+    // and goes with the look.
+    shadow_ =
+        new KitDecoration(this, QMargins(10, 10, 10, 10), [this](QPainter& p, const QRectF& chip) {
+            const double t = std::clamp(amount_->value(), 0.0, 1.0);
+            if (t <= 0.0) return;
+            QColor tint = framework::themeOf(this).primary;
+            tint.setAlphaF(static_cast<float>(0.35 * t));
+            paintSoftShadow(p, chip, 12, tint, 10, 3);
+        });
     amountListener_ = amount_->listen([this] {
         recolour();
         update();
+        if (shadow_) shadow_->update();
     });
 }
 

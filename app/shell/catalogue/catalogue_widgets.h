@@ -137,6 +137,8 @@ class CatalogueFilterChip : public QWidget {
     std::function<void()> onTap_;
     QLabel* label_;
     ToolGlyph* glyph_ = nullptr;
+    // The shadow of the selected look, drawn around the chip.
+    QWidget* shadow_ = nullptr;
     std::unique_ptr<framework::ImplicitValue<double>> amount_;
     framework::ListenerHandle amountListener_;
 };

@@ -292,8 +292,11 @@ HomeHeader::HomeHeader(QString displayName, QString photo, std::function<void()>
                             .arg(paletteOf(parent ? parent : this).gold.name()));
     greeting_ = new QLabel(this);
     framework::setKey(greeting_, QStringLiteral("home-greeting"));
-    greeting_->setFont(
-        homeFont(12.5 * std::min(1.5, framework::mediaSettingsOf(this).textScale), 600));
+    // 0.1 between letters, the text scale at most 1.5.
+    QFont greetingFont =
+        homeFont(12.5 * std::min(1.5, framework::mediaSettingsOf(this).textScale), 600);
+    greetingFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.1);
+    greeting_->setFont(greetingFont);
     QPalette pal = greeting_->palette();
     pal.setColor(QPalette::WindowText, paletteOf(parent ? parent : this).mutedText);
     greeting_->setPalette(pal);
@@ -315,7 +318,7 @@ void HomeHeader::refreshGreeting() {
     const QString greeting = greetingLine(homeCurrentHour(), displayName_);
     const QString full = headerGreetingText(greeting, wordmarkFits_);
     greeting_->setToolTip(full);
-    const QFontMetrics metrics(greeting_->font());
+    const QFontMetrics metrics(greeting_->font(), greeting_);
     greeting_->setText(full);
     if (greeting_->width() > 0 && metrics.horizontalAdvance(full) > greeting_->width()) {
         greeting_->setText(metrics.elidedText(full, Qt::ElideRight, greeting_->width()));

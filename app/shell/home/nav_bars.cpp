@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "framework/curves.h"
 #include "framework/keys.h"
@@ -11,13 +12,22 @@
 #include "framework/motion.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/motion_elements.h"
+#include "shell/gate/backdrop_blur.h"
 #include "shell/home/home_layout.h"
+#include "shell/home/home_style.h"
 #include "shell/icons/shell_glyphs.h"
+#include "shell/panels/kit_decoration.h"
 #include "shell/tabs/accessible_nodes.h"
 
 namespace quillmark {
 
 namespace {
+
+// The dock's corners, the deviation of the blur of what lies under it, and how far its shadows
+// reach beyond it.
+constexpr double kDockRadius = 26;
+constexpr double kDockBlurSigma = 16;
+constexpr int kDockShadowReach = 28;
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -31,28 +41,29 @@ double clampedTextScale(const QWidget* widget) {
     return std::clamp(framework::mediaSettingsOf(widget).textScale, 1.0, 1.3);
 }
 
-QFont labelFont(double pixelSize, double t) {
+// The family and weight of an item's label (its size is given when it is drawn), with
+// `letterSpacing` between letters.
+QFont labelFont(double t, double letterSpacing = 0) {
     QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(std::max(1, static_cast<int>(pixelSize + 0.5)));
     font.setWeight(static_cast<QFont::Weight>(500 + static_cast<int>(300 * t)));
+    if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return font;
 }
 
-// Draws text on one line in `box`, scaled down to fit or cut with an ellipsis.
-void drawLabel(QPainter& p, const QRectF& box, const QString& text, QFont font, bool scaleDown,
-               Qt::Alignment align) {
-    QFontMetricsF metrics(font);
+// Draws text on one line in `box` at `pixelSize`, scaled down to fit or cut with an ellipsis.
+void drawLabel(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
+               double pixelSize, bool scaleDown, Qt::Alignment align) {
+    double size = pixelSize;
     QString shown = text;
-    if (metrics.horizontalAdvance(text) > box.width()) {
+    const double advance = textAdvanceAtSize(text, font, pixelSize);
+    if (advance > box.width()) {
         if (scaleDown) {
-            const double factor = box.width() / metrics.horizontalAdvance(text);
-            font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * factor)));
+            size = pixelSize * box.width() / advance;
         } else {
-            shown = metrics.elidedText(text, Qt::ElideRight, box.width());
+            shown = elidedTextAtSize(text, font, pixelSize, box.width());
         }
     }
-    p.setFont(font);
-    p.drawText(box, align | Qt::TextSingleLine, shown);
+    drawTextAtSize(p, box, static_cast<int>(align | Qt::TextSingleLine), shown, font, size);
 }
 
 }  // namespace
@@ -85,11 +96,16 @@ void TabCountBadge::refresh() {
     update();
 }
 
-QSize TabCountBadge::sizeHint() const {
+QFont TabCountBadge::countFont() const {
+    // Drawn at 9.5 pixels, whatever the system's text scale.
     QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(10);
     font.setWeight(QFont::ExtraBold);
-    const int w = std::max(17, QFontMetrics(font).horizontalAdvance(text_) + 9);
+    return font;
+}
+
+QSize TabCountBadge::sizeHint() const {
+    const int w =
+        std::max(17, static_cast<int>(std::ceil(textAdvanceAtSize(text_, countFont(), 9.5) + 9)));
     return {w, 17};
 }
 
@@ -102,12 +118,8 @@ void TabCountBadge::paintEvent(QPaintEvent*) {
     // The lit phase of the blink is a lighter gold; the text stays as readable.
     p.setBrush(blinkOn() ? QColor(0xF4, 0xDC, 0x97) : QColor(0xE7, 0xC5, 0x6B));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(10);
-    font.setWeight(QFont::ExtraBold);
-    p.setFont(font);
     p.setPen(QColor(0x4A, 0x33, 0x0B));
-    p.drawText(box, Qt::AlignCenter, text_);
+    drawTextAtSize(p, box, Qt::AlignCenter, text_, countFont(), 9.5);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,7 +262,7 @@ void NavItem::paintEvent(QPaintEvent*) {
         p.setPen(mix(palette.ink, Qt::white, t));
         const QRectF label(glyph.right() + 12, row.top(), row.right() - glyph.right() - 20,
                            row.height());
-        drawLabel(p, label, destination_.label, labelFont(14 * clampedTextScale(this), t), false,
+        drawLabel(p, label, destination_.label, labelFont(t), 14 * clampedTextScale(this), false,
                   Qt::AlignLeft | Qt::AlignVCenter);
         return;
     }
@@ -265,8 +277,9 @@ void NavItem::paintEvent(QPaintEvent*) {
     const double size = (form_ == NavItemForm::dock ? 10.5 : 12) * clampedTextScale(this);
     const double gap = form_ == NavItemForm::dock ? 3 : 4;
     const QRectF label(area.left() + 2, pill.bottom() + gap, area.width() - 4, size * 1.4);
-    drawLabel(p, label, destination_.label, labelFont(size, t), true,
-              Qt::AlignHCenter | Qt::AlignTop);
+    // The dock's labels are spaced 0.1 apart; the rail's are not.
+    drawLabel(p, label, destination_.label, labelFont(t, form_ == NavItemForm::dock ? 0.1 : 0),
+              size, true, Qt::AlignHCenter | Qt::AlignTop);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,6 +303,49 @@ BottomDock::BottomDock(const std::vector<NavDestination>& destinations, QWidget*
         items_.push_back(item);
     }
     setFixedHeight(static_cast<int>(bottomDockHeight(clampedTextScale(this))));
+    // Two soft shadows tinted with the accent, deeper in the dark theme, drawn outside the dock
+    // beneath it.
+    new KitDecoration(
+        this, QMargins(kDockShadowReach, kDockShadowReach, kDockShadowReach, kDockShadowReach),
+        [this](QPainter& p, const QRectF& dock) {
+            const bool dark = framework::themeOf(this).brightness == framework::Brightness::dark;
+            QColor wide = paletteOf(this).accentGreen;
+            wide.setAlphaF(dark ? 0.34f : 0.14f);
+            QColor near = wide;
+            near.setAlphaF(dark ? 0.22f : 0.08f);
+            paintSoftShadow(p, dock, kDockRadius, wide, 24, 10);
+            paintSoftShadow(p, dock, kDockRadius, near, 6, 2);
+        });
+}
+
+QImage BottomDock::blurredBackdrop(QRect& reach) const {
+    QWidget* parent = parentWidget();
+    if (!parent) return {};
+    // Twice the blur's deviation beyond each edge brings in what the blur spreads into the dock.
+    const int pad = static_cast<int>(2 * kDockBlurSigma);
+    const QRect area = geometry().adjusted(-pad, -pad, pad, pad) & parent->rect();
+    if (area.isEmpty()) return {};
+    const qreal ratio = devicePixelRatioF();
+    QImage below((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    below.setDevicePixelRatio(ratio);
+    below.fill(paletteOf(this).pageBackground);
+    {
+        QPainter painter(&below);
+        // The dock's siblings stacked under it (its own shadows aside), as they are drawn.
+        for (QObject* child : parent->children()) {
+            if (child == this) break;
+            auto* sibling = qobject_cast<QWidget*>(child);
+            if (!sibling || !sibling->isVisible() || qobject_cast<KitDecoration*>(sibling)) {
+                continue;
+            }
+            const QRect overlap = sibling->geometry() & area;
+            if (overlap.isEmpty()) continue;
+            sibling->render(&painter, sibling->pos() - area.topLeft(),
+                            QRegion(overlap.translated(-sibling->pos())));
+        }
+    }
+    reach = area.translated(-pos());
+    return backdropBlurred(below, kDockBlurSigma * ratio);
 }
 
 QSize BottomDock::sizeHint() const {
@@ -302,13 +358,25 @@ void BottomDock::paintEvent(QPaintEvent*) {
     const auto& palette = paletteOf(this);
     const bool full = framework::motionLevelOf(this) == framework::MotionLevel::full;
     QColor surface = palette.cardSurface;
-    // A real backdrop blur is drawn by the shell behind the dock when motion is full; the dock
-    // itself lets 12 % of it through then, and is opaque otherwise.
-    if (full) surface.setAlphaF(0.88f);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // At full motion what lies under the dock shows through it blurred, under a surface that
+    // lets 12 % of it through; otherwise the dock is opaque.
+    if (full) {
+        QRect reach;
+        const QImage backdrop = blurredBackdrop(reach);
+        if (!backdrop.isNull()) {
+            QPainterPath pill;
+            pill.addRoundedRect(box, kDockRadius, kDockRadius);
+            p.save();
+            p.setClipPath(pill);
+            p.drawImage(reach, backdrop);
+            p.restore();
+        }
+        surface.setAlphaF(0.88f);
+    }
     p.setPen(QPen(palette.border, 1));
     p.setBrush(surface);
-    p.drawRoundedRect(box, 26, 26);
+    p.drawRoundedRect(box, kDockRadius, kDockRadius);
 }
 
 SideRail::SideRail(const std::vector<NavDestination>& destinations, bool wide, QWidget* parent)

@@ -4,6 +4,8 @@
 // expanded), with the `TabCountBadge` on the tabs destination.
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QImage>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -34,6 +36,7 @@ class TabCountBadge : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    QFont countFont() const;
     void refresh();
     std::function<int()> count_;
     QString text_;
@@ -94,6 +97,11 @@ class BottomDock : public NavBar {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    // What lies under the dock within the blur's reach, blurred, as drawn at `reach`'s place in
+    // the dock's coordinates; empty when nothing stands beneath it.
+    QImage blurredBackdrop(QRect& reach) const;
 };
 
 class SideRail : public NavBar {

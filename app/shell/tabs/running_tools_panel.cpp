@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSize>
 #include <QToolButton>
@@ -217,6 +216,17 @@ class CardGridScroll : public QScrollArea {
     int cap_ = 0;
 };
 
+// The grid's columns (3 on a window at least 600 wide, else 2) and its height cap (0.62 of the
+// window's height), from the window the panel is shown in.
+std::pair<int, int> gridFit(const QWidget* panel) {
+    const framework::MediaSettings media = framework::mediaSettingsOf(panel);
+    const int columns =
+        framework::windowClassForWidth(media.size.width()) == framework::AppWindowClass::compact
+            ? 2
+            : 3;
+    return {columns, static_cast<int>(media.size.height() * 0.62)};
+}
+
 }  // namespace
 
 QString relativeStartText(const QDateTime& time, const QDateTime& now) {
@@ -349,12 +359,26 @@ RunningToolsPanel::RunningToolsPanel(QWidget* parent, ToolSessionManager* manage
     column->addWidget(body_, 1);
 
     managerListener_ = manager_.listen([this] { rebuild(); });
+    // The panel is made before its sheet stands in the window; the grid is fitted again once
+    // shown and whenever the window's size changes.
+    media_ = std::make_unique<framework::MediaSettingsListener>(this, [this] { refit(); });
     prefsListener_ = appMeasurePreferences().addListener([this] { rebuild(); });
     rebuild();
 }
 
 RunningToolsPanel::~RunningToolsPanel() {
     appMeasurePreferences().removeListener(prefsListener_);
+}
+
+void RunningToolsPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    media_->follow();
+    refit();
+}
+
+void RunningToolsPanel::refit() {
+    if (builtColumns_ == 0) return;
+    if (gridFit(this) != std::make_pair(builtColumns_, builtCap_)) rebuild();
 }
 
 QSize RunningToolsPanel::sizeHint() const {
@@ -392,6 +416,8 @@ void RunningToolsPanel::rebuild() {
         delete item;
     }
 
+    builtColumns_ = 0;
+    builtCap_ = 0;
     if (sessions.empty()) {
         auto* empty = new QWidget(body_);
         framework::setKey(empty, QStringLiteral("tabs-empty"));
@@ -419,15 +445,13 @@ void RunningToolsPanel::rebuild() {
         return;
     }
 
-    const int columns =
-        framework::windowClassOf(this) == framework::AppWindowClass::compact ? 2 : 3;
+    const auto [columns, cap] = gridFit(this);
+    builtColumns_ = columns;
+    builtCap_ = cap;
     auto* scroll = new CardGridScroll(columns, static_cast<int>(n), body_);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QScreen* screen = this->screen();
-    const int screenHeight = screen ? screen->availableGeometry().height() : 800;
-    const int cap = int(screenHeight * 0.62);
     scroll->setMaximumHeight(cap);
     scroll->setCap(cap);
     auto* grid = new QWidget();

@@ -13,6 +13,10 @@
 #include "framework/listenable.h"
 #include "shell/prefs/app_measure_preferences.h"
 
+namespace quillmark::framework {
+class MediaSettingsListener;
+}
+
 class QGridLayout;
 class QLabel;
 class QVBoxLayout;
@@ -49,8 +53,13 @@ class RunningToolsPanel : public QWidget {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void rebuild();
+    // The grid's columns and height cap as the window now asks; rebuilds when they changed.
+    void refit();
     QWidget* buildCard(const std::shared_ptr<ToolSession>& session);
 
     ToolSessionManager& manager_;
@@ -63,6 +72,10 @@ class RunningToolsPanel : public QWidget {
     QWidget* liveIcon_;
     QWidget* body_;
     QVBoxLayout* bodyLayout_;
+    // What the grid was last built for: its columns and its cap (0: no grid).
+    int builtColumns_ = 0;
+    int builtCap_ = 0;
+    std::unique_ptr<framework::MediaSettingsListener> media_;
 };
 
 // Shows the panel in the adaptive sheet keyed "tabs-panel" (a sheet on compact windows, else a
