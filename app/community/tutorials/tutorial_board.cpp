@@ -146,6 +146,7 @@ void TutorialBoard::buildHeader() {
     strip->setFrameShape(QFrame::NoFrame);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidgetResizable(true);
+    chipStrip_ = strip;
     strip->setFixedHeight(38 + 6);
     chips_ = new QWidget(strip);
     chipRow_ = new QHBoxLayout(chips_);
@@ -190,7 +191,8 @@ QWidget* TutorialBoard::skeleton() {
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(8);
         auto* block = new QWidget(card);
-        block->setMinimumHeight(90);
+        framework::setKey(block, QStringLiteral("tutorials-skeleton-picture"));
+        skeletonPictures_.emplace_back(block);
         block->setAttribute(Qt::WA_StyledBackground);
         block->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 12px;")
                                  .arg(theme.palette.raisedSurface.name()));
@@ -335,6 +337,7 @@ QWidget* TutorialBoard::videoCard(const TutorialCatalog& shown, const TutorialVi
 void TutorialBoard::rebuild() {
     clearAll();
     cells_.clear();
+    skeletonPictures_.clear();
     const framework::ThemeData& theme = framework::themeOf(this);
     const TutorialCatalog& catalog = tutorials_->catalog().value();
     const TutorialCatalog shown =
@@ -367,6 +370,7 @@ void TutorialBoard::rebuild() {
     if (skeletonShown) {
         header_->hide();
         body->addWidget(skeleton());
+        sizeCells(width());
         return;
     }
     if (total == 0) {
@@ -511,10 +515,16 @@ void TutorialBoard::rebuild() {
 
 void TutorialBoard::sizeCells(int width) {
     const double scale = framework::mediaSettingsOf(this).textScale;
+    // The chips' row grows with the text they carry.
+    chipStrip_->setFixedHeight(static_cast<int>(std::lround(38 * scale + 6)));
     const double column = std::max(0.0, (width - 12.0 * (columns_ - 1)) / columns_);
     const int height = static_cast<int>(std::lround(column * 9.0 / 16.0 + 26 + 58 * scale));
     for (const QPointer<QWidget>& cell : cells_) {
         if (cell) cell->setFixedHeight(height);
+    }
+    const int picture = static_cast<int>(std::lround(column * 9.0 / 16.0));
+    for (const QPointer<QWidget>& block : skeletonPictures_) {
+        if (block) block->setFixedHeight(picture);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "community/tutorials/tutorial_install.h"
 #include "framework/keys.h"
+#include "framework/media_settings.h"
 #include "guides_fixture.h"
 #include "shell/home/home_screen.h"
 #include "shell/kits/appear_transition.h"
@@ -265,6 +266,42 @@ TEST_F(TutorialBoardTest, CardsKeepTheirRowHeightTitlesAndEntrance) {
     QWidget* cloud = find("tutorials-footer-icon");
     ASSERT_TRUE(cloud);
     EXPECT_EQ(cloud->property("glyph").toString(), QStringLiteral("cloud_done"));
+}
+
+// While the board waits with nothing to show, each placeholder card holds a picture block of
+// 16:9 of a column's width, for two columns and for three.
+TEST_F(TutorialBoardTest, ThePlaceholderCardsPicturesKeepSixteenByNine) {
+    cacheCatalogue(R"({"videos": []})");
+    for (const int width : {600, 900}) {
+        makeBoard(width);
+        tutorials->busy().setValue(true);
+        pumpTurns();
+        const int columns = TutorialBoard::columnsFor(width);
+        const double column = (width - 12.0 * (columns - 1)) / columns;
+        int blocks = 0;
+        for (QWidget* block : board->findChildren<QWidget*>("tutorials-skeleton-picture")) {
+            if (!block->isVisibleTo(board.get())) continue;
+            ++blocks;
+            EXPECT_NEAR(block->height(), column * 9.0 / 16.0, 1) << width;
+            EXPECT_NEAR(block->width(), column, 1) << width;
+        }
+        EXPECT_EQ(blocks, columns) << width;
+    }
+}
+
+// The chips' row is 38 times the text scale plus 6 high.
+TEST_F(TutorialBoardTest, TheChipsRowGrowsWithTheTextScale) {
+    cacheCatalogue(twoChannelCatalogue());
+    makeBoard(600);
+    QWidget* strip = find("tutorial-chips");
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->height(), 44);
+    framework::MediaSettings larger;
+    larger.textScale = 1.5;
+    framework::MediaSettingsHost media(board.get(), larger);
+    board->resize(610, 900);
+    pumpTurns();
+    EXPECT_EQ(strip->height(), 63);
 }
 
 // The empty card leads with a video-collection mark, and while offline with a no-connection one.
