@@ -25,6 +25,7 @@
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/appear_transition.h"
 #include "shell/kits/elided_lines_label.h"
@@ -206,6 +207,8 @@ QWidget* TutorialBoard::skeleton() {
                                    .arg(theme.palette.raisedSurface.name()));
             inner->addWidget(bar);
         }
+        // A board taller than its cards keeps them together at its top.
+        inner->addStretch(1);
         layout->addWidget(card, 1);
     }
     return row;
@@ -242,8 +245,11 @@ QWidget* TutorialBoard::emptyCard(bool offline) {
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     box->addWidget(text);
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(10);
+    // Side by side, the second going under the first when the card is too narrow for both.
+    auto* buttonRow = new QWidget(card);
+    framework::setKey(buttonRow, QStringLiteral("tutorials-empty-buttons"));
+    auto* buttons = new kit::WrapLayout(buttonRow, 10, 8, Qt::AlignHCenter);
+    buttons->setContentsMargins(0, 0, 0, 0);
     auto* chat = flatButton(QStringLiteral("WhatsApp এ সাহায্য নিন"),
                             QStringLiteral("tutorials-whatsapp"), card);
     QObject::connect(chat, &QPushButton::clicked, this,
@@ -251,11 +257,9 @@ QWidget* TutorialBoard::emptyCard(bool offline) {
     auto* retry = flatButton(QStringLiteral("আবার চেষ্টা"), QStringLiteral("tutorials-retry"), card);
     QObject::connect(retry, &QPushButton::clicked, this,
                      [this] { tutorials_->ensureLoaded(true); });
-    buttons->addStretch(1);
     buttons->addWidget(chat);
     buttons->addWidget(retry);
-    buttons->addStretch(1);
-    box->addLayout(buttons);
+    box->addWidget(buttonRow);
     return card;
 }
 

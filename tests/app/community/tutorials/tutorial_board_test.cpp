@@ -289,6 +289,28 @@ TEST_F(TutorialBoardTest, ThePlaceholderCardsPicturesKeepSixteenByNine) {
     }
 }
 
+// The empty card's two buttons stand side by side, and the second goes under the first when the
+// card is too narrow for both; neither is squeezed below its own width.
+TEST_F(TutorialBoardTest, TheEmptyCardsButtonsWrapWhenTheyDoNotFit) {
+    cacheCatalogue(R"({"videos": []})");
+    for (const int width : {600, 240}) {
+        makeBoard(width);
+        auto* chat = find<QPushButton>("tutorials-whatsapp");
+        auto* retry = find<QPushButton>("tutorials-retry");
+        ASSERT_TRUE(chat && retry) << width;
+        EXPECT_GE(chat->width(), chat->sizeHint().width()) << width;
+        EXPECT_GE(retry->width(), retry->sizeHint().width()) << width;
+        const QPoint chatAt = chat->mapTo(board.get(), QPoint(0, 0));
+        const QPoint retryAt = retry->mapTo(board.get(), QPoint(0, 0));
+        if (width == 600) {
+            EXPECT_EQ(retryAt.y(), chatAt.y());
+            EXPECT_GT(retryAt.x(), chatAt.x() + chat->width());
+        } else {
+            EXPECT_GE(retryAt.y(), chatAt.y() + chat->height());
+        }
+    }
+}
+
 // The chips' row is 38 times the text scale plus 6 high.
 TEST_F(TutorialBoardTest, TheChipsRowGrowsWithTheTextScale) {
     cacheCatalogue(twoChannelCatalogue());
