@@ -26,6 +26,7 @@
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/frame/wrap_layout.h"
+#include "shell/home/home_style.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/appear_transition.h"
 #include "shell/kits/elided_lines_label.h"
@@ -66,6 +67,56 @@ QColor mixedColour(const QColor& from, const QColor& to, double t) {
     return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())),
                             static_cast<float>(mix(from.greenF(), to.greenF())),
                             static_cast<float>(mix(from.blueF(), to.blueF())));
+}
+
+// A text kept to one line of the width it is given, a longer one ending in an ellipsis; it asks
+// for its whole width but takes less, so a long name never widens the board.
+class OneLineLabel : public QLabel {
+  public:
+    OneLineLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        QLabel::setText(text);
+    }
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(full_) + m.left() + m.right() + 1,
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {std::min(sizeHint().width(),
+                         fontMetrics().horizontalAdvance(QChar(0x2026)) + m.left() + m.right()),
+                QLabel::minimumSizeHint().height()};
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) fit();
+    }
+
+  private:
+    void fit() {
+        const QString shown =
+            fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width());
+        if (shown != text()) QLabel::setText(shown);
+    }
+    QString full_;
+};
+
+QLabel* oneLineLabel(const QString& text, double size, int weight, const QColor& colour,
+                     QWidget* parent) {
+    auto* label = new OneLineLabel(text, parent);
+    label->setFont(homeFont(size, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
 }
 
 QPushButton* flatButton(const QString& text, const QString& key, QWidget* parent) {
@@ -323,7 +374,7 @@ QWidget* TutorialBoard::videoCard(const TutorialCatalog& shown, const TutorialVi
         label = videoGroupLabel(shown, video);
     }
     if (!label.isEmpty()) {
-        auto* pill = new QLabel(label, content);
+        auto* pill = new OneLineLabel(label, content);
         framework::setKey(pill, QStringLiteral("tutorial-video-label"));
         pill->setStyleSheet(pillStyle(theme.palette.raisedSurface, theme.palette.mutedText));
         box->addWidget(pill, 0, Qt::AlignLeft);
@@ -464,12 +515,12 @@ void TutorialBoard::rebuild() {
         row->addWidget(bar, 0, Qt::AlignTop);
         auto* titles = new QVBoxLayout();
         titles->setSpacing(2);
-        auto* title = catalogueLabel(group.title, 15, 800, theme.palette.ink, heading);
+        auto* title = oneLineLabel(group.title, 15, 800, theme.palette.ink, heading);
         framework::setKey(title, QStringLiteral("tutorial-group-title"));
         titles->addWidget(title);
         if (channelNames && group.channel && qs(group.channel->name) != group.title) {
             auto* channel =
-                catalogueLabel(qs(group.channel->name), 12, 400, theme.palette.mutedText, heading);
+                oneLineLabel(qs(group.channel->name), 12, 400, theme.palette.mutedText, heading);
             framework::setKey(channel, QStringLiteral("tutorial-group-channel"));
             titles->addWidget(channel);
         }
@@ -511,7 +562,7 @@ void TutorialBoard::rebuild() {
     QLabel* cloud = fontMark("cloud_done", 16, theme.palette.mutedText, body_);
     framework::setKey(cloud, QStringLiteral("tutorials-footer-icon"));
     footerRow->addWidget(cloud);
-    auto* footer = catalogueLabel(footerText, 12, 400, theme.palette.mutedText, body_);
+    auto* footer = oneLineLabel(footerText, 12, 400, theme.palette.mutedText, body_);
     framework::setKey(footer, QStringLiteral("tutorials-footer"));
     footerRow->addWidget(footer, 1);
     body->addLayout(footerRow);

@@ -311,6 +311,41 @@ TEST_F(TutorialBoardTest, TheEmptyCardsButtonsWrapWhenTheyDoNotFit) {
     }
 }
 
+// A group's heading keeps its long title and channel name to one line within the board, and a
+// card's long label to one line within its card: none of them widens the board.
+TEST_F(TutorialBoardTest, LongHeadingsAndLabelsKeepToOneLineWithinTheBoard) {
+    const std::string longName =
+        "মৌজা ম্যাপের শিট জোড়া দেওয়া মাপ মেলানো কোণ ঘুরিয়ে বসানো এবং শেষে জোড়া ম্যাপটি ছবি বা "
+        "পিডিএফ হিসেবে সেভ করার পুরো নিয়ম ধাপে ধাপে";
+    cacheCatalogue(R"({
+      "channels": [{"id": "a", "name": ")" + longName + R"(", "order": 1},
+                   {"id": "b", "name": "Second", "order": 2}],
+      "categories": [{"id": "cat-a", "name": ")" + longName + R"( ১", "channel_id": "a"},
+                     {"id": "cat-b", "name": ")" + longName + R"( ২", "channel_id": "a"}],
+      "videos": [{"id": "v1", "title": "প্রথম", "url": "https://example.org/v1",
+                  "channel_id": "a", "category_id": "cat-a", "order": 1},
+                 {"id": "v2", "title": "দ্বিতীয়", "url": "https://example.org/v2",
+                  "channel_id": "a", "category_id": "cat-b", "order": 2}]})");
+    makeBoard(600);
+    pumpTurns();
+    EXPECT_EQ(board->width(), 600);
+    EXPECT_LE(board->minimumSizeHint().width(), 600);
+    QWidget* heading = find("tutorial-group-cat-b");
+    ASSERT_TRUE(heading);
+    for (const char* key : {"tutorial-group-title", "tutorial-group-channel"}) {
+        QWidget* line = heading->findChild<QWidget*>(key);
+        ASSERT_TRUE(line) << key;
+        const QRect inBoard(line->mapTo(board.get(), QPoint(0, 0)), line->size());
+        EXPECT_LE(inBoard.right(), board->width()) << key;
+        EXPECT_LT(line->height(), 2 * line->fontMetrics().lineSpacing()) << key;
+    }
+    QWidget* card = find("tutorial-video-v1");
+    ASSERT_TRUE(card);
+    QWidget* label = card->findChild<QWidget*>("tutorial-video-label");
+    ASSERT_TRUE(label);
+    EXPECT_LE(label->mapTo(card, QPoint(label->width(), 0)).x(), card->width());
+}
+
 // The chips' row is 38 times the text scale plus 6 high.
 TEST_F(TutorialBoardTest, TheChipsRowGrowsWithTheTextScale) {
     cacheCatalogue(twoChannelCatalogue());
