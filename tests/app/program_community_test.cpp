@@ -1404,6 +1404,39 @@ TEST_F(ProgramCommunityTest, TheServicesPageShowsItsIcons) {
         EXPECT_FALSE(label->text().contains(QStringLiteral("›")));
 }
 
+// In a window too narrow for two panes the services page is one list that ends 28 pixels below
+// its help button.
+TEST_F(ProgramCommunityTest, TheServicesPagesOneListEndsTwentyEightBelowItsHelpButton) {
+    ASSERT_NO_FATAL_FAILURE(serveRahim());
+    const QSize before = programView()->size();
+    const auto gapBelow = [](const QString& key) {
+        QWidget* last = waitShown(key, 10000);
+        if (!last) return -1;
+        for (QWidget* up = last->parentWidget(); up; up = up->parentWidget()) {
+            auto* list = qobject_cast<QScrollArea*>(up);
+            if (!list || !list->widget()) continue;
+            // The stretch after the parts takes nothing: the content is taller than the view.
+            EXPECT_GT(list->widget()->height(), list->viewport()->height());
+            return list->widget()->height() -
+                   last->mapTo(list->widget(), QPoint(0, last->height())).y();
+        }
+        return -1;
+    };
+    programView()->resize(800, 800);
+    pumpTurns(20);
+    openServices();
+    ASSERT_TRUE(pumpUntil(
+        [] { return !findShown(QStringLiteral("services-featured-loading")); }, 10000));
+    ASSERT_EQ(findShown(QStringLiteral("services-list-end")), nullptr) << "two panes at 800";
+    pumpTurns(10);
+    shootPage(QStringLiteral("services-narrow"), QStringLiteral("services-whatsapp"));
+    const int narrow = gapBelow(QStringLiteral("services-whatsapp"));
+    programView()->resize(before);
+    pumpTurns(20);
+    ASSERT_NE(waitShown(QStringLiteral("services-list-end"), 10000), nullptr);
+    EXPECT_EQ(narrow, 28);
+}
+
 // A notice's content is as tall as its text, up to 62 % of the window's height, where it
 // scrolls: a few lines show whole, a long text fills that share and scrolls.
 TEST_F(ProgramCommunityTest, ANoticesContentTakesItsHeightUpToItsShareOfTheWindow) {

@@ -291,6 +291,12 @@ void ServicesLanding::rebuild() {
         column->addSpacing(22);
         column->addWidget(buildGroupC(body));
         QScrollArea* list = pagePaddedList({body}, QStringLiteral("services-list"), 14, this);
+        // The one list ends a little closer below its help button than the panes do.
+        if (QLayout* inset = list->widget()->layout()) {
+            QMargins margins = inset->contentsMargins();
+            margins.setBottom(28);
+            inset->setContentsMargins(margins);
+        }
         content_ = list;
     } else {
         auto* startBody = new QWidget;

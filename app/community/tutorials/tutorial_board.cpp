@@ -25,6 +25,8 @@
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
+#include "shell/frame/wrap_layout.h"
+#include "shell/home/home_style.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/appear_transition.h"
 #include "shell/kits/elided_lines_label.h"
@@ -65,6 +67,56 @@ QColor mixedColour(const QColor& from, const QColor& to, double t) {
     return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())),
                             static_cast<float>(mix(from.greenF(), to.greenF())),
                             static_cast<float>(mix(from.blueF(), to.blueF())));
+}
+
+// A text kept to one line of the width it is given, a longer one ending in an ellipsis; it asks
+// for its whole width but takes less, so a long name never widens the board.
+class OneLineLabel : public QLabel {
+  public:
+    OneLineLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        QLabel::setText(text);
+    }
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(full_) + m.left() + m.right() + 1,
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {std::min(sizeHint().width(),
+                         fontMetrics().horizontalAdvance(QChar(0x2026)) + m.left() + m.right()),
+                QLabel::minimumSizeHint().height()};
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) fit();
+    }
+
+  private:
+    void fit() {
+        const QString shown =
+            fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width());
+        if (shown != text()) QLabel::setText(shown);
+    }
+    QString full_;
+};
+
+QLabel* oneLineLabel(const QString& text, double size, int weight, const QColor& colour,
+                     QWidget* parent) {
+    auto* label = new OneLineLabel(text, parent);
+    label->setFont(homeFont(size, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
 }
 
 QPushButton* flatButton(const QString& text, const QString& key, QWidget* parent) {
@@ -146,6 +198,7 @@ void TutorialBoard::buildHeader() {
     strip->setFrameShape(QFrame::NoFrame);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidgetResizable(true);
+    chipStrip_ = strip;
     strip->setFixedHeight(38 + 6);
     chips_ = new QWidget(strip);
     chipRow_ = new QHBoxLayout(chips_);
@@ -190,7 +243,8 @@ QWidget* TutorialBoard::skeleton() {
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(8);
         auto* block = new QWidget(card);
-        block->setMinimumHeight(90);
+        framework::setKey(block, QStringLiteral("tutorials-skeleton-picture"));
+        skeletonPictures_.emplace_back(block);
         block->setAttribute(Qt::WA_StyledBackground);
         block->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 12px;")
                                  .arg(theme.palette.raisedSurface.name()));
@@ -204,6 +258,8 @@ QWidget* TutorialBoard::skeleton() {
                                    .arg(theme.palette.raisedSurface.name()));
             inner->addWidget(bar);
         }
+        // A board taller than its cards keeps them together at its top.
+        inner->addStretch(1);
         layout->addWidget(card, 1);
     }
     return row;
@@ -240,8 +296,11 @@ QWidget* TutorialBoard::emptyCard(bool offline) {
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     box->addWidget(text);
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(10);
+    // Side by side, the second going under the first when the card is too narrow for both.
+    auto* buttonRow = new QWidget(card);
+    framework::setKey(buttonRow, QStringLiteral("tutorials-empty-buttons"));
+    auto* buttons = new kit::WrapLayout(buttonRow, 10, 8, Qt::AlignHCenter);
+    buttons->setContentsMargins(0, 0, 0, 0);
     auto* chat = flatButton(QStringLiteral("WhatsApp এ সাহায্য নিন"),
                             QStringLiteral("tutorials-whatsapp"), card);
     QObject::connect(chat, &QPushButton::clicked, this,
@@ -249,11 +308,9 @@ QWidget* TutorialBoard::emptyCard(bool offline) {
     auto* retry = flatButton(QStringLiteral("আবার চেষ্টা"), QStringLiteral("tutorials-retry"), card);
     QObject::connect(retry, &QPushButton::clicked, this,
                      [this] { tutorials_->ensureLoaded(true); });
-    buttons->addStretch(1);
     buttons->addWidget(chat);
     buttons->addWidget(retry);
-    buttons->addStretch(1);
-    box->addLayout(buttons);
+    box->addWidget(buttonRow);
     return card;
 }
 
@@ -317,7 +374,7 @@ QWidget* TutorialBoard::videoCard(const TutorialCatalog& shown, const TutorialVi
         label = videoGroupLabel(shown, video);
     }
     if (!label.isEmpty()) {
-        auto* pill = new QLabel(label, content);
+        auto* pill = new OneLineLabel(label, content);
         framework::setKey(pill, QStringLiteral("tutorial-video-label"));
         pill->setStyleSheet(pillStyle(theme.palette.raisedSurface, theme.palette.mutedText));
         box->addWidget(pill, 0, Qt::AlignLeft);
@@ -335,6 +392,7 @@ QWidget* TutorialBoard::videoCard(const TutorialCatalog& shown, const TutorialVi
 void TutorialBoard::rebuild() {
     clearAll();
     cells_.clear();
+    skeletonPictures_.clear();
     const framework::ThemeData& theme = framework::themeOf(this);
     const TutorialCatalog& catalog = tutorials_->catalog().value();
     const TutorialCatalog shown =
@@ -367,6 +425,7 @@ void TutorialBoard::rebuild() {
     if (skeletonShown) {
         header_->hide();
         body->addWidget(skeleton());
+        sizeCells(width());
         return;
     }
     if (total == 0) {
@@ -456,12 +515,12 @@ void TutorialBoard::rebuild() {
         row->addWidget(bar, 0, Qt::AlignTop);
         auto* titles = new QVBoxLayout();
         titles->setSpacing(2);
-        auto* title = catalogueLabel(group.title, 15, 800, theme.palette.ink, heading);
+        auto* title = oneLineLabel(group.title, 15, 800, theme.palette.ink, heading);
         framework::setKey(title, QStringLiteral("tutorial-group-title"));
         titles->addWidget(title);
         if (channelNames && group.channel && qs(group.channel->name) != group.title) {
             auto* channel =
-                catalogueLabel(qs(group.channel->name), 12, 400, theme.palette.mutedText, heading);
+                oneLineLabel(qs(group.channel->name), 12, 400, theme.palette.mutedText, heading);
             framework::setKey(channel, QStringLiteral("tutorial-group-channel"));
             titles->addWidget(channel);
         }
@@ -503,7 +562,7 @@ void TutorialBoard::rebuild() {
     QLabel* cloud = fontMark("cloud_done", 16, theme.palette.mutedText, body_);
     framework::setKey(cloud, QStringLiteral("tutorials-footer-icon"));
     footerRow->addWidget(cloud);
-    auto* footer = catalogueLabel(footerText, 12, 400, theme.palette.mutedText, body_);
+    auto* footer = oneLineLabel(footerText, 12, 400, theme.palette.mutedText, body_);
     framework::setKey(footer, QStringLiteral("tutorials-footer"));
     footerRow->addWidget(footer, 1);
     body->addLayout(footerRow);
@@ -511,10 +570,16 @@ void TutorialBoard::rebuild() {
 
 void TutorialBoard::sizeCells(int width) {
     const double scale = framework::mediaSettingsOf(this).textScale;
+    // The chips' row grows with the text they carry.
+    chipStrip_->setFixedHeight(static_cast<int>(std::lround(38 * scale + 6)));
     const double column = std::max(0.0, (width - 12.0 * (columns_ - 1)) / columns_);
     const int height = static_cast<int>(std::lround(column * 9.0 / 16.0 + 26 + 58 * scale));
     for (const QPointer<QWidget>& cell : cells_) {
         if (cell) cell->setFixedHeight(height);
+    }
+    const int picture = static_cast<int>(std::lround(column * 9.0 / 16.0));
+    for (const QPointer<QWidget>& block : skeletonPictures_) {
+        if (block) block->setFixedHeight(picture);
     }
 }
 

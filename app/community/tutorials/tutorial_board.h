@@ -74,6 +74,9 @@ class TutorialBoard : public QWidget {
     QWidget* body_ = nullptr;
     std::vector<framework::ListenerHandle> listeners_;
     std::vector<QPointer<QWidget>> cells_;
+    // The placeholder cards' picture blocks, kept at 16:9 of a column's width.
+    std::vector<QPointer<QWidget>> skeletonPictures_;
+    QWidget* chipStrip_ = nullptr;
     // Whether each chip was selected when the row was last built, so a chip built for a new
     // choice passes from its old look.
     std::map<QString, bool> chipStates_;

@@ -10,12 +10,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/home/elided_text.h"
 #include "shell/home/support_badges.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/kit_style.h"
 #include "shell/settings_page/start_steps.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/release_control_restore.h"
@@ -184,10 +187,13 @@ SupportContactCard::SupportContactCard(QString contextLabel, SupportContact cont
 
     if (!contact_.note.empty()) {
         column->addSpacing(6);
-        auto* note = new QLabel(qs(contact_.note), this);
+        // Wrapped, in lines 1.45 times as tall as its 12.5 px type (the font itself is set in
+        // whole pixels).
+        const QFont font = kit::kitFont(12.5, 400);
+        auto* note = new ElidedText(qs(contact_.note), font, palette().color(QPalette::WindowText),
+                                    std::numeric_limits<int>::max(), Qt::AlignLeft, this);
+        note->setLineHeight(12.5 * 1.45 / font.pixelSize());
         framework::setKey(note, QStringLiteral("support-note"));
-        note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("font-size:12.5px;"));
         column->addWidget(note);
     }
 

@@ -10,6 +10,7 @@
 
 #include "community/tutorials/tutorial_install.h"
 #include "framework/keys.h"
+#include "framework/media_settings.h"
 #include "guides_fixture.h"
 #include "shell/home/home_screen.h"
 #include "shell/kits/appear_transition.h"
@@ -265,6 +266,99 @@ TEST_F(TutorialBoardTest, CardsKeepTheirRowHeightTitlesAndEntrance) {
     QWidget* cloud = find("tutorials-footer-icon");
     ASSERT_TRUE(cloud);
     EXPECT_EQ(cloud->property("glyph").toString(), QStringLiteral("cloud_done"));
+}
+
+// While the board waits with nothing to show, each placeholder card holds a picture block of
+// 16:9 of a column's width, for two columns and for three.
+TEST_F(TutorialBoardTest, ThePlaceholderCardsPicturesKeepSixteenByNine) {
+    cacheCatalogue(R"({"videos": []})");
+    for (const int width : {600, 900}) {
+        makeBoard(width);
+        tutorials->busy().setValue(true);
+        pumpTurns();
+        const int columns = TutorialBoard::columnsFor(width);
+        const double column = (width - 12.0 * (columns - 1)) / columns;
+        int blocks = 0;
+        for (QWidget* block : board->findChildren<QWidget*>("tutorials-skeleton-picture")) {
+            if (!block->isVisibleTo(board.get())) continue;
+            ++blocks;
+            EXPECT_NEAR(block->height(), column * 9.0 / 16.0, 1) << width;
+            EXPECT_NEAR(block->width(), column, 1) << width;
+        }
+        EXPECT_EQ(blocks, columns) << width;
+    }
+}
+
+// The empty card's two buttons stand side by side, and the second goes under the first when the
+// card is too narrow for both; neither is squeezed below its own width.
+TEST_F(TutorialBoardTest, TheEmptyCardsButtonsWrapWhenTheyDoNotFit) {
+    cacheCatalogue(R"({"videos": []})");
+    for (const int width : {600, 240}) {
+        makeBoard(width);
+        auto* chat = find<QPushButton>("tutorials-whatsapp");
+        auto* retry = find<QPushButton>("tutorials-retry");
+        ASSERT_TRUE(chat && retry) << width;
+        EXPECT_GE(chat->width(), chat->sizeHint().width()) << width;
+        EXPECT_GE(retry->width(), retry->sizeHint().width()) << width;
+        const QPoint chatAt = chat->mapTo(board.get(), QPoint(0, 0));
+        const QPoint retryAt = retry->mapTo(board.get(), QPoint(0, 0));
+        if (width == 600) {
+            EXPECT_EQ(retryAt.y(), chatAt.y());
+            EXPECT_GT(retryAt.x(), chatAt.x() + chat->width());
+        } else {
+            EXPECT_GE(retryAt.y(), chatAt.y() + chat->height());
+        }
+    }
+}
+
+// A group's heading keeps its long title and channel name to one line within the board, and a
+// card's long label to one line within its card: none of them widens the board.
+TEST_F(TutorialBoardTest, LongHeadingsAndLabelsKeepToOneLineWithinTheBoard) {
+    const std::string longName =
+        "মৌজা ম্যাপের শিট জোড়া দেওয়া মাপ মেলানো কোণ ঘুরিয়ে বসানো এবং শেষে জোড়া ম্যাপটি ছবি বা "
+        "পিডিএফ হিসেবে সেভ করার পুরো নিয়ম ধাপে ধাপে";
+    cacheCatalogue(R"({
+      "channels": [{"id": "a", "name": ")" + longName + R"(", "order": 1},
+                   {"id": "b", "name": "Second", "order": 2}],
+      "categories": [{"id": "cat-a", "name": ")" + longName + R"( ১", "channel_id": "a"},
+                     {"id": "cat-b", "name": ")" + longName + R"( ২", "channel_id": "a"}],
+      "videos": [{"id": "v1", "title": "প্রথম", "url": "https://example.org/v1",
+                  "channel_id": "a", "category_id": "cat-a", "order": 1},
+                 {"id": "v2", "title": "দ্বিতীয়", "url": "https://example.org/v2",
+                  "channel_id": "a", "category_id": "cat-b", "order": 2}]})");
+    makeBoard(600);
+    pumpTurns();
+    EXPECT_EQ(board->width(), 600);
+    EXPECT_LE(board->minimumSizeHint().width(), 600);
+    QWidget* heading = find("tutorial-group-cat-b");
+    ASSERT_TRUE(heading);
+    for (const char* key : {"tutorial-group-title", "tutorial-group-channel"}) {
+        QWidget* line = heading->findChild<QWidget*>(key);
+        ASSERT_TRUE(line) << key;
+        const QRect inBoard(line->mapTo(board.get(), QPoint(0, 0)), line->size());
+        EXPECT_LE(inBoard.right(), board->width()) << key;
+        EXPECT_LT(line->height(), 2 * line->fontMetrics().lineSpacing()) << key;
+    }
+    QWidget* card = find("tutorial-video-v1");
+    ASSERT_TRUE(card);
+    QWidget* label = card->findChild<QWidget*>("tutorial-video-label");
+    ASSERT_TRUE(label);
+    EXPECT_LE(label->mapTo(card, QPoint(label->width(), 0)).x(), card->width());
+}
+
+// The chips' row is 38 times the text scale plus 6 high.
+TEST_F(TutorialBoardTest, TheChipsRowGrowsWithTheTextScale) {
+    cacheCatalogue(twoChannelCatalogue());
+    makeBoard(600);
+    QWidget* strip = find("tutorial-chips");
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->height(), 44);
+    framework::MediaSettings larger;
+    larger.textScale = 1.5;
+    framework::MediaSettingsHost media(board.get(), larger);
+    board->resize(610, 900);
+    pumpTurns();
+    EXPECT_EQ(strip->height(), 63);
 }
 
 // The empty card leads with a video-collection mark, and while offline with a no-connection one.

@@ -89,6 +89,19 @@ TEST_F(SupportCardUi, ButtonsFollowTheContact) {
     EXPECT_EQ(number->text(), QStringLiteral("মোবাইল: ০১৮২২২২২২২২"));
 }
 
+// The note reads in lines 1.45 times as tall as its 12.5-pixel type, every line of it shown.
+TEST_F(SupportCardUi, TheNotesLinesAreOneAndAHalfTimesItsType) {
+    SupportContact contact;
+    contact.number = "01712345678";
+    contact.note = "শুক্রবার বন্ধ\nশনিবার সকাল ১০টা থেকে\nবাকি দিন সকাল ৯টা থেকে রাত ৯টা";
+    SupportContactCard card(QStringLiteral("প্রোফাইল"), contact);
+    card.resize(320, card.heightForWidth(320) > 0 ? card.heightForWidth(320) : 400);
+    card.show();
+    QWidget* note = framework::findByKey<QWidget>(&card, QStringLiteral("support-note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_NEAR(note->heightForWidth(300), 3 * 12.5 * 1.45, 1.0);
+}
+
 // The e-mail and copy buttons lead with the icon font's mail and copy marks, drawn on every
 // platform (no desktop icon theme is asked for them).
 TEST_F(SupportCardUi, TheEmailAndCopyButtonsLeadWithTheirMarks) {
