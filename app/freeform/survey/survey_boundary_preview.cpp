@@ -61,6 +61,13 @@ std::string surveyNameFromFileName(const std::string& fileName) {
     return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
 
+std::string surveyPreviewNameFromFileName(const std::string& fileName) {
+    // A leading dot starts a hidden file's name rather than an extension, so such a name stays
+    // whole; the field then holds the name without its surrounding spaces.
+    const std::size_t dot = fileName.rfind('.');
+    return trimmedText(dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot));
+}
+
 SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, SurveyImportFile source,
                                              bool manualStart, Close close, QWidget* parent)
     : QWidget(parent),
@@ -182,7 +189,7 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     column->addWidget(stats_);
 
     column->addWidget(sectionTitle(u("জমি / প্লটের নাম"), body));
-    name_ = new QLineEdit(QString::fromStdString(surveyNameFromFileName(source_.name)), body);
+    name_ = new QLineEdit(QString::fromStdString(surveyPreviewNameFromFileName(source_.name)), body);
     framework::setKey(name_, QStringLiteral("survey-name"));
     column->addWidget(name_);
 
