@@ -62,11 +62,11 @@ TEST(SurveyExport, CsvOfTheFixtureIsExact) {
 TEST(SurveyExport, CsvFieldsNumbersAndUnits) {
     freeform::SurveyExportModel model;
     model.points = {{"1", 100, 200, std::nullopt, "BND"},
-                    {"A,1", 0, -0.0000001, 1e21, "say \"hi\""},
+                    {"A,1", -0.0, -0.0000001, 1e21, "say \"hi\""},
                     {" দাগ", 1, 2, std::numeric_limits<double>::quiet_NaN(), "কোড"}};
     EXPECT_EQ(freeform::writeSurveyCsv(model, false, false),
               "1,200.000000,100.000000,0.000000,BND\r\n"
-              "\"A,1\",0.000000,0.000000,1e+21,\"say \"\"hi\"\"\"\r\n"
+              "\"A,1\",-0.000000,0.000000,1e+21,\"say \"\"hi\"\"\"\r\n"
               " দাগ,2.000000,1.000000,NaN,কোড\r\n");
     model.points.resize(1);
     EXPECT_EQ(freeform::writeSurveyCsv(model, false, true),
