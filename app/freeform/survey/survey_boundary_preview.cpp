@@ -227,6 +227,14 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     create_ =
         dialogButton(u("সীমানা তৈরি করুন"), DialogButtonKind::filled, [this] { createBoundary(); });
     framework::setKey(create_, QStringLiteral("survey-create-boundary"));
+    // The green filled button the subtitle points to, beside the outlined one; the sheet is
+    // not inside a white dialog, whose style would fill it.
+    refsOnly->setStyleSheet(
+        QStringLiteral("QPushButton{background:white;color:#103D32;border:1.5px solid #103D32;"
+                       "border-radius:10px;}"));
+    create_->setStyleSheet(
+        QStringLiteral("QPushButton{background:#103D32;color:white;border:none;border-radius:10px;}"
+                       "QPushButton:disabled{background:#CBD5E1;color:#64748B;}"));
     buttons->addWidget(refsOnly, 2);
     buttons->addWidget(create_, 3);
     outer->addLayout(buttons);
