@@ -291,6 +291,16 @@ TEST_F(ProgramFreeformMapTest, TheSurveySheetsShowTheirIconsAndControls) {
     }));
     click(waitShown(QStringLiteral("survey-swap-ne")));  // and back, north first
     click(waitShown(QStringLiteral("survey-order-file")));
+    // With a boundary to build, the button the subtitle names is filled in green.
+    auto* create = qobject_cast<QPushButton*>(waitShown(QStringLiteral("survey-create-boundary")));
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return create->isEnabled(); }));
+    const QImage button = create->grab().toImage();
+    const QColor fill = button.pixelColor(8, button.height() / 2);
+    EXPECT_LT(std::abs(fill.red() - green.red()) + std::abs(fill.green() - green.green()) +
+                  std::abs(fill.blue() - green.blue()),
+              30)
+        << fill.name().toStdString();
     click(waitShown(QStringLiteral("survey-create-boundary")));
     ASSERT_TRUE(waitGone(QStringLiteral("survey-preview-sheet")));
 

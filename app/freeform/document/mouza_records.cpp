@@ -18,8 +18,9 @@ double cornerAngle(const std::pair<double, double>& prev, const std::pair<double
     const double ay = prev.second - at.second;
     const double bx = next.first - at.first;
     const double by = next.second - at.second;
-    const double lengths = std::hypot(ax, ay) * std::hypot(bx, by);
-    if (!(lengths > 0) || !std::isfinite(lengths)) return 0;
+    double lengths = std::hypot(ax, ay) * std::hypot(bx, by);
+    // A corner on top of its neighbour has no direction: its dot product of 0 then reads 90°.
+    if (lengths == 0) lengths = 1;
     const double cosine = std::clamp((ax * bx + ay * by) / lengths, -1.0, 1.0);
     return std::acos(cosine) * 180.0 / std::numbers::pi;
 }
@@ -83,7 +84,7 @@ MouzaMeasurements MouzaMeasurements::fromCoordinates(
     const std::vector<std::pair<double, double>>& points) {
     MouzaMeasurements m;
     const std::size_t n = points.size();
-    if (n < 2) return m;
+    if (n == 0) return m;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t next = (i + 1) % n;
         m.sides.push_back({static_cast<std::int64_t>(i), static_cast<std::int64_t>(next),

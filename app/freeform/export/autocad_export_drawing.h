@@ -81,9 +81,19 @@ struct AutocadExportDrawing {
     std::vector<ExportPoint> points;
     double textHeight = 2.0;
 
-    // The drawing as an ASCII DXF file (AutoCAD 2004 layout, feet).
+    // The drawing as an ASCII DXF file (AutoCAD 2004 layout, feet): `writeSurveyCadDxf`.
     std::vector<std::uint8_t> toDxf() const;
 };
+
+// Fixed point with six decimals, trailing zeros and a trailing point removed; minus zero, NaN and
+// the infinities become "0".
+std::string formatEntityNumber(double value);
+// The drawing's entities as a DXF text of one ENTITIES section (LF line ends, then "EOF"):
+// polylines, lines, solids, texts and points, each list in its order.
+std::string writeDxfEntities(const AutocadExportDrawing& model);
+// The AC1018 file: the program's AutoCAD writer given the entities as annotations, the eight
+// layers and the header variables, in feet.
+std::vector<std::uint8_t> writeSurveyCadDxf(const AutocadExportDrawing& model);
 
 // A side length to write beside a shape's edge; all points in export coordinates.
 struct SideLabel {

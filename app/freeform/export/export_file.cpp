@@ -1,5 +1,7 @@
 #include "freeform/export/export_file.h"
 
+#include <QString>
+
 #include "freeform/export/autocad_export_drawing.h"
 #include "freeform/export/export_scene.h"
 #include "freeform/export/survey_export_model.h"
@@ -9,17 +11,23 @@
 namespace quillmark::freeform {
 
 std::string exportFileStem(const std::string& name) {
-    std::string out;
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unsafe = byte < 0x20 || byte == 0x7F ||
-                            std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
-        out.push_back(unsafe ? '_' : c);
+    const std::u32string text = QString::fromStdString(name).trimmed().toStdU32String();
+    const auto kept = [](char32_t c) {
+        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
+               c == U'_' || c == U'-' || (c >= 0x0980 && c <= 0x09FF);
+    };
+    std::u32string out;
+    for (char32_t c : text) {
+        const char32_t next = kept(c) ? c : U'_';
+        // Runs of "_", typed or put in for other characters, are one "_".
+        if (next == U'_' && !out.empty() && out.back() == U'_') continue;
+        out.push_back(next);
     }
-    const auto first = out.find_first_not_of(' ');
-    if (first == std::string::npos) return "freeform";
-    const auto last = out.find_last_not_of(' ');
-    return out.substr(first, last - first + 1);
+    if (!out.empty() && out.front() == U'_') out.erase(out.begin());
+    if (!out.empty() && out.back() == U'_') out.pop_back();
+    if (out.empty()) return "freeform";
+    if (out.size() > 60) out.resize(60);
+    return QString::fromStdU32String(out).toStdString();
 }
 
 ExportFile exportFreeformFile(const ExportScene& scene, ExportFormat format,

@@ -24,8 +24,9 @@ struct ExportFile {
     std::string mime;
 };
 
-// A name usable as a file name: trimmed, the characters \ / : * ? " < > | and control characters
-// replaced by "_", "freeform" when nothing is left.
+// A name usable as a file name on every system and in every share target: trimmed; each run of
+// characters other than ASCII letters, digits, "_", "-" and the Bengali block becomes one "_", one
+// "_" is taken off each end; "freeform" when nothing is left, at most 60 characters.
 std::string exportFileStem(const std::string& name);
 
 // "acad": the AutoCAD drawing, stem + "-autocad.dxf", "application/dxf"; "csv": the point list,

@@ -18,7 +18,10 @@ namespace {
 std::string csvNumber(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::abs(value) >= 1e21) return jsNumberText(value);
-    return toStringAsFixed(value, 6);
+    // A coordinate just below zero stays on its side of the axis: -0.000000.
+    std::string text = toStringAsFixed(value, 6);
+    if (value < 0 && text.front() != '-') text.insert(0, 1, '-');
+    return text;
 }
 
 std::string csvField(const std::string& value) {

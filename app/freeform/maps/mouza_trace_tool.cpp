@@ -123,7 +123,9 @@ void beginTracePolyline(FreeformWorkspace& workspace) {
         false);
     workspace.setToolMode("mouza-trace");
     dropSnapPreview(workspace);
-    mapUnderlayOf(workspace).notifyChanged(workspace);
+    MapUnderlayState& underlay = mapUnderlayOf(workspace);
+    underlay.tracePending.reset();
+    underlay.notifyChanged(workspace);
     workspace.showToast(kTracePolylineStartedText);
 }
 
@@ -157,6 +159,7 @@ void mouzaTraceHover(FreeformWorkspace& workspace, const CanvasPointer& pointer)
     SnapPreview& preview = snapPreviewOf(workspace);
     preview.pointer = pointer.planPoint;
     preview.target = drawingSnap(workspace, pointer.planPoint, pointer);
+    mapUnderlayOf(workspace).tracePending = preview.target ? preview.target->point : pointer.planPoint;
     workspace.repaint().notifyListeners();
 }
 

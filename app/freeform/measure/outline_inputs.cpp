@@ -8,8 +8,10 @@ namespace quillmark::freeform {
 OutlineInputs measurementInputsFromOutline(const std::vector<PlanePoint>& points) {
     // The traced plots' measurements take the same sides and diagonals; one computation serves
     // both.
-    const MouzaMeasurements measured = MouzaMeasurements::fromOutline(points);
     OutlineInputs inputs;
+    // A single point has no side to measure.
+    if (points.size() < 2) return inputs;
+    const MouzaMeasurements measured = MouzaMeasurements::fromOutline(points);
     for (const LengthMeasurement& side : measured.sides)
         inputs[sideKey(static_cast<int>(side.p1))] = side.length;
     for (const LengthMeasurement& diagonal : measured.diagonals)

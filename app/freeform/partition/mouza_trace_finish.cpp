@@ -61,6 +61,7 @@ std::optional<std::string> finishMouzaTrace(FreeformWorkspace& workspace) {
         d.otherInputs = Json::object();
         d.polylineCommandActive = false;
     });
+    underlay.tracePending.reset();
     underlay.notifyChanged(workspace);
     workspace.showSuccess(message);
     return id;

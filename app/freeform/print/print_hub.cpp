@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -117,7 +118,15 @@ FreeformPrintHub::FreeformPrintHub(FreeformWorkspace& workspace, FreeformPrintPr
     preview_->setFixedSize(static_cast<int>(std::lround(kPreviewHeight * kPreviewAspect)),
                            kPreviewHeight);
     preview_->setStyleSheet(QStringLiteral("background:#F4F6F2;border:1px solid #E0E3DE;"));
-    preview_->setText(QStringLiteral("…"));
+    {
+        auto* centre = new QVBoxLayout(preview_);
+        previewBusy_ = new QProgressBar(preview_);
+        framework::setKey(previewBusy_, QStringLiteral("print-preview-progress"));
+        previewBusy_->setRange(0, 0);
+        previewBusy_->setTextVisible(false);
+        previewBusy_->setFixedSize(96, 6);
+        centre->addWidget(previewBusy_, 0, Qt::AlignCenter);
+    }
     column->addWidget(preview_, 0, Qt::AlignHCenter);
     status_ = hubLabel({}, 12, 600, QStringLiteral("#4A5A70"), this,
                        QStringLiteral("print-preview-status"));
@@ -283,6 +292,7 @@ void FreeformPrintHub::showPreview() {
     if (!picture.loadFromData(png->data(), static_cast<uint>(png->size()), "PNG")) return;
     preview_->setPixmap(
         picture.scaled(preview_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    previewBusy_->hide();
 }
 
 void FreeformPrintHub::refreshBusy() {

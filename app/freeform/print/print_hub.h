@@ -25,6 +25,7 @@
 #include "storage/handoffs/freeform_print_desk.h"
 
 class QLabel;
+class QProgressBar;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -66,6 +67,8 @@ class FreeformPrintHub : public QWidget {
     FreeformPrintPreset preset_;
     PrintHubBusy busy_ = PrintHubBusy::none;
     QLabel* preview_ = nullptr;
+    // Turns in the preview box until the first picture is there.
+    QProgressBar* previewBusy_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* svg_ = nullptr;
     QPushButton* pdf_ = nullptr;

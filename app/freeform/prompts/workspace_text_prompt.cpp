@@ -1,6 +1,7 @@
 #include "freeform/prompts/workspace_text_prompt.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -58,7 +59,17 @@ QWidget* promptBody(FreeformWorkspace& workspace, const WorkspaceTextPrompt& pro
         .mode = prompt.inputMode, .feet = prompt.initialFeet, .text = prompt.initialText};
     options.keyPrefix = prompt.keyPrefix;
     options.unitSuffix = prompt.unitSuffix;
+    options.hint = prompt.hint;
     auto* entry = new LengthInputField(options, body);
+    entry->feetField()->setPlaceholderText(QStringLiteral("0"));
+    entry->inchField()->setPlaceholderText(QStringLiteral("0"));
+    // The typed number is what the prompt is about: large and bold.
+    for (framework::TextField* number : {entry->feetField(), entry->inchField(), entry->singleField()}) {
+        QFont font = number->font();
+        font.setPixelSize(20);
+        font.setBold(true);
+        number->setFont(font);
+    }
     column->addWidget(entry);
 
     if (prompt.extras) {
@@ -68,8 +79,7 @@ QWidget* promptBody(FreeformWorkspace& workspace, const WorkspaceTextPrompt& pro
         }
     }
 
-    const QString label =
-        prompt.confirmLabel.isEmpty() ? QString::fromUtf8("সেভ করুন") : prompt.confirmLabel;
+    const QString label = QString::fromUtf8("সেভ করুন");
     FreeformWorkspace* ws = &workspace;
     QPointer<LengthInputField> field = entry;
     auto validator = prompt.validator;
@@ -96,11 +106,20 @@ QWidget* promptBody(FreeformWorkspace& workspace, const WorkspaceTextPrompt& pro
     column->addSpacing(4);
     column->addWidget(save);
 
-    // Enter in a number field saves, as the button does.
-    for (framework::TextField* input :
-         {entry->feetField(), entry->inchField(), entry->singleField(), entry->textField()}) {
+    // Enter in the feet field goes on to the inches; in the field that ends the entry it saves,
+    // as the button does.
+    QObject::connect(entry->feetField(), &QLineEdit::returnPressed, entry,
+                     [entry] { entry->inchField()->setFocus(Qt::TabFocusReason); });
+    for (framework::TextField* input : {entry->inchField(), entry->singleField(), entry->textField()})
         QObject::connect(input, &QLineEdit::returnPressed, save, &QPushButton::click);
-    }
+
+    // The field to type into has the focus as the prompt opens; a starting text is selected so
+    // that typing replaces it.
+    framework::TextField* first = entry->textField();
+    if (prompt.inputMode == LengthInputMode::ftIn) first = entry->feetField();
+    if (prompt.inputMode == LengthInputMode::single) first = entry->singleField();
+    if (prompt.inputMode == LengthInputMode::text) first->selectAll();
+    first->setFocus(Qt::OtherFocusReason);
     return body;
 }
 

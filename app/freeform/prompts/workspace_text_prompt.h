@@ -31,7 +31,9 @@ struct WorkspaceTextPrompt {
     QString initialText;
     // single: the unit shown after the number.
     QString unitSuffix;
-    // The save button's label; "সেভ করুন" when empty.
+    // The grey hint of the single and text fields; the single field shows "0.0" without one.
+    QString hint;
+    // Carried by every prompt; the save button reads "সেভ করুন" whatever it holds.
     QString confirmLabel;
     // Controls shown under the entry, given the entry (none when null or answering null).
     std::function<QWidget*(LengthInputField* entry)> extras;

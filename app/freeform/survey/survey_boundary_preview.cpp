@@ -61,6 +61,13 @@ std::string surveyNameFromFileName(const std::string& fileName) {
     return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
 
+std::string surveyPreviewNameFromFileName(const std::string& fileName) {
+    // A leading dot starts a hidden file's name rather than an extension, so such a name stays
+    // whole; the field then holds the name without its surrounding spaces.
+    const std::size_t dot = fileName.rfind('.');
+    return trimmedText(dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot));
+}
+
 SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, SurveyImportFile source,
                                              bool manualStart, Close close, QWidget* parent)
     : QWidget(parent),
@@ -182,7 +189,7 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     column->addWidget(stats_);
 
     column->addWidget(sectionTitle(u("জমি / প্লটের নাম"), body));
-    name_ = new QLineEdit(QString::fromStdString(surveyNameFromFileName(source_.name)), body);
+    name_ = new QLineEdit(QString::fromStdString(surveyPreviewNameFromFileName(source_.name)), body);
     framework::setKey(name_, QStringLiteral("survey-name"));
     column->addWidget(name_);
 
@@ -220,6 +227,14 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     create_ =
         dialogButton(u("সীমানা তৈরি করুন"), DialogButtonKind::filled, [this] { createBoundary(); });
     framework::setKey(create_, QStringLiteral("survey-create-boundary"));
+    // The green filled button the subtitle points to, beside the outlined one; the sheet is
+    // not inside a white dialog, whose style would fill it.
+    refsOnly->setStyleSheet(
+        QStringLiteral("QPushButton{background:white;color:#103D32;border:1.5px solid #103D32;"
+                       "border-radius:10px;}"));
+    create_->setStyleSheet(
+        QStringLiteral("QPushButton{background:#103D32;color:white;border:none;border-radius:10px;}"
+                       "QPushButton:disabled{background:#CBD5E1;color:#64748B;}"));
     buttons->addWidget(refsOnly, 2);
     buttons->addWidget(create_, 3);
     outer->addLayout(buttons);

@@ -47,6 +47,9 @@ inline constexpr int kPreviewTableRows = kSurveyTableRowLimit;
 inline constexpr const char* kNewTabNote = "নতুন ট্যাবে খুলবে—আগের কাজ আলাদা ট্যাবে নিরাপদ থাকবে।";
 // The name the import starts with: the file's name less everything from its last "." on.
 std::string surveyNameFromFileName(const std::string& fileName);
+// The name field's first text: the file's name cut before its last "." when that dot is not its
+// first character, trimmed.
+std::string surveyPreviewNameFromFileName(const std::string& fileName);
 
 class SurveyBoundaryPreview : public QWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "freeform/survey/survey_export_sheet.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -7,6 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -135,6 +138,23 @@ std::string exportCsvPreview(const SurveyExportModel& model, bool withHeader, bo
     return text;
 }
 
+QString SurveyPartChoice::shownText() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect room =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    return fontMetrics().elidedText(currentText(), Qt::ElideRight, std::max(0, room.width() - 2));
+}
+
+void SurveyPartChoice::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText = shownText();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
 bool hasUsableSurveyFrame(const FreeformWorkspace& workspace) {
     const auto frame = freeform::surveyFrameOf(workspace.document());
     return frame && !frame->latLon;
@@ -253,7 +273,8 @@ void SurveyExportSheet::rebuild() {
         QStringLiteral("survey-export-format"), body_));
 
     column->addWidget(freeform::panels::panelCaption(QStringLiteral("কোন অংশ"), body_));
-    auto* parts = new QComboBox(body_);
+    auto* parts = new SurveyPartChoice(body_);
+    parts->view()->setTextElideMode(Qt::ElideRight);
     framework::setKey(parts, QStringLiteral("survey-export-part"));
     parts->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     parts->setMinimumContentsLength(12);

@@ -12,6 +12,7 @@
 // "survey-export-annotations", "survey-export-preview", "survey-export-share",
 // "survey-export-save".
 
+#include <QComboBox>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -58,6 +59,19 @@ std::string exportCsvPreview(const freeform::SurveyExportModel& model, bool with
                              bool inMetres);
 // A survey frame that is not latitude and longitude.
 bool hasUsableSurveyFrame(const FreeformWorkspace& workspace);
+
+// The part list: the closed list shows the chosen entry cut with an ellipsis when it is wider
+// than the room beside the arrow.
+class SurveyPartChoice : public QComboBox {
+    Q_OBJECT
+  public:
+    using QComboBox::QComboBox;
+    // The chosen entry as the closed list shows it.
+    QString shownText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 class SurveyExportSheet : public QWidget {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "freeform/tools/curve_tool.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -87,7 +89,8 @@ void curveToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
 
 void curveToolHover(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     if (curveDragStateOf(workspace).edgeIndex >= 0) return;
-    const double zoom = usableZoom(workspace, pointer.zoom);
+    // A zoom below 0.01 (none, or a negative one) reaches as far as 0.01 does.
+    const double zoom = std::isfinite(pointer.zoom) ? std::max(pointer.zoom, 0.01) : 0.01;
     const double pixels = pointer.isTouch ? kCurveSideLargeHitPixels : kCurveSideHitPixels;
     const PlanePoint at{pointer.planPoint.x, pointer.planPoint.y};
     const ProjectDocument& document = workspace.document();

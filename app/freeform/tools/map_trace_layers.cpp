@@ -170,7 +170,7 @@ void paintOpenTraceMeasurements(QPainter& painter, const CanvasPaintContext& con
     // Only captions: the precision magnifier shows none.
     if (context.magnifier || workspace.phase() != FreeformWorkflow::drawing ||
         !document.mouzaTraceMode.value_or(false) ||
-        !document.polylineCommandActive.value_or(false) || document.points.empty())
+        document.polylineCommandActive == false || document.points.empty())
         return;
     std::vector<PlanePoint> live;
     for (const BoundaryPoint& p : document.points) live.push_back({p.x, p.y});
@@ -210,7 +210,7 @@ void paintMouzaTrace(QPainter& painter, const FreeformWorkspace& workspace) {
     const CanvasTool* tool = workspace.activeTool();
     const bool handles = workspace.phase() == FreeformWorkflow::drawing && tool != nullptr &&
                          tool->id() == "mouza-trace" &&
-                         !document.polylineCommandActive.value_or(false);
+                         document.polylineCommandActive == false;
     const QColor labelColour = colorOrDefault(std::string_view(settings.annotationGlobalColor));
     // The traced corner the trace tool's tap (or the corner's long press) selected.
     const std::optional<TracedVertexRef> selectedTraceVertex =
@@ -307,18 +307,20 @@ void paintMouzaTrace(QPainter& painter, const FreeformWorkspace& workspace) {
 
 void paintTraceGuide(QPainter& painter, const FreeformWorkspace& workspace) {
     const ProjectDocument& document = workspace.document();
-    if (!document.polylineCommandActive.value_or(false)) return;
+    // The polyline command is on unless it is exactly false.
+    if (document.polylineCommandActive == false) return;
     const CanvasTool* tool = workspace.activeTool();
     if (tool == nullptr || tool->id() != "mouza-trace") return;
     const SnapPreview& preview = snapPreviewOf(readableWorkspace(workspace));
-    if (!preview.pointer) return;
+    const std::optional<CanvasPoint> pending = mapUnderlayOf(readableWorkspace(workspace)).tracePending;
+    if (!pending) return;
     const CanvasPaintContext context = activePaintContext(workspace);
     if (!document.points.empty()) {
         const BoundaryPoint& last = document.points.back();
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, true);
         drawDashedLine(painter, pixelOf(context, last),
-                       pixelOf(context, PlanePoint{preview.pointer->x, preview.pointer->y}),
+                       pixelOf(context, PlanePoint{pending->x, pending->y}),
                        QPen(QColor(0xEF, 0x44, 0x44), 1.4), 6, 5);
         painter.restore();
     }

@@ -91,6 +91,9 @@ struct MapUnderlayState : framework::ChangeNotifier {
     std::optional<MapCalibrationRun> calibration;
     // The traced vertex the trace tool selected (and drags).
     std::optional<TracedVertexRef> selectedTracedVertex;
+    // Where the next trace point would go (the snapped point, else the pointer), shown at the
+    // pointer while a trace polyline is open.
+    std::optional<CanvasPoint> tracePending;
     // A hint the map tools show over the canvas until the user acts or leaves the tool.
     std::optional<std::string> pendingHint;
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSlider>
+#include <QProgressBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -862,13 +863,19 @@ TEST_F(FreeformPrintHubUse, TheHubPreviewsSavesAPictureAndPrintsThePage) {
     ASSERT_NO_FATAL_FAILURE(solveTriangle());
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-print")));
     ASSERT_NE(waitShown<QWidget>(QStringLiteral("print-hub")), nullptr);
+    // Until the first picture is there the box shows a turning progress bar, then the picture.
+    auto* preview = findShown<QLabel>(QStringLiteral("print-preview-image"));
+    ASSERT_NE(preview, nullptr);
+    auto* busy = framework::findByKey<QProgressBar>(preview, QStringLiteral("print-preview-progress"));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(busy->isVisible(), preview->pixmap().isNull());
+    EXPECT_EQ(busy->maximum(), 0) << "a busy bar, not a count";
     ASSERT_TRUE(pumpUntil([] {
         auto* status = findShown<QLabel>(QStringLiteral("print-preview-status"));
         return status && status->text() == QStringLiteral("A4 প্রিভিউ প্রস্তুত");
     }));
-    auto* preview = findShown<QLabel>(QStringLiteral("print-preview-image"));
-    ASSERT_NE(preview, nullptr);
     EXPECT_FALSE(preview->pixmap().isNull());
+    EXPECT_FALSE(busy->isVisible());
     // The survey export is there, so the DXF and coordinate CSV are offered beside the drawing.
     EXPECT_NE(findShown<QWidget>(QStringLiteral("print-save-dxf")), nullptr);
     EXPECT_NE(findShown<QWidget>(QStringLiteral("print-save-csv")), nullptr);

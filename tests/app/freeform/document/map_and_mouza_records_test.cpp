@@ -238,12 +238,23 @@ TEST(MouzaMeasurements, FromOutlineGivesSidesDiagonalsAndInnerAngles) {
     EXPECT_NEAR(t.angles[0].degrees + t.angles[1].degrees + t.angles[2].degrees, 180, 1e-9);
     EXPECT_EQ(t.sides[2].length, 3);
 
-    // Repeated points give an angle of 0 rather than NaN; a single point measures nothing.
+    // A corner on its neighbour reads 90° rather than NaN; a single point is one side of length
+    // 0 there and back; two points are two sides and corners of 0°.
     const auto repeated = MouzaMeasurements::fromOutline(std::vector<XY>{{1, 1}, {1, 1}, {5, 1}});
-    EXPECT_EQ(repeated.angles[0].degrees, 0);
-    EXPECT_EQ(repeated.angles[1].degrees, 0);
+    EXPECT_EQ(repeated.angles[0].degrees, 90);
+    EXPECT_EQ(repeated.angles[1].degrees, 90);
+    EXPECT_EQ(repeated.angles[2].degrees, 0);
     const auto single = MouzaMeasurements::fromOutline(std::vector<XY>{{1, 1}});
-    EXPECT_TRUE(single.sides.empty() && single.angles.empty());
+    ASSERT_EQ(single.sides.size(), 1u);
+    EXPECT_EQ(single.sides[0].length, 0);
+    EXPECT_TRUE(single.diagonals.empty());
+    ASSERT_EQ(single.angles.size(), 1u);
+    EXPECT_EQ(single.angles[0].degrees, 90);
+    const auto pair = MouzaMeasurements::fromOutline(std::vector<XY>{{0, 0}, {3, 4}});
+    ASSERT_EQ(pair.sides.size(), 2u);
+    EXPECT_EQ(pair.sides[1].length, 5);
+    EXPECT_EQ(pair.angles[0].degrees, 0);
+    EXPECT_TRUE(MouzaMeasurements::fromOutline(std::vector<XY>{}).sides.empty());
 }
 
 TEST(ProjectDocument, MapLayersAndMouzaPlotsAreReadAsRecords) {

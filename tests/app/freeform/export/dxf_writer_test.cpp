@@ -23,7 +23,9 @@ Pairs pairsOf(const AutocadExportDrawing& drawing) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
     }
     EXPECT_EQ(start, text.size()) << "the file ends with a line end";
     EXPECT_EQ(lines.size() % 2, 0u);
@@ -68,7 +70,10 @@ TEST(AutocadDxf, HeaderFollowsTheTextHeight) {
         std::string pointSize;
     };
     const Case cases[] = {
-        {0.8888888888, "0.888889", "0.444444"}, {std::nan(""), "2", "1"}, {-1, "2", "1"}};
+        // The header's reals in the AutoCAD writer's own form.
+        {0.8888888888, "0.8888888888", "0.4444444444"},
+        {std::nan(""), "2.0", "1.0"},
+        {-1, "2.0", "1.0"}};
     for (const Case& c : cases) {
         AutocadExportDrawing drawing;
         drawing.textHeight = c.height;
@@ -80,7 +85,35 @@ TEST(AutocadDxf, HeaderFollowsTheTextHeight) {
         EXPECT_EQ(headerValue(pairs, "$LUPREC"), "4");
         EXPECT_EQ(headerValue(pairs, "$INSUNITS"), "2");
         EXPECT_EQ(pairs.back(), (std::pair<int, std::string>{0, "EOF"}));
+        // The layer table lists the eight layers with their colours, used or not.
+        const std::vector<std::pair<std::string, std::string>> wanted = {
+            {"MAIN_PLOT", "1"},  {"SUBPLOTS", "3"}, {"ROADS", "8"}, {"DIMENSIONS", "5"},
+            {"LABELS", "7"},     {"CAD_LINES", "6"}, {"TEXT", "4"}, {"POINTS", "2"}};
+        std::vector<std::pair<std::string, std::string>> layers;
+        for (const Pairs& layer : entities(pairs, "LAYER")) {
+            const auto names = valuesOf(layer, 2);
+            const auto colours = valuesOf(layer, 62);
+            if (names.size() == 1 && colours.size() == 1 && names[0] != "0")
+                layers.emplace_back(names[0], colours[0]);
+        }
+        EXPECT_EQ(layers, wanted);
     }
+}
+
+TEST(AutocadDxf, TheEntitiesTextOfAnEmptyDrawingIsOneEmptySection) {
+    EXPECT_EQ(freeform::writeDxfEntities(AutocadExportDrawing{}),
+              "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    // A lone text: its header, then the text's own pairs, LF after each line.
+    AutocadExportDrawing one;
+    one.texts.push_back({"LABELS", "a", {1, 2}, 0.5, 0, freeform::TextAlign::left, 0xEF4444u});
+    EXPECT_EQ(freeform::writeDxfEntities(one),
+              "0\nSECTION\n2\nENTITIES\n"
+              "0\nTEXT\n100\nAcDbEntity\n8\nLABELS\n62\n" +
+                  std::to_string(cad::nearestAciColour(0xEF4444)) +
+                  "\n420\n15680580\n100\nAcDbText\n"
+                  "10\n1\n20\n2\n30\n0\n40\n0.5\n1\na\n7\nQUILLMARK_UNICODE\n72\n0\n"
+                  "11\n1\n21\n2\n31\n0\n100\nAcDbText\n73\n2\n"
+                  "0\nENDSEC\n0\nEOF\n");
 }
 
 TEST(AutocadDxf, EntitiesSkippedColouredAndEscaped) {

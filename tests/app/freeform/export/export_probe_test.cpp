@@ -37,7 +37,7 @@ TEST(ExportProbe, TheAutocadFileIsSavedWholeByThePlugIn) {
     ASSERT_EQ(run.exitCode, 0) << run.error;
     ASSERT_EQ(run.lines.size(), 1u) << run.error;
     ASSERT_TRUE(run.lines[0].contains("ok")) << run.lines[0].dump();
-    EXPECT_EQ(run.lines[0]["ok"]["name"], "দাগ ১২-autocad.dxf");
+    EXPECT_EQ(run.lines[0]["ok"]["name"], "দাগ_১২-autocad.dxf");
 
     const QString path =
         home.path() + "/Downloads/Quillmark/" + QString::fromStdString(file.fileName);

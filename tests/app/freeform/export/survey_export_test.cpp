@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include "export_fixture.h"
 #include "freeform/export/export_file.h"
 #include "freeform/export/survey_export_model.h"
@@ -34,7 +36,7 @@ TEST(SurveyExport, CsvOfTheFixtureIsExact) {
     options.csvInMeters = false;
     const auto file =
         freeform::exportFreeformFile(*scene, freeform::ExportFormat::csv, options, "দাগ ১২");
-    EXPECT_EQ(file.fileName, "দাগ ১২-pnezd-ft.csv");
+    EXPECT_EQ(file.fileName, "দাগ_১২-pnezd-ft.csv");
     EXPECT_EQ(file.mime, "text/csv");
     EXPECT_EQ(text(file.bytes),
               "\xEF\xBB\xBF"
@@ -60,11 +62,11 @@ TEST(SurveyExport, CsvOfTheFixtureIsExact) {
 TEST(SurveyExport, CsvFieldsNumbersAndUnits) {
     freeform::SurveyExportModel model;
     model.points = {{"1", 100, 200, std::nullopt, "BND"},
-                    {"A,1", 0, -0.0000001, 1e21, "say \"hi\""},
+                    {"A,1", -0.0, -0.0000001, 1e21, "say \"hi\""},
                     {" দাগ", 1, 2, std::numeric_limits<double>::quiet_NaN(), "কোড"}};
     EXPECT_EQ(freeform::writeSurveyCsv(model, false, false),
               "1,200.000000,100.000000,0.000000,BND\r\n"
-              "\"A,1\",0.000000,0.000000,1e+21,\"say \"\"hi\"\"\"\r\n"
+              "\"A,1\",-0.000000,0.000000,1e+21,\"say \"\"hi\"\"\"\r\n"
               " দাগ,2.000000,1.000000,NaN,কোড\r\n");
     model.points.resize(1);
     EXPECT_EQ(freeform::writeSurveyCsv(model, false, true),
@@ -169,6 +171,26 @@ TEST(SurveyExport, R12OfAnEmptyDrawingIsComplete) {
     EXPECT_EQ(dxf.substr(dxf.size() - 5), "\r\nEOF");
 }
 
+TEST(SurveyExport, FileStemsKeepLettersDigitsAndBengaliOnly) {
+    const std::string eighty(80, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {"Rahim's land 2", "Rahim_s_land_2"},
+        {"প্লট ১", "প্লট_১"},
+        {"Plot A/B", "Plot_A_B"},
+        {"  __a -- b__  ", "a_--_b"},
+        {"?!.,", "freeform"},
+        {"", "freeform"},
+        {"শিরোনামহীন", "শিরোনামহীন"},
+        {eighty, std::string(60, 'x')},
+        {std::string(70, 'x') + " y", std::string(60, 'x')},
+    };
+    for (const auto& [title, stem] : cases) EXPECT_EQ(freeform::exportFileStem(title), stem) << title;
+    // The cut counts characters, not bytes: 61 Bengali letters keep 60 of them.
+    std::string bengali;
+    for (int i = 0; i < 61; ++i) bengali += "ক";
+    EXPECT_EQ(QString::fromStdString(freeform::exportFileStem(bengali)).size(), 60);
+}
+
 TEST(SurveyExport, FileNamesPerFormatAndPart) {
     const auto scene = sceneOf(fixtureWithPoints());
     freeform::ExportOptions options;
@@ -181,7 +203,7 @@ TEST(SurveyExport, FileNamesPerFormatAndPart) {
     };
     const Case cases[] = {
         {freeform::ExportFormat::acad, std::nullopt, true, "a_b-autocad.dxf", "application/dxf"},
-        {freeform::ExportFormat::acad, 1, true, "a_b-প্লট ১-autocad.dxf", "application/dxf"},
+        {freeform::ExportFormat::acad, 1, true, "a_b-প্লট_১-autocad.dxf", "application/dxf"},
         {freeform::ExportFormat::dxf, std::nullopt, true, "a_b-freeform.dxf", "application/dxf"},
         {freeform::ExportFormat::csv, std::nullopt, true, "a_b-pnezd-m.csv", "text/csv"},
     };

@@ -109,6 +109,49 @@ TEST_F(MouzaTracePage, ClicksTraceAPlotAndEnterFinishesAndBeginsTraces) {
     EXPECT_EQ(ws->document().points.size(), 1u);
 }
 
+TEST_F(MouzaTracePage, HoverWithTheCommandUnsetPointsTheGuideAtTheSnappedPoint) {
+    // A document that never said whether its polyline command is on counts it as on.
+    ASSERT_NO_FATAL_FAILURE(openTracing(true));
+    const QPoint first(300, 250);
+    clickAt(first);
+    ASSERT_EQ(ws->document().points.size(), 1u);
+    const QPoint survey(560, 420);
+    const CanvasPoint surveyPlan = activePaintContext(*ws).toPlan(
+        CanvasPoint{double(survey.x()), double(survey.y())});
+    ws->applyChange([&](ProjectDocument& d) {
+        d.polylineCommandActive = std::nullopt;
+        d.unknownKeys["surveyPoints"] =
+            Json::array({Json{{"id", "S1"}, {"x", surveyPlan.x}, {"y", surveyPlan.y}}});
+    });
+    ws->updateSettings([](WorkspaceSettings& settings) { settings.partMagnetEnabled = true; });
+    pumpTurns(2);
+    ASSERT_TRUE(canEditOutline(*ws));
+
+    // The pointer 4 px off the survey point: the next point would go onto it.
+    canvas->setMouseTracking(true);
+    QTest::mouseMove(canvas, survey + QPoint(4, 3));
+    pumpTurns(2);
+    const std::optional<CanvasPoint> pending = mapUnderlayOf(*ws).tracePending;
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_DOUBLE_EQ(pending->x, surveyPlan.x);
+    EXPECT_DOUBLE_EQ(pending->y, surveyPlan.y);
+
+    // The red dashed guide runs from the last point to it.
+    const QImage image = painted();
+    int red = 0;
+    for (int i = 2; i < 20; ++i) {
+        const QPoint on = first + (survey - first) * i / 22;
+        if (tintedNear(image, on, 1, QColor(0xEF, 0x44, 0x44))) ++red;
+    }
+    EXPECT_GE(red, 8) << "guide pixels along the line";
+
+    // Enter finishes the trace rather than beginning one.
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Return);
+    pumpTurns(2);
+    EXPECT_FALSE(toastShown(*ws, kTracePolylineStartedText));
+}
+
 TEST_F(MouzaTracePage, ClicksSelectTracedVerticesAndDragsMoveThemOnceUnlocked) {
     // Two plots sharing the corner (40, 0).
     ASSERT_NO_FATAL_FAILURE(

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "freeform/choice/curve_type_chooser.h"
+#include "freeform/prompts/workspace_text_prompt.h"
 #include "prompt_fixture.h"
 
 namespace quillmark::testing {
@@ -350,6 +351,96 @@ TEST_F(MeasurementPromptTest, CompletePlotShowsPreviewAndTargetThatFillTheEntry)
     EXPECT_EQ(control("test-propose"), nullptr);
     press("measure-close");
     finish(answer);
+}
+
+// The workspace's one-value prompt as its callers open it.
+class WorkspacePromptTest : public PromptFixture {
+  protected:
+    framework::Future<std::optional<freeform::WorkspaceTextAnswer>> open(
+        freeform::WorkspaceTextPrompt prompt) {
+        prompt.title = QStringLiteral("Title");
+        prompt.keyPrefix = QStringLiteral("measure");
+        auto answer = freeform::promptWorkspaceText(anchor, ws(), std::move(prompt));
+        pumpTurns();
+        return answer;
+    }
+    void key(const QString& field, int key) {
+        auto* input = control<framework::TextField>(field);
+        ASSERT_NE(input, nullptr) << field.toStdString();
+        QTest::keyClick(input, static_cast<Qt::Key>(key));
+        pumpTurns();
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+};
+
+TEST_F(WorkspacePromptTest, FeetAndInchesStartSplitAndEnterGoesOnToTheInches) {
+    freeform::WorkspaceTextPrompt prompt;
+    prompt.inputMode = freeform::LengthInputMode::ftIn;
+    prompt.initialFeet = 25.5;
+    prompt.confirmLabel = QStringLiteral("OK");
+    auto answer = open(prompt);
+    ASSERT_TRUE(dialogOpen());
+    EXPECT_EQ(entryText("measure-ft"), QString::fromUtf8("২৫"));
+    EXPECT_EQ(entryText("measure-in"), QString::fromUtf8("৬"));
+    EXPECT_EQ(control<framework::TextField>("measure-ft")->placeholderText(), "0");
+    EXPECT_EQ(control<framework::TextField>("measure-in")->placeholderText(), "0");
+    EXPECT_TRUE(control<framework::TextField>("measure-ft")->font().bold());
+    EXPECT_EQ(control<QAbstractButton>("measure-save")->text(), QString::fromUtf8("সেভ করুন"));
+    EXPECT_EQ(focused(), control("measure-ft"));
+
+    // Enter in the feet field moves on without saving; Enter in the inches field saves.
+    key("measure-ft", Qt::Key_Return);
+    EXPECT_TRUE(dialogOpen());
+    EXPECT_EQ(focused(), control("measure-in"));
+    key("measure-in", Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+    ASSERT_TRUE(answer.value().has_value());
+    EXPECT_DOUBLE_EQ(answer.value()->value, 25.5);
+
+    // No length leaves both fields empty.
+    prompt.initialFeet = 0;
+    answer = open(prompt);
+    EXPECT_EQ(entryText("measure-ft"), "");
+    EXPECT_EQ(entryText("measure-in"), "");
+    press("measure-close");
+    ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+    EXPECT_FALSE(answer.value().has_value());
+}
+
+TEST_F(WorkspacePromptTest, SingleAndTextFieldsTakeTheirHintFocusAndStartingText) {
+    struct Case {
+        freeform::LengthInputMode mode;
+        const char* hint;
+        const char* field;
+        const char* shownHint;
+    };
+    const Case cases[] = {
+        {freeform::LengthInputMode::single, "", "measure-single", "0.0"},
+        {freeform::LengthInputMode::single, "যেমন ১০", "measure-single", "যেমন ১০"},
+        {freeform::LengthInputMode::text, "যেমন: ১২৩", "measure-text", "যেমন: ১২৩"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field + std::string(" ") + c.hint);
+        freeform::WorkspaceTextPrompt prompt;
+        prompt.inputMode = c.mode;
+        prompt.hint = QString::fromUtf8(c.hint);
+        prompt.initialText = QStringLiteral("12");
+        auto answer = open(prompt);
+        auto* field = control<framework::TextField>(c.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->placeholderText(), QString::fromUtf8(c.shownHint));
+        EXPECT_EQ(field->text(), "12");
+        EXPECT_EQ(focused(), field);
+        // Only the text field starts with its text selected, so that typing replaces it.
+        EXPECT_EQ(field->selectedText(),
+                  c.mode == freeform::LengthInputMode::text ? QStringLiteral("12") : QString());
+        key(c.field, Qt::Key_Return);
+        ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+        ASSERT_TRUE(answer.value().has_value());
+        EXPECT_EQ(c.mode == freeform::LengthInputMode::text ? answer.value()->text
+                                                            : QString::number(answer.value()->value),
+                  "12");
+    }
 }
 
 }  // namespace

@@ -144,6 +144,27 @@ TEST_F(SurveyExportSheetTest, TheControlsFollowTheFileTypeAndPart) {
     EXPECT_EQ(sheet->options().partIndex, std::nullopt);
 }
 
+TEST_F(SurveyExportSheetTest, ALongPartNameIsCutWithAnEllipsis) {
+    Json json = measuredProjectJson();
+    const std::string name = "উত্তর দিকের অনেক লম্বা নামের প্লট যা এক লাইনে আঁটে না কোনোভাবেই আর";
+    json["subPlots"][0]["label"] = name;
+    workspace->loadDocument(quillmark::testing::documentOf(json));
+    ASSERT_NE(openSheet("csv"), nullptr);
+    auto* parts = dynamic_cast<SurveyPartChoice*>(visible<QComboBox>("survey-export-part"));
+    ASSERT_NE(parts, nullptr);
+    parts->setCurrentIndex(2);
+    parts->resize(220, parts->height());
+    const QString entry = parts->itemText(2);
+    EXPECT_TRUE(entry.startsWith(QString::fromStdString(name))) << entry.toStdString();
+    const QString shown = parts->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LT(shown.size(), entry.size());
+    EXPECT_TRUE(entry.startsWith(shown.chopped(1)));
+    // A short entry is shown whole.
+    parts->setCurrentIndex(0);
+    EXPECT_EQ(parts->shownText(), u("পুরো জমি (সব অংশ)"));
+}
+
 TEST_F(SurveyExportSheetTest, TheHubOpensTheSheetWithItsFormat) {
     loadMeasured();
     workspace->runCommand(kSurveyOpenHubCommand, anchor);

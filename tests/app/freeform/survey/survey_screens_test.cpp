@@ -202,6 +202,23 @@ TEST_F(SurveyScreensTest, TheBoundaryPreviewActions) {
     EXPECT_FALSE(results[1].import->document->unknownKeys.contains("surveyPoints"));
 }
 
+TEST_F(SurveyScreensTest, ThePreviewNameFieldStartsFromTheFileName) {
+    // A leading dot is part of the name, not an extension; spaces around the name go.
+    const std::pair<const char*, const char*> cases[] = {{"mouza.12.csv", "mouza.12"},
+                                                         {" plot .pts", "plot"},
+                                                         {".csv", ".csv"},
+                                                         {"  points  ", "points"},
+                                                         {"জমি ১.txt", "জমি ১"}};
+    for (const auto& [fileName, field] : cases) {
+        SurveyImportFile source = squareImport();
+        source.name = fileName;
+        auto* screen =
+            place(new SurveyBoundaryPreview(*workspace, source, false, {}), QRect(0, 0, 560, 900));
+        EXPECT_EQ(key<QLineEdit>(screen, "survey-name")->text(), u(field)) << fileName;
+        delete screen;
+    }
+}
+
 TEST_F(SurveyScreensTest, ThePreviewSheetIsBuiltFromThePanels) {
     auto* screen = place(new SurveyBoundaryPreview(*workspace, squareImport(), false, {}),
                          QRect(0, 0, 560, 900));

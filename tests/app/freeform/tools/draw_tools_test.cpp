@@ -341,6 +341,38 @@ TEST_F(DrawToolsTest, ACurveHandleUnderAMoveTapOpensTheCurveSettings) {
 
 // --- curve ---
 
+TEST_F(DrawToolsTest, CurveHoverOffersTheFootOnTheNearestStraightSideWithinItsReach) {
+    load(documentWith({{0, 0}, {100, 0}, {100, 80}}, false));
+    ws().setToolMode(std::string("curve"));
+    ws().updateSettings([](WorkspaceSettings& s) { s.partMagnetEnabled = true; });
+    struct Case {
+        double x, y, zoom;
+        bool touch;
+        bool snaps;
+    };
+    const Case cases[] = {
+        {40, 19, 1, false, true},    // 20 px reach at zoom 1 for a mouse
+        {40, 21, 1, false, false},   //
+        {40, 31, 1, true, true},     // 32 px for a finger
+        {40, 9, 2, false, true},     // 10 units at zoom 2
+        {40, 11, 2, false, false},   //
+        {40, 1900, 0, false, true},  // zoom 0 reaches as 0.01 does: 2000 units
+        {40, 1900, -3, false, true},
+        {40, 2100, 0.001, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.y) + " at zoom " + std::to_string(c.zoom));
+        clearSnapPreview(snapPreviewOf(ws()));
+        tool().onHover(ws(), pointerAt(c.x, -c.y, c.zoom, c.touch));
+        const auto& target = snapPreviewOf(ws()).target;
+        ASSERT_EQ(target.has_value(), c.snaps);
+        if (target) {
+            EXPECT_EQ(target->kind, kSnapEdge);
+            EXPECT_EQ(target->point, (CanvasPoint{40, 0}));
+        }
+    }
+}
+
 TEST_F(DrawToolsTest, ACurveDragBendsAStraightSide) {
     load(documentWith({{0, 0}, {100, 0}, {100, 80}}, false));
     ws().setToolMode(std::string("curve"));
