@@ -171,8 +171,8 @@ std::string sanitizeFileStem(const FreeformWorkspace& workspace) {
 }
 
 std::string vectorSvgFileName(std::int64_t epochMs) {
-    // The date is the UTC one, so a file is named alike wherever the machine's clock is set.
-    const QDate date = QDateTime::fromMSecsSinceEpoch(epochMs).toUTC().date();
+    // The user's own calendar day: past midnight in Dhaka the file carries the new day's date.
+    const QDate date = QDateTime::fromMSecsSinceEpoch(epochMs).toLocalTime().date();
     return QStringLiteral("freeform-vector-%1-%2-%3.svg")
         .arg(date.year(), 4, 10, QLatin1Char('0'))
         .arg(date.month(), 2, 10, QLatin1Char('0'))

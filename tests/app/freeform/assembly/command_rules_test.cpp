@@ -82,14 +82,14 @@ TEST(FreeformCommandRules, SvgNumbersAndFileNames) {
     const std::int64_t march5 = QDateTime(QDate(2025, 3, 5), QTime(12, 0)).toMSecsSinceEpoch();
     EXPECT_EQ(vectorSvgFileName(march5), "freeform-vector-2025-03-05.svg");
     {
-        // The name carries the UTC date, also where the local day has already moved on.
+        // The name carries the local date, also where the UTC day is still the one before.
         const QByteArray zone = qgetenv("TZ");
         qputenv("TZ", "Asia/Dhaka");
         tzset();
         const std::int64_t lateUtc =
             QDateTime(QDate(2025, 3, 5), QTime(20, 30), Qt::UTC).toMSecsSinceEpoch();
         EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(lateUtc).date(), QDate(2025, 3, 6));
-        EXPECT_EQ(vectorSvgFileName(lateUtc), "freeform-vector-2025-03-05.svg");
+        EXPECT_EQ(vectorSvgFileName(lateUtc), "freeform-vector-2025-03-06.svg");
         if (zone.isNull()) {
             qunsetenv("TZ");
         } else {
