@@ -2365,7 +2365,7 @@ TEST_F(ProgramCommunityTest, TheReviewFormsSheetShowsTheWholeFormWhenTheWindowHa
 }
 
 
-// The first start's question about notices (answered by the start itself) offers "এখন নয়" as a
+// The first start's question about notices (answered by the start itself) offers "এখন নয়" as a
 // text button, with no outline or fill of its own, and "অনুমতি দিন" as a filled one.
 TEST_F(ProgramCommunityTest, TheNoticeQuestionOffersATextButtonAndAFilledOne) {
     const QImage deny = firstNoticeQuestion().deny;

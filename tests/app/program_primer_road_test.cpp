@@ -1360,7 +1360,7 @@ TEST_F(ProgramPrimerRoadTest, TheWorkspaceMenuRisesFromTheBottomAndOpensToolShee
     };
     for (const Sheet& c :
          {Sheet{"help", "Primer Measure · ব্যবহারবিধি", "measure-help-note"},
-          Sheet{"insert", "Insert · বর্তমান নকশায় যোগ করুন", "measure-insert-device"}}) {
+          Sheet{"insert", "Insert · বর্তমান নকশায় যোগ করুন", "measure-insert-device"}}) {
         SCOPED_TRACE(c.entry);
         if (!findShown(QStringLiteral("measure-menu-sheet"))) {
             click(waitShown(QStringLiteral("tool-header-more")));

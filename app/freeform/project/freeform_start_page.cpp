@@ -89,7 +89,7 @@ framework::Future<void> promptNewProject(QWidget* context, FreeformWorkspace& wo
     // The example name stands in the empty field.
     WorkspaceTextPrompt prompt = textPromptWithExample(
         QStringLiteral("Project-এর নাম দিন"),
-        QStringLiteral("নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন"), QStringLiteral("create-project"),
+        QStringLiteral("নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন"), QStringLiteral("create-project"),
         QStringLiteral("যেমন: রহিম সাহেবের জমি"));
     // A project needs a name: an empty one keeps the prompt open with its message.
     prompt.validator = [](const LengthInputField& entry) -> std::optional<std::string> {

@@ -325,7 +325,7 @@ std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
                     [id](FreeformWorkspace& ws, QWidget*) { stepDimensionFontSize(ws, id, -1); }),
         false, true));
     sheet.actions.push_back(action(
-        "লেখার সাইজ বাড়ান", MenuGlyph::plus, "dimension-sheet-larger",
+        "লেখার সাইজ বাড়ান", MenuGlyph::plus, "dimension-sheet-larger",
         onWorkspace(workspace,
                     [id](FreeformWorkspace& ws, QWidget*) { stepDimensionFontSize(ws, id, 1); }),
         false, true));

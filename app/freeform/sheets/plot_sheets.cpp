@@ -628,7 +628,7 @@ ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot) {
                            }),
                false, true));
     sheet.actions.push_back(
-        action("এই label বড় করুন", MenuGlyph::textIncrease, "label-sheet-larger",
+        action("এই label বড় করুন", MenuGlyph::textIncrease, "label-sheet-larger",
                onWorkspace(workspace, [plot](FreeformWorkspace& ws,
                                              QWidget*) { stepLocalLabelScale(ws, plot, 1.1); }),
                false, true));
@@ -1074,7 +1074,7 @@ void promptSideLength(QWidget* canvas, FreeformWorkspace& workspace, PlotSide si
             FreeformWorkspace* live = ref.get();
             if (!live || !got || !(got->value > 0)) return;
             pendingSideEditOf(*live) = PendingSideEdit{side.plot, side.side, got->value};
-            live->showToast("ক্যানভাসে কোন দিকে বাহুটি বাড়বে/কমবে তা নির্বাচন করুন", ToastKind::info);
+            live->showToast("ক্যানভাসে কোন দিকে বাহুটি বাড়বে/কমবে তা নির্বাচন করুন", ToastKind::info);
             live->repaint().notifyListeners();
         });
 }
@@ -1094,7 +1094,7 @@ ObjectSheet sideLabelSheet(FreeformWorkspace& workspace, PlotSide side) {
                     [side](FreeformWorkspace& ws, QWidget*) { stepSideLabel(ws, side, -1); }),
         false, true));
     sheet.actions.push_back(
-        action("এই label বড় করুন", MenuGlyph::textIncrease, "side-label-larger",
+        action("এই label বড় করুন", MenuGlyph::textIncrease, "side-label-larger",
                onWorkspace(workspace,
                            [side](FreeformWorkspace& ws, QWidget*) { stepSideLabel(ws, side, 1); }),
                false, true));

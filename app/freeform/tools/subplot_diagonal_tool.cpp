@@ -210,7 +210,7 @@ DiagonalApplyResult computeDiagonalChoice(const std::vector<bool>& selected,
         }
     }
     result.message =
-        std::string(mode == "y" ? "Y" : "X") + " pattern-এ বহুভুজের প্রয়োজনীয় সব কর্ণ দেখানো হয়েছে।";
+        std::string(mode == "y" ? "Y" : "X") + " pattern-এ বহুভুজের প্রয়োজনীয় সব কর্ণ দেখানো হয়েছে।";
     return result;
 }
 

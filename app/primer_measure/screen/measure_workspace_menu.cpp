@@ -574,7 +574,7 @@ void showMeasureInsertSheet(MeasureEditorState& state, const MeasureEditorComman
         };
         if (device) {
             entry("measure-insert-device",
-                  u8("মৌজা ম্যাপ · Device") + "\n" + u8("PDF / ছবি · আলাদা স্কেল ও জায়গা বাছুন"));
+                  u8("মৌজা ম্যাপ · Device") + "\n" + u8("PDF / ছবি · আলাদা স্কেল ও জায়গা বাছুন"));
         }
         if (cloud) entry("measure-insert-cloud", u8("মৌজা ম্যাপ · Cloud"));
         return std::vector<QWidget*>{page};
@@ -582,7 +582,7 @@ void showMeasureInsertSheet(MeasureEditorState& state, const MeasureEditorComman
     auto live = liveCheck(state);
     MeasureEditorState* target = &state;
     // Each entry closes the sheet first, then starts adding the map to the drawing.
-    showToolSheet(state, u8("Insert · বর্তমান নকশায় যোগ করুন"), builder)
+    showToolSheet(state, u8("Insert · বর্তমান নকশায় যোগ করুন"), builder)
         .then([live, target, commands](const std::any& answer) {
             const std::string* key = std::any_cast<std::string>(&answer);
             if (key == nullptr || !live()) return;

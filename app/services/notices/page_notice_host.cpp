@@ -98,7 +98,7 @@ framework::Future<bool> askNoticePermission(framework::Navigator* navigator) {
                                           "বন্ধ রাখলেও উপরের নোটিশ বাটন থেকে পড়তে পারবেন।")));
                        auto* buttons = new QHBoxLayout;
                        buttons->addStretch(1);
-                       QPushButton* deny = dialogAnswerButton(QStringLiteral("এখন নয়"), false);
+                       QPushButton* deny = dialogAnswerButton(QStringLiteral("এখন নয়"), false);
                        framework::setKey(deny, QStringLiteral("page-notice-deny"));
                        QPushButton* allow = dialogAnswerButton(QStringLiteral("অনুমতি দিন"), true,
                                                                DialogButtonKind::filled);
@@ -106,7 +106,7 @@ framework::Future<bool> askNoticePermission(framework::Navigator* navigator) {
                        buttons->addWidget(deny);
                        buttons->addWidget(allow);
                        column->addLayout(buttons);
-                       // The dialogs' own look: "এখন নয়" a plain text button, "অনুমতি দিন"
+                       // The dialogs' own look: "এখন নয়" a plain text button, "অনুমতি দিন"
                        // filled.
                        applyLightDialogTheme(body, navigator, true);
                        return body;

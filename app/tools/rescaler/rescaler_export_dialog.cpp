@@ -296,7 +296,7 @@ QWidget* buildRescExportFrame(const std::shared_ptr<RescExportDialog>& model) {
         content.push_back(rescRow({new QLabel(QString::fromUtf8("পরিবর্তনের হার")), factor}));
 
         auto* direction = rescKeyed(new QComboBox(), "resc-export-direction");
-        direction->addItem(QString::fromUtf8("গুণ বড়"), true);
+        direction->addItem(QString::fromUtf8("গুণ বড়"), true);
         direction->addItem(QString::fromUtf8("গুণ ছোট"), false);
         direction->setCurrentIndex(v.enlarge ? 0 : 1);
         direction->setEnabled(v.preserveScale);
@@ -305,7 +305,7 @@ QWidget* buildRescExportFrame(const std::shared_ptr<RescExportDialog>& model) {
                              model->values.enlarge = index == 0;
                              rebuildRescExport(model);
                          });
-        content.push_back(rescRow({new QLabel(QString::fromUtf8("বড়/ছোট করুন")), direction}));
+        content.push_back(rescRow({new QLabel(QString::fromUtf8("বড়/ছোট করুন")), direction}));
 
         auto* reset =
             rescKeyed(dialogButton(QString::fromUtf8("মূল স্কেলে Reset"), DialogButtonKind::outlined,

@@ -552,7 +552,7 @@ void showTwReportSheet(QWidget* context, bool instant,
     static const Entry entries[] = {
         {"print", "প্রিন্ট করুন", "print"},
         {"desk", "Print Desk-তে সাজান", "auto_fix_high"},
-        {"share", "শেয়ার করুন (WhatsApp / ইমেইল)", "share"},
+        {"share", "শেয়ার করুন (WhatsApp / ইমেইল)", "share"},
         {"pdf", "PDF সংরক্ষণ করুন", "picture_as_pdf"},
         {"html", "HTML ফাইল ডাউনলোড", "code"},
         {"copy", "সারাংশ কপি করুন", "content_copy"},

@@ -156,7 +156,7 @@ TEST_F(StartPageTest, NewProjectAndMissingSheetAndMissingTool) {
         title = qobject_cast<QLabel*>(shown(QStringLiteral("create-project-message")));
         return title != nullptr;
     }));
-    EXPECT_EQ(title->text(), QStringLiteral("নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন"));
+    EXPECT_EQ(title->text(), QStringLiteral("নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন"));
     auto* field = qobject_cast<QLineEdit*>(shown(QStringLiteral("create-project-text")));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->placeholderText(), QStringLiteral("যেমন: রহিম সাহেবের জমি"));

@@ -231,7 +231,7 @@ TEST_F(ObjectSheetsPage, ASideTypedInItsSheetGetsThatLengthTowardsTheTappedEnd) 
     }
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("edge-length-save")));
     ASSERT_TRUE(pumpUntil([&] { return pendingSideEditOf(*ws).has_value(); }));
-    EXPECT_TRUE(toastShown(*ws, "ক্যানভাসে কোন দিকে বাহুটি বাড়বে/কমবে তা নির্বাচন করুন"));
+    EXPECT_TRUE(toastShown(*ws, "ক্যানভাসে কোন দিকে বাহুটি বাড়বে/কমবে তা নির্বাচন করুন"));
     // A tap on the side's end picks the end that moves; the start stays.
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, screenOf(b));
     ASSERT_TRUE(pumpUntil([&] { return !pendingSideEditOf(*ws).has_value(); }));

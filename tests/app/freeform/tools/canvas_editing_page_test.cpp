@@ -494,7 +494,7 @@ TEST_F(CanvasEditingPage, ADiagonalDrawnWithTheToolIsStoredAndPainted) {
     EXPECT_EQ(model(0).diagonalMode, std::optional<std::string>("x"));
     EXPECT_EQ(model(1).diagonalMode, std::optional<std::string>("x"));
     EXPECT_TRUE(model(0).manualDiagonalPairs.empty());
-    EXPECT_TRUE(testing::toastShown(*ws, "X pattern-এ বহুভুজের প্রয়োজনীয় সব কর্ণ দেখানো হয়েছে।"));
+    EXPECT_TRUE(testing::toastShown(*ws, "X pattern-এ বহুভুজের প্রয়োজনীয় সব কর্ণ দেখানো হয়েছে।"));
     ws->setView(beforeView[0], beforeView[1], beforeView[2]);
     const QImage both = painted();
     EXPECT_TRUE(changedNear(after, both, screenAt(37.5, 10), 3)) << "no diagonal in the right plot";

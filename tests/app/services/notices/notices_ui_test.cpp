@@ -726,7 +726,7 @@ TEST_F(NoticesUiTest, PermissionQuestionAnswersByButtonAndByTapOutside) {
             "অ্যাপ ব্যবহার ও নতুন নির্দেশনা popup-এ দেখানো হবে। বন্ধ রাখলেও উপরের নোটিশ বাটন থেকে "
             "পড়তে পারবেন।")));
         EXPECT_EQ(byKey<QAbstractButton>(window.get(), "page-notice-deny")->text(),
-                  QStringLiteral("এখন নয়"));
+                  QStringLiteral("এখন নয়"));
         EXPECT_EQ(byKey<QAbstractButton>(window.get(), "page-notice-allow")->text(),
                   QStringLiteral("অনুমতি দিন"));
         EXPECT_EQ(nav->currentRoute()->settings().name, QStringLiteral("/page-notice-permission"));
