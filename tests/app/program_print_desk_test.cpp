@@ -4,6 +4,8 @@
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
@@ -939,6 +941,86 @@ TEST_F(PrintDeskProgramTest, ThePresetSheetsButtonsShowTheirWholeLabels) {
             << key << ": " << cutButtonLabel(button).toStdString() << " in a button "
             << button->width() << " wide";
     }
+    click(shownButton(QStringLiteral("pd-preset-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet-close")));
+}
+
+// The preset sheet's default box keeps its tick while a new preset is written and saved in the
+// sheet: applying afterwards makes the new preset the default for new pads, and the sheet marks
+// it with the star when it opens again.
+TEST_F(PrintDeskProgramTest, ThePresetSheetsDefaultTickOutlastsSavingANewPreset) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    pumpTurns(10);
+    const auto openSheet = [] {
+        QAbstractButton* opener = shownButton(QStringLiteral("pd-preset-manage-title"));
+        ASSERT_NE(opener, nullptr) << shownKeys();
+        click(opener);
+        QWidget* sheet = waitShown(QStringLiteral("pd-preset-sheet"));
+        ASSERT_NE(sheet, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(sheet));
+        pumpTurns(6);
+    };
+    const auto tick = [] {
+        QWidget* row = findShown(QStringLiteral("pd-preset-default"));
+        return row ? row->findChild<QCheckBox*>() : nullptr;
+    };
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    ASSERT_NE(tick(), nullptr) << shownKeys();
+    ASSERT_FALSE(tick()->isChecked());
+    click(tick());
+    pumpTurns(4);
+    ASSERT_TRUE(tick()->isChecked());
+
+    click(waitShown(QStringLiteral("pd-preset-new")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("pd-preset-form-text"), "Field Report"));
+    shoot(QStringLiteral("print-desk-preset-form"));
+    click(waitShown(QStringLiteral("pd-preset-form-save")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-form-save"))) << shownKeys();
+    pumpTurns(4);
+    ASSERT_NE(tick(), nullptr) << shownKeys();
+    EXPECT_TRUE(tick()->isChecked()) << "saving the new preset took the default tick away";
+    shoot(QStringLiteral("print-desk-preset-saved-with-default"));
+
+    click(waitShown(QStringLiteral("pd-preset-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet")));
+    EXPECT_TRUE(pumpUntil([] {
+        auto* pill = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-status-toast")));
+        return pill && pill->text() == QStringLiteral("প্রয়োগ ও ডিফল্ট হিসেবে সংরক্ষণ হয়েছে");
+    }));
+
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    QWidget* choice = findShown(QStringLiteral("pd-preset-choice"));
+    ASSERT_NE(choice, nullptr);
+    auto* box = choice->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("★ Field Report"));
+    ASSERT_NE(tick(), nullptr);
+    EXPECT_TRUE(tick()->isChecked());
+
+    // Deleting the preset moves the list to "none"; the box still shows what the user ticked.
+    if (!tick()->isChecked()) click(tick());
+    pumpTurns(4);
+    ASSERT_TRUE(tick()->isChecked());
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* yes = findShown(QStringLiteral("pd-confirm-yes"))) {
+            QTest::mouseClick(yes, Qt::LeftButton, Qt::NoModifier, yes->rect().center());
+        }
+    });
+    answer.start();
+    click(waitShown(QStringLiteral("pd-preset-delete")));
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* list = findShown(QStringLiteral("pd-preset-choice"));
+        auto* shown = list ? list->findChild<QComboBox*>() : nullptr;
+        return shown && shown->currentData().toString() == QStringLiteral("none");
+    })) << shownKeys();
+    answer.stop();
+    pumpTurns(4);
+    ASSERT_NE(tick(), nullptr);
+    EXPECT_TRUE(tick()->isChecked()) << "deleting the preset took the default tick away";
     click(shownButton(QStringLiteral("pd-preset-sheet-close")));
     ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet-close")));
 }

@@ -244,8 +244,8 @@ bool PdPresetSheet::saveForm() {
     if (id.empty()) return false;
     savePrintDeskPresets(controller_);
     applyPresetAndAnnounce(controller_, kind_, id);
+    // The default box keeps what the user ticked: only choosing an entry in the list resets it.
     selection_ = id;
-    defaultFlag_ = controller_.presets.defaultId(kind_) == id;
     form_.reset();
     editingId_.reset();
     rebuild();
@@ -260,7 +260,6 @@ bool PdPresetSheet::deleteSelected() {
     applyPresetAndAnnounce(controller_, kind_, "none", false);
     controller_.flashStatus(std::string("প্রিসেট মুছে ফেলা হয়েছে"));
     selection_ = "none";
-    defaultFlag_ = controller_.presets.defaultId(kind_) == selection_;
     rebuild();
     return true;
 }
