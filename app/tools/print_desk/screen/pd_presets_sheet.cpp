@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -59,6 +60,13 @@ class BodyScroll : public QScrollArea {
         return {w, h};
     }
     QSize minimumSizeHint() const override { return {0, 60}; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        // A narrower body wraps into more lines: the dialog asks again how tall it should be.
+        if (event->size().width() != event->oldSize().width()) updateGeometry();
+    }
 
   private:
     std::function<int()> bodyWidth_;
