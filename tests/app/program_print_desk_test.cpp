@@ -4,6 +4,8 @@
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 #include <cmath>
 #include <map>
 #include <set>
@@ -939,6 +942,184 @@ TEST_F(PrintDeskProgramTest, ThePresetSheetsButtonsShowTheirWholeLabels) {
             << key << ": " << cutButtonLabel(button).toStdString() << " in a button "
             << button->width() << " wide";
     }
+    click(shownButton(QStringLiteral("pd-preset-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet-close")));
+}
+
+// The preset sheet's default box keeps its tick while a new preset is written and saved in the
+// sheet: applying afterwards makes the new preset the default for new pads, and the sheet marks
+// it with the star when it opens again.
+TEST_F(PrintDeskProgramTest, ThePresetSheetsDefaultTickOutlastsSavingANewPreset) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    pumpTurns(10);
+    const auto openSheet = [] {
+        QAbstractButton* opener = shownButton(QStringLiteral("pd-preset-manage-title"));
+        ASSERT_NE(opener, nullptr) << shownKeys();
+        click(opener);
+        QWidget* sheet = waitShown(QStringLiteral("pd-preset-sheet"));
+        ASSERT_NE(sheet, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(sheet));
+        pumpTurns(6);
+    };
+    const auto tick = [] {
+        QWidget* row = findShown(QStringLiteral("pd-preset-default"));
+        return row ? row->findChild<QCheckBox*>() : nullptr;
+    };
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    ASSERT_NE(tick(), nullptr) << shownKeys();
+    ASSERT_FALSE(tick()->isChecked());
+    click(tick());
+    pumpTurns(4);
+    ASSERT_TRUE(tick()->isChecked());
+
+    click(waitShown(QStringLiteral("pd-preset-new")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("pd-preset-form-text"), "Field Report"));
+    shoot(QStringLiteral("print-desk-preset-form"));
+    click(waitShown(QStringLiteral("pd-preset-form-save")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-form-save"))) << shownKeys();
+    pumpTurns(4);
+    ASSERT_NE(tick(), nullptr) << shownKeys();
+    EXPECT_TRUE(tick()->isChecked()) << "saving the new preset took the default tick away";
+    shoot(QStringLiteral("print-desk-preset-saved-with-default"));
+
+    click(waitShown(QStringLiteral("pd-preset-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet")));
+    EXPECT_TRUE(pumpUntil([] {
+        auto* pill = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-status-toast")));
+        return pill && pill->text() == QStringLiteral("প্রয়োগ ও ডিফল্ট হিসেবে সংরক্ষণ হয়েছে");
+    }));
+
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    QWidget* choice = findShown(QStringLiteral("pd-preset-choice"));
+    ASSERT_NE(choice, nullptr);
+    auto* box = choice->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("★ Field Report"));
+    ASSERT_NE(tick(), nullptr);
+    EXPECT_TRUE(tick()->isChecked());
+
+    // Deleting the preset moves the list to "none"; the box still shows what the user ticked.
+    if (!tick()->isChecked()) click(tick());
+    pumpTurns(4);
+    ASSERT_TRUE(tick()->isChecked());
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* yes = findShown(QStringLiteral("pd-confirm-yes"))) {
+            QTest::mouseClick(yes, Qt::LeftButton, Qt::NoModifier, yes->rect().center());
+        }
+    });
+    answer.start();
+    click(waitShown(QStringLiteral("pd-preset-delete")));
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* list = findShown(QStringLiteral("pd-preset-choice"));
+        auto* shown = list ? list->findChild<QComboBox*>() : nullptr;
+        return shown && shown->currentData().toString() == QStringLiteral("none");
+    })) << shownKeys();
+    answer.stop();
+    pumpTurns(4);
+    ASSERT_NE(tick(), nullptr);
+    EXPECT_TRUE(tick()->isChecked()) << "deleting the preset took the default tick away";
+    click(shownButton(QStringLiteral("pd-preset-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet-close")));
+}
+
+// In a window too short for the whole profile form, the preset sheet keeps every field at its
+// own height and scrolls its body under the fixed title; its actions stay below a thin rule, and
+// the form's save button is brought into view by the wheel and saves.
+TEST_F(PrintDeskProgramTest, APresetFormTallerThanTheWindowScrollsInsideTheSheet) {
+    // The cases after this one find the window as it was.
+    struct WindowSize {
+        QWidget* window = programView()->window();
+        QSize size = window->size();
+        ~WindowSize() {
+            window->resize(size);
+            pumpTurns(10);
+        }
+    } restore;
+    restore.window->resize(1000, 600);
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    pumpTurns(10);
+    QAbstractButton* opener = shownButton(QStringLiteral("pd-preset-manage-profile"));
+    ASSERT_NE(opener, nullptr) << shownKeys();
+    click(opener);
+    QWidget* sheet = waitShown(QStringLiteral("pd-preset-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+    click(waitShown(QStringLiteral("pd-preset-new")));
+    pumpTurns(20);
+    shoot(QStringLiteral("print-desk-preset-form-short-window"));
+
+    const QRect window = programView()->rect();
+    EXPECT_TRUE(window.contains(QRect(sheet->mapTo(programView(), QPoint(0, 0)), sheet->size())))
+        << "the sheet reaches out of the window";
+    for (const char* field : {"name", "company", "designation", "certificates", "address", "phones",
+                              "emails"}) {
+        QWidget* row = findKeyed(QStringLiteral("pd-preset-form-") + QLatin1String(field));
+        ASSERT_NE(row, nullptr) << field;
+        auto* edit = qobject_cast<QLineEdit*>(row) ? qobject_cast<QLineEdit*>(row)
+                                                   : row->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr) << field;
+        EXPECT_GE(edit->height(), edit->sizeHint().height()) << field << " is squeezed";
+    }
+    // The title stays where it is while the body scrolls.
+    QWidget* title = findShown(QStringLiteral("pd-preset-sheet-title"));
+    ASSERT_NE(title, nullptr);
+    const QPoint titleAt = title->mapTo(programView(), QPoint(0, 0));
+    // The actions stand outside the scrolled body, whole, with a thin rule above them.
+    auto* apply = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-preset-apply")));
+    ASSERT_NE(apply, nullptr);
+    EXPECT_EQ(apply->visibleRegion().boundingRect().size(), apply->size());
+    const QImage shot = sheet->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint applyAt = apply->mapTo(sheet, QPoint(0, 0));
+    const double ratio = shot.devicePixelRatio();
+    bool rule = false;
+    for (int y = std::max(0, applyAt.y() - 24); y < applyAt.y(); ++y) {
+        // A line of the rule's light slate across the sheet, short of its padding.
+        int light = 0;
+        const int from = static_cast<int>(30 * ratio);
+        const int to = static_cast<int>((sheet->width() - 30) * ratio);
+        for (int x = from; x < to; ++x) {
+            const QColor c = shot.pixelColor(x, static_cast<int>(y * ratio));
+            if (std::abs(c.red() - 0xE2) < 14 && std::abs(c.green() - 0xE8) < 14 &&
+                std::abs(c.blue() - 0xF0) < 14)
+                ++light;
+        }
+        rule = rule || light > (to - from) * 8 / 10;
+    }
+    EXPECT_TRUE(rule) << "no thin rule above the actions";
+
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("pd-preset-form-name"), "Rahim"));
+    auto* save = qobject_cast<QAbstractButton*>(findKeyed(QStringLiteral("pd-preset-form-save")));
+    ASSERT_NE(save, nullptr);
+    for (int turn = 0; turn < 20 && save->visibleRegion().boundingRect().size() != save->size();
+         ++turn) {
+        // The wheel over the body, as the pointer turns it there.
+        QWidget* target = nullptr;
+        for (QWidget* w = save; w && !target; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) target = area->viewport();
+        }
+        ASSERT_NE(target, nullptr) << "the form does not lie in a scrolling body";
+        QWheelEvent wheel(QPointF(target->rect().center()),
+                          QPointF(target->mapToGlobal(target->rect().center())), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        pumpTurns(2);
+    }
+    ASSERT_EQ(save->visibleRegion().boundingRect().size(), save->size())
+        << "the save button cannot be scrolled into view";
+    EXPECT_EQ(title->mapTo(programView(), QPoint(0, 0)), titleAt);
+    click(save);
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-form-save"))) << shownKeys();
+    EXPECT_TRUE(pumpUntil([] {
+        auto* pill = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-status-toast")));
+        return pill && pill->text() == QStringLiteral("প্রোফাইল বসানো হয়েছে");
+    }));
     click(shownButton(QStringLiteral("pd-preset-sheet-close")));
     ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet-close")));
 }

@@ -4,7 +4,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <any>
 #include <memory>
 
@@ -37,6 +42,35 @@ PdActionButton* presetButton(const QString& label, std::function<void()> action,
     spec.key = key;
     return new PdActionButton(std::move(spec));
 }
+
+// The sheet's scrolling body: it asks for the whole height of its contents at the sheet's width,
+// so that the dialog is as tall as they are where the window allows, and it can shrink to almost
+// nothing, so that a shorter dialog scrolls them instead of squeezing them.
+class BodyScroll : public QScrollArea {
+  public:
+    BodyScroll(std::function<int()> bodyWidth, QWidget* parent)
+        : QScrollArea(parent), bodyWidth_(std::move(bodyWidth)) {}
+
+    QSize sizeHint() const override {
+        QLayout* contents = widget() ? widget()->layout() : nullptr;
+        if (!contents) return QScrollArea::sizeHint();
+        const int w = bodyWidth_();
+        const int h = contents->hasHeightForWidth() ? contents->totalHeightForWidth(w)
+                                                    : contents->totalSizeHint().height();
+        return {w, h};
+    }
+    QSize minimumSizeHint() const override { return {0, 60}; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        // A narrower body wraps into more lines: the dialog asks again how tall it should be.
+        if (event->size().width() != event->oldSize().width()) updateGeometry();
+    }
+
+  private:
+    std::function<int()> bodyWidth_;
+};
 
 }  // namespace
 
@@ -87,6 +121,36 @@ PdPresetSheet::PdPresetSheet(PdController& controller, std::string kind, Close c
     closer->setToolTip(QStringLiteral("বন্ধ করুন"));
     heading->addWidget(closer);
     column_->addLayout(heading);
+
+    // The body scrolls under the fixed title when the window is too short for it; the actions
+    // stay below it, under a thin rule.
+    scroll_ = new BodyScroll(
+        [this] {
+            // The width the body will have: the sheet's, or a dialog's before it is laid out.
+            const QMargins m = column_->contentsMargins();
+            return std::max(0, (width() >= 200 ? width() : 520) - m.left() - m.right());
+        },
+        this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    scroll_->viewport()->setAutoFillBackground(false);
+    column_->addWidget(scroll_, 1);
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
+    column_->addWidget(rule);
+    column_->addWidget(new PdButtonRow({presetButton(
+                                            QStringLiteral("বাতিল"),
+                                            [this] {
+                                                if (close_) close_();
+                                            },
+                                            QStringLiteral("pd-preset-cancel")),
+                                        presetButton(
+                                            QStringLiteral("প্রয়োগ করুন"), [this] { apply(); },
+                                            QStringLiteral("pd-preset-apply"), {}, true)},
+                                       8));
     rebuild();
 }
 
@@ -111,11 +175,12 @@ std::vector<std::pair<QString, QString>> PdPresetSheet::items() const {
 }
 
 void PdPresetSheet::rebuild() {
+    const int scrolled = scroll_->verticalScrollBar()->value();
     if (body_) {
-        column_->removeWidget(body_);
-        body_->deleteLater();
+        if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
     }
-    body_ = new QWidget(this);
+    body_ = new QWidget();
+    body_->setAutoFillBackground(false);
     auto* body = new QVBoxLayout(body_);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
@@ -175,17 +240,13 @@ void PdPresetSheet::rebuild() {
         QStringLiteral("পরবর্তী নতুন প্যাডের জন্য ডিফল্ট করুন"), defaultFlag_,
         [this](bool on) { setDefaultFlag(on); }, QStringLiteral("pd-preset-default")));
     body->addWidget(new PdNoteText(QStringLiteral("“কোনোটিই নয়” দিলে অংশটি প্রিন্টে লুকানো থাকবে।")));
-    body->addWidget(new PdButtonRow({presetButton(
-                                         QStringLiteral("বাতিল"),
-                                         [this] {
-                                             if (close_) close_();
-                                         },
-                                         QStringLiteral("pd-preset-cancel")),
-                                     presetButton(
-                                         QStringLiteral("প্রয়োগ করুন"), [this] { apply(); },
-                                         QStringLiteral("pd-preset-apply"), {}, true)},
-                                    8));
-    column_->addWidget(body_);
+    scroll_->setWidget(body_);
+    // The dialog takes the new height; the body stays where the user had scrolled it.
+    scroll_->updateGeometry();
+    QTimer::singleShot(0, scroll_, [bar = QPointer<QScrollBar>(scroll_->verticalScrollBar()),
+                                    scrolled] {
+        if (bar) bar->setValue(scrolled);
+    });
 }
 
 void PdPresetSheet::select(const std::string& id) {
@@ -244,8 +305,8 @@ bool PdPresetSheet::saveForm() {
     if (id.empty()) return false;
     savePrintDeskPresets(controller_);
     applyPresetAndAnnounce(controller_, kind_, id);
+    // The default box keeps what the user ticked: only choosing an entry in the list resets it.
     selection_ = id;
-    defaultFlag_ = controller_.presets.defaultId(kind_) == id;
     form_.reset();
     editingId_.reset();
     rebuild();
@@ -260,7 +321,6 @@ bool PdPresetSheet::deleteSelected() {
     applyPresetAndAnnounce(controller_, kind_, "none", false);
     controller_.flashStatus(std::string("প্রিসেট মুছে ফেলা হয়েছে"));
     selection_ = "none";
-    defaultFlag_ = controller_.presets.defaultId(kind_) == selection_;
     rebuild();
     return true;
 }

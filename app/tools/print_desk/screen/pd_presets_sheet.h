@@ -15,6 +15,7 @@
 #include "framework/future.h"
 #include "tools/print_desk/print_page_names.h"
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quillmark::printdesk {
@@ -63,6 +64,7 @@ class PdPresetSheet : public QWidget {
     std::optional<std::vector<QString>> form_;
     std::optional<std::string> editingId_;
     QVBoxLayout* column_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QWidget* body_ = nullptr;
 };
 

@@ -363,6 +363,11 @@ TEST_F(PdStepsTest, PresetSheetStartsOnTheShownPresetOrTheDefault) {
     EXPECT_EQ(presetSheetStartSelection(c, "title"), "tit-2");
     putKey(c.document.header, "titlePresetId", "none");
     EXPECT_EQ(presetSheetStartSelection(c, "title"), "none");
+    // A default that names no choice any more (a preset gone from the file) is passed over: the
+    // list would show nothing chosen and applying it would change nothing yet say it was done.
+    c.presets.setDefault("title", "user-title-gone", true);
+    putKey(c.document.header, "titlePresetId", "");
+    EXPECT_EQ(presetSheetStartSelection(c, "title"), "tit-1");
 
     // A one-field value that no profile holds is listed first and preselected.
     putKey(c.document.header, "profilePhones", "০১৯৯৯");
