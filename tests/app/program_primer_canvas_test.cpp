@@ -104,6 +104,18 @@ void openPrimerOverDxf(const QString& dxf, const QString& name) {
     ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
 }
 
+// Chooses every entity of the open drawing with Quick Select and waits for the selection bar,
+// once the choice is saved.
+void selectEveryEntityWithQuickSelect() {
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-quickSelect")));
+    ASSERT_NE(waitShown(QStringLiteral("quick-select-dialog")), nullptr);
+    click(waitShown(QStringLiteral("quick-select-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-selection-bar")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+}
+
 // Draws a plot on the DXF's four corners with the plot tool and names it `dag`; answers the
 // corners on the screen.
 std::vector<QPoint> plotOnTheDxfCorners(QWidget* canvas, const QString& dag);
@@ -2306,13 +2318,7 @@ TEST_F(ProgramPrimerCanvasTest, TheSelectionBarRidesInOneToolStrip) {
     const QString dxf = writePlotDxf(home + "/selection-strip.dxf");
     ASSERT_FALSE(dxf.isEmpty());
     ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("strip")));
-    click(waitShown(QStringLiteral("tool-header-more")));
-    click(waitShown(QStringLiteral("measure-menu-quickSelect")));
-    ASSERT_NE(waitShown(QStringLiteral("quick-select-dialog")), nullptr);
-    click(waitShown(QStringLiteral("quick-select-apply")));
-    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-selection-bar")), nullptr) << shownKeys();
-    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    ASSERT_NO_FATAL_FAILURE(selectEveryEntityWithQuickSelect());
     // The bar is built anew with the editor: looked up once it rests.
     QWidget* bar = waitShown(QStringLiteral("measure-selection-bar"));
     ASSERT_NE(bar, nullptr);
@@ -2347,13 +2353,7 @@ TEST_F(ProgramPrimerCanvasTest, TheToolbarAndCadStripKeepTheirLabelsClearOfAnIdl
     const QString dxf = writePlotDxf(home + "/idle-bars.dxf");
     ASSERT_FALSE(dxf.isEmpty());
     ASSERT_NO_FATAL_FAILURE(openPrimerOverDxf(dxf, QStringLiteral("bars")));
-    click(waitShown(QStringLiteral("tool-header-more")));
-    click(waitShown(QStringLiteral("measure-menu-quickSelect")));
-    ASSERT_NE(waitShown(QStringLiteral("quick-select-dialog")), nullptr);
-    click(waitShown(QStringLiteral("quick-select-apply")));
-    ASSERT_TRUE(waitGone(QStringLiteral("quick-select-dialog")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-selection-bar")), nullptr) << shownKeys();
-    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    ASSERT_NO_FATAL_FAILURE(selectEveryEntityWithQuickSelect());
     QWidget* toolbar = waitShown(QStringLiteral("measure-toolbar"));
     ASSERT_NE(toolbar, nullptr);
     ASSERT_TRUE(waitRested(toolbar));

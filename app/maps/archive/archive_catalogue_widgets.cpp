@@ -22,6 +22,7 @@
 #include "maps/archive/archive_filter_chip.h"
 #include "maps/archive/mouza_saved_maps.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/service_links.h"
 
@@ -44,38 +45,13 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& key = {}
     return label;
 }
 
-// A wrapping plain text of at most `lines` lines at the width it is given, its last line cut with
-// an ellipsis when the whole text does not fit.
-class LinesLabel : public QLabel {
-  public:
-    LinesLabel(QString text, int lines, QWidget* parent, const QString& key)
-        : QLabel(parent), full_(std::move(text)), lines_(lines) {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        if (!key.isEmpty()) framework::setKey(this, key);
-        setText(full_);
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        fit();
-    }
-    void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
-        // A new font (a style sheet's, once polished) measures the lines anew.
-        if (event->type() == QEvent::FontChange) fit();
-    }
-
-  private:
-    void fit() {
-        if (width() <= 0) return;
-        const QString shown = elideToLines(full_, font(), width(), lines_);
-        if (shown != text()) setText(shown);
-    }
-    QString full_;
-    int lines_;
-};
+// A plain text of at most `lines` lines at the width it is given, its last line cut with an
+// ellipsis when the whole text does not fit.
+QLabel* linesLabel(const QString& text, int lines, QWidget* parent, const QString& key) {
+    auto* label = new kit::ElidedLinesLabel(text, lines, parent);
+    framework::setKey(label, key);
+    return label;
+}
 
 void setPixelFont(QWidget* widget, int size, int weight) {
     QFont font = widget->font();
@@ -514,7 +490,7 @@ ArchiveMapTile::ArchiveMapTile(ArchiveMapFile file, QColor accent, bool favourit
 
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    title_ = new LinesLabel(title(), 2, this, u8("archive-tile-title"));
+    title_ = linesLabel(title(), 2, this, u8("archive-tile-title"));
     setPixelFont(title_, 14, QFont::DemiBold);
     column->addWidget(title_);
 
@@ -553,7 +529,7 @@ ArchiveMapTile::ArchiveMapTile(ArchiveMapFile file, QColor accent, bool favourit
     }
     const QString detailText = details();
     if (!detailText.isEmpty()) {
-        details_ = new LinesLabel(detailText, 2, this, u8("archive-tile-details"));
+        details_ = linesLabel(detailText, 2, this, u8("archive-tile-details"));
         details_->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;"));
         column->addWidget(details_);
     }
