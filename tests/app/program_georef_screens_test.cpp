@@ -24,36 +24,13 @@
 #include <memory>
 #include <vector>
 
+#include "tests/app/program_stand_in.h"
 #include "tests/app/program_tool_roads.h"
-#include "tools/service_stand_in/service_stand_in.h"
 
 namespace quillmark::program_test {
 namespace {
 
 // The stand-in listens before the program starts so that the program's settings name it.
-struct StandIn {
-    QTemporaryDir data;
-    stand_in::ServiceStandIn service{data.path(), [](const std::string&) {}};
-};
-std::unique_ptr<StandIn>& standInSlot() {
-    static std::unique_ptr<StandIn> slot;
-    return slot;
-}
-void startStandIn() {
-    std::unique_ptr<StandIn>& slot = standInSlot();
-    if (slot) return;
-    slot = std::make_unique<StandIn>();
-    slot->service.trustAccessToken("program-test");
-    const QByteArray origin = QByteArray::fromStdString(slot->service.origin());
-    qputenv("QUILLMARK_SERVICE_HOST", origin);
-    qputenv("QUILLMARK_TILE_SERVICE_ORIGIN", origin);
-    qputenv("QUILLMARK_DRIVE_THUMBNAIL_HOST", origin);
-}
-class StandInEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override { startStandIn(); }
-    void TearDown() override { standInSlot().reset(); }
-};
 // Registered before the program's environment, so set up before it and torn down after it.
 const ::testing::Environment* const kStandInEnvironment =
     ::testing::AddGlobalTestEnvironment(new StandInEnvironment);

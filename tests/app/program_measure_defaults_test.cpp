@@ -12,45 +12,27 @@
 #include <memory>
 
 #include "tests/app/program_fixture.h"
-#include "tools/service_stand_in/service_stand_in.h"
+#include "tests/app/program_stand_in.h"
 
 namespace quillmark::program_test {
 namespace {
 
 using Json = nlohmann::json;
 
-// The stand-in listens before the program starts so that the program's settings name it.
-struct StandIn {
-    QTemporaryDir data;
-    stand_in::ServiceStandIn service{data.path(), [](const std::string&) {}};
-};
-std::unique_ptr<StandIn>& standInSlot() {
-    static std::unique_ptr<StandIn> slot;
-    return slot;
+// The stand-in's record asks for dimensions placed inside and green lines.
+void answerMeasureDefaults(stand_in::ServiceStandIn& service) {
+    service.web().handle(
+        "GET", "/wp-json/quillmark/v1/measure-defaults", [](const stand_in::RecordedRequest&) {
+            const Json measure = {{"side_annotation", "dimension"},
+                                  {"label_position", "outside"},
+                                  {"dimension_placement", "inside"},
+                                  {"line_color", "#16A34A"}};
+            return stand_in::ScriptedReply::json(200, Json{{"measure", measure}}.dump());
+        });
 }
-class StandInEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        std::unique_ptr<StandIn>& slot = standInSlot();
-        slot = std::make_unique<StandIn>();
-        slot->service.web().handle(
-            "GET", "/wp-json/quillmark/v1/measure-defaults", [](const stand_in::RecordedRequest&) {
-                const Json measure = {{"side_annotation", "dimension"},
-                                      {"label_position", "outside"},
-                                      {"dimension_placement", "inside"},
-                                      {"line_color", "#16A34A"}};
-                return stand_in::ScriptedReply::json(200, Json{{"measure", measure}}.dump());
-            });
-        const QByteArray origin = QByteArray::fromStdString(slot->service.origin());
-        qputenv("QUILLMARK_SERVICE_HOST", origin);
-        qputenv("QUILLMARK_TILE_SERVICE_ORIGIN", origin);
-        qputenv("QUILLMARK_DRIVE_THUMBNAIL_HOST", origin);
-    }
-    void TearDown() override { standInSlot().reset(); }
-};
 // Registered before the program's environment, so set up before it and torn down after it.
 const ::testing::Environment* const kStandInEnvironment =
-    ::testing::AddGlobalTestEnvironment(new StandInEnvironment);
+    ::testing::AddGlobalTestEnvironment(new StandInEnvironment(answerMeasureDefaults));
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
 

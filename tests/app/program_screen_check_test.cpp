@@ -42,7 +42,7 @@
 #include "tests/app/program_freeform_canvas.h"
 #include "tests/app/program_screen_rules.h"
 #include "tests/app/program_tool_roads.h"
-#include "tools/service_stand_in/service_stand_in.h"
+#include "tests/app/program_stand_in.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -51,31 +51,6 @@ namespace {
 // the map archive and georeferencing reach their working states. It listens before the program
 // starts so that the program's settings name it; the program's stored session is the stand-in's
 // demo account. It and its data folder go once the tests are done.
-struct StandIn {
-    QTemporaryDir data;
-    stand_in::ServiceStandIn service{data.path(), [](const std::string&) {}};
-};
-std::unique_ptr<StandIn>& standInSlot() {
-    static std::unique_ptr<StandIn> slot;
-    return slot;
-}
-stand_in::ServiceStandIn& standIn() {
-    std::unique_ptr<StandIn>& slot = standInSlot();
-    if (!slot) {
-        slot = std::make_unique<StandIn>();
-        slot->service.trustAccessToken("program-test");
-        const QByteArray origin = QByteArray::fromStdString(slot->service.origin());
-        qputenv("QUILLMARK_SERVICE_HOST", origin);
-        qputenv("QUILLMARK_TILE_SERVICE_ORIGIN", origin);
-        qputenv("QUILLMARK_DRIVE_THUMBNAIL_HOST", origin);
-    }
-    return slot->service;
-}
-class StandInEnvironment : public ::testing::Environment {
-  public:
-    void TearDown() override { standInSlot().reset(); }
-};
-
 // Registered before the program's environment, so torn down after it: the program has stopped
 // when the stand-in goes.
 const ::testing::Environment* const kStandInEnvironment =
