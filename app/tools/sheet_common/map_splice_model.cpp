@@ -171,14 +171,14 @@ std::string referenceNames(const SpliceProject& project, std::int64_t targetId,
 }
 
 const SpliceSheetLayer* nextSheetToJoin(const SpliceProject& project) {
-    // With every sheet joined the round starts over at the first one.
-    const SpliceSheetLayer* first = nullptr;
+    // With every sheet joined the last one is offered again: the one the user joined last.
+    const SpliceSheetLayer* last = nullptr;
     for (const SpliceSheetLayer& sheet : project.maps) {
         if (sheet.group != RescGroup::overlay || !sheet.source) continue;
         if (!sheet.joined) return &sheet;
-        if (!first) first = &sheet;
+        last = &sheet;
     }
-    return first;
+    return last;
 }
 
 void removeSpliceSheet(SpliceProject& project, std::int64_t sheetId) {

@@ -72,7 +72,7 @@ std::string referenceNames(const SpliceProject& project, std::int64_t targetId,
                            std::optional<std::int64_t> choice = std::nullopt);
 
 // Among the overlay sheets with an image, in list order, the first not joined; when all are
-// joined the first of them; none without such sheets.
+// joined the last of them; none without such sheets.
 const SpliceSheetLayer* nextSheetToJoin(const SpliceProject& project);
 
 // Takes the sheet out: the matching loses its points and fit when it used the sheet, the

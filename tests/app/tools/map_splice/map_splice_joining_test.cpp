@@ -57,7 +57,7 @@ TEST_F(MapSpliceJoiningTest, ANamedSheetThatIsGoneGivesWayToTheNextSheetToJoin) 
     EXPECT_EQ(s.tool(), SplTool::wizard);
 }
 
-TEST_F(MapSpliceJoiningTest, TheRailJointTakesTheFirstUnjoinedSheetElseTheFirstSheet) {
+TEST_F(MapSpliceJoiningTest, TheRailJointTakesTheFirstUnjoinedSheetElseTheLastSheet) {
     MapSpliceState& s = openStarted();
     s.updateProject([](SpliceProject& p) {
         SpliceSheetLayer third;
@@ -71,11 +71,11 @@ TEST_F(MapSpliceJoiningTest, TheRailJointTakesTheFirstUnjoinedSheetElseTheFirstS
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     load(3, "three.png", 3);
-    // Sheet 2 joined: sheet 3 is next; both joined: the first candidate, sheet 2, again.
+    // Sheet 2 joined: sheet 3 is next; both joined: the last candidate, sheet 3, again.
     const struct {
         std::vector<std::int64_t> joined;
         std::int64_t expected;
-    } cases[] = {{{2}, 3}, {{2, 3}, 2}};
+    } cases[] = {{{2}, 3}, {{2, 3}, 3}};
     for (const auto& c : cases) {
         s.updateProject([&](SpliceProject& p) {
             for (const std::int64_t id : c.joined) p.findSheet(id)->joined = true;

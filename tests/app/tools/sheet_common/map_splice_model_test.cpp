@@ -171,8 +171,8 @@ TEST(MapSpliceJoint, ReferenceCandidatesAndTheNextSheetToJoin) {
     EXPECT_EQ(referenceSheetIds(project, 3, 4), (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(referenceSheetIds(project, 3, 2), (std::vector<std::int64_t>{2}));
     project.findSheet(3)->joined = true;
-    // All joined: the first overlay sheet with an image.
-    EXPECT_EQ(nextSheetToJoin(project)->id, 2);
+    // All joined: the last overlay sheet with an image (sheet 4 has none).
+    EXPECT_EQ(nextSheetToJoin(project)->id, 3);
 }
 
 TEST(MapSpliceRemoval, JointsThatUsedTheSheetAreRepairedOrDropped) {
