@@ -291,7 +291,7 @@ void FreeformStartPage::showLandHowTo() {
             dialog->setObjectName(QStringLiteral("land-howto"));
             auto* column = new QVBoxLayout(dialog);
             auto* text = new QLabel(
-                QStringLiteral("১. আকৃতি আঁকুন। ২. বাহু, প্রয়োজনীয় কর্ণ এবং curve-এর জ্যা ও h দিন। ৩. "
+                QStringLiteral("১. আকৃতি আঁকুন। ২. বাহু, প্রয়োজনীয় কর্ণ এবং curve-এর জ্যা ও h দিন। ৩. "
                                "ক্ষেত্রফল বের করুন। ৪. ফলাফলের “Freeform Divider (বণ্টন)” বাটনে চাপুন। "
                                "প্লটটি এই tool-এর ভাগবণ্টন mode-এ ফিরে আসবে।"),
                 dialog);

@@ -1433,7 +1433,7 @@ SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vert
     }
     if (solution.refusal == EndpointRefusal::boundaryAngle) {
         edit.error =
-            "মূল boundary-তে সংযুক্ত রেখেই এই কোণ পাওয়া যাচ্ছে না। অন্য বাহু বা কাছাকাছি কোণ "
+            "মূল boundary-তে সংযুক্ত রেখেই এই কোণ পাওয়া যাচ্ছে না। অন্য বাহু বা কাছাকাছি কোণ "
             "নির্বাচন করুন।";
         return edit;
     }

@@ -56,7 +56,7 @@ ExportDialogView viewExportDialog(ExportDialogValues& values, bool part,
                   "থাকবে না।";
     } else {
         view.closingNote =
-            "সম্পূর্ণ PDF source DPI ও selected map scale অনুযায়ী custom page size-এ তৈরি "
+            "সম্পূর্ণ PDF source DPI ও selected map scale অনুযায়ী custom page size-এ তৈরি "
             "হবে—AutoCAD measurement-এর জন্য উপযোগী।";
     }
     const std::optional<SheetExportPlan> source = plans(values.format, std::nullopt);

@@ -87,7 +87,7 @@ framework::Future<void> SketchEditor::openUnderlaySheet() {
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("font-size:13px;color:#4A5A70;"));
         note->setText(QStringLiteral("<div style=\"line-height:150%;\">") +
-                      QStringLiteral("হাতে আঁকা নকশার ছবি নিচে রেখে তার উপর পয়েন্ট দিয়ে আঁকুন। ছবি শুধু "
+                      QStringLiteral("হাতে আঁকা নকশার ছবি নিচে রেখে তার উপর পয়েন্ট দিয়ে আঁকুন। ছবি শুধু "
                                      "সাহায্যের জন্য — export-এ যাবে না।") +
                       QStringLiteral("</div>"));
         column->addWidget(note);
