@@ -361,7 +361,8 @@ framework::Future<storage::PickedFile> prepareUploadImage(const storage::PickedF
 }
 
 // ---- the observable state ----
-// The client keeps the state as JSON text, so equal answers notify nobody.
+// The client keeps the state as JSON text; every answer published tells the listeners, an equal
+// one too, since each is news that the listing was read or saved.
 
 framework::ChangeNotifier& myExpertStateNotifier(CommunityRestClient& client) {
     return client.ownExpertProfile();
@@ -376,28 +377,25 @@ std::optional<MyExpertState> myExpertState(CommunityRestClient& client) {
 }
 
 void setMyExpertState(CommunityRestClient& client, const std::optional<MyExpertState>& state) {
-    client.ownExpertProfile().setValue(state ? std::optional<std::string>(state->toJson().dump())
-                                             : std::nullopt);
+    std::optional<std::string> text =
+        state ? std::optional<std::string>(state->toJson().dump()) : std::nullopt;
+    if (text == client.ownExpertProfile().value()) {
+        client.ownExpertProfile().notifyListeners();
+        return;
+    }
+    client.ownExpertProfile().setValue(std::move(text));
 }
 
 // ---- calls ----
 
 framework::Future<MyExpertState> loadMyExpertState(CommunityRestClient& client) {
     CommunityRestClient* owner = &client;
+    // A failure leaves the published state as it was; sign-out empties it with the caches.
     return client.getJson(communityAddress(client, "/experts/me"), {}, RestAuthMode::required)
         .then([owner](const std::optional<CommunityJson>& body) {
             MyExpertState state = readMyExpertState(jsonBodyMap(body));
             setMyExpertState(*owner, state);
             return state;
-        })
-        .catchError([owner](std::exception_ptr error) -> MyExpertState {
-            try {
-                std::rethrow_exception(error);
-            } catch (const CommunityRestError& rest) {
-                // Nobody is signed in: a listing held from an earlier account must not show.
-                if (isRestNotLoggedIn(rest)) setMyExpertState(*owner, std::nullopt);
-                throw;
-            }
         });
 }
 

@@ -272,7 +272,24 @@ TEST_F(MyExpertCallsTest, LoadPublishesTheStateAndSignedOutSendsNothing) {
     EXPECT_EQ(error->status, 401);
     EXPECT_EQ(error->code, "rest_not_logged_in");
     EXPECT_TRUE(requestsTo("/experts/me").empty());
-    EXPECT_FALSE(myExpertState(*client).has_value());
+    // A failed call leaves the published listing as it was.
+    EXPECT_EQ(myExpertState(*client), loaded.value());
+}
+
+TEST_F(MyExpertCallsTest, EveryPublishedAnswerTellsTheListenersEvenAnEqualOne) {
+    service.route("GET", communityPath("/experts/me"),
+                  ScriptedReply::json(200, R"({"expert":{"id":5,"name":"করিম"}})"));
+    int notified = 0;
+    auto handle = myExpertStateNotifier(*client).addListener([&] { ++notified; });
+    for (int round = 1; round <= 2; ++round) {
+        auto loaded = loadMyExpertState(*client);
+        ASSERT_TRUE(awaitFuture(loaded));
+        ASSERT_FALSE(loaded.hasError());
+        EXPECT_EQ(notified, round);
+    }
+    applyMyExpertResponse(*client, Json{{"id", 5}, {"name", "করিম"}});
+    EXPECT_EQ(notified, 3);
+    myExpertStateNotifier(*client).removeListener(handle);
 }
 
 TEST_F(MyExpertCallsTest, SavingSendsJsonWithoutAPhotoAndMultipartWithOne) {
