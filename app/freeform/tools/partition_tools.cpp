@@ -561,11 +561,14 @@ DragClaim PartitionSplitTool::onDragStart(FreeformWorkspace& workspace,
     if (!state->target) {
         // A drag on a plot before one is picked picks it and draws a line at once.
         const auto target = cutTargetAt(workspace, press);
-        if (!target || !setCutTarget(workspace, *state, *target)) return DragClaim::none;
+        if (!target) return DragClaim::none;
+        hapticFeedback();
+        if (!setCutTarget(workspace, *state, *target)) return DragClaim::none;
     } else {
         state->firstTap.reset();
         const double r = (pointer.isTouch ? kCutHandleTouch : kCutHandleMouse) / z;
         if (const auto handle = cutHandleAt(state->p1, state->p2, press, r)) {
+            hapticFeedback();
             state->draggedHandle = handle;
             state->lastPointer = press;
             state->stepDrag.reset();

@@ -590,6 +590,36 @@ TEST_F(PickTools, SplitTapsThatPickOrDrawAreFelt) {
     setTapFeedbackOutput({});
 }
 
+// A drag that picks the plot, or grabs a handle of the line, is felt like the tap that picks; a
+// drag that only draws a new line inside the picked plot, or misses every plot, is not.
+TEST_F(PickTools, SplitDragsThatPickOrGrabAreFelt) {
+    int impacts = 0;
+    int clicks = 0;
+    setTapFeedbackOutput({[&impacts] { ++impacts; }, [&clicks] { ++clicks; }});
+    open(twoHalves());
+    noMagnet();
+    ws().setActiveSubPlotIdx(-1);
+    use(freeform::kDirectSplitTool);
+    EXPECT_EQ(tool().onDragStart(ws(), at(150, 20)), DragClaim::none);  // outside every plot
+    EXPECT_EQ(impacts, 0);
+    ASSERT_EQ(tool().onDragStart(ws(), at(70, 20)), DragClaim::claimed);
+    ASSERT_EQ(cutState()->target, std::optional<int>(1));
+    EXPECT_EQ(impacts, 1);
+    tool().onDragUpdate(ws(), at(70, 45));
+    tool().onDragEnd(ws(), at(70, 45));
+    ASSERT_EQ(cutState()->p1, (PlanePoint{70, 20}));
+    ASSERT_EQ(tool().onDragStart(ws(), at(70.5, 20.5)), DragClaim::claimed);  // the end p1
+    EXPECT_EQ(cutState()->draggedHandle, std::optional<int>(0));
+    EXPECT_EQ(impacts, 2);
+    tool().onDragEnd(ws(), at(70.5, 20.5));
+    ASSERT_EQ(tool().onDragStart(ws(), at(95, 8)), DragClaim::claimed);  // a new line
+    EXPECT_EQ(cutState()->draggedHandle, std::optional<int>(3));
+    EXPECT_EQ(impacts, 2);
+    tool().onDragEnd(ws(), at(95, 8));
+    EXPECT_EQ(clicks, 0);
+    setTapFeedbackOutput({});
+}
+
 TEST_F(PickTools, TwoTapsDrawTheLineAndTheSplitIsOneUndoStep) {
     struct Case {
         PlanePoint first, second;
@@ -872,6 +902,9 @@ TEST_F(PickTools, SteppedMiddleHandleMovesByWholeInchesWithATickPerStep) {
     const PlanePoint middle{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
     ASSERT_EQ(tool().onDragStart(ws(), at(middle.x, middle.y, 2)), DragClaim::claimed);
     ASSERT_EQ(cutState()->draggedHandle, std::optional<int>(2));
+    // Grabbing the handle is felt once; the steps' ticks are counted after it.
+    EXPECT_EQ(impacts, 1);
+    impacts = 0;
     struct Step {
         double screenPixels;
         int steps;

@@ -1,6 +1,5 @@
 // Hand-picked diagonals on the canvas: corner picks, refusals with their messages, points made on
-// sides (at the foot of the tap or snapped to a side's continuation), the undo steps, and the
-// preview the pointer shows.
+// sides (at the foot of the tap or snapped to a side's continuation) and the undo steps.
 #include "freeform/tools/manual_diagonal.h"
 
 #include <QImage>
@@ -227,52 +226,38 @@ TEST_F(ManualDiagonalTest, AnyTapOutsideHandPickingDropsThePendingPick) {
     EXPECT_FALSE(pending().has_value());
 }
 
-TEST_F(ManualDiagonalTest, HoverShowsThePickAndTheLineFromTheFirstCorner) {
+// Picking is done by taps alone: a pointer resting over a corner or a side, with or without a
+// first end chosen, draws nothing over the canvas and changes nothing.
+TEST_F(ManualDiagonalTest, HoverOverCornersAndSidesDrawsNothing) {
     loadManualSquare();
-    auto preview = freeform::manualDiagonalPreview(ws(), {39.5, 29.5}, ws().zoom());
-    ASSERT_TRUE(preview.has_value());
-    EXPECT_EQ(preview->vertex, std::optional<int>(2));
-    EXPECT_FALSE(preview->from.has_value());
-    tap({0, 0});
-    preview = freeform::manualDiagonalPreview(ws(), {40.5, 15}, ws().zoom());
-    ASSERT_TRUE(preview.has_value());
-    EXPECT_FALSE(preview->vertex.has_value());
-    ASSERT_TRUE(preview->sidePoint.has_value());
-    EXPECT_EQ(*preview->sidePoint, (PlanePoint{40, 15}));
-    EXPECT_EQ(preview->from, std::optional<int>(0));
-
-    // The tool's overlay paints the ring around the corner under the pointer.
-    pending().reset();
     auto* tool = dynamic_cast<freeform::CanvasToolOverlay*>(ws().activeTool());
     ASSERT_NE(tool, nullptr);
-    ws().activeTool()->onHover(ws(), pointerAt({39.5, 29.5}));
-    QImage image(300, 200, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        freeform::CanvasPaintContext context;
-        context.workspace = workspace.get();
-        context.view = {ws().zoom(), 0, 0};
-        context.size = {300, 200};
-        tool->paintOverlay(painter, context);
+    const auto painted = [&] {
+        QImage image(300, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            freeform::CanvasPaintContext context;
+            context.workspace = workspace.get();
+            context.view = {ws().zoom(), 0, 0};
+            context.size = {300, 200};
+            tool->paintOverlay(painter, context);
+        }
+        QImage blank(300, 200, QImage::Format_ARGB32);
+        blank.fill(Qt::white);
+        return image != blank;
+    };
+    const std::size_t depth = undoDepth();
+    // Over corner c, then (with a first end at a) over the middle of side b-c.
+    for (const bool firstEnd : {false, true}) {
+        if (firstEnd) tap({0, 0});
+        for (const PlanePoint at : {PlanePoint{39.5, 29.5}, PlanePoint{40.5, 15}}) {
+            ws().activeTool()->onHover(ws(), pointerAt(at));
+            EXPECT_FALSE(painted()) << at.x << "," << at.y << " first end " << firstEnd;
+        }
     }
-    // Corner c is at (160, 120) on screen; the ring has a radius of 9 pixels.
-    const QColor ring = image.pixelColor(169, 120);
-    EXPECT_LT(ring.red(), 120);
-    EXPECT_GT(ring.blue(), 180);
-    EXPECT_EQ(image.pixelColor(160, 120), QColor(Qt::white));
-
-    ws().activeTool()->clearHover();
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        freeform::CanvasPaintContext context;
-        context.workspace = workspace.get();
-        context.view = {ws().zoom(), 0, 0};
-        context.size = {300, 200};
-        tool->paintOverlay(painter, context);
-    }
-    EXPECT_EQ(image.pixelColor(169, 120), QColor(Qt::white));
+    EXPECT_EQ(ws().document().points.size(), 4u);
+    EXPECT_EQ(undoDepth(), depth);
 }
 
 }  // namespace
