@@ -41,6 +41,7 @@
 #include "freeform/partition/sub_plot_areas.h"
 #include "freeform/prompts/workspace_text_prompt.h"
 #include "freeform/sheets/label_size_step.h"
+#include "freeform/tools/subplot_point_tool.h"
 #include "freeform/survey/survey_point_names.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
@@ -770,6 +771,9 @@ void completeSideLengthEdit(FreeformWorkspace& workspace, const PendingSideEdit&
     const std::size_t n = plot.points.size();
     if (edit.side < 0 || static_cast<std::size_t>(edit.side) >= n || n < 2) return;
     const double length = edit.targetLength;
+    // The area before the change, for the division panel to show what the new length did.
+    const double previousArea =
+        plotArea(geometry, plot.points, plot.internalCurves, plot.straightCurveEdgeIndexes);
     std::optional<std::string> message;
     if (const auto run = curvedRunOfSide(plot, edit.side, geometry)) {
         // One curve from end to end: the moving end slides along it, the run's inner vertices go.
@@ -811,50 +815,18 @@ void completeSideLengthEdit(FreeformWorkspace& workspace, const PendingSideEdit&
         }
     }
     recomputePlotArea(geometry, plot);
-    applySubPlots(workspace, plots);
-    if (message) workspace.showSuccess(*message);
+    SubPlotEdit result;
+    const double newArea = plot.area.value_or(0);
+    if (std::abs(newArea - previousArea) >= 0.01)
+        result.pendingAreaChange = AreaReview{edit.plot, previousArea, newArea, plot.areaLocked};
+    result.message = std::move(message);
+    result.plots = std::move(plots);
+    applySubPlotEdit(workspace, result);
 }
 
 void addPointOnSide(FreeformWorkspace& workspace, PlotSide side, PlanePoint at) {
-    std::vector<SubPlot> plots = currentPlots(workspace);
-    if (!validPlot(plots, side.plot)) return;
-    SubPlot& plot = plots[static_cast<std::size_t>(side.plot)];
-    if (side.side < 0 || static_cast<std::size_t>(side.side) >= plot.points.size()) return;
-    const std::string id = newVertexId(workspace);
-    const auto insertAfter = [&](SubPlot& target, int after) {
-        padIds(target);
-        target.points.insert(target.points.begin() + after + 1, at);
-        target.pointIds.insert(target.pointIds.begin() + after + 1, id);
-        // Per-side data after the new vertex moves up by one.
-        std::map<int, InternalCurve> curves;
-        for (auto& [k, curve] : target.internalCurves) curves[k > after ? k + 1 : k] = curve;
-        target.internalCurves = std::move(curves);
-        for (int& k : target.straightCurveEdgeIndexes)
-            if (k > after) ++k;
-        for (int& k : target.manualPointIndexes)
-            if (k > after) ++k;
-    };
-    insertAfter(plot, side.side);
-    for (std::size_t j = 0; j < plots.size(); ++j) {
-        if (static_cast<int>(j) == side.plot || plots[j].isRoad) continue;
-        SubPlot& other = plots[j];
-        const std::size_t n = other.points.size();
-        for (std::size_t s = 0; s < n; ++s) {
-            const PlanePoint p = other.points[s];
-            const PlanePoint q = other.points[(s + 1) % n];
-            if (projectOntoSegment(at, p, q).distance > 0.001) continue;
-            if (plotDistance(at, p) <= 0.001 || plotDistance(at, q) <= 0.001) continue;
-            insertAfter(other, static_cast<int>(s));
-            break;
-        }
-    }
-    applySubPlots(workspace, plots);
-    partitionGroupStateOf(workspace).selectedVertex = PlotPointRef{side.plot, side.side + 1};
-    if (workspace.settings().pointViewMode == "hidden") {
-        workspace.updateSettings(
-            [](WorkspaceSettings& settings) { settings.pointViewMode = "selected"; });
-    }
-    workspace.showSuccess("নতুন পয়েন্ট যোগ করা হয়েছে।");
+    // The side menu adds the point the point tool would add there.
+    addSubPlotPoint(workspace, side.plot, side.side, at);
 }
 
 void applySubPlotEdit(FreeformWorkspace& workspace, const SubPlotEdit& edit) {
@@ -1467,38 +1439,8 @@ SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vert
 }
 
 void deleteSubPlotPoint(FreeformWorkspace& workspace, PlotCorner corner) {
-    std::vector<SubPlot> plots = currentPlots(workspace);
-    if (!validPlot(plots, corner.plot)) return;
-    SubPlot& plot = plots[static_cast<std::size_t>(corner.plot)];
-    if (plot.points.size() < 4) {
-        workspace.showError("সর্বনিম্ন ৩টি পয়েন্ট প্রয়োজন, পয়েন্ট ডিলিট করা যাবে না।");
-        return;
-    }
-    if (corner.vertex < 0 || static_cast<std::size_t>(corner.vertex) >= plot.points.size()) return;
-    padIds(plot);
-    const PlanePoint at = plot.points[static_cast<std::size_t>(corner.vertex)];
-    const std::optional<std::string> id = plot.pointIds[static_cast<std::size_t>(corner.vertex)];
-    plot = removeVertices(plot, {corner.vertex});
-    for (std::size_t j = 0; j < plots.size(); ++j) {
-        if (static_cast<int>(j) == corner.plot || plots[j].isRoad || plots[j].points.size() < 4)
-            continue;
-        SubPlot& other = plots[j];
-        padIds(other);
-        for (std::size_t k = 0; k < other.points.size(); ++k) {
-            const bool sameId = id && !id->empty() && other.pointIds[k] == id;
-            const bool manual =
-                std::find(other.manualPointIndexes.begin(), other.manualPointIndexes.end(),
-                          static_cast<int>(k)) != other.manualPointIndexes.end() &&
-                plotDistance(other.points[k], at) <= 0.001;
-            if (sameId || manual) {
-                other = removeVertices(other, {static_cast<int>(k)});
-                break;
-            }
-        }
-    }
-    applySubPlots(workspace, plots);
-    partitionGroupStateOf(workspace).selectedVertex.reset();
-    workspace.showToast("পয়েন্ট ডিলিট করা হয়েছে।", ToastKind::info);
+    // The corner menu deletes the point as the point tool does, shared copies included.
+    deleteSubPlotPoint(workspace, corner.plot, corner.vertex);
 }
 
 namespace {

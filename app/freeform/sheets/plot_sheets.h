@@ -79,10 +79,12 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit);
 // The side's length now: along the main-boundary curve it follows, else straight.
 double subPlotSideLength(const BoundaryGeometry& geometry, const SubPlot& plot, int side);
 // Moves the chosen end of a straight side so the side gets the pending length, keeping its
-// direction and its other end; a locked plot's target follows its new area.
+// direction and its other end; a locked plot's target follows its new area, and an area that
+// changed waits on the division panel's review card.
 void completeSideLengthEdit(FreeformWorkspace& workspace, const PendingSideEdit& edit,
                             bool moveStart);
-// A new vertex on the side at `at`, shared with every neighbour whose side passes through it.
+// A new vertex on the side at `at`, shared with every neighbour whose side passes through it (the
+// point tool's add).
 void addPointOnSide(FreeformWorkspace& workspace, PlotSide side, PlanePoint at);
 
 // The result of a sub-plot geometry edit: the new list, or an error; a success text.

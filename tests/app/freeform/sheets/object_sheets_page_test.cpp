@@ -25,6 +25,7 @@
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/partition/area_fix_session.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/sheets/plot_sheets.h"
 #include "freeform/tools/partition_tools.h"
@@ -211,6 +212,16 @@ double sideLength(const std::vector<PlanePoint>& points, int side) {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
+double polygonArea(const std::vector<PlanePoint>& points) {
+    double twice = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PlanePoint a = points[i];
+        const PlanePoint b = points[(i + 1) % points.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
 TEST_F(ObjectSheetsPage, ASideTypedInItsSheetGetsThatLengthTowardsTheTappedEnd) {
     ASSERT_NO_FATAL_FAILURE(openDividedPlot());
     const std::vector<PlanePoint> before = plotPoints();
@@ -241,6 +252,17 @@ TEST_F(ObjectSheetsPage, ASideTypedInItsSheetGetsThatLengthTowardsTheTappedEnd) 
     EXPECT_NEAR(after[0].y, a.y, 1e-9);
     // The direction is kept.
     EXPECT_NEAR((after[1].x - a.x) * (b.y - a.y) - (after[1].y - a.y) * (b.x - a.x), 0, 1e-6);
+    // The division panel's review card shows what the new length did to the plot's area.
+    const std::optional<AreaReview> review = areaReviewOf(*ws);
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->plotIndex, 0);
+    EXPECT_NEAR(review->previousArea, polygonArea(before), 1e-6);
+    EXPECT_NEAR(review->newArea, polygonArea(after), 1e-6);
+    EXPECT_GT(std::abs(review->newArea - review->previousArea), 0.01);
+    ASSERT_TRUE(pumpUntil([&] { return findShown<QWidget>(QStringLiteral("area-review-card")); }));
+    auto* change = findShown<QLabel>(QStringLiteral("area-review-change"));
+    ASSERT_NE(change, nullptr);
+    EXPECT_TRUE(change->text().contains(QStringLiteral(" → "))) << change->text().toStdString();
     ws->undo();
     EXPECT_NEAR(sideLength(plotPoints(), 0), sideLength(before, 0), 1e-9);
 }

@@ -5,9 +5,12 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <set>
 
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/workspace_geometry.h"
+#include "freeform/groups/group_states.h"
+#include "freeform/partition/area_fix_session.h"
 #include "freeform/sheets/plot_sheets.h"
 #include "sheets_fixture.h"
 #include "tests/app/freeform/partition/palette_test_support.h"
@@ -99,6 +102,72 @@ TEST_F(PartitionSheetsTest, APointOnASharedSideJoinsBothHalvesUnderOneId) {
     ws().undo();
     EXPECT_EQ(plot(0).points.size(), 4u);
     EXPECT_EQ(plot(1).points.size(), 4u);
+}
+
+TEST_F(PartitionSheetsTest, TheSideMenuAddsAndDeletesAPointAsThePointToolDoes) {
+    // The shared side x = 50, bent: the point splits it, and the plot's two halves of it are
+    // straight again (the bend was for the whole side).
+    auto sheet = sheetAt(50, 30);
+    ASSERT_TRUE(sheet);
+    press(*sheet, "side-sheet-bend");
+    ASSERT_EQ(models()[0].internalCurves.size(), 1u);
+    sheet = sheetAt(25, 0);
+    ASSERT_TRUE(sheet);
+    press(*sheet, "side-sheet-point");
+    sheet = sheetAt(50, 30);
+    ASSERT_TRUE(sheet);
+    press(*sheet, "side-sheet-point");
+    const auto plots = models();
+    ASSERT_EQ(plots[0].points.size(), 6u);
+    EXPECT_TRUE(plots[0].internalCurves.empty());
+    // Both new corners count as hand-added.
+    EXPECT_EQ(std::set<int>(plots[0].manualPointIndexes.begin(), plots[0].manualPointIndexes.end()),
+              (std::set<int>{1, 3}));
+    const auto& state = freeform::partitionGroupStateOf(ws());
+    ASSERT_TRUE(state.lastAddedPoint);
+    EXPECT_EQ(*state.lastAddedPoint, (freeform::PlotPointRef{0, 3}));
+    EXPECT_FALSE(state.selectedVertex);
+
+    // The corner menu's delete clears the point just added.
+    const auto corner = sheetAt(25, 0);
+    ASSERT_TRUE(corner);
+    press(*corner, "corner-sheet-delete");
+    EXPECT_EQ(models()[0].points.size(), 5u);
+    EXPECT_FALSE(freeform::partitionGroupStateOf(ws()).lastAddedPoint);
+    EXPECT_EQ(lastToast(), "পয়েন্ট ডিলিট করা হয়েছে।");
+}
+
+TEST_F(PartitionSheetsTest, AChangedSideLengthLeavesItsAreaChangeForTheDivisionPanel) {
+    struct Case {
+        double length;
+        bool locked;
+        std::optional<double> newArea;  // none: the area moved by less than 0.01 sq ft
+    };
+    // Side 0 of the first half runs from (0, 0) to (50, 0); the half holds 3000 sq ft, and its end
+    // moved to (40, 0) leaves a trapezoid of 2700.
+    const Case cases[] = {{40, false, 2700}, {40, true, 2700}, {50.0001, false, std::nullopt}};
+    for (const Case& c : cases) {
+        ws().loadDocument(rectangle(halves()), FreeformWorkflow::partition);
+        if (c.locked) {
+            ws().applyChange([](freeform::ProjectDocument& document) {
+                auto& record = std::get<freeform::SubPlotRecord>(document.subPlots[0]);
+                record.areaLocked = true;
+                record.targetArea = 3000;
+            });
+        }
+        freeform::completeSideLengthEdit(ws(), {0, 0, c.length}, false);
+        EXPECT_NEAR(models()[0].points[1].x, c.length, 1e-9) << c.length;
+        const std::optional<freeform::AreaReview> review = freeform::areaReviewOf(ws());
+        ASSERT_EQ(review.has_value(), c.newArea.has_value()) << c.length;
+        if (!review) continue;
+        EXPECT_EQ(review->plotIndex, 0);
+        EXPECT_NEAR(review->previousArea, 3000, 1e-6);
+        EXPECT_NEAR(review->newArea, *c.newArea, 1e-6);
+        EXPECT_EQ(review->lockNewArea, c.locked);
+        if (c.locked) {
+            EXPECT_NEAR(models()[0].targetArea.value_or(0), *c.newArea, 1e-6);
+        }
+    }
 }
 
 TEST_F(PartitionSheetsTest, DeletingOneHalfStraightensThePartnersCurve) {
