@@ -87,11 +87,7 @@ void MapSpliceState::toggleSymbolLegendVisible() {
 }
 
 void MapSpliceState::resetSymbolLegend() {
-    setState([&] {
-        project_.legend = SymbolLegend{};
-        // Nothing is left to place.
-        if (tool_ == SplTool::legend) tool_ = SplTool::move;
-    });
+    setState([&] { project_.legend = SymbolLegend{}; });
 }
 
 void MapSpliceState::stepLegendScale(bool larger) {
