@@ -240,16 +240,17 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
                         "min-width: 28px; max-width: 28px; min-height: 28px; max-height: 28px; "
                         "padding: 0;")
                         .arg(QColor::fromRgba(model->rows[i].item.color).name()));
-                QObject::connect(swatch, &QPushButton::clicked, swatch,
-                                 [model, i, rebuild, list, chooseColour] {
-                    QPointer<QWidget> alive(list);
-                    chooseColour(list, model->rows[i].item.color)
-                        .then([model, i, rebuild, alive](const std::optional<std::uint32_t>& c) {
-                            if (!c || !alive || i >= model->rows.size()) return;
-                            model->rows[i].item.color = *c;
-                            (*rebuild)();
-                        });
-                });
+                QObject::connect(
+                    swatch, &QPushButton::clicked, swatch, [model, i, rebuild, list, chooseColour] {
+                        QPointer<QWidget> alive(list);
+                        chooseColour(list, model->rows[i].item.color)
+                            .then(
+                                [model, i, rebuild, alive](const std::optional<std::uint32_t>& c) {
+                                    if (!c || !alive || i >= model->rows.size()) return;
+                                    model->rows[i].item.color = *c;
+                                    (*rebuild)();
+                                });
+                    });
                 auto* remove = new QPushButton();
                 remove->setIcon(namedFontIcon("delete", QColor(0xDC, 0x26, 0x26), 20));
                 remove->setIconSize(QSize(20, 20));
