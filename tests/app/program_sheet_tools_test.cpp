@@ -3321,6 +3321,13 @@ TEST_F(MapSpliceProgramTest, TheLegendMenuAndEditorShowTheirGlyphsAndNote) {
         EXPECT_GE(ink.height(), 12) << key;
         EXPECT_GE(ink.width(), 10) << key;
     }
+    // Each subtitle is set at 12 pt.
+    for (const char* key : {"edit", "move", "toggle", "delete"}) {
+        auto* subtitle = qobject_cast<QLabel*>(
+            waitShown(QStringLiteral("legend-menu-%1-subtitle").arg(QString::fromLatin1(key))));
+        ASSERT_NE(subtitle, nullptr) << key;
+        EXPECT_EQ(subtitle->font().pointSizeF(), 12.0) << key;
+    }
     auto* editTitle = qobject_cast<QLabel*>(waitShown(QStringLiteral("legend-menu-edit-title")));
     ASSERT_NE(editTitle, nullptr);
     EXPECT_EQ(editTitle->text(), QString::fromUtf8("তৈরি / Edit"));
@@ -3364,6 +3371,14 @@ TEST_F(MapSpliceProgramTest, TheLegendMenuAndEditorShowTheirGlyphsAndNote) {
     }
     EXPECT_TRUE(said);
     shoot(QStringLiteral("splice-legend-editor"));
+    // A line's swatch opens Map Splice's colour choice; a chosen colour becomes the line's.
+    click(swatch);
+    QWidget* choice = waitShown(QStringLiteral("colour-choice-dialog"));
+    ASSERT_NE(choice, nullptr) << shownKeys();
+    EXPECT_LE(choice->width(), 360);
+    shoot(QStringLiteral("splice-legend-colour-choice"));
+    click(waitShown(QStringLiteral("colour-choice-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("colour-choice-dialog")));
     // A line's bin removes it.
     const int before = [] {
         int n = 0;

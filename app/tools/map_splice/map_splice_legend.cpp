@@ -4,6 +4,7 @@
 
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/sheet_legend_card.h"
+#include "tools/sheet_common/sheet_settings_dialog.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
@@ -57,7 +58,7 @@ framework::Future<void> MapSpliceState::openLegendMenu() {
 framework::Future<void> MapSpliceState::editLegend() {
     const std::vector<LegendItem> rows =
         legendEditorRows(project_.legend, defaultSpliceLegendRows(project_));
-    return showLegendEditor(screen(), rows)
+    return showLegendEditor(screen(), rows, showColourChoiceDialog)
         .then([this, alive = aliveCheck()](const std::optional<std::vector<LegendItem>>& answer) {
             // A dismissed editor changes nothing and records no undo step.
             if (!answer || !alive()) return;
@@ -87,11 +88,7 @@ void MapSpliceState::toggleSymbolLegendVisible() {
 }
 
 void MapSpliceState::resetSymbolLegend() {
-    setState([&] {
-        project_.legend = SymbolLegend{};
-        // Nothing is left to place.
-        if (tool_ == SplTool::legend) tool_ = SplTool::move;
-    });
+    setState([&] { project_.legend = SymbolLegend{}; });
 }
 
 void MapSpliceState::stepLegendScale(bool larger) {

@@ -686,7 +686,7 @@ framework::Future<void> RescalerState::openLegendMenu() {
 framework::Future<void> RescalerState::editLegend() {
     const std::vector<LegendItem> rows =
         legendEditorRows(project_.legend, defaultRescalerLegendRows(project_));
-    return showLegendEditor(screen(), rows)
+    return showLegendEditor(screen(), rows, showColorPicker)
         .then(guarded([this](const std::optional<std::vector<LegendItem>>& answer) {
             if (!answer) return;
             pushUndo();

@@ -122,7 +122,8 @@ framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context) {
             framework::setKey(title, QStringLiteral("legend-menu-%1-title").arg(u(row.key)));
             texts->addWidget(title);
             auto* subtitle = new QLabel(u(row.text));
-            subtitle->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+            subtitle->setStyleSheet(QStringLiteral("font-size: 12pt; color: #64748B;"));
+            framework::setKey(subtitle, QStringLiteral("legend-menu-%1-subtitle").arg(u(row.key)));
             texts->addWidget(subtitle);
             line->addLayout(texts, 1);
             for (QLabel* label : {glyph, title, subtitle}) {
@@ -158,10 +159,10 @@ struct EditorModel {
 }  // namespace
 
 framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
-    QWidget* context, std::vector<LegendItem> rows) {
+    QWidget* context, std::vector<LegendItem> rows, LegendColourChoice chooseColour) {
     auto model = std::make_shared<EditorModel>();
     for (LegendItem& item : rows) model->rows.push_back({std::move(item), true});
-    auto builder = [model](QWidget*) -> QWidget* {
+    auto builder = [model, chooseColour](QWidget*) -> QWidget* {
         auto* holder = new QWidget();
         framework::setKey(holder, QStringLiteral("legend-editor"));
         auto* outer = new QVBoxLayout(holder);
@@ -193,7 +194,7 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
         };
         // The function holds itself only weakly; the rows' buttons keep it alive.
         std::weak_ptr<std::function<void()>> weakRebuild = rebuild;
-        *rebuild = [model, listColumn, updateCount, weakRebuild, list] {
+        *rebuild = [model, listColumn, updateCount, weakRebuild, list, chooseColour] {
             const std::shared_ptr<std::function<void()>> rebuild = weakRebuild.lock();
             if (!rebuild) return;
             while (QLayoutItem* item = listColumn->takeAt(0)) {
@@ -239,15 +240,17 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
                         "min-width: 28px; max-width: 28px; min-height: 28px; max-height: 28px; "
                         "padding: 0;")
                         .arg(QColor::fromRgba(model->rows[i].item.color).name()));
-                QObject::connect(swatch, &QPushButton::clicked, swatch, [model, i, rebuild, list] {
-                    QPointer<QWidget> alive(list);
-                    showColorPicker(list, model->rows[i].item.color)
-                        .then([model, i, rebuild, alive](const std::optional<std::uint32_t>& c) {
-                            if (!c || !alive || i >= model->rows.size()) return;
-                            model->rows[i].item.color = *c;
-                            (*rebuild)();
-                        });
-                });
+                QObject::connect(
+                    swatch, &QPushButton::clicked, swatch, [model, i, rebuild, list, chooseColour] {
+                        QPointer<QWidget> alive(list);
+                        chooseColour(list, model->rows[i].item.color)
+                            .then(
+                                [model, i, rebuild, alive](const std::optional<std::uint32_t>& c) {
+                                    if (!c || !alive || i >= model->rows.size()) return;
+                                    model->rows[i].item.color = *c;
+                                    (*rebuild)();
+                                });
+                    });
                 auto* remove = new QPushButton();
                 remove->setIcon(namedFontIcon("delete", QColor(0xDC, 0x26, 0x26), 20));
                 remove->setIconSize(QSize(20, 20));

@@ -3,6 +3,8 @@
 // answer is installed, the scale steps of its placing bar, its menu and its row editor.
 
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +45,10 @@ std::string legendScaleText(double scale);
 framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context);
 // The row editor: none when dismissed, an empty list for "কার্ড বাদ দিন", else the ticked rows in
 // order with their names trimmed ("জরিপ" for an empty one).
+// A line's swatch asks `chooseColour` (the tool's own colour dialog) for its new colour.
+using LegendColourChoice =
+    std::function<framework::Future<std::optional<std::uint32_t>>(QWidget*, std::uint32_t)>;
 framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
-    QWidget* context, std::vector<LegendItem> rows);
+    QWidget* context, std::vector<LegendItem> rows, LegendColourChoice chooseColour);
 
 }  // namespace quillmark::sheets

@@ -139,6 +139,23 @@ TEST_F(MapSpliceLegendTest, ShowHideAndDeleteAreUndoSteps) {
     EXPECT_EQ(s.tool(), SplTool::legend);
 }
 
+TEST_F(MapSpliceLegendTest, DeletingTheCardChangesOnlyTheCard) {
+    MapSpliceState& s = workspace();
+    s.updateProject([](SpliceProject& p) {
+        p.legend.items = {{"A", 0xFF000000u}};
+        p.legend.position = {7, 8};
+    });
+    // The card is being placed when it is deleted: the tool stays as it was.
+    openMenu("legend-menu-move");
+    ASSERT_EQ(s.tool(), SplTool::legend);
+    openMenu("legend-menu-delete");
+    press("sheet-confirm-ok");
+    EXPECT_TRUE(s.project().legend.items.empty());
+    EXPECT_FALSE(s.project().legend.visible);
+    EXPECT_EQ(s.project().legend.position, (SheetPoint{40, 40}));
+    EXPECT_EQ(s.tool(), SplTool::legend);
+}
+
 class MapSpliceGuideTest : public MapSpliceRestFixture {};
 
 TEST_F(MapSpliceGuideTest, TheCleanStepFoldsItsHelpAndHidesTheLevelForOriginalColours) {
