@@ -174,6 +174,10 @@ std::optional<PdPad> copyPad(const std::string& padsFolder, std::string_view pad
     if (!layout) return std::nullopt;
     auto page = PdDocument::fromJson(*layout);
     if (!page) return std::nullopt;
+    // The copy is the page as the editor opens it, frame and all, not the file as it lies.
+    page->step = 1;
+    page->buildClassicFrame(false);
+    page->refreshFrameElements();
     page->padId = nullptr;
     const auto preview = readBytes(padFilePath(padsFolder, padId, ".png"));
     PdPadSaveOptions options;

@@ -83,7 +83,7 @@ void addPictureRow(PdSectionCard& card, PdController& controller, const char* he
         keyBase + QStringLiteral("-pick")));
     if (present) {
         buttons.push_back(settingsButton(
-            remove, QStringLiteral("close"),
+            remove, QString(),
             [&controller, headerKey] { setHeaderValue(controller, headerKey, std::nullopt); },
             keyBase + QStringLiteral("-remove"), true));
     }

@@ -317,6 +317,12 @@ TEST_F(PdPageSetupPanelTest, PicturesAreRemovedWithoutAMessage) {
     ASSERT_NE(pick, nullptr);
     EXPECT_TRUE(pick->text().contains(QStringLiteral("লোগো বদলান")));
     EXPECT_EQ(key(QStringLiteral("pd-tpl-signature-remove")), nullptr);
+    // The remove button is its label alone; the pick button carries the picture icon.
+    auto* remove = key<QPushButton>(QStringLiteral("pd-tpl-logo-remove"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("লোগো সরান"));
+    EXPECT_TRUE(remove->icon().isNull());
+    EXPECT_FALSE(pick->icon().isNull());
     click(QStringLiteral("pd-tpl-logo-remove"));
     EXPECT_FALSE(controller->document.header.contains("tplLogo"));
     EXPECT_FALSE(controller->statusText.value().has_value());
