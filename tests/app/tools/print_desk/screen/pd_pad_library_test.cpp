@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "export/print_page/model/pd_classic_frame.h"
 #include "export/print_page/model/pd_files.h"
@@ -188,6 +189,20 @@ TEST_F(PdPadLibraryTest, ACopyHoldsThePageAsTheEditorOpensIt) {
         copiedIds.push_back(jsonText(e, "id"));
     }
     EXPECT_EQ(copiedIds, openedIds);
+}
+
+TEST_F(PdPadLibraryTest, ADeletionThatFailsStopsAndSaysSo) {
+    const PdPad pad = savedPad("আটকানো");
+    // A record that cannot be removed: a folder of the record's name that is not empty.
+    const std::string record = padFilePath(library().padsFolder(), pad.id, ".meta.json");
+    fs::remove(record);
+    fs::create_directory(record);
+    std::ofstream(fs::path(record) / "inside") << "x";
+
+    EXPECT_THROW((void)library().remove(pad.id), std::system_error);
+    // Nothing after the record was touched.
+    EXPECT_TRUE(fs::exists(padFilePath(library().padsFolder(), pad.id, ".json")));
+    EXPECT_TRUE(fs::exists(padFilePath(library().padsFolder(), pad.id, ".png")));
 }
 
 TEST_F(PdPadLibraryTest, OpeningAPadKeepsTheZoomAndWritesTheLastWork) {
