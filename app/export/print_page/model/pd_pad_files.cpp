@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "export/print_page/model/pd_files.h"
 #include "export/print_page/model/pd_json_names.h"
@@ -174,6 +175,10 @@ std::optional<PdPad> copyPad(const std::string& padsFolder, std::string_view pad
     if (!layout) return std::nullopt;
     auto page = PdDocument::fromJson(*layout);
     if (!page) return std::nullopt;
+    // The copy is the page as the editor opens it, frame and all, not the file as it lies.
+    page->step = 1;
+    page->buildClassicFrame(false);
+    page->refreshFrameElements();
     page->padId = nullptr;
     const auto preview = readBytes(padFilePath(padsFolder, padId, ".png"));
     PdPadSaveOptions options;
@@ -206,7 +211,11 @@ bool deletePad(const std::string& padsFolder, std::string_view padId) {
     bool deleted = false;
     for (const char* suffix : {".meta.json", ".json", ".png"}) {
         std::error_code error;
-        deleted = fs::remove(padFilePath(padsFolder, padId, suffix), error) || deleted;
+        const bool gone = fs::remove(padFilePath(padsFolder, padId, suffix), error);
+        // A file that stays stops the deletion and is reported: the record goes first, so a pad
+        // stopped half-way is no longer listed, and the caller does not say it was deleted.
+        if (error) throw std::system_error(error);
+        deleted = gone || deleted;
         // What a save of the pad cut short left goes with it.
         fs::remove(padFilePath(padsFolder, padId, suffix) + ".tmp", error);
     }

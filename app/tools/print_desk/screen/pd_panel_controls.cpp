@@ -17,6 +17,7 @@
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/elided_lines.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/prefs/app_measure_preferences.h"
 
 namespace quillmark::printdesk {
@@ -552,6 +553,47 @@ void PdCheckboxRow::mouseReleaseEvent(QMouseEvent* event) {
     // Anywhere on the row but the box itself flips the value.
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         if (onChanged_) onChanged_(!value_);
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+PdSwitchRow::PdSwitchRow(const QString& label, bool value, std::function<void(bool)> onChanged,
+                         QString key, QWidget* parent)
+    : QWidget(parent), value_(value), onChanged_(std::move(onChanged)) {
+    keyed(this, key);
+    setMinimumHeight(42);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    label_ = new QLabel(label, this);
+    label_->setFont(printDeskFont(13));
+    label_->setWordWrap(true);
+    row->addWidget(label_, 1);
+    auto* control = new kit::ToggleSwitch(value, QColor(0x0F, 0x76, 0x6E), this);
+    control->setOnToggle([this](bool) { flip(); });
+    toggle_ = control;
+    row->addWidget(control);
+}
+
+void PdSwitchRow::flip() {
+    value_ = !value_;
+    static_cast<kit::ToggleSwitch*>(toggle_)->setOn(value_);
+    if (onChanged_) onChanged_(value_);
+}
+
+void PdSwitchRow::mousePressEvent(QMouseEvent* event) {
+    // Taking the press makes the release come here.
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PdSwitchRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        flip();
         event->accept();
         return;
     }

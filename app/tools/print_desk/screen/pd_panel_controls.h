@@ -208,4 +208,26 @@ class PdCheckboxRow : public QWidget {
     QLabel* label_ = nullptr;
 };
 
+// A row with its title on the left and an on/off switch on the right; a tap on the switch or
+// anywhere on the row hands the opposite of the shown value to the action.
+class PdSwitchRow : public QWidget {
+  public:
+    PdSwitchRow(const QString& label, bool value, std::function<void(bool)> onChanged,
+                QString key = {}, QWidget* parent = nullptr);
+    QAbstractButton* toggle() const { return toggle_; }
+    bool isOn() const { return value_; }
+    QLabel* label() const { return label_; }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void flip();
+    bool value_;
+    std::function<void(bool)> onChanged_;
+    QAbstractButton* toggle_ = nullptr;
+    QLabel* label_ = nullptr;
+};
+
 }  // namespace quillmark::printdesk

@@ -83,7 +83,7 @@ void addPictureRow(PdSectionCard& card, PdController& controller, const char* he
         keyBase + QStringLiteral("-pick")));
     if (present) {
         buttons.push_back(settingsButton(
-            remove, QStringLiteral("close"),
+            remove, QString(),
             [&controller, headerKey] { setHeaderValue(controller, headerKey, std::nullopt); },
             keyBase + QStringLiteral("-remove"), true));
     }
@@ -376,7 +376,7 @@ void addTemplateSettingsSections(QVBoxLayout& column, PdController& controller,
         settingsCard->addChild(row);
     }
     for (const std::string& key : design->fields) {
-        settingsCard->addChild(new PdCheckboxRow(
+        settingsCard->addChild(new PdSwitchRow(
             templateBlockLabel(key), active.isOn(key),
             [&controller, key](bool on) { setTemplateSettingAndSave(controller, key, on); },
             QStringLiteral("pd-tpl-block-") + qs(key)));

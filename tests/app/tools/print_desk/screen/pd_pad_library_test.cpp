@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
+#include "export/print_page/model/pd_classic_frame.h"
 #include "export/print_page/model/pd_files.h"
 #include "export/print_page/model/pd_pad_files.h"
 #include "tests/app/export/print_page/model/pd_test_support.h"
@@ -154,6 +156,53 @@ TEST_F(PdPadLibraryTest, RenameCopyAndDelete) {
     EXPECT_TRUE(library().remove(copy->id));
     EXPECT_FALSE(library().remove(copy->id));
     EXPECT_EQ(library().list().size(), 2u);
+}
+
+TEST_F(PdPadLibraryTest, ACopyHoldsThePageAsTheEditorOpensIt) {
+    // As in the app, opening a page builds and refreshes its classic frame.
+    const PdFrameHooks saved = pdFrameHooks();
+    pdFrameHooks().buildClassicFrame = [](PdDocument& page, bool force) {
+        print_page::buildClassicFrame(page, force);
+    };
+    pdFrameHooks().refreshFrameElements = [](PdDocument& page) {
+        print_page::refreshClassicFrame(page);
+    };
+    struct Restore {
+        const PdFrameHooks& hooks;
+        ~Restore() { pdFrameHooks() = hooks; }
+    } restore{saved};
+    // A pad file written without the page's frame: opening it builds the frame.
+    const PdPad pad = savedPad("ফ্রেমহীন");
+    const auto opened = library().loadDocument(pad.id);
+    ASSERT_TRUE(opened.has_value());
+    std::vector<std::string> openedIds;
+    for (const PdElement& e : opened->elements) openedIds.push_back(e.id());
+    ASSERT_GT(openedIds.size(),
+              jsonListOrEmpty(jsonAt(*library().readPadJson(pad.id), "elements")).size());
+
+    const auto copy = library().copy(pad.id);
+    ASSERT_TRUE(copy.has_value());
+    std::vector<std::string> copiedIds;
+    const auto copied = library().readPadJson(copy->id);
+    ASSERT_TRUE(copied.has_value());
+    for (const PdJson& e : jsonListOrEmpty(jsonAt(*copied, "elements"))) {
+        copiedIds.push_back(jsonText(e, "id"));
+    }
+    EXPECT_EQ(copiedIds, openedIds);
+}
+
+TEST_F(PdPadLibraryTest, ADeletionThatFailsStopsAndSaysSo) {
+    const PdPad pad = savedPad("আটকানো");
+    // A record that cannot be removed: a folder of the record's name that is not empty.
+    const std::string record = padFilePath(library().padsFolder(), pad.id, ".meta.json");
+    fs::remove(record);
+    fs::create_directory(record);
+    std::ofstream(fs::path(record) / "inside") << "x";
+
+    EXPECT_THROW((void)library().remove(pad.id), std::system_error);
+    // Nothing after the record was touched.
+    EXPECT_TRUE(fs::exists(padFilePath(library().padsFolder(), pad.id, ".json")));
+    EXPECT_TRUE(fs::exists(padFilePath(library().padsFolder(), pad.id, ".png")));
 }
 
 TEST_F(PdPadLibraryTest, OpeningAPadKeepsTheZoomAndWritesTheLastWork) {

@@ -191,14 +191,24 @@ TEST_F(PdPageSetupPanelTest, MarginDragIsLiveAndTheReleaseSavesOnce) {
 TEST_F(PdPageSetupPanelTest, BlockSwitchesAndVariantAreSavedAtOnce) {
     onDesign("bd-royal-a4");
     open();
-    auto* compass = key<PdCheckboxRow>(QStringLiteral("pd-tpl-block-compass"));
+    // Each block is a switch row: its title on the left, the switch on the right.
+    auto* compass = key<PdSwitchRow>(QStringLiteral("pd-tpl-block-compass"));
     ASSERT_NE(compass, nullptr);
-    EXPECT_TRUE(compass->box()->isChecked());
+    EXPECT_TRUE(compass->isOn());
+    EXPECT_EQ(compass->findChildren<QCheckBox*>().size(), 0);
+    EXPECT_LT(compass->label()->geometry().right(), compass->toggle()->geometry().left());
     const std::size_t depth = controller->undoDepth();
-    compass->box()->click();
+    QTest::mouseClick(compass->toggle(), Qt::LeftButton);
     pumpTurns();
     EXPECT_EQ(jsonAt(controller->document.templateSettings(), "compass"), PdJson(false));
     EXPECT_EQ(controller->undoDepth(), depth + 1);
+    // A tap on the title flips it back.
+    auto* again = key<PdSwitchRow>(QStringLiteral("pd-tpl-block-compass"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isOn());
+    QTest::mouseClick(again->label(), Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(jsonAt(controller->document.templateSettings(), "compass"), PdJson(true));
 
     click(QStringLiteral("pd-tpl-variant-individual"));
     EXPECT_EQ(jsonAt(controller->document.templateSettings(), "variant"), PdJson("individual"));
@@ -230,7 +240,7 @@ TEST_F(PdPageSetupPanelTest, OnlyTheTemplatesOwnFieldsAreOffered) {
         EXPECT_TRUE(labelled) << c.id;
         // Blocks: one switch per field of the template.
         int switches = 0;
-        for (PdCheckboxRow* row : panel->findChildren<PdCheckboxRow*>()) {
+        for (PdSwitchRow* row : panel->findChildren<PdSwitchRow*>()) {
             switches += row->objectName().startsWith(QStringLiteral("pd-tpl-block-")) ? 1 : 0;
         }
         EXPECT_EQ(switches, static_cast<int>(pdTemplateById(c.id)->fields.size())) << c.id;
@@ -317,6 +327,12 @@ TEST_F(PdPageSetupPanelTest, PicturesAreRemovedWithoutAMessage) {
     ASSERT_NE(pick, nullptr);
     EXPECT_TRUE(pick->text().contains(QStringLiteral("লোগো বদলান")));
     EXPECT_EQ(key(QStringLiteral("pd-tpl-signature-remove")), nullptr);
+    // The remove button is its label alone; the pick button carries the picture icon.
+    auto* remove = key<QPushButton>(QStringLiteral("pd-tpl-logo-remove"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("লোগো সরান"));
+    EXPECT_TRUE(remove->icon().isNull());
+    EXPECT_FALSE(pick->icon().isNull());
     click(QStringLiteral("pd-tpl-logo-remove"));
     EXPECT_FALSE(controller->document.header.contains("tplLogo"));
     EXPECT_FALSE(controller->statusText.value().has_value());
