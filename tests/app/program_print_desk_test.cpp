@@ -1732,11 +1732,11 @@ TEST_F(PrintDeskProgramTest, TheStepPanelHeadsItsStepsAndButtonsWithGlyphs) {
             ASSERT_NE(field, nullptr);
             click(field);
             QTest::keyClicks(field, QStringLiteral("Sheet survey"));
-            // The add button is its label alone.
+            // The add button is its label after a plus.
             auto* add = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-legend-add")));
             ASSERT_NE(add, nullptr);
             EXPECT_EQ(add->text(), QString::fromUtf8("যুক্ত"));
-            EXPECT_TRUE(add->icon().isNull());
+            EXPECT_FALSE(add->icon().isNull());
             click(add);
             QAbstractButton* bin = nullptr;
             ASSERT_TRUE(pumpUntil([&] {

@@ -62,6 +62,7 @@ LegendAddRow::LegendAddRow(PdController& controller, QWidget* parent)
     row->addWidget(swatch);
     PdActionButtonSpec spec;
     spec.label = QStringLiteral("যুক্ত");
+    spec.icon = QStringLiteral("add");
     spec.compact = true;
     spec.action = [this] { add(); };
     spec.key = QStringLiteral("pd-legend-add");
