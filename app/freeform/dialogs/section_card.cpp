@@ -21,7 +21,7 @@ const QColor kInk(0x0F, 0x1B, 0x2D);
 const QColor kMuted(0x4A, 0x5A, 0x70);
 const QColor kLine(0xE0, 0xE3, 0xDE);
 constexpr int kIconBox = 36;
-constexpr int kIconSize = 20;
+constexpr int kIconSize = 18;
 constexpr double kRadius = 16;
 
 QFont sectionFont(int pixelSize, QFont::Weight weight) {
