@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QPointingDevice>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -88,6 +91,62 @@ void openFreeformAtStart() {
     click(waitShown(QStringLiteral("header-reset")));
     click(waitShown(QStringLiteral("reset-confirm")));
     ASSERT_NE(waitShown(QStringLiteral("start-card-manual")), nullptr) << shownKeys();
+}
+
+// The settings sheet is a card page: its header ends in a close button ("বন্ধ করুন"). In a low
+// window the settings run past the sheet; the wheel scrolls them under a header that stays where
+// it was, and a press on the close button puts the sheet away.
+TEST_F(ProgramFreeformFrameTest, TheSettingsSheetScrollsUnderItsHeaderAndClosesByItsButton) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    const QSize before = programView()->size();
+    programView()->resize(1024, 520);
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("header-settings")));
+    QWidget* sheet = waitShown(QStringLiteral("settings-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+    auto* close = qobject_cast<QPushButton*>(waitShown(QStringLiteral("settings-sheet-close")));
+    ASSERT_NE(close, nullptr) << shownKeys();
+    QWidget* title = findShown(QStringLiteral("settings-sheet-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
+    // At the end of the header row: right of the title, within the sheet, above the body.
+    const QRect closeBox = rectIn(close, sheet);
+    const QRect titleBox = rectIn(title, sheet);
+    EXPECT_GT(closeBox.left(), titleBox.right());
+    EXPECT_LE(closeBox.right(), sheet->width());
+    EXPECT_LT(closeBox.top(), titleBox.bottom());
+    shoot(QStringLiteral("freeform-settings-sheet-top"));
+
+    // The body is taller than the sheet: the wheel over it moves it, not the header.
+    QScrollArea* body = nullptr;
+    for (QWidget* w = findShown(QStringLiteral("settings-section-main-area")); w; w = w->parentWidget()) {
+        if ((body = qobject_cast<QScrollArea*>(w))) break;
+    }
+    ASSERT_NE(body, nullptr) << "the settings do not stand in a scrolling body";
+    ASSERT_GT(body->verticalScrollBar()->maximum(), 0) << "the body fits: nothing to scroll";
+    const QPoint titleAt = title->mapTo(programView(), QPoint(0, 0));
+    const QPoint closeAt = close->mapTo(programView(), QPoint(0, 0));
+    const QPointF at(body->viewport()->width() / 2.0, body->viewport()->height() / 2.0);
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent wheel(at, body->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(body->viewport(), &wheel);
+        pumpTurns(2);
+    }
+    EXPECT_GT(body->verticalScrollBar()->value(), 0) << "the wheel did not scroll the body";
+    EXPECT_EQ(title->mapTo(programView(), QPoint(0, 0)), titleAt);
+    EXPECT_EQ(close->mapTo(programView(), QPoint(0, 0)), closeAt);
+    // The header is painted over nothing of the body: the body's view begins under it.
+    EXPECT_GT(body->viewport()->mapTo(programView(), QPoint(0, 0)).y(),
+              closeAt.y() + close->height() - 1);
+    shoot(QStringLiteral("freeform-settings-sheet-scrolled"));
+
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(close));
+    EXPECT_TRUE(waitGone(QStringLiteral("settings-sheet")));
+    EXPECT_NE(findShown(QStringLiteral("header-settings")), nullptr) << "the workspace went too";
+    programView()->resize(before);
+    pumpTurns(10);
 }
 
 // A point file whose instrument wrote NaN for a missing value opens: the row without a

@@ -3,7 +3,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include "framework/modal_route.h"
+#include "framework/navigator.h"
+#include "shell/panels/kit_glyphs.h"
 
 namespace quillmark::freeform {
 
@@ -14,7 +21,7 @@ const QColor kInk(0x0F, 0x1B, 0x2D);
 const QColor kMuted(0x4A, 0x5A, 0x70);
 const QColor kLine(0xE0, 0xE3, 0xDE);
 constexpr int kIconBox = 36;
-constexpr int kIconSize = 20;
+constexpr int kIconSize = 18;
 constexpr double kRadius = 16;
 
 QFont sectionFont(int pixelSize, QFont::Weight weight) {
@@ -55,12 +62,37 @@ class SectionIcon : public QWidget {
     QIcon icon_;
 };
 
+// The body's scroll area asks for the whole height of the body, so that the sheet grows to its
+// height limit before the body starts to scroll, and may shrink to nothing under that limit.
+class BodyScroll : public QScrollArea {
+  public:
+    explicit BodyScroll(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override {
+        const QWidget* inner = widget();
+        if (!inner) return QSize(0, 0);
+        const QSize hint = inner->sizeHint();
+        const int viewportWidth = viewport()->width();
+        const int height = inner->hasHeightForWidth() && viewportWidth > 0
+                               ? inner->heightForWidth(viewportWidth)
+                               : hint.height();
+        return {hint.width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+                height + 2 * frameWidth()};
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 }  // namespace
 
 SectionCard::SectionCard(const QString& title, const QString& subtitle, const QIcon& icon,
                          QWidget* body, QWidget* trailing, QMargins padding, const QString& key,
                          QWidget* parent)
-    : QWidget(parent), trailing_(trailing), padding_(padding) {
+    : QWidget(parent), trailing_(trailing), key_(key), padding_(padding) {
     if (!key.isEmpty()) setObjectName(key);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(padding_);
@@ -94,8 +126,67 @@ SectionCard::SectionCard(const QString& title, const QString& subtitle, const QI
         trailing_->setParent(this);
         header->addWidget(trailing_, 0, Qt::AlignTop);
     }
+    close_ = new QPushButton(glyphIcon(KitGlyph::close, kMuted), QString(), this);
+    close_->setObjectName(key.isEmpty() ? QStringLiteral("section-card-close")
+                                        : key + QStringLiteral("-close"));
+    close_->setToolTip(QStringLiteral("বন্ধ করুন"));
+    close_->setAccessibleName(QStringLiteral("বন্ধ করুন"));
+    close_->setFlat(true);
+    close_->setFixedSize(34, 34);
+    close_->setIconSize(QSize(20, 20));
+    close_->setCursor(Qt::PointingHandCursor);
+    connect(close_, &QPushButton::clicked, this, [this] { closeSheet(); });
+    header->addWidget(close_, 0, Qt::AlignTop);
     column_->addLayout(header);
     setBody(body);
+}
+
+bool SectionCard::closeSheet() {
+    framework::Route* route = framework::Route::of(this);
+    if (!route || !route->isActive()) return false;
+    framework::Navigator* navigator = route->navigator();
+    if (!navigator || !navigator->canPop()) return false;
+    return framework::closeModal(this);
+}
+
+void SectionCard::setClosable(bool closable) {
+    closable_ = closable;
+    close_->setVisible(closable);
+}
+
+void SectionCard::setScrolling(bool scrolling) {
+    if (scrolling_ == scrolling) return;
+    scrolling_ = scrolling;
+    placeBody();
+}
+
+void SectionCard::placeBody() {
+    // Take the body out of wherever it stands now, then put it back in the current way.
+    if (scroll_) {
+        if (scroll_->widget()) scroll_->takeWidget();
+        column_->removeWidget(scroll_);
+    }
+    if (body_) column_->removeWidget(body_);
+    if (!body_) {
+        if (scroll_) scroll_->hide();
+        return;
+    }
+    if (scrolling_) {
+        if (!scroll_) {
+            scroll_ = new BodyScroll(this);
+            scroll_->setObjectName(key_.isEmpty() ? QStringLiteral("section-card-scroll")
+                                                  : key_ + QStringLiteral("-scroll"));
+        }
+        body_->setAutoFillBackground(false);
+        scroll_->setWidget(body_);
+        column_->insertWidget(1, scroll_, 1);
+        scroll_->show();
+    } else {
+        body_->setParent(this);
+        column_->insertWidget(1, body_, 1);
+        body_->show();
+        if (scroll_) scroll_->hide();
+    }
 }
 
 QString SectionCard::title() const {
@@ -109,11 +200,29 @@ QString SectionCard::subtitle() const {
 void SectionCard::setBody(QWidget* body) {
     if (body_ == body) return;
     if (body_) {
+        if (scroll_ && scroll_->widget() == body_) scroll_->takeWidget();
         column_->removeWidget(body_);
         delete body_;
+        body_ = nullptr;
     }
     body_ = body;
-    if (body_) column_->addWidget(body_);
+    placeBody();
+}
+
+void SectionCard::setFooter(QWidget* footer) {
+    if (footer_ == footer) return;
+    if (footer_) {
+        column_->removeWidget(footer_);
+        delete footer_;
+    }
+    footer_ = footer;
+    if (footer_) {
+        footer_->setParent(this);
+        if (!key_.isEmpty() && footer_->objectName().isEmpty())
+            footer_->setObjectName(key_ + QStringLiteral("-footer"));
+        column_->addWidget(footer_);
+        footer_->show();
+    }
 }
 
 void SectionCard::paintEvent(QPaintEvent*) {

@@ -1,11 +1,16 @@
 #pragma once
-// The titled frame of the Freeform panels and dialogs (the project panel, the how-to dialog): a
-// white rounded card whose header carries an optional icon in a tinted square, the title in bold
-// with an optional grey subtitle under it, and an optional trailing control at the right; the
-// body follows under the header.
+// The page of a Freeform sheet (the project panel, the settings sheet, the reports): a white
+// rounded card whose header carries an optional icon in a tinted square, the title in bold with
+// an optional grey subtitle under it, an optional trailing control and, at the end, a close
+// button that closes the sheet the card stands in (when its navigator can pop). Under the header
+// the body scrolls in the height left, and an optional footer stays fixed under the body.
 //
-// With a key the card is keyed by it and its title and subtitle by the key followed by "-title"
-// and "-subtitle".
+// The same card also frames sections inside a page (the settings sheet's groups, the how-to
+// dialog); those turn the close button and the scrolling off, as the page around them already
+// closes and scrolls.
+//
+// With a key the card is keyed by it and its title, subtitle, close button, body scroll area and
+// footer by the key followed by "-title", "-subtitle", "-close", "-scroll" and "-footer".
 
 #include <QIcon>
 #include <QMargins>
@@ -14,6 +19,8 @@
 
 class QLabel;
 class QHBoxLayout;
+class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quillmark::freeform {
@@ -40,6 +47,21 @@ class SectionCard : public QWidget {
 
     // Replaces the body (the old one is deleted).
     void setBody(QWidget* body);
+    // Replaces the footer (the old one is deleted; null leaves none).
+    void setFooter(QWidget* footer);
+    QWidget* footer() const { return footer_; }
+
+    // The header's close button; hidden while the card is not closable.
+    QPushButton* closeButton() const { return close_; }
+    void setClosable(bool closable);
+    bool closable() const { return closable_; }
+    // Whether the body scrolls in the card's remaining height (else it is laid out whole).
+    void setScrolling(bool scrolling);
+    bool scrolling() const { return scrolling_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+
+    // Closes the sheet that holds the card when its navigator can pop; answers whether it did.
+    bool closeSheet();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,7 +73,15 @@ class SectionCard : public QWidget {
     QWidget* iconView_ = nullptr;
     QWidget* body_ = nullptr;
     QWidget* trailing_ = nullptr;
+    QWidget* footer_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QString key_;
+    bool closable_ = true;
+    bool scrolling_ = true;
     QMargins padding_;
+
+    void placeBody();
 };
 
 }  // namespace quillmark::freeform

@@ -247,7 +247,10 @@ QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent
         },
         {}, 38, false, body));
 
-    auto* footer = new QHBoxLayout();
+    // The actions stay under the breakdown while it scrolls.
+    auto* actions = new QWidget();
+    auto* footer = new QHBoxLayout(actions);
+    footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(6);
     footer->addWidget(
         new OutlineActionButton(QStringLiteral("breakdown-edit-shape"), QStringLiteral("আকৃতি এডিট"),
@@ -265,11 +268,12 @@ QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent
         QStringLiteral("breakdown-partition"), QStringLiteral("জমি ভাগবন্টন করুন"),
         closingThen(body, ref, opener, [](QWidget*, FreeformWorkspace& ws) { enterPartition(ws); }),
         {}, std::nullopt, 40, body));
-    column->addLayout(footer);
 
-    return new SectionCard(QStringLiteral("বিস্তারিত ক্ষেত্রফল"), {},
+    auto* card = new SectionCard(QStringLiteral("বিস্তারিত ক্ষেত্রফল"), {},
                            namedFontIcon("receipt_long", kAccent, 22), body, nullptr,
                            QMargins(16, 16, 16, 16), QStringLiteral("result-breakdown"), parent);
+    card->setFooter(actions);
+    return card;
 }
 
 framework::Future<void> showResultBreakdown(QWidget* context, FreeformWorkspace& workspace) {

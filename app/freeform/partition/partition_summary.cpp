@@ -242,15 +242,12 @@ QWidget* buildPartitionSummarySheet(FreeformWorkspace& workspace, QWidget* paren
                                  {}, {}, kRemainder, body, QStringLiteral("report-remaining")));
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    scroll->setMinimumHeight(std::min(420, body->sizeHint().height() + 4));
-    return new SectionCard(QStringLiteral("প্লট ও রাস্তার বিস্তারিত রিপোর্ট"), {},
-                           panelIcon(PanelIcon::list, panel_colors::kAccent), scroll, nullptr,
+    const int bodyHeight = body->sizeHint().height();
+    auto* card = new SectionCard(QStringLiteral("প্লট ও রাস্তার বিস্তারিত রিপোর্ট"), {},
+                           panelIcon(PanelIcon::list, panel_colors::kAccent), body, nullptr,
                            QMargins(16, 16, 16, 16), QStringLiteral("partition-report"), parent);
+    card->scrollArea()->setMinimumHeight(std::min(420, bodyHeight + 4));
+    return card;
 }
 
 framework::Future<void> showPartitionReport(QWidget* context, FreeformWorkspace& workspace) {

@@ -301,6 +301,9 @@ void FreeformStartPage::showLandHowTo() {
                 new SectionCard(QStringLiteral("সহজ অঙ্কন থেকে ভাগবণ্টন"), {}, routeIcon(), text,
                                 nullptr, QMargins(16, 16, 16, 16), {}, dialog);
             section->titleLabel()->setObjectName(QStringLiteral("land-howto-title"));
+            // The dialog closes by its own back button under the card.
+            section->setClosable(false);
+            section->setScrolling(false);
             column->addWidget(section);
             auto* row = new QHBoxLayout();
             auto* back = new OutlineActionButton(

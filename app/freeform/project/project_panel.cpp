@@ -216,12 +216,9 @@ framework::Future<void> openProjectPanel(QWidget* context, FreeformWorkspace& wo
         framework::setKey(host, QStringLiteral("project-sheet-dialog"));
         auto* layout = new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* scroll = new QScrollArea(host);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* panel = new ProjectPanel(workspace);
-        scroll->setWidget(panel);
-        layout->addWidget(scroll);
+        // The panel scrolls its own body under its header.
+        auto* panel = new ProjectPanel(workspace, host);
+        layout->addWidget(panel);
         QPointer<QWidget> route(host);
         panel->setCloseHandler([route] {
             if (route) framework::closeModal(route.data());

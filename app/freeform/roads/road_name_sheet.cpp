@@ -236,33 +236,18 @@ RoadNameSheet::RoadNameSheet(FreeformWorkspace& workspace, int roadItemIndex, QW
         refresh();
     });
 
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-
-    auto* body = new QWidget();
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(12);
-    bodyColumn->addWidget(scroll, 1);
-    bodyColumn->addWidget(new FilledActionButton(
+    // The save button stays under the fields while they scroll.
+    auto* saveButton = new FilledActionButton(
         QStringLiteral("road-name-save"), QStringLiteral("সেভ করুন"), [this] { save(); },
-        panelIcon(PanelIcon::check, Qt::white), std::nullopt, 40, body));
-
-    auto* close = new QPushButton(panelIcon(PanelIcon::close, panel_colors::kMuted), QString());
-    close->setObjectName(QStringLiteral("road-name-close"));
-    close->setToolTip(QStringLiteral("বন্ধ করুন"));
-    close->setAccessibleName(QStringLiteral("বন্ধ করুন"));
-    close->setFlat(true);
-    close->setFixedSize(34, 34);
-    connect(close, &QPushButton::clicked, this, [this] { framework::closeModal(this); });
+        panelIcon(PanelIcon::check, Qt::white), std::nullopt, 40);
 
     auto* card =
         new SectionCard(title(), QStringLiteral("রাস্তার নাম দিন"),
-                        menuGlyphIcon(MenuGlyph::addRoad, panel_colors::kAccent), body, close,
+                        menuGlyphIcon(MenuGlyph::addRoad, panel_colors::kAccent), content, nullptr,
                         QMargins(16, 16, 16, 16), QStringLiteral("road-name-card"), this);
+    card->setFooter(saveButton);
+    // The card's close button keeps the name the sheet's own had.
+    card->closeButton()->setObjectName(QStringLiteral("road-name-close"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(card);

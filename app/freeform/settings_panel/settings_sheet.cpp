@@ -1,7 +1,6 @@
 #include "freeform/settings_panel/settings_sheet.h"
 
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QWidget>
 #include <any>
 
@@ -15,39 +14,18 @@
 
 namespace quillmark::freeform {
 
-namespace {
-
-// A scroll area that asks for the whole height of what it shows, so the dialog grows to its
-// height limit before the panel starts to scroll.
-class PanelScroll : public QScrollArea {
-  public:
-    explicit PanelScroll(QWidget* parent) : QScrollArea(parent) {}
-    QSize sizeHint() const override {
-        const QWidget* inner = widget();
-        if (!inner) return QScrollArea::sizeHint();
-        const int frame = 2 * frameWidth();
-        return {inner->sizeHint().width() + verticalScrollBar()->sizeHint().width() + frame,
-                inner->sizeHint().height() + frame};
-    }
-};
-
-}  // namespace
-
 double settingsSheetHeightFactor(double windowWidth) {
     return windowWidth > 640 ? 0.88 : 0.82;
 }
 
 QWidget* buildSettingsSheet(FreeformWorkspace& workspace, QWidget* parent) {
-    auto* scroll = new PanelScroll(nullptr);
-    scroll->setObjectName(QStringLiteral("settings-sheet-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(new WorkspaceSettingsPanel(workspace));
     auto* sheet = new SectionCard(
         QStringLiteral("সেটিংস"), QStringLiteral("ক্ষেত্রফলের একক, ক্যানভাস ও ম্যাগনেট নিয়ন্ত্রণ করুন।"),
-        panelIcon(PanelIcon::tune, QColor(0x10, 0x3D, 0x32)), scroll, nullptr,
+        panelIcon(PanelIcon::tune, QColor(0x10, 0x3D, 0x32)),
+        new WorkspaceSettingsPanel(workspace), nullptr,
         QMargins(16, 16, 16, 16), QStringLiteral("settings-sheet"), parent);
+    // The card's body scrolls the panel; its scroll area keeps the name the sheet's own had.
+    sheet->scrollArea()->setObjectName(QStringLiteral("settings-sheet-scroll"));
     return sheet;
 }
 

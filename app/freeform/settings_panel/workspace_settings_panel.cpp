@@ -292,6 +292,9 @@ struct WorkspaceSettingsPanel::Impl {
         layout->setSpacing(8);
         auto* card = new SectionCard(title, subtitle, {}, body, nullptr, QMargins(14, 12, 14, 14),
                                      QStringLiteral("settings-section-") + name);
+        // A group inside the settings sheet: the sheet closes and scrolls, not each group.
+        card->setClosable(false);
+        card->setScrolling(false);
         into->addWidget(card);
         return layout;
     }

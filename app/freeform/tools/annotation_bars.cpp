@@ -416,19 +416,6 @@ bool pinned(const FreeformWorkspace& workspace, const char* pinId) {
 // The palette's dialog is at most this wide.
 constexpr int kCadPaletteMaxWidth = 560;
 
-// The palette's rows scroll inside the dialog when the window is too low for them all, each row
-// keeping its height; it asks for the whole of its rows so that the dialog only caps it.
-class PaletteScroll : public QScrollArea {
-  public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override {
-        const QWidget* rows = widget();
-        if (!rows) return QScrollArea::sizeHint();
-        return rows->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0);
-    }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-};
-
 // The icon font's glyph of each palette tile, by the entry's id.
 const char* paletteGlyph(const char* id) {
     static const std::pair<const char*, const char*> kGlyphs[] = {{"polyline", "polyline"},
@@ -515,23 +502,19 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
     column->addWidget(note);
     // The palette is built anew on every change (a pin switched, say): the rows stay where the
     // user had scrolled them.
-    auto* scroll = new PaletteScroll();
+    auto* card = new SectionCard(QStringLiteral("CAD Tools"),
+                                 annotationText("ক্যাটাগরি অনুযায়ী সাজানো"), {}, body, nullptr,
+                                 QMargins(16, 16, 16, 16), QStringLiteral("cad-tools-palette"),
+                                 parent);
+    QScrollArea* scroll = card->scrollArea();
     framework::setKey(scroll, QStringLiteral("cad-tools-rows"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
     QScrollBar* bar = scroll->verticalScrollBar();
     QObject::connect(bar, &QScrollBar::rangeChanged, scroll,
                      [bar, scrolled](int, int) { bar->setValue(*scrolled); });
     QObject::connect(bar, &QScrollBar::valueChanged, scroll, [scrolled, bar](int value) {
         if (bar->maximum() > 0) *scrolled = value;
     });
-    return new SectionCard(QStringLiteral("CAD Tools"), annotationText("ক্যাটাগরি অনুযায়ী সাজানো"),
-                           {}, scroll, nullptr, QMargins(16, 16, 16, 16),
-                           QStringLiteral("cad-tools-palette"), parent);
+    return card;
 }
 
 CommandHandler simple(std::function<void(FreeformWorkspace&)> run) {

@@ -312,7 +312,10 @@ QWidget* buildFontSizeDialog(FreeformWorkspace& workspace, QWidget* parent) {
     framework::setKey(value, QStringLiteral("font-dialog-value"));
     row->addWidget(value);
     column->addLayout(row);
-    auto* actions = new QHBoxLayout();
+    // The two actions stay under the slider as the sheet's footer.
+    auto* footer = new QWidget();
+    auto* actions = new QHBoxLayout(footer);
+    actions->setContentsMargins(0, 0, 0, 0);
     actions->addWidget(
         new OutlineActionButton(QStringLiteral("font-dialog-auto"), QStringLiteral("Auto"), [ref] {
             FreeformWorkspace* ws = ref.get();
@@ -327,11 +330,12 @@ QWidget* buildFontSizeDialog(FreeformWorkspace& workspace, QWidget* parent) {
             ws->showToast("Font size browser-এ সংরক্ষণ হয়েছে।");
             framework::closeModal(body);
         }));
-    column->addLayout(actions);
-    return new SectionCard(
+    auto* card = new SectionCard(
         QStringLiteral("Live Font Size"),
         QStringLiteral("Slider নড়ালে canvas-এর label, area ও dimension সঙ্গে সঙ্গে বদলাবে।"), {},
         body, nullptr, QMargins(16, 16, 16, 16), QStringLiteral("font-size-dialog"), parent);
+    card->setFooter(footer);
+    return card;
 }
 
 // --- source plots ---

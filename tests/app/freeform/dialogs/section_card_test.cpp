@@ -10,6 +10,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "tests/toolkit/framework/test_support.h"
 
@@ -52,9 +56,11 @@ TEST_F(SectionCardTest, AKeyedCardKeysItsTitleAndSubtitle) {
     card.resize(400, card.heightForWidth(400) > 0 ? card.heightForWidth(400) : 200);
     card.show();
     QCoreApplication::processEvents();
-    EXPECT_LT(title->geometry().bottom(), body->geometry().top());
+    // The body stands in the card's scroll area, so its place is taken in the card's terms.
+    const QRect bodyBox(body->mapTo(&card, QPoint(0, 0)), body->size());
+    EXPECT_LT(title->geometry().bottom(), bodyBox.top());
     EXPECT_GT(trailing->geometry().left(), title->geometry().left());
-    EXPECT_GE(body->geometry().left(), 12);
+    EXPECT_GE(bodyBox.left(), 12);
 }
 
 TEST_F(SectionCardTest, OptionalPartsAreLeftOut) {
@@ -80,6 +86,64 @@ TEST_F(SectionCardTest, ANewBodyReplacesTheOld) {
     EXPECT_TRUE(card.isAncestorOf(second));
     card.setBody(nullptr);
     EXPECT_EQ(card.body(), nullptr);
+}
+
+// A body taller than the card scrolls in the height the header and the footer leave; the footer
+// stays fixed at the card's foot and the header at its top while the wheel moves the body.
+TEST_F(SectionCardTest, ATallBodyScrollsBetweenAFixedHeaderAndFooter) {
+    auto* body = new QWidget();
+    auto* rows = new QVBoxLayout(body);
+    for (int i = 0; i < 30; ++i) rows->addWidget(new QLabel(QStringLiteral("সারি %1").arg(i)));
+    auto* footer = new QPushButton(QStringLiteral("সেভ করুন"));
+    SectionCard card(QStringLiteral("শিরোনাম"), {}, {}, body, nullptr, QMargins(16, 16, 16, 16),
+                     QStringLiteral("tall-card"));
+    card.setFooter(footer);
+    EXPECT_EQ(card.footer(), footer);
+    EXPECT_EQ(footer->objectName(), "tall-card-footer");
+    card.resize(360, 260);
+    card.show();
+    QCoreApplication::processEvents();
+    QScrollArea* scroll = card.findChild<QScrollArea*>(QStringLiteral("tall-card-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(scroll->isAncestorOf(body));
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    // The footer stands whole under the body's view, at the card's foot.
+    const QRect view(scroll->mapTo(&card, QPoint(0, 0)), scroll->size());
+    EXPECT_GE(footer->geometry().top(), view.bottom());
+    EXPECT_LE(footer->geometry().bottom(), card.height() - 16);
+    EXPECT_LT(card.titleLabel()->geometry().bottom(), view.top());
+    const QRect footerBefore = footer->geometry();
+    const QRect titleBefore = card.titleLabel()->geometry();
+    const QPointF at(scroll->viewport()->width() / 2.0, scroll->viewport()->height() / 2.0);
+    QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scroll->viewport(), &wheel);
+    QCoreApplication::processEvents();
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(footer->geometry(), footerBefore);
+    EXPECT_EQ(card.titleLabel()->geometry(), titleBefore);
+
+    // A section inside a page neither closes nor scrolls on its own.
+    card.setScrolling(false);
+    card.setClosable(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card.closeButton()->isVisible());
+    EXPECT_FALSE(scroll->isVisible());
+    EXPECT_EQ(body->parentWidget(), &card);
+}
+
+// The close button of a card on no route (a card shown on its own) does nothing.
+TEST_F(SectionCardTest, TheCloseButtonOfACardOnNoRouteClosesNothing) {
+    SectionCard card(QStringLiteral("শিরোনাম"), {}, {}, new QLabel(QStringLiteral("১")));
+    card.resize(300, 160);
+    card.show();
+    QCoreApplication::processEvents();
+    QPushButton* close = card.findChild<QPushButton*>(QStringLiteral("section-card-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
+    EXPECT_FALSE(card.closeSheet());
+    close->click();
+    EXPECT_TRUE(card.isVisible());
 }
 
 TEST_F(SectionCardTest, TheCardIsAWhiteRoundedFrame) {
