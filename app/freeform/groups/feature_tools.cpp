@@ -88,7 +88,6 @@ void FeatureTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& p
 }
 
 void FeatureTool::clearHover() {
-    if (spec_.clearHover) return spec_.clearHover();
     if (spec_.inner) spec_.inner->clearHover();
 }
 

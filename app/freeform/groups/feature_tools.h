@@ -28,7 +28,6 @@ struct FeatureToolSpec {
     std::function<DragClaim(FreeformWorkspace&, const CanvasPointer&)> onDragStart;
     std::function<void(FreeformWorkspace&, const CanvasPointer&)> onDragUpdate;
     std::function<void(FreeformWorkspace&, const CanvasPointer&)> onDragEnd;
-    std::function<void()> clearHover;
     std::function<bool(const FreeformWorkspace&)> showsDragLoupe;
     std::function<bool(const FreeformWorkspace&)> suppressesLongPressMenu;
     // The tool's own drawing over every layer (see `CanvasToolOverlay`).

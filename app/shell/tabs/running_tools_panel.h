@@ -11,11 +11,8 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "framework/media_settings.h"
 #include "shell/prefs/app_measure_preferences.h"
-
-namespace quillmark::framework {
-class MediaSettingsListener;
-}
 
 class QGridLayout;
 class QLabel;
