@@ -13,7 +13,13 @@ RgbaImage makeRgbaImage(int32_t width, int32_t height) {
     image.width = width;
     image.height = height;
     const uint64_t count = uint64_t(uint32_t(width)) * uint64_t(uint32_t(height)) * 4u;
-    if (count > std::numeric_limits<size_t>::max() / 2) throw std::bad_alloc();
+    // More bytes than a process can address (128 TiB) are refused here as the allocator would
+    // refuse them, without asking it: a checking allocator stops the process on such a request
+    // instead of failing it.
+    constexpr uint64_t kAddressable = uint64_t(1) << 47;
+    if (count > kAddressable || count > std::numeric_limits<size_t>::max() / 2) {
+        throw std::bad_alloc();
+    }
     image.pixels.assign(static_cast<size_t>(count), 0);
     return image;
 }
