@@ -522,7 +522,7 @@ class PdTickBox : public QCheckBox {
 
 PdCheckboxRow::PdCheckboxRow(const QString& label, bool value, std::function<void(bool)> onChanged,
                              QString key, QWidget* parent)
-    : QWidget(parent), value_(value), onChanged_(std::move(onChanged)) {
+    : PdTapRow(parent), value_(value), onChanged_(std::move(onChanged)) {
     keyed(this, key);
     setMinimumHeight(42);
     auto* row = new QHBoxLayout(this);
@@ -540,7 +540,7 @@ PdCheckboxRow::PdCheckboxRow(const QString& label, bool value, std::function<voi
     });
 }
 
-void PdCheckboxRow::mousePressEvent(QMouseEvent* event) {
+void PdTapRow::mousePressEvent(QMouseEvent* event) {
     // Taking the press makes the release come here.
     if (event->button() == Qt::LeftButton) {
         event->accept();
@@ -549,19 +549,23 @@ void PdCheckboxRow::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-void PdCheckboxRow::mouseReleaseEvent(QMouseEvent* event) {
-    // Anywhere on the row but the box itself flips the value.
+void PdTapRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        if (onChanged_) onChanged_(!value_);
+        tapped();
         event->accept();
         return;
     }
     QWidget::mouseReleaseEvent(event);
 }
 
+void PdCheckboxRow::tapped() {
+    // Anywhere on the row but the box itself flips the value.
+    if (onChanged_) onChanged_(!value_);
+}
+
 PdSwitchRow::PdSwitchRow(const QString& label, bool value, std::function<void(bool)> onChanged,
                          QString key, QWidget* parent)
-    : QWidget(parent), value_(value), onChanged_(std::move(onChanged)) {
+    : PdTapRow(parent), value_(value), onChanged_(std::move(onChanged)) {
     keyed(this, key);
     setMinimumHeight(42);
     auto* row = new QHBoxLayout(this);
@@ -580,24 +584,6 @@ void PdSwitchRow::flip() {
     value_ = !value_;
     static_cast<kit::ToggleSwitch*>(toggle_)->setOn(value_);
     if (onChanged_) onChanged_(value_);
-}
-
-void PdSwitchRow::mousePressEvent(QMouseEvent* event) {
-    // Taking the press makes the release come here.
-    if (event->button() == Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void PdSwitchRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        flip();
-        event->accept();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
 }
 
 }  // namespace quillmark::printdesk

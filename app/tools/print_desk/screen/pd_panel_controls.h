@@ -190,7 +190,19 @@ class PdDropdownField : public QWidget {
     QComboBox* box_ = nullptr;
 };
 
-class PdCheckboxRow : public QWidget {
+// A row that a left click anywhere on it (short of a control that takes the press) answers
+// with `tapped`.
+class PdTapRow : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    virtual void tapped() = 0;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class PdCheckboxRow : public PdTapRow {
   public:
     PdCheckboxRow(const QString& label, bool value, std::function<void(bool)> onChanged,
                   QString key = {}, QWidget* parent = nullptr);
@@ -198,8 +210,7 @@ class PdCheckboxRow : public QWidget {
     QLabel* label() const { return label_; }
 
   protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void tapped() override;
 
   private:
     bool value_;
@@ -210,7 +221,7 @@ class PdCheckboxRow : public QWidget {
 
 // A row with its title on the left and an on/off switch on the right; a tap on the switch or
 // anywhere on the row hands the opposite of the shown value to the action.
-class PdSwitchRow : public QWidget {
+class PdSwitchRow : public PdTapRow {
   public:
     PdSwitchRow(const QString& label, bool value, std::function<void(bool)> onChanged,
                 QString key = {}, QWidget* parent = nullptr);
@@ -219,8 +230,7 @@ class PdSwitchRow : public QWidget {
     QLabel* label() const { return label_; }
 
   protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void tapped() override { flip(); }
 
   private:
     void flip();
