@@ -10,15 +10,16 @@
 
 namespace quillmark::freeform {
 
+bool keptInFileStem(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
+           c == U'_' || c == U'-' || (c >= 0x0980 && c <= 0x09FF);
+}
+
 std::string exportFileStem(const std::string& name) {
     const std::u32string text = QString::fromStdString(name).trimmed().toStdU32String();
-    const auto kept = [](char32_t c) {
-        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
-               c == U'_' || c == U'-' || (c >= 0x0980 && c <= 0x09FF);
-    };
     std::u32string out;
     for (char32_t c : text) {
-        const char32_t next = kept(c) ? c : U'_';
+        const char32_t next = keptInFileStem(c) ? c : U'_';
         // Runs of "_", typed or put in for other characters, are one "_".
         if (next == U'_' && !out.empty() && out.back() == U'_') continue;
         out.push_back(next);

@@ -24,6 +24,10 @@ struct ExportFile {
     std::string mime;
 };
 
+// Whether a file name stem keeps the character as it is: ASCII letters and digits, '_', '-'
+// and the Bengali block; any other character is written as '_'.
+bool keptInFileStem(char32_t c);
+
 // A name usable as a file name on every system and in every share target: trimmed; each run of
 // characters other than ASCII letters, digits, "_", "-" and the Bengali block becomes one "_", one
 // "_" is taken off each end; "freeform" when nothing is left, at most 60 characters.

@@ -20,6 +20,7 @@
 #include "freeform/canvas/vector_text_target.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/document/project_document.h"
+#include "freeform/export/export_file.h"
 #include "freeform/export/page_capture.h"
 #include "freeform/print/freeform_print_page.h"
 #include "freeform/print/freeform_print_pdf.h"
@@ -154,11 +155,7 @@ std::string sanitizeFileStem(const FreeformWorkspace& workspace) {
     QString stem;
     bool inRun = false;
     for (const QChar c : title) {
-        const char16_t u = c.unicode();
-        const bool kept = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-                          (u >= '0' && u <= '9') || u == '_' || u == '-' ||
-                          (u >= 0x0980 && u <= 0x09FF);
-        if (kept) {
+        if (keptInFileStem(c.unicode())) {
             stem += c;
             inRun = false;
         } else if (!inRun) {
