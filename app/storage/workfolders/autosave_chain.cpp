@@ -1,6 +1,7 @@
 #include "storage/workfolders/autosave_chain.h"
 
 #include "framework/timer.h"
+#include "shell/seams/store_saves.h"
 
 namespace quillmark::workfolders {
 
@@ -81,7 +82,9 @@ framework::Future<void> AutosaveChain::queueSave(bool skipFingerprint) {
     } else {
         next = write();
     }
-    state_->pending = next;
+    // Counted from now until it ends: a save chained behind one under way has queued no file
+    // write yet, and the program on its way out waits for it all the same.
+    state_->pending = processStoreSaves().track(next);
     return next;
 }
 
