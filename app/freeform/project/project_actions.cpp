@@ -177,10 +177,13 @@ void startNamedProject(FreeformWorkspace& workspace, const std::string& name) {
     workspace.showSuccess(quotedName(name) + " project শুরু হয়েছে।");
 }
 
-framework::Future<void> resetAll(FreeformWorkspace& workspace) {
+namespace {
+
+framework::Future<void> resetNow(FreeformWorkspace& workspace) {
     const WorkspaceRef ref(workspace);
     std::shared_ptr<ProjectStore> store = storeOf(workspace);
     const bool hadWork = workspace.document().hasWork();
+    const std::uint64_t loadsAsked = workspace.documentLoads();
     // The forced save puts the edits made since the last autosave into the autosave entry and
     // cancels the pending timer, so no late save of the old state can follow the reset. The
     // entry is removed below only once the work is safely in the index.
@@ -194,19 +197,36 @@ framework::Future<void> resetAll(FreeformWorkspace& workspace) {
             return updateProjectIndex(store, store->lastIndexWrite(), written, true, ws->now(),
                                       ws->activeProjectTitle());
         });
-    return filed.catchError([](std::exception_ptr) { return false; }).then([ref, store](bool safe) {
-        if (safe) {
-            try {
-                store->clearAutosave();
-            } catch (...) {
-                // The reset goes on; a stale autosave only offers old work again.
+    return filed.catchError([](std::exception_ptr) { return false; })
+        .then([ref, store, loadsAsked](bool safe) {
+            // A project opened or started while the old work was being filed is newer work of the
+            // user's: the reset leaves it standing, and its autosave entry with it.
+            if (FreeformWorkspace* ws = ref.get(); ws && ws->documentLoads() != loadsAsked) return;
+            if (safe) {
+                try {
+                    store->clearAutosave();
+                } catch (...) {
+                    // The reset goes on; a stale autosave only offers old work again.
+                }
             }
-        }
+            FreeformWorkspace* ws = ref.get();
+            if (!ws) return;
+            closeAllTabs(*ws);
+            startBlank(*ws);
+            ws->showToast(kResetDoneMessage);
+        });
+}
+
+}  // namespace
+
+framework::Future<void> resetAll(FreeformWorkspace& workspace) {
+    // Asked while the opening still reads the last project back, the reset waits for it: the
+    // project it brings back is filed and cleared like any other, never dropped unfiled.
+    const WorkspaceRef ref(workspace);
+    return workspace.openingEnded().then([ref]() -> framework::Future<void> {
         FreeformWorkspace* ws = ref.get();
-        if (!ws) return;
-        closeAllTabs(*ws);
-        startBlank(*ws);
-        ws->showToast(kResetDoneMessage);
+        if (!ws) return framework::readyFuture();
+        return resetNow(*ws);
     });
 }
 

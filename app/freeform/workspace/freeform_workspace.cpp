@@ -55,6 +55,7 @@ FreeformWorkspace::FreeformWorkspace(CommandGroupList groups, std::shared_ptr<Pr
       groups_(std::move(groups)),
       tabs_(ids_) {
     if (!options_.clock) options_.clock = systemMilliseconds;
+    openingEnded_.complete();
     {
         IdGenerator documentIds(ids_.random()(),
                                 [clock = options_.clock] { return clock() * 1000; });
@@ -325,9 +326,20 @@ void FreeformWorkspace::restoreSnapshot(UndoSnapshot snapshot) {
 
 // --- loading, capture, tabs ---
 
+void FreeformWorkspace::setOpening(bool opening) {
+    if (opening == opening_) return;
+    opening_ = opening;
+    if (opening) {
+        openingEnded_ = framework::Promise<void>();
+    } else {
+        openingEnded_.complete();
+    }
+}
+
 void FreeformWorkspace::loadDocument(ProjectDocument document, std::optional<Phase> phase) {
     const Phase old = phase_;
     document_ = std::move(document);
+    ++documentLoads_;
     undo_.clear();
     editingShape_ = false;
     activeSubPlotIdx_ = -1;

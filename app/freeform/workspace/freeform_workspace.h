@@ -116,7 +116,10 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     // While the opening still reads the last project back, the start page waits: a start chosen
     // before the read ends would be replaced by the project it brings back.
     bool opening() const { return opening_; }
-    void setOpening(bool opening) { opening_ = opening; }
+    void setOpening(bool opening);
+    // Completes once no opening is under way (at once when none is): a step asked for meanwhile,
+    // such as the reset, then acts on the project the opening brought back.
+    framework::Future<void> openingEnded() const { return openingEnded_.future(); }
     bool lastSaveFailed() const { return lastSaveFailed_; }
     framework::ChangeNotifier& repaint() { return repaint_; }
 
@@ -178,6 +181,9 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     // --- loading, capture, tabs ---
     void loadDocument(freeform::ProjectDocument document,
                       std::optional<Phase> phase = std::nullopt);
+    // How many documents have been installed so far: a step that lands later tells by it
+    // whether the user has moved on to another document since it was asked.
+    std::uint64_t documentLoads() const { return documentLoads_; }
     // Writes the view and phase into the document and answers it (the same object).
     freeform::ProjectDocument& captureDocument();
     // The active tab's title, or the untitled title without an active tab.
@@ -302,6 +308,7 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     freeform::IdGenerator ids_;
     freeform::CommandGroupList groups_;
     freeform::ProjectDocument document_;
+    std::uint64_t documentLoads_ = 0;
     freeform::UndoHistory undo_;
     freeform::ProjectTabs tabs_;
     freeform::WorkspaceSettings settings_;
@@ -336,6 +343,7 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     std::optional<freeform::AutosaveRequest> autosaveRequest_;
     std::optional<std::int64_t> lastSavedAt_;
     bool opening_ = false;
+    framework::Promise<void> openingEnded_;
     bool lastSaveFailed_ = false;
     bool fitPending_ = false;
     // The view (zoom, pan x, pan y) the last fit to the content gave, when there was one.

@@ -25,6 +25,30 @@ class IndexFailingStore : public freeform::MemoryProjectStore {
     }
 };
 
+// Every write of the saved-project index waits until the test lets the writes land.
+class IndexHoldingStore : public freeform::MemoryProjectStore {
+  public:
+    framework::Future<void> writeText(const std::string& key, const std::string& text) override {
+        if (key != freeform::kProjectIndexKey || !holding) {
+            return MemoryProjectStore::writeText(key, text);
+        }
+        framework::Promise<void> landed;
+        held.push_back([this, key, text, landed] {
+            MemoryProjectStore::writeText(key, text).onComplete(
+                [landed](const framework::Future<void>&) { landed.complete(); });
+        });
+        return landed.future();
+    }
+    void release() {
+        holding = false;
+        auto writes = std::move(held);
+        held.clear();
+        for (auto& write : writes) write();
+    }
+    bool holding = true;
+    std::vector<std::function<void()>> held;
+};
+
 class ResetTest : public ProjectFixture {
   protected:
     void expectCleared() {
@@ -76,6 +100,60 @@ TEST_F(ResetTest, AFailedIndexWriteKeepsTheLatestEditsInTheAutosave) {
     const std::optional<freeform::AutosaveEntry> kept = failing->readAutosave();
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->data["points"][1]["x"], 55);
+}
+
+// A project started while the reset still files the old work is the user's newer work: the
+// reset leaves it standing, and the old work is filed all the same.
+TEST_F(ResetTest, AProjectStartedWhileTheResetFilesTheOldWorkIsKept) {
+    harness_.reset();
+    FreeformWorkspaceOptions options = fastOptions();
+    options.toastLifetime = std::chrono::minutes(5);
+    harness_ = std::make_unique<WorkspaceHarness>(true, options);
+    auto holding = std::make_shared<IndexHoldingStore>();
+    harness_->workspace = std::make_unique<FreeformWorkspace>(
+        freeform::CommandGroupList{harness_->group}, holding, options);
+    harness_->store = holding;
+
+    ws().openProjectTab("পুরনো");
+    drawTriangle(31);
+    framework::Future<void> reset = freeform::resetAll(ws());
+    ASSERT_TRUE(pumpUntil([&] { return !holding->held.empty(); }));
+    freeform::startNamedProject(ws(), "নতুন");
+    drawTriangle(64);
+    holding->release();
+    awaitVoid(reset);
+    pumpTurns(8);
+
+    ASSERT_EQ(ws().tabs().tabs().size(), 2u);
+    EXPECT_EQ(ws().activeProjectTitle(), "নতুন");
+    EXPECT_EQ(ws().phase(), FreeformWorkflow::drawing);
+    ASSERT_TRUE(ws().document().hasWork());
+    EXPECT_EQ(ws().document().points.at(1).x, 64);
+    for (const auto& toast : ws().toasts()) {
+        EXPECT_NE(toast.text, "বর্তমান workspace সম্পূর্ণ রিসেট হয়েছে।");
+    }
+    const freeform::ProjectIndex saved = index();
+    const freeform::SavedProject* filed = saved.find("পুরনো");
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(filed->data["points"][1]["x"], 31);
+}
+
+// Asked while the opening still reads the last project back, the reset acts on the project the
+// opening brings back: it is filed, then cleared, never dropped unfiled.
+TEST_F(ResetTest, AResetAskedDuringTheOpeningFilesTheProjectItBringsBack) {
+    ws().setOpening(true);
+    framework::Future<void> reset = freeform::resetAll(ws());
+    pumpTurns(8);
+    EXPECT_FALSE(reset.isCompleted());
+    ws().openProjectTab("ফিরে আসা");
+    drawTriangle(23);
+    ws().setOpening(false);
+    awaitVoid(reset);
+    expectCleared();
+    const freeform::ProjectIndex saved = index();
+    const freeform::SavedProject* filed = saved.find("ফিরে আসা");
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(filed->data["points"][1]["x"], 23);
 }
 
 TEST_F(ResetTest, ResettingAnEmptyWorkspaceOnlyClears) {

@@ -18,6 +18,12 @@ struct ManualWriter {
     std::vector<framework::Promise<void>> open;
     std::string state = "a";
 
+    // A write the case left open ends with the case, as a real write always ends: the process
+    // counts every save under way, and a later case waits for them.
+    ~ManualWriter() {
+        for (auto& write : open) write.complete();
+    }
+
     AutosaveChain::SnapshotSource source(bool withFingerprint = true) {
         return [this, withFingerprint]() -> std::optional<AutosaveSnapshot> {
             const std::string text = state;
