@@ -60,6 +60,8 @@ void removeTexts(FreeformWorkspace& workspace, std::vector<int> indexes) {
     });
     WorkspaceUiState& ui = workspaceUiStateOf(workspace);
     ui.selectedTextIds.clear();
+    ui.primaryTextId.reset();
+    ui.multiSelect = false;
     ui.textInHand.reset();
     if (workspace.selection().kind == "text") workspace.clearSelection();
 }

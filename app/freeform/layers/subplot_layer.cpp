@@ -118,7 +118,6 @@ void paintSubPlotDiagonals(QPainter& painter, const CanvasPaintContext& context,
         const PlanePoint a = plot.points[static_cast<std::size_t>(p)];
         const PlanePoint b = plot.points[static_cast<std::size_t>(q)];
         drawDashedLine(painter, screen(context, a), screen(context, b), dashPen, 4, 4);
-        if (context.magnifier) continue;
         CanvasTextOptions options;
         options.background = QColor(255, 255, 255, 238);
         options.rotation = uprightAngle(b - a);
@@ -256,7 +255,7 @@ void paintSubPlotLayer(QPainter& painter, const CanvasPaintContext& context) {
 
         paintSubPlotDiagonals(painter, context, *cache, i, marksPtr, unit);
         paintAreaFixMarkers(painter, context, plot, i, marksPtr);
-        if (!context.magnifier) paintSubPlotEdgeCaptions(painter, context, *cache, i, sizing, unit);
+        paintSubPlotEdgeCaptions(painter, context, *cache, i, sizing, unit);
         paintSubPlotVertices(painter, context, plot, i, marksPtr);
     }
 }

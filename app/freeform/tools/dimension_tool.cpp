@@ -226,7 +226,7 @@ std::optional<std::string> placeDimensionPoint(FreeformWorkspace& workspace, Pla
     item.color = "#0f172a";
     item.fontSize = 11;
     item.scaleReferenceZoom = zoom;
-    if (current.manual) item.manualValue = true;
+    item.manualValue = current.manual;
     const std::string id = *item.id;
     workspace.applyChange(
         [&item](ProjectDocument& document) { document.dimensions.push_back(std::move(item)); });
@@ -247,11 +247,10 @@ void setDimensionValue(FreeformWorkspace& workspace, const std::string& id,
     const auto found = std::find_if(dimensions.begin(), dimensions.end(),
                                     [&id](const DimensionItem& d) { return d.id == id; });
     if (found == dimensions.end()) return;
-    const std::string text = trimmed(value);
-    workspace.applyChange([&id, &text](ProjectDocument& document) {
+    workspace.applyChange([&id, &value](ProjectDocument& document) {
         for (DimensionItem& dimension : document.dimensions) {
             if (dimension.id != id) continue;
-            dimension.customText = text;
+            dimension.customText = value;
             dimension.manualValue = true;
         }
     });
@@ -293,7 +292,8 @@ framework::Future<void> editDimensionValue(QWidget* context, FreeformWorkspace& 
         .then([ref, id](const std::optional<WorkspaceTextAnswer>& answer) {
             FreeformWorkspace* ws = ref.get();
             if (!answer || !ws) return;
-            setDimensionValue(*ws, id, answer->text.toStdString());
+            // The entry keeps what the user typed without the spaces around it.
+            setDimensionValue(*ws, id, trimmed(answer->text.toStdString()));
         });
 }
 

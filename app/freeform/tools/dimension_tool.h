@@ -64,7 +64,8 @@ double dimensionOffsetFor(PlanePoint a, PlanePoint b, PlanePoint p, double zoom)
 
 // The value entry: "Dimension value খালি রাখা যাবে না।" for a blank text.
 std::optional<std::string> dimensionValueValidator(const std::string& text);
-// Stores a typed value (trimmed) on the dimension (one undo step); nothing for an unknown id.
+// Stores a typed value as given on the dimension (one undo step); nothing for an unknown id. The
+// value entry hands it over trimmed.
 void setDimensionValue(FreeformWorkspace& workspace, const std::string& id,
                        const std::string& value);
 // Asks for the dimension's own value and stores it; completes when the prompt closes.

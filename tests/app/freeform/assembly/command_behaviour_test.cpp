@@ -401,6 +401,13 @@ TEST_F(FreeformDividerBehaviour, TappingAScalelessDimensionAsksForItsValue) {
     ASSERT_NE(waitShown<QWidget>(QStringLiteral("dim-value-dialog")), nullptr);
     EXPECT_EQ(ws->selection().kind, "dimension");
     EXPECT_EQ(ws->selection().id, ws->document().dimensions[0].id);
+    // The value is stored without the spaces typed around it.
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("dim-value-text"), QStringLiteral("  ২৫ ফুট  ")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("dim-value-save")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return ws->document().dimensions[0].customText == std::optional<std::string>("২৫ ফুট");
+    }));
+    EXPECT_EQ(ws->document().dimensions[0].manualValue, std::optional<bool>(true));
 }
 
 TEST_F(FreeformDividerBehaviour, TheDimensionToolPlacesAnAttachedDimensionWithThreeClicks) {

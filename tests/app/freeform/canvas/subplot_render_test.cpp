@@ -308,6 +308,47 @@ TEST(SubPlotLabelMarks, MagnifierLeavesTheTextsOut) {
     EXPECT_EQ(darkPixels(image), 0);
 }
 
+// The precision magnifier shows the sub-plots' side lengths and diagonal lengths as the canvas
+// does: only the plot labels are left out of it.
+TEST(SubPlotLayers, MagnifierKeepsTheSideAndDiagonalLengths) {
+    ProjectDocument document = rectangleDocument(twoHalves("#ffffff", "#ffffff"));
+    std::get<SubPlotRecord>(document.subPlots[0]).diagonalMode = "standard";
+    SubPlotHarness h(std::move(document));
+    const auto paint = [&h](bool magnifier) {
+        QImage image(440, 240, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paintFreeformCanvas(h.ws(), painter, ViewTransform{kZoom, kPan, kPan}, magnifier);
+        painter.end();
+        if (qEnvironmentVariableIsSet("QM_SUBPLOT_SNAPSHOT"))
+            image.save(qEnvironmentVariable("QM_SUBPLOT_SNAPSHOT") +
+                       (magnifier ? QStringLiteral("-magnifier.png") : QStringLiteral(".png")));
+        return image;
+    };
+    // The caption colour (#0F1B2D) in a box, away from the black dashes and red outlines.
+    const auto captionPixels = [](const QImage& image, QRect box) {
+        int count = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() - c.red() > 15 && qGray(c.rgb()) < 110) ++count;
+            }
+        }
+        return count;
+    };
+    paint(false);
+    const QImage magnifier = paint(true);
+    struct Case {
+        const char* name;
+        QRect box;
+    };
+    for (const Case& c :
+         {Case{"side", QRect(90, 24, 60, 22)}, Case{"diagonal", QRect(100, 100, 40, 40)}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GT(captionPixels(magnifier, c.box), 30);
+    }
+}
+
 TEST(SubPlotLabelHit, FindsTheLabelUnderThePointer) {
     SubPlotHarness h(rectangleDocument(twoHalves()));
     EXPECT_EQ(subPlotLabelAt(h.ws(), {25, 25}, 2), 0);

@@ -317,10 +317,37 @@ TEST_F(CadToolsTest, ThreeTapsPlaceAPlainOrAScalelessDimension) {
         EXPECT_EQ(made.type, "aligned");
         EXPECT_EQ(made.color, std::optional<std::string>("#0f172a"));
         EXPECT_EQ(made.fontSize, std::optional<double>(11));
-        EXPECT_EQ(made.manualValue.value_or(false), manual);
+        // Stored either way, so that a plain dimension is saved as measured, not left open.
+        EXPECT_EQ(made.manualValue, std::optional<bool>(manual));
         EXPECT_FALSE(made.customText.has_value());
         EXPECT_EQ(ws().selection().kind, "dimension");
     }
+}
+
+// A value stored on a dimension is kept as handed over and marks the dimension as typed; one undo
+// step takes it back. An id no dimension has changes nothing.
+TEST_F(CadToolsTest, AStoredValueIsKeptAsGivenAndMarksTheDimensionTyped) {
+    ProjectDocument document;
+    document.points = squarePoints(40, 40, 100);
+    load(std::move(document));
+    startDimension(ws());
+    tap(40, 40);
+    tap(140, 40);
+    tap(90, 20);
+    ASSERT_EQ(ws().document().dimensions.size(), 1u);
+    const std::string id = ws().document().dimensions[0].id.value_or("");
+    const std::size_t depth = undoDepth();
+    setDimensionValue(ws(), id, " 25'-6\" ");
+    const DimensionItem& made = ws().document().dimensions[0];
+    EXPECT_EQ(made.customText, std::optional<std::string>(" 25'-6\" "));
+    EXPECT_EQ(made.manualValue, std::optional<bool>(true));
+    EXPECT_EQ(undoDepth(), depth + 1);
+    setDimensionValue(ws(), "DIM-none", "9");
+    EXPECT_EQ(undoDepth(), depth + 1);
+    EXPECT_EQ(ws().document().dimensions[0].customText, std::optional<std::string>(" 25'-6\" "));
+    ws().undo();
+    EXPECT_FALSE(ws().document().dimensions[0].customText.has_value());
+    EXPECT_EQ(ws().document().dimensions[0].manualValue, std::optional<bool>(false));
 }
 
 // --- BO ---

@@ -199,6 +199,29 @@ TEST(CanvasKeys, DeletingThreeTextsKeepsTheOthersInOrderAndUndoesInOneStep) {
     EXPECT_EQ(h.ws().document().customTexts.size(), 5u);
 }
 
+// Whatever way the texts went, the multi-selection they stood in goes with them: the next tap on
+// a text picks it alone again.
+TEST(CanvasKeys, DeletingTextsEndsTheMultiSelection) {
+    for (const int selected : {1, 2}) {
+        SCOPED_TRACE(selected);
+        KeysHarness h;
+        h.addTexts(3);
+        h.ws().setPhase(P::partition);
+        WorkspaceUiState& ui = workspaceUiStateOf(h.ws());
+        ui.multiSelect = true;
+        ui.selectedTextIds = {"TXT0"};
+        if (selected == 2) ui.selectedTextIds.push_back("TXT2");
+        ui.primaryTextId = ui.selectedTextIds.back();
+        h.ws().setSelection({"text", ui.primaryTextId, std::nullopt});
+        ASSERT_TRUE(h.key(Qt::Key_Delete));
+        EXPECT_EQ(h.ws().document().customTexts.size(), 3u - static_cast<std::size_t>(selected));
+        const WorkspaceUiState& after = workspaceUiStateOf(h.ws());
+        EXPECT_TRUE(after.selectedTextIds.empty());
+        EXPECT_FALSE(after.primaryTextId.has_value());
+        EXPECT_FALSE(after.multiSelect);
+    }
+}
+
 // --- Enter / Space on the draw tool ---
 
 TEST(CanvasKeys, EnterOnTheDrawTool) {
