@@ -8,17 +8,10 @@
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/edge_curve.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
 namespace {
-
-double distanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
-    const PlanePoint d = b - a;
-    const double len2 = d.x * d.x + d.y * d.y;
-    double t = len2 > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return boundaryDistance(p, a + d * t);
-}
 
 PlanePoint drawnPoint(const ProjectDocument& document, std::size_t i) {
     const BoundaryPoint& p = document.points[i % document.points.size()];
@@ -44,7 +37,10 @@ int straightSideNear(const ProjectDocument& document, PlanePoint pointer, double
     for (std::size_t i = 0; i < n; ++i) {
         if (curves.count(static_cast<int>(i)) != 0) continue;
         const double d =
-            distanceToSegment(pointer, drawnPoint(document, i), drawnPoint(document, i + 1));
+            // A side too short to have a direction is as far as its start point.
+            geometry::projectOntoSegment(pointer, drawnPoint(document, i),
+                                         drawnPoint(document, i + 1))
+                .distance;
         if (d <= radius && d < bestDistance) {
             best = static_cast<int>(i);
             bestDistance = d;

@@ -200,9 +200,8 @@ const MapLayer* setupMapLayer(const MapUnderlayState& underlay, const ProjectDoc
 }
 
 bool isLowQuality(const MapUnderlayState& underlay, const ProjectDocument& document) {
-    // While a file opens the card speaks of the path it takes, also when a low-quality retry
-    // replaces the preview of a layer that is still marked high.
-    if (underlay.stage == SetupStage::loading) return underlay.loadingLowQuality;
+    // The layer in setup speaks for itself; the flag only stands in while an upload has no
+    // layer yet.
     if (const MapLayer* layer = setupMapLayer(underlay, document))
         return layer->sourceMeta.qualityMode == "low";
     return underlay.loadingLowQuality;

@@ -54,8 +54,8 @@ const MapLayer* findMapLayer(const ProjectDocument& document, const std::optiona
 // The layer whose setup card is shown, or none.
 const MapLayer* setupMapLayer(const MapUnderlayState& underlay, const ProjectDocument& document);
 
-// Whether the card speaks of a low-quality map: while a file opens, the path it takes;
-// otherwise the setup layer's quality when there is one, else the path of the last open.
+// Whether the card speaks of a low-quality map: the setup layer's quality when there is one,
+// else the path of the last open.
 bool isLowQuality(const MapUnderlayState& underlay, const ProjectDocument& document);
 
 // Adds `file` as a new map layer; completes with true when a layer was added. Does nothing

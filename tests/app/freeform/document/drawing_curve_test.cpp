@@ -190,6 +190,21 @@ TEST(CurveDrag, ACurvedSideOrATooShortOutlineIsNotPicked) {
     EXPECT_EQ(straightSideNear(two, {50, 0}, 20), -1);
 }
 
+TEST(CurveDrag, ASideShorterThanAHundredthOfAFootIsMeasuredFromItsStart) {
+    // Side 0 runs 0.009 ft from (0, 0): as a segment it would lie 19.996 from the pointer, but as
+    // its start point it lies 20.005 away, beyond the radius; side 1 starts at its far end.
+    ProjectDocument document;
+    const double corners[3][2] = {{0, 0}, {0.009, 0}, {-50, 100}};
+    for (const auto& corner : corners) {
+        BoundaryPoint p;
+        p.x = corner[0];
+        p.y = corner[1];
+        document.points.push_back(p);
+    }
+    EXPECT_EQ(straightSideNear(document, {20.005, 0}, 20), 1);
+    EXPECT_EQ(straightSideNear(document, {0, -19.9}, 20), 0);
+}
+
 TEST(CurveDrag, TheBulgeFollowsTheSideNormalAndTheHintShowsTheMiddle) {
     for (const bool magnet : {true, false}) {
         Harness h(squareDocument(100), FreeformWorkflow::drawing);

@@ -176,7 +176,9 @@ TEST(MapSetupCard, TheNotLoadedButtonRetriesFromTheStoredBytes) {
     h.upload("scan.png");
     h.click("map-loaded-no");
     ASSERT_EQ(h.opens->size(), 2u);
-    EXPECT_EQ(h.text("map-setup-title"), QString::fromUtf8("Low-quality preview তৈরি হচ্ছে…"));
+    // The layer is still the high-quality one until its low-quality preview has opened.
+    EXPECT_EQ(h.text("map-setup-title"), QString::fromUtf8("High-quality map load হচ্ছে…"));
+    EXPECT_EQ(h.text("map-setup-badge"), QStringLiteral("HIGH"));
     EXPECT_TRUE(present(h.card.get(), "map-setup-progress"));
     h.answer(1, std::make_shared<FakeSource>(60, 40));
     ASSERT_TRUE(testing::pumpUntil([&] { return h.underlay().stage == SetupStage::ready; }));

@@ -353,7 +353,8 @@ TEST(ConfirmMapLoaded, NoOpensTheStoredBytesAgainAsALowQualityPreview) {
     auto done = confirmMapLoaded(h.ws(), false);
     EXPECT_EQ(h.underlay().stage, SetupStage::loading);
     EXPECT_TRUE(h.underlay().loadingLowQuality);
-    EXPECT_TRUE(isLowQuality(h.underlay(), h.doc()));
+    // The setup layer speaks for itself: still high until the new preview is in.
+    EXPECT_FALSE(isLowQuality(h.underlay(), h.doc()));
     ASSERT_EQ(h.opens->size(), 2u);
     EXPECT_EQ((*h.opens)[1].name, "scan.tif");
     EXPECT_EQ((*h.opens)[1].byteCount, 32u);
@@ -417,6 +418,9 @@ TEST(IsLowQuality, TheSetupLayerDecidesElseTheLastOpen) {
     UploadedMap h;
     EXPECT_FALSE(isLowQuality(h.underlay(), h.doc()));
     h.underlay().loadingLowQuality = true;
+    EXPECT_FALSE(isLowQuality(h.underlay(), h.doc()));
+    // Also while a file opens for it.
+    h.underlay().stage = SetupStage::loading;
     EXPECT_FALSE(isLowQuality(h.underlay(), h.doc()));
     closeSetup(h.ws());
     EXPECT_TRUE(isLowQuality(h.underlay(), h.doc()));
