@@ -79,8 +79,9 @@ struct ProfilePageEnvironment {
     Builder updateCard;
     Builder supportPanel;
 
-    // The installed version text (Bengali digits applied by the page).
-    std::function<std::string()> versionText;
+    // The installed version text (Bengali digits applied by the page); a failure gives an empty
+    // one.
+    std::function<framework::Future<std::string>()> versionText;
     std::string privacyLink;
     std::string tutorialLink;
     // The privacy row's subtitle: the maker's web address.
@@ -143,12 +144,17 @@ class ProfilePage : public QWidget {
     void setUploading(bool uploading);
     void setLocalPicture(std::optional<std::string> path);
     bool isWideNow() const;
+    bool isCompactNow() const;
+    // The about dialog with the version text as it is shown.
+    framework::Future<void> showAboutDialog(const std::string& version);
 
     ProfilePageInputs inputs_;
     ProfilePageEnvironment env_;
     std::optional<std::string> localPicture_;
     bool uploading_ = false;
     bool wide_ = false;
+    // A compact window's one list takes the whole width; a medium window's is held to 640.
+    bool compact_ = false;
     // The service said the user owns it; the owner's rows show only then.
     bool owner_ = false;
     QWidget* body_ = nullptr;

@@ -98,7 +98,7 @@ struct HubWorld {
             framework::setKey(panel, QStringLiteral("support-panel"));
             return panel;
         };
-        env.versionText = [] { return std::string("2.4.1"); };
+        env.versionText = [] { return framework::readyFuture(std::string("2.4.1")); };
         env.privacyLink = "https://example.org/privacy";
         env.tutorialLink = "https://example.org/tutorials";
         env.webHostName = "example.org";
