@@ -334,7 +334,11 @@ QWidget* ProfilePage::buildQuickLinks() {
 std::vector<QWidget*> ProfilePage::buildStartItems() {
     std::vector<QWidget*> items{buildHeader(), buildQuickLinks()};
     if (env_.expertCard) {
-        if (QWidget* card = env_.expertCard(nullptr)) {
+        QPointer<ProfilePage> self(this);
+        const ProfilePageEnvironment::LinkOpener open = [self](const std::string& address) {
+            return self ? self->launchUri(address) : framework::readyFuture(false);
+        };
+        if (QWidget* card = env_.expertCard(nullptr, open)) {
             framework::setKey(card, QStringLiteral("profile-expert"));
             items.push_back(card);
         }

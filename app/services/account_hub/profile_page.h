@@ -39,6 +39,10 @@ struct ProfilePageInputs {
 struct ProfilePageEnvironment {
     using Action = std::function<void(QWidget* context)>;
     using Builder = std::function<QWidget*(QWidget* parent)>;
+    // Opens an address; true when it was opened.
+    using LinkOpener = std::function<framework::Future<bool>(const std::string& address)>;
+    // A card whose links open through the page's own opener.
+    using LinkedBuilder = std::function<QWidget*(QWidget* parent, LinkOpener openLink)>;
 
     // The local picture file the page starts with (default: the session service's).
     std::function<framework::Future<std::optional<std::string>>()> localPictureFile;
@@ -75,7 +79,7 @@ struct ProfilePageEnvironment {
         openAccountDeletion;
     Action showLicences;
 
-    Builder expertCard;
+    LinkedBuilder expertCard;
     Builder updateCard;
     Builder supportPanel;
 
