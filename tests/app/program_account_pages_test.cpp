@@ -128,6 +128,7 @@ TEST_F(ProgramTest, TheProfileListIsHeldTo640OnMediumWindowsAndFullOnCompactOnes
             // The column is 640 wide; the header stands inside its 16-pixel sides.
             EXPECT_EQ(header->width(), 640 - 32) << c.windowWidth;
             EXPECT_LE(std::abs(left - right), 1) << c.windowWidth << ": " << left << " " << right;
+            shoot(QStringLiteral("profile-medium-%1").arg(c.windowWidth));
         } else {
             EXPECT_EQ(left, 16) << c.windowWidth;
             EXPECT_EQ(right, 16) << c.windowWidth;
@@ -154,6 +155,7 @@ TEST_F(ProgramTest, AboutShowsTheInstalledVersionInBengaliDigits) {
     }
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(version->text(), expected);
+    shoot(QStringLiteral("profile-about"));
     click(waitShown(QStringLiteral("about-close")));
     EXPECT_TRUE(waitGone(QStringLiteral("about-dialog")));
     click(waitShown(QStringLiteral("dock-home")));
