@@ -8,6 +8,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "runner/plugins/package_info_plugin.h"
 #include "tests/app/program_fixture.h"
 
 namespace quillmark::program_test {
@@ -89,6 +90,74 @@ TEST_F(ProgramTest, TheDeletionRowOpensTheDeletionPageWithItsPartsInOrder) {
 
     click(cancel);
     EXPECT_TRUE(waitGone(QStringLiteral("delete-account-page")));
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// Brings `widget` into the view of the scrolling list that holds it.
+void scrollTo(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(widget);
+            break;
+        }
+    }
+    pumpTurns(4);
+}
+
+// On a medium window the profile is one list held to 640 pixels and centred; on a compact one
+// it takes the whole width.
+TEST_F(ProgramTest, TheProfileListIsHeldTo640OnMediumWindowsAndFullOnCompactOnes) {
+    struct Case {
+        int windowWidth;
+        bool held;
+    };
+    for (const Case c : {Case{900, true}, Case{1000, true}, Case{520, false}}) {
+        programView()->resize(c.windowWidth, 800);
+        click(waitShown(QStringLiteral("dock-profile")));
+        pumpTurns(10);
+        auto* list = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("profile-list")));
+        ASSERT_NE(list, nullptr) << shownKeys();
+        EXPECT_EQ(findShown(QStringLiteral("profile-list-end")), nullptr) << c.windowWidth;
+        QWidget* header = waitShown(QStringLiteral("profile-header"));
+        ASSERT_NE(header, nullptr);
+        QWidget* viewport = list->viewport();
+        const int left = header->mapTo(viewport, QPoint(0, 0)).x();
+        const int right = viewport->width() - left - header->width();
+        if (c.held) {
+            ASSERT_GT(viewport->width(), 640) << c.windowWidth;
+            // The column is 640 wide; the header stands inside its 16-pixel sides.
+            EXPECT_EQ(header->width(), 640 - 32) << c.windowWidth;
+            EXPECT_LE(std::abs(left - right), 1) << c.windowWidth << ": " << left << " " << right;
+            shoot(QStringLiteral("profile-medium-%1").arg(c.windowWidth));
+        } else {
+            EXPECT_EQ(left, 16) << c.windowWidth;
+            EXPECT_EQ(right, 16) << c.windowWidth;
+        }
+    }
+    programView()->resize(1280, 800);
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// The about dialog names the installed version as the package information gives it, in
+// Bengali digits.
+TEST_F(ProgramTest, AboutShowsTheInstalledVersionInBengaliDigits) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    QWidget* about = waitShown(QStringLiteral("row-about"));
+    ASSERT_NE(about, nullptr) << shownKeys();
+    scrollTo(about);
+    click(about);
+    auto* version = qobject_cast<QLabel*>(waitShown(QStringLiteral("about-version")));
+    ASSERT_NE(version, nullptr) << shownKeys();
+    QString expected;
+    for (const QChar c : QString::fromLatin1(runner::PackageInfoPlugin::version())) {
+        expected += c.isDigit() ? QChar(0x09E6 + c.digitValue()) : c;
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(version->text(), expected);
+    shoot(QStringLiteral("profile-about"));
+    click(waitShown(QStringLiteral("about-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("about-dialog")));
     click(waitShown(QStringLiteral("dock-home")));
 }
 

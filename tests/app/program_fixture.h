@@ -42,6 +42,9 @@
 #ifdef QM_PROGRAM_URL_LAUNCHER
 #include "runner/plugins/url_launcher_plugin.h"
 #endif
+#ifdef QM_PROGRAM_PACKAGE_INFO
+#include "runner/plugins/package_info_plugin.h"
+#endif
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::program_test {
@@ -290,6 +293,12 @@ class Program {
         runner::GeolocationPlugin::registerWithRegistrar(
             *embedding::PluginRegistrarManager::instance().getRegistrar(
                 engine_->getRegistrarForPlugin(runner::GeolocationPlugin::kRegistrationName)));
+#ifdef QM_PROGRAM_PACKAGE_INFO
+        // The runner's package information: the installed name, version and build number.
+        runner::PackageInfoPlugin::registerWithRegistrar(
+            *embedding::PluginRegistrarManager::instance().getRegistrar(
+                engine_->getRegistrarForPlugin(runner::PackageInfoPlugin::kRegistrationName)));
+#endif
 #ifdef QM_PROGRAM_URL_LAUNCHER
         // The runner's link opener, which only records the links it is asked to open.
         qputenv(runner::UrlLauncherPlugin::kDryRunVariable, "1");

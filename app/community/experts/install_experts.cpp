@@ -58,8 +58,9 @@ void installExperts(MainShellPages& pages) {
     // The signed-in user's own listing (join invitation or status card) in the account hub.
     ProfilePageEnvironment& hub = profilePageEnvironment();
     if (!hub.expertCard) {
-        hub.expertCard = [](QWidget* parent) -> QWidget* {
-            return new experts::MyExpertSection(true, {}, nullptr, parent);
+        hub.expertCard = [](QWidget* parent,
+                            ProfilePageEnvironment::LinkOpener openLink) -> QWidget* {
+            return new experts::MyExpertSection(true, std::move(openLink), nullptr, parent);
         };
     }
 

@@ -1,6 +1,5 @@
 #include "services/account_hub/profile_page.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
@@ -40,6 +39,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/two_pane_layout.h"
 #include "shell/settings/licence_page.h"
+#include "shell/settings/release_control_restore.h"
 #include "shell/settings/service_links.h"
 #include "shell/settings/support_contact.h"
 #include "shell/settings_page/profile_blocks.h"
@@ -87,10 +87,11 @@ QScrollArea* paddedList(const QString& key, const std::vector<QWidget*>& items,
         layout->addWidget(items[i]);
     }
     layout->addStretch(1);
+    // The column takes the width up to its maximum; the two stretches share what is left, so
+    // that a held column stands in the middle.
     outer->addStretch(0);
-    outer->addWidget(column, 1, Qt::AlignTop);
+    outer->addWidget(column, 1);
     outer->addStretch(0);
-    if (maxWidth) outer->setAlignment(column, Qt::AlignHCenter | Qt::AlignTop);
     scroll->setWidget(content);
     return scroll;
 }
@@ -123,6 +124,20 @@ framework::Future<std::optional<QImage>> fetchAddressPicture(const std::string& 
             return image;
         })
         .catchError([](std::exception_ptr) { return std::optional<QImage>(); });
+}
+
+// The version of the installed package as the runner's package information gives it, asked once
+// per run and kept; empty when it cannot be read.
+framework::Future<std::string> installedVersionText() {
+    static std::optional<framework::Future<std::string>> asked;
+    if (!asked) {
+        asked = installedPackageInfo()
+                    .then([](const std::optional<InstalledPackage>& package) {
+                        return package ? package->version : std::string();
+                    })
+                    .catchError([](std::exception_ptr) { return std::string(); });
+    }
+    return *asked;
 }
 
 }  // namespace
@@ -173,9 +188,7 @@ ProfilePageEnvironment withProfileDefaults(ProfilePageEnvironment env) {
     if (!env.updateCard)
         env.updateCard = [](QWidget* parent) { return new UpdateCheckCard(parent); };
     if (!env.supportPanel) env.supportPanel = &defaultSupportPanel;
-    if (!env.versionText) {
-        env.versionText = [] { return QCoreApplication::applicationVersion().toStdString(); };
-    }
+    if (!env.versionText) env.versionText = &installedVersionText;
     if (env.privacyLink.empty()) env.privacyLink = environmentValue("QUILLMARK_PRIVACY_PAGE_LINK");
     if (env.tutorialLink.empty()) env.tutorialLink = socialLinks().tutorialPage;
     if (env.webHostName.empty()) env.webHostName = makerWebAddress();
@@ -200,6 +213,7 @@ ProfilePage::ProfilePage(ProfilePageInputs inputs, ProfilePageEnvironment enviro
     bar->setFont(font);
     layout->addWidget(bar);
     wide_ = isWideNow();
+    compact_ = isCompactNow();
     rebuild();
 
     if (env_.localPictureFile) {
@@ -216,6 +230,10 @@ ProfilePage::ProfilePage(ProfilePageInputs inputs, ProfilePageEnvironment enviro
 
 ProfilePage::~ProfilePage() {
     *alive_ = false;
+}
+
+bool ProfilePage::isCompactNow() const {
+    return framework::windowClassOf(this) == framework::AppWindowClass::compact;
 }
 
 bool ProfilePage::isWideNow() const {
@@ -243,8 +261,10 @@ void ProfilePage::showEvent(QShowEvent* event) {
 void ProfilePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const bool wide = isWideNow();
-    if (wide != wide_) {
+    const bool compact = isCompactNow();
+    if (wide != wide_ || compact != compact_) {
         wide_ = wide;
+        compact_ = compact;
         rebuild();
     }
 }
@@ -314,7 +334,11 @@ QWidget* ProfilePage::buildQuickLinks() {
 std::vector<QWidget*> ProfilePage::buildStartItems() {
     std::vector<QWidget*> items{buildHeader(), buildQuickLinks()};
     if (env_.expertCard) {
-        if (QWidget* card = env_.expertCard(nullptr)) {
+        QPointer<ProfilePage> self(this);
+        const ProfilePageEnvironment::LinkOpener open = [self](const std::string& address) {
+            return self ? self->launchUri(address) : framework::readyFuture(false);
+        };
+        if (QWidget* card = env_.expertCard(nullptr, open)) {
             framework::setKey(card, QStringLiteral("profile-expert"));
             items.push_back(card);
         }
@@ -504,9 +528,8 @@ void ProfilePage::rebuild() {
         items.insert(items.end(), end.begin(), end.end());
         std::vector<int> gaps(items.size(), 12);
         gaps[start.size() - 1] = 14;
-        const bool compact = framework::windowClassOf(this) == framework::AppWindowClass::compact;
         body = paddedList(QStringLiteral("profile-list"), items, gaps, QMargins(16, 12, 16, 110),
-                          compact ? std::nullopt : std::optional<int>(640));
+                          compact_ ? std::nullopt : std::optional<int>(640));
     }
     body_ = body;
     body_->setParent(this);
@@ -726,12 +749,22 @@ Future<void> ProfilePage::showHelp() {
 }
 
 Future<void> ProfilePage::showAbout() {
-    std::string version;
+    Future<std::string> read;
     try {
-        version = env_.versionText ? bengaliDigitsOf(env_.versionText()) : std::string();
+        read = env_.versionText ? env_.versionText() : framework::readyFuture(std::string());
     } catch (...) {
-        version.clear();
+        read = framework::readyFuture(std::string());
     }
+    QPointer<ProfilePage> self(this);
+    std::weak_ptr<bool> alive = alive_;
+    return read.catchError([](std::exception_ptr) { return std::string(); })
+        .then([self, alive](const std::string& installed) -> Future<void> {
+            if (alive.expired() || !self) return framework::readyFuture();
+            return self->showAboutDialog(bengaliDigitsOf(installed));
+        });
+}
+
+Future<void> ProfilePage::showAboutDialog(const std::string& version) {
     QPointer<ProfilePage> self(this);
     const auto licences = env_.showLicences;
     const auto builder = [version, self, licences](QWidget* parent) -> QWidget* {

@@ -39,6 +39,10 @@ struct ProfilePageInputs {
 struct ProfilePageEnvironment {
     using Action = std::function<void(QWidget* context)>;
     using Builder = std::function<QWidget*(QWidget* parent)>;
+    // Opens an address; true when it was opened.
+    using LinkOpener = std::function<framework::Future<bool>(const std::string& address)>;
+    // A card whose links open through the page's own opener.
+    using LinkedBuilder = std::function<QWidget*(QWidget* parent, LinkOpener openLink)>;
 
     // The local picture file the page starts with (default: the session service's).
     std::function<framework::Future<std::optional<std::string>>()> localPictureFile;
@@ -75,12 +79,13 @@ struct ProfilePageEnvironment {
         openAccountDeletion;
     Action showLicences;
 
-    Builder expertCard;
+    LinkedBuilder expertCard;
     Builder updateCard;
     Builder supportPanel;
 
-    // The installed version text (Bengali digits applied by the page).
-    std::function<std::string()> versionText;
+    // The installed version text (Bengali digits applied by the page); a failure gives an empty
+    // one.
+    std::function<framework::Future<std::string>()> versionText;
     std::string privacyLink;
     std::string tutorialLink;
     // The privacy row's subtitle: the maker's web address.
@@ -143,12 +148,17 @@ class ProfilePage : public QWidget {
     void setUploading(bool uploading);
     void setLocalPicture(std::optional<std::string> path);
     bool isWideNow() const;
+    bool isCompactNow() const;
+    // The about dialog with the version text as it is shown.
+    framework::Future<void> showAboutDialog(const std::string& version);
 
     ProfilePageInputs inputs_;
     ProfilePageEnvironment env_;
     std::optional<std::string> localPicture_;
     bool uploading_ = false;
     bool wide_ = false;
+    // A compact window's one list takes the whole width; a medium window's is held to 640.
+    bool compact_ = false;
     // The service said the user owns it; the owner's rows show only then.
     bool owner_ = false;
     QWidget* body_ = nullptr;

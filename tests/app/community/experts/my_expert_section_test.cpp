@@ -771,12 +771,12 @@ TEST_F(MyExpertSectionTest, TheCertificateSheetLeavesNoGapForAnAbsentError) {
 
 TEST_F(MyExpertSectionTest, InstallingPutsTheSectionInTheHubAndTheJoinOnTheLanding) {
     ProfilePageEnvironment& hub = profilePageEnvironment();
-    const ProfilePageEnvironment::Builder before = hub.expertCard;
+    const ProfilePageEnvironment::LinkedBuilder before = hub.expertCard;
     hub.expertCard = {};
     MainShellPages pages;
     installExperts(pages);
     ASSERT_TRUE(static_cast<bool>(hub.expertCard));
-    std::unique_ptr<QWidget> card(hub.expertCard(nullptr));
+    std::unique_ptr<QWidget> card(hub.expertCard(nullptr, {}));
     auto* built = qobject_cast<MyExpertSection*>(card.get());
     ASSERT_NE(built, nullptr);
     EXPECT_TRUE(built->loading());

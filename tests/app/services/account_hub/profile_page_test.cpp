@@ -36,6 +36,17 @@ QString textOf(QWidget* widget) {
     return QString();
 }
 
+// A plain push button standing in for a card with a link.
+class LinkCardStandIn : public QAbstractButton {
+  public:
+    explicit LinkCardStandIn(QWidget* parent) : QAbstractButton(parent) {
+        setMinimumSize(120, 40);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
 // The outside world of the page, scripted by the test.
 struct HubWorld {
     std::optional<framework::Promise<std::optional<std::string>>> upload;
@@ -53,9 +64,22 @@ struct HubWorld {
     std::string pictureFile;
     framework::ValueNotifier<int> unreadMessages{0};
     framework::ValueNotifier<int> unreadNotices{0};
+    // What the expert card's own link gave back.
+    std::optional<bool> cardLinkOpened;
 
     ProfilePageEnvironment environment() {
         ProfilePageEnvironment env;
+        // A card with one link, as the community's expert card has (its join page).
+        env.expertCard = [this](QWidget* parent, ProfilePageEnvironment::LinkOpener openLink) {
+            auto* card = new LinkCardStandIn(parent);
+            QObject::connect(card, &QAbstractButton::clicked, card, [this, openLink] {
+                openLink("https://example.org/join").onComplete(
+                    [this](const framework::Future<bool>& f) {
+                        cardLinkOpened = !f.hasError() && f.value();
+                    });
+            });
+            return card;
+        };
         env.localPictureFile = [] { return framework::readyFuture(std::optional<std::string>()); };
         env.pickPicture = [this] { return framework::readyFuture(nextPick); };
         env.uploadPicture = [this](const std::string& path, const std::string& auth) {
@@ -98,7 +122,7 @@ struct HubWorld {
             framework::setKey(panel, QStringLiteral("support-panel"));
             return panel;
         };
-        env.versionText = [] { return std::string("2.4.1"); };
+        env.versionText = [] { return framework::readyFuture(std::string("2.4.1")); };
         env.privacyLink = "https://example.org/privacy";
         env.tutorialLink = "https://example.org/tutorials";
         env.webHostName = "example.org";
@@ -375,6 +399,22 @@ TEST_F(ProfilePageTest, LinksThatDoNotOpenSaySoAndOthersGoToTheBrowser) {
     pumpTurns(6);
     EXPECT_EQ(world.launched.back(), "https://example.org/tutorials");
     EXPECT_EQ(window->messageText(), QStringLiteral("লিংকটি খোলা যায়নি"));
+}
+
+// The expert card opens its links through the page's own opener and hears its answer; the page
+// says nothing itself, the card does.
+TEST_F(ProfilePageTest, TheExpertCardOpensItsLinksThroughThePage) {
+    for (const bool answer : {true, false}) {
+        world.launched.clear();
+        world.cardLinkOpened.reset();
+        world.launchAnswer = answer;
+        open(true);
+        tap(find("profile-expert"));
+        pumpTurns(6);
+        EXPECT_EQ(world.launched, (std::vector<std::string>{"https://example.org/join"}));
+        EXPECT_EQ(world.cardLinkOpened, std::optional<bool>(answer));
+        EXPECT_EQ(window->messageText(), QString());
+    }
 }
 
 TEST_F(ProfilePageTest, TheAvatarShowsThePictureAtTheSessionsAddress) {
