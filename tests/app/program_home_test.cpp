@@ -912,5 +912,23 @@ TEST_F(HomeProgramTest, TheSettingsPageOpensFromTheProfileWithItsHelpMark) {
     EXPECT_TRUE(pumpUntil([&] { return findShown(QStringLiteral("how-to-card")) == nullptr; }));
 }
 
+// The settings page's appearance chooser names its three modes, the one that follows the desktop
+// first, in the words the user reads on every desktop.
+TEST_F(HomeProgramTest, TheSettingsPagesAppearanceChipsNameTheirThreeModes) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    click(waitShown(QStringLiteral("quick-settings")));
+    QWidget* card = waitShown(QStringLiteral("settings-appearance"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    shootPage(QStringLiteral("settings-appearance"), QStringLiteral("settings-pane-start"));
+    QStringList texts;
+    for (auto* chip : card->findChildren<QAbstractButton*>()) {
+        if (chip->isVisible()) texts << chip->text();
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Windows অনুযায়ী"), QStringLiteral("লাইট"),
+                                  QStringLiteral("ডার্ক")}))
+        << texts.join(QStringLiteral(" | ")).toStdString();
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
