@@ -997,6 +997,18 @@ TEST_F(HomeProgramTest, TheCommunityPanelsMutedLinesTakeTheDarkPalettesColour) {
     QWidget* rating = findShown(QStringLiteral("home-sample-expert-rating"));
     ASSERT_NE(rating, nullptr);
     EXPECT_GE(brightestInk(rating), 160);
+    // The messages button in the footer draws its forum mark light as well.
+    auto* inbox = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("community-inbox")));
+    ASSERT_NE(inbox, nullptr);
+    const QImage mark = inbox->icon().pixmap(inbox->iconSize()).toImage();
+    int brightestMark = 0;
+    for (int y = 0; y < mark.height(); ++y) {
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor c = mark.pixelColor(x, y);
+            if (c.alpha() > 200) brightestMark = std::max(brightestMark, c.lightness());
+        }
+    }
+    EXPECT_GE(brightestMark, 160);
 
     click(waitShown(QStringLiteral("dock-profile")));
     QWidget* system = waitShown(QStringLiteral("appearance-system"));
