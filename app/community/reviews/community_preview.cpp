@@ -39,7 +39,7 @@ QString previewDigits(const QString& text) {
     return formatBengaliDigits(text);
 }
 
-// A card's own lines (names, specialities) in the ink colour of the theme they sit in.
+// A card's own lines (a name, the work offered) in the ink colour of the theme they sit in.
 QString inkCss(const QWidget* context, int size, int weight) {
     return QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
         .arg(size)
