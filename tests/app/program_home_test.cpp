@@ -912,5 +912,119 @@ TEST_F(HomeProgramTest, TheSettingsPageOpensFromTheProfileWithItsHelpMark) {
     EXPECT_TRUE(pumpUntil([&] { return findShown(QStringLiteral("how-to-card")) == nullptr; }));
 }
 
+// Leaves the settings page by its back button when it shows, as the user does.
+void leaveSettingsPage() {
+    QWidget* page = findShown(QStringLiteral("settings-page"));
+    if (!page) return;
+    for (auto* back : page->findChildren<QWidget*>(QStringLiteral("tool-header-back"))) {
+        if (back->isVisible()) {
+            click(back);
+            break;
+        }
+    }
+    EXPECT_TRUE(waitGone(QStringLiteral("settings-page")));
+    pumpTurns(4);
+}
+
+// The settings page's appearance chooser names its three modes, the one that follows the desktop
+// first, in the words the user reads on every desktop.
+TEST_F(HomeProgramTest, TheSettingsPagesAppearanceChipsNameTheirThreeModes) {
+    leaveSettingsPage();
+    click(waitShown(QStringLiteral("dock-profile")));
+    click(waitShown(QStringLiteral("quick-settings")));
+    QWidget* card = waitShown(QStringLiteral("settings-appearance"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    shootPage(QStringLiteral("settings-appearance"), QStringLiteral("settings-pane-start"));
+    QStringList texts;
+    for (auto* chip : card->findChildren<QAbstractButton*>()) {
+        if (chip->isVisible()) texts << chip->text();
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Windows অনুযায়ী"), QStringLiteral("লাইট"),
+                                  QStringLiteral("ডার্ক")}))
+        << texts.join(QStringLiteral(" | ")).toStdString();
+    leaveSettingsPage();
+}
+
+// The brightest lightness of what `widget` shows, 0 to 255.
+int brightestInk(QWidget* widget) {
+    const QImage drawn = programView()
+                             ->grab(QRect(widget->mapTo(programView(), QPoint(0, 0)), widget->size()))
+                             .toImage();
+    int best = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            best = std::max(best, drawn.pixelColor(x, y).lightness());
+    }
+    return best;
+}
+
+// With the dark colours chosen, the community panel's muted lines (the summary, a sample expert's
+// district and rating, the position) are written in the dark palette's muted colour, light enough
+// to read on its dark cards. The colours go back to following the desktop at the end.
+TEST_F(HomeProgramTest, TheCommunityPanelsMutedLinesTakeTheDarkPalettesColour) {
+    leaveSettingsPage();
+    click(waitShown(QStringLiteral("dock-profile")));
+    QWidget* dark = waitShown(QStringLiteral("appearance-dark"));
+    ASSERT_NE(dark, nullptr);
+    for (QWidget* w = dark; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(dark);
+            break;
+        }
+    }
+    pumpTurns(4);
+    click(dark);
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("dock-home")));
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    QWidget* preview = waitShown(QStringLiteral("home-community"));
+    ASSERT_NE(preview, nullptr);
+    page->ensureWidgetVisible(preview, 0, 0);
+    click(waitShown(QStringLiteral("home-community-tab-providers")));
+    QWidget* row = waitShown(QStringLiteral("home-provider-slides"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    pumpTurns(10);
+    shoot(QStringLiteral("home-community-dark"));
+    // The dark palette's muted colour is #ABBCB0, lightness 174; the light one's would show 104.
+    for (const char* key : {"home-experts-summary-text", "home-community-position"}) {
+        QWidget* line = findShown(QString::fromLatin1(key));
+        ASSERT_NE(line, nullptr) << key;
+        EXPECT_GE(brightestInk(line), 160) << key;
+    }
+    QWidget* rating = findShown(QStringLiteral("home-sample-expert-rating"));
+    ASSERT_NE(rating, nullptr);
+    EXPECT_GE(brightestInk(rating), 160);
+    // The messages button in the footer draws its forum mark light as well.
+    auto* inbox = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("community-inbox")));
+    ASSERT_NE(inbox, nullptr);
+    const QImage mark = inbox->icon().pixmap(inbox->iconSize()).toImage();
+    int brightestMark = 0;
+    for (int y = 0; y < mark.height(); ++y) {
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor c = mark.pixelColor(x, y);
+            if (c.alpha() > 200) brightestMark = std::max(brightestMark, c.lightness());
+        }
+    }
+    EXPECT_GE(brightestMark, 160);
+
+    click(waitShown(QStringLiteral("dock-profile")));
+    QWidget* system = waitShown(QStringLiteral("appearance-system"));
+    ASSERT_NE(system, nullptr);
+    for (QWidget* w = system; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(system);
+            break;
+        }
+    }
+    pumpTurns(4);
+    click(system);
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("dock-home")));
+    pumpTurns(4);
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

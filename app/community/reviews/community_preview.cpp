@@ -39,6 +39,19 @@ QString previewDigits(const QString& text) {
     return formatBengaliDigits(text);
 }
 
+// A card's own lines (a name, the work offered) in the ink colour of the theme they sit in.
+QString inkCss(const QWidget* context, int size, int weight) {
+    return QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
+        .arg(size)
+        .arg(weight)
+        .arg(paletteOf(context).ink.name());
+}
+
+// The small muted lines of the panel and its cards, in the muted colour of the theme they sit in.
+QString mutedCss(const QWidget* context) {
+    return QStringLiteral("font-size: 12px; color: %1;").arg(paletteOf(context).mutedText.name());
+}
+
 QFrame* cardFrame(const QString& key, QWidget* parent) {
     auto* card = new QFrame(parent);
     framework::setKey(card, key);
@@ -78,17 +91,17 @@ QWidget* expertCard(const ExpertProfile& expert, std::function<void()> open, QWi
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(6);
     column->addWidget(
-        previewText(expert.name, QStringLiteral("font-size: 14px; font-weight: 700;"), card));
+        previewText(expert.name, inkCss(card, 14, 700), card));
     column->addWidget(
-        previewText(expert.district, QStringLiteral("font-size: 12px; color: #5B6E64;"), card));
-    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13px;"), card));
+        previewText(expert.district, mutedCss(card), card));
+    column->addWidget(previewText(expert.speciality, inkCss(card, 13, 400), card));
     const QString rating =
         expert.reviewCount > 0
             ? previewDigits(QString::number(expert.rating, 'f', 1)) + QStringLiteral(" · ") +
                   previewDigits(QString::number(expert.reviewCount)) + QStringLiteral("টি রিভিউ")
             : QStringLiteral("এখনও রিভিউ নেই");
     column->addWidget(
-        previewText(rating, QStringLiteral("font-size: 12px; color: #5B6E64;"), card, 1));
+        previewText(rating, mutedCss(card), card, 1));
     column->addStretch(1);
     auto* button = new QPushButton(QStringLiteral("প্রোফাইল দেখুন"), card);
     framework::setKey(button, QStringLiteral("home-expert-open-%1").arg(expert.id));
@@ -108,21 +121,23 @@ QWidget* sampleExpertCard(const SampleExpert& expert, int i, std::function<void(
     auto* head = new QHBoxLayout();
     head->setSpacing(10);
     auto* avatar = previewText(expert.name.left(1),
-                               QStringLiteral("font-size: 16px; font-weight: 700;"
-                                              " background: #E4F0EA; border-radius: 21px;"),
+                               QStringLiteral("font-size: 16px; font-weight: 700; color: %1;"
+                                              " background: %2; border-radius: 21px;")
+                                   .arg(paletteOf(card).ink.name(),
+                                        paletteOf(card).raisedSurface.name()),
                                card, 1);
     avatar->setFixedSize(42, 42);
     avatar->setAlignment(Qt::AlignCenter);
     head->addWidget(avatar);
     auto* names = new QVBoxLayout();
     names->addWidget(
-        previewText(expert.name, QStringLiteral("font-size: 14px; font-weight: 700;"), card));
+        previewText(expert.name, inkCss(card, 14, 700), card));
     names->addWidget(
-        previewText(expert.district, QStringLiteral("font-size: 12px; color: #5B6E64;"), card, 1));
+        previewText(expert.district, mutedCss(card), card, 1));
     head->addLayout(names, 1);
     column->addLayout(head);
     column->addSpacing(10);
-    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13px;"), card));
+    column->addWidget(previewText(expert.speciality, inkCss(card, 13, 400), card));
     column->addSpacing(6);
     // A filled gold star, then the rating and the jobs done.
     auto* ratingRow = new QHBoxLayout();
@@ -133,7 +148,7 @@ QWidget* sampleExpertCard(const SampleExpert& expert, int i, std::function<void(
     auto* rating =
         previewText(previewDigits(QString::number(expert.rating, 'f', 1)) + QStringLiteral(" · ") +
                         previewDigits(QString::number(expert.jobs)) + QStringLiteral("টি কাজ"),
-                    QStringLiteral("font-size: 12px; color: #5B6E64;"), card, 1);
+                    mutedCss(card), card, 1);
     framework::setKey(rating, QStringLiteral("home-sample-expert-rating"));
     ratingRow->addWidget(rating, 1);
     column->addLayout(ratingRow);
@@ -145,11 +160,11 @@ QWidget* sampleExpertCard(const SampleExpert& expert, int i, std::function<void(
     // An outlined button in the app's button look.
     button->setMinimumHeight(44);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #E0E3DE;border-radius:16px;"
+    button->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %2;border-radius:16px;"
                                          "padding:0 16px;font-size:14px;font-weight:700;color:%1;"
                                          "background:transparent;}"
                                          "QPushButton:hover{background:rgba(46,125,50,0.06);}")
-                              .arg(paletteOf(card).ink.name()));
+                              .arg(paletteOf(card).ink.name(), paletteOf(card).border.name()));
     QObject::connect(button, &QPushButton::clicked, card, [help] {
         if (help) help();
     });
@@ -349,7 +364,7 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         own->addStretch(1);
         lines->addLayout(own);
         label = new SummaryText(row);
-        label->setStyleSheet(QStringLiteral("font-size: 12px; color: #5B6E64;"));
+        label->setStyleSheet(mutedCss(row));
         framework::setKey(label, key + QStringLiteral("-text"));
         // The mark before the summary: the experts' verified badge, or the reviews' star.
         auto* mark = new QLabel(row);
@@ -357,6 +372,7 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         showSign(mark, experts ? QStringLiteral("verified") : QStringLiteral("star_outline"), 15,
                  paletteOf(row).mutedText);
         layout->addWidget(mark);
+        if (experts) expertsMark_ = mark;
         if (!experts) {
             reviewsLoadingStar_ = mark;
             // The note over sample reviews is a small notice with an info mark.
@@ -481,7 +497,7 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     footerWrap->addWidget(leftGroup);
     const auto [rightGroup, controlsRow] = footerGroup();
     position_ =
-        previewText(QString(), QStringLiteral("font-size: 12px; color: #5B6E64;"), rightGroup, 1);
+        previewText(QString(), mutedCss(rightGroup), rightGroup, 1);
     framework::setKey(position_, QStringLiteral("home-community-position"));
     controlsRow->addWidget(position_);
     pausePlay_ =
@@ -520,9 +536,58 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         });
     }
     if (loads_.loadHelpfulMarks) loads_.loadHelpfulMarks();
+    applyTheme();
     refresh();
     loadReviews();
     loadExperts();
+}
+
+void CommunityPreview::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The theme host hands a new palette down the tree when the user picks other colours.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        applyTheme();
+    }
+}
+
+void CommunityPreview::applyTheme() {
+    const bool dark = framework::themeOf(this).brightness == framework::Brightness::dark;
+    if (themedDark_ == dark) return;
+    const bool first = !themedDark_.has_value();
+    themedDark_ = dark;
+    const auto& palette = paletteOf(this);
+    const QColor ink = palette.ink;
+    const QColor muted = palette.mutedText;
+    for (QLabel* line : {reviewsSummaryText_, expertsSummaryText_, position_}) {
+        line->setStyleSheet(mutedCss(this));
+    }
+    showSign(expertsMark_, QStringLiteral("verified"), 15, muted);
+    showSign(reviewsLoadingStar_, QStringLiteral("star_outline"), 15, muted);
+    showSign(reviewsNoteMark_, QStringLiteral("info_outline"), 15, muted);
+    for (HeroIconButton* b : {static_cast<HeroIconButton*>(reviewsRetry_),
+                              static_cast<HeroIconButton*>(expertsRetry_), pausePlay_, previous_,
+                              next_}) {
+        b->setColours(ink, Qt::transparent);
+    }
+    const QString buttonCss = QStringLiteral("font-weight: 700; padding: 0 %1px; color: %2;");
+    for (QAbstractButton* all : {allReviews_, allExperts_}) {
+        all->setIcon(namedFontIcon("arrow_forward", ink, 18));
+        all->setStyleSheet(buttonCss.arg(8).arg(ink.name()));
+    }
+    writeReview_->setIcon(namedFontIcon("rate_review", ink, 19));
+    writeReview_->setStyleSheet(buttonCss.arg(14).arg(ink.name()));
+    for (QWidget* skeleton : {reviewSkeleton_, expertSkeleton_}) {
+        for (auto* box : skeleton->findChildren<QFrame*>()) {
+            box->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;")
+                                   .arg(palette.raisedSurface.name()));
+        }
+    }
+    // The cards take the theme when they are built: those shown are built again in place.
+    if (!first) {
+        if (!reviewsLoading_) rebuildReviews();
+        if (!expertsLoading_) rebuildExperts();
+        refresh();
+    }
 }
 
 CommunityPreview::~CommunityPreview() {
@@ -787,7 +852,8 @@ void CommunityPreview::rebuildReviews() {
             const long long id = review.id;
             mark = [this, id] { markHelpful(id); };
         }
-        pages.push_back(cardPage(reviewCard(review, marked, std::move(mark), nullptr)));
+        // Built inside the row, so that the card takes the theme the panel sits in.
+        pages.push_back(cardPage(reviewCard(review, marked, std::move(mark), reviewRow_)));
     }
     reviewRow_->setPages(std::move(pages));
 }
@@ -798,7 +864,7 @@ void CommunityPreview::rebuildExperts() {
         const auto& samples = sampleExperts();
         for (std::size_t i = 0; i < samples.size(); ++i) {
             pages.push_back(cardPage(
-                sampleExpertCard(samples[i], static_cast<int>(i), actions_.getHelp, nullptr)));
+                sampleExpertCard(samples[i], static_cast<int>(i), actions_.getHelp, expertRow_)));
         }
     } else {
         for (const ExpertProfile& expert : experts_) {
@@ -808,7 +874,7 @@ void CommunityPreview::rebuildExperts() {
                 [open, expert] {
                     if (open) open(expert);
                 },
-                nullptr)));
+                expertRow_)));
         }
     }
     expertRow_->setPages(std::move(pages));

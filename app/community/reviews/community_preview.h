@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "community/reviews/community_records.h"
@@ -64,7 +65,13 @@ class CommunityPreview : public QWidget {
     // Whether the see-all button of the reviews (or experts) summary shares the summary's line.
     bool seeAllSharesLine(bool experts) const;
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
+    // Paints the panel in the colours of the theme it now sits in: its texts, marks and buttons,
+    // and the cards, built again at the same places.
+    void applyTheme();
     void updateCardAreaHeight();
     // Puts each see-all button on its summary's line or below it, by width and text scale.
     void placeSeeAllButtons();
@@ -118,6 +125,9 @@ class CommunityPreview : public QWidget {
     HeroIconButton* pausePlay_ = nullptr;
     HeroIconButton* previous_ = nullptr;
     HeroIconButton* next_ = nullptr;
+    // The theme the colours were last taken from: none before the first.
+    std::optional<bool> themedDark_;
+    QLabel* expertsMark_ = nullptr;
     framework::ListenerHandle mediaListener_;
     framework::ListenerHandle marksListener_;
     struct SeeAllPlacement {

@@ -1,5 +1,6 @@
 #include "shell/kits/community_inbox_button.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -106,7 +107,6 @@ CommunityInboxButton::CommunityInboxButton(bool iconOnly, QWidget* parent)
     } else {
         auto* push = new QPushButton(QStringLiteral("বার্তা"), this);
         push->setFont(kit::kitFont(14, 600));
-        push->setIcon(kit::glyphIcon(kit::KitGlyph::forum));
         push->setIconSize(QSize(18, 18));
         push->setCursor(Qt::PointingHandCursor);
         push->setFlat(true);
@@ -114,6 +114,7 @@ CommunityInboxButton::CommunityInboxButton(bool iconOnly, QWidget* parent)
     }
     framework::setKey(button_, QStringLiteral("community-inbox"));
     layout->addWidget(button_, 0, 0);
+    tintIcon();
     badge_ = new CountBadgeView(this);
     connect(button_, &QAbstractButton::clicked, this, [this] { open(); });
     if (framework::ValueNotifier<int>* counter = communityInboxLinks().unreadMessages) {
@@ -146,6 +147,20 @@ void CommunityInboxButton::placeBadge() {
     // sits there, 4 pixels outside the button's.
     badge_->move(width() - badge_->width(), 0);
     badge_->raise();
+}
+
+void CommunityInboxButton::tintIcon() {
+    if (iconOnly_ || !button_) return;
+    const QColor ink = framework::themeOf(this).palette.ink;
+    button_->setIcon(
+        QIcon(kit::tintedIcon(kit::glyphIcon(kit::KitGlyph::forum), 18, ink, devicePixelRatioF())));
+}
+
+void CommunityInboxButton::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        tintIcon();
+    }
 }
 
 void CommunityInboxButton::resizeEvent(QResizeEvent* event) {

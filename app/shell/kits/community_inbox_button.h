@@ -51,8 +51,11 @@ class CommunityInboxButton : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // The labelled button's forum mark in the ink colour of the theme it sits in.
+    void tintIcon();
     void refresh();
     void placeBadge();
     void open();

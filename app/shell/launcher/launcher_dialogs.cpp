@@ -59,13 +59,15 @@ framework::Future<void> showReleaseControlNotice(QWidget* context) {
 
     QString title = QStringLiteral("অ্যাপ আপডেট প্রয়োজন");
     if (card && !card->title.empty()) title = fromUtf8(card->title);
-    // The card speaks for the verdict whenever there is one, even with an empty message: its
-    // title and button already say what to do. Without a card the verdict's own message shows.
+    // A card without a message falls back like a verdict without a card: the notice never shows
+    // an empty body, the platform's update hint being the last word.
     QString body;
-    if (card) {
+    if (card && !card->message.empty()) {
         body = fromUtf8(card->message);
-    } else if (verdict) {
+    } else if (verdict && !verdict->message.empty()) {
         body = fromUtf8(verdict->message);
+    } else {
+        body = fromUtf8(PlatformWording::updateChannelHint());
     }
     const QString label = card && !card->button.empty() ? fromUtf8(card->button)
                                                         : QStringLiteral("ওয়েবসাইট থেকে আপডেট করুন");

@@ -170,7 +170,7 @@ struct NoticeCase {
     QString button;
 };
 
-TEST_F(ToolLauncherTest, ReleaseNoticeTakesItsTextFromTheCardWheneverThereIsOne) {
+TEST_F(ToolLauncherTest, ReleaseNoticeTakesItsTextFromTheCardThenTheVerdictThenTheHint) {
     UpdateAction card;
     card.title = "নতুন সংস্করণ";
     card.message = "আপডেট করুন এখনই";
@@ -178,12 +178,16 @@ TEST_F(ToolLauncherTest, ReleaseNoticeTakesItsTextFromTheCardWheneverThereIsOne)
     // A card as the service may send it: a title, nothing else.
     UpdateAction bareCard;
     bareCard.title = "শুধু শিরোনাম";
+    appServiceSeams().webHost = "survey.example";
+    const QString hint = QString::fromStdString(PlatformWording::updateChannelHint());
     const std::vector<NoticeCase> cases = {
         {"card", verdict("বন্ধ", card), "নতুন সংস্করণ", "আপডেট করুন এখনই", "স্টোরে যান"},
-        {"card without a message", verdict("বন্ধ", bareCard), "শুধু শিরোনাম", "",
+        {"card without a message", verdict("বন্ধ", bareCard), "শুধু শিরোনাম", "বন্ধ",
+         "ওয়েবসাইট থেকে আপডেট করুন"},
+        {"card and verdict without a message", verdict("", bareCard), "শুধু শিরোনাম", hint,
          "ওয়েবসাইট থেকে আপডেট করুন"},
         {"no card", verdict("বন্ধ"), "অ্যাপ আপডেট প্রয়োজন", "বন্ধ", "ওয়েবসাইট থেকে আপডেট করুন"},
-        {"no card, empty message", verdict(""), "অ্যাপ আপডেট প্রয়োজন", "",
+        {"no card, empty message", verdict(""), "অ্যাপ আপডেট প্রয়োজন", hint,
          "ওয়েবসাইট থেকে আপডেট করুন"},
     };
     for (const NoticeCase& c : cases) {
@@ -203,6 +207,7 @@ TEST_F(ToolLauncherTest, ReleaseNoticeTakesItsTextFromTheCardWheneverThereIsOne)
         settleUi();
         EXPECT_EQ(find("screen-dag-portion"), nullptr);
     }
+    appServiceSeams().webHost.clear();
 }
 
 struct ModeCase {
