@@ -84,7 +84,7 @@ set(QM_UNITY_GROUPS_qm_freeform_assembly "command_install.cpp,step_bars_install.
 set(QM_UNITY_GROUPS_qm_freeform_cad "cad_command_group.cpp,cad_command_state.cpp,cad_commands.cpp,division_scope_sheet.cpp,layer_visibility.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_canvas "annotation_sizing.cpp,canvas_gesture_handlers.cpp,canvas_gesture_recognizer.cpp,canvas_keys.cpp,canvas_loupe.cpp,canvas_paint_context.cpp,canvas_pill_text.cpp,curve_input_highlight_layer.cpp,freeform_canvas_painter.cpp,freeform_canvas_widget.cpp,measurement_prompt_layer.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_choice "area_preview_card.cpp,check_row.cpp,curve_diagram.cpp,curve_type_chooser.cpp,method_choice.cpp,mouza_partition.cpp,mouza_plot_picker_sheet.cpp,plot_formula_area.cpp,tap_frame.cpp,workspace_calculation.cpp")
-set(QM_UNITY_GROUPS_qm_freeform_curvetool "curve_drag.cpp,curve_markers.cpp,curve_side_tool.cpp,plot_adjustment.cpp,plot_adjustment_panels.cpp,trial_area.cpp")
+set(QM_UNITY_GROUPS_qm_freeform_curvetool "curve_drag.cpp,curve_markers.cpp,curve_side_tool.cpp,plot_adjustment.cpp,trial_area.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_dialogs "live_sheet.cpp,section_card.cpp,workspace_dialogs.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_document "annotation_records.cpp,boundary_records.cpp,id_generator.cpp,map_layer_records.cpp,mouza_records.cpp,project_document.cpp,project_file.cpp,workspace_settings.cpp|plot_records.cpp,project_decoding.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_entry "length_input_field.cpp,local_number.cpp,measurement_entry.cpp,measurement_field.cpp")
