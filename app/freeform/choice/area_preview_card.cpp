@@ -1,10 +1,13 @@
 #include "freeform/choice/area_preview_card.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "framework/keys.h"
@@ -29,6 +32,23 @@ constexpr std::array<CardUnit, 6> kCardUnits{{{"sqft", "বর্গফুট"},
                                               {"katha", "কাঠা"},
                                               {"bigha", "বিঘা"},
                                               {"hectare", "হেক্টর"}}};
+
+constexpr int kHintMaxWidth = 300;
+
+// The hint asks for the width of its whole text up to 300, so that a card placed at its own
+// size gives the two lines that room; a narrower card still ends the second line in an ellipsis.
+class HintLabel : public kit::ElidedLinesLabel {
+  public:
+    HintLabel(const QString& text, QWidget* parent) : ElidedLinesLabel(text, 2, parent) {}
+
+    QSize sizeHint() const override {
+        ensurePolished();
+        const int whole = static_cast<int>(
+            std::ceil(QFontMetricsF(font()).horizontalAdvance(fullText())));
+        const int width = std::clamp(whole, 1, kHintMaxWidth);
+        return {width, heightForWidth(width)};
+    }
+};
 
 // The drop-down row of a unit key; any unknown key is shown as the decimal.
 int unitRow(const std::string& key) {
@@ -79,12 +99,12 @@ AreaPreviewCard::AreaPreviewCard(FreeformWorkspace& workspace, double area, bool
 
     if (showHint) {
         // Two lines at most: a narrower card ends the second line in an ellipsis.
-        auto* hint = new kit::ElidedLinesLabel(
+        auto* hint = new HintLabel(
             QStringLiteral("কোনো মাপ এডিট করে “পরিবর্তন দেখুন” চাপলে নতুন ক্ষেত্রফল আগে থেকেই "
                            "যাচাই করতে পারবেন"),
-            2, this);
+            this);
         framework::setKey(hint, keyPrefix + QStringLiteral("-hint"));
-        hint->setMaximumWidth(300);
+        hint->setMaximumWidth(kHintMaxWidth);
         hint->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
         column->addWidget(hint);
     }

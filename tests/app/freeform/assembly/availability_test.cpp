@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,6 +99,33 @@ TEST_F(DividerAvailability, TheCalculationIsReadyOnlyOnceEverySideIsMeasured) {
     EXPECT_TRUE(calculateReadyLive(*ws));
     EXPECT_NE(testing::waitShown<QWidget>(QStringLiteral("live-area")), nullptr);
     EXPECT_FALSE(resultLive(*ws));
+}
+
+TEST_F(DividerAvailability, TheLiveAreaHintIsShownWholeOnTwoLinesOfAtMost300) {
+    // The card over the canvas is as wide as its hint needs, up to 300: with that room the hint
+    // reads whole on its two lines instead of ending early in an ellipsis.
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(measureTriangle({"30", "40", "50"}));
+    QWidget* card = testing::waitShown<QWidget>(QStringLiteral("live-area"));
+    ASSERT_NE(card, nullptr);
+    auto* hint = findShown<QLabel>(QStringLiteral("live-area-hint"));
+    ASSERT_NE(hint, nullptr);
+    quillmark::testing::pumpTurns(10);
+    const QString whole = QStringLiteral(
+        "কোনো মাপ এডিট করে “পরিবর্তন দেখুন” চাপলে নতুন ক্ষেত্রফল আগে থেকেই যাচাই করতে পারবেন");
+    const QStringList lines = hint->text().split(QLatin1Char('\n'));
+    EXPECT_LE(lines.size(), 2);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')).simplified().toStdString(), whole.toStdString());
+    EXPECT_LE(hint->width(), 300);
+    EXPECT_GT(hint->width(), 200) << "the hint is squeezed into the width of the area row";
+    const QRect inCard(hint->mapTo(card, QPoint(0, 0)), hint->size());
+    EXPECT_TRUE(card->rect().contains(inCard));
+    // Both lines carry ink: the second is painted, not clipped away.
+    const QImage face = hint->grab().toImage();
+    bool inkBelow = false;
+    for (int y = face.height() / 2; y < face.height() && !inkBelow; ++y)
+        for (int x = 0; x < face.width() && !inkBelow; ++x) inkBelow = qGray(face.pixel(x, y)) < 160;
+    EXPECT_TRUE(inkBelow);
 }
 
 TEST_F(DividerAvailability, TheDivisionPaletteAndTheRoadHintFollowTheTools) {
