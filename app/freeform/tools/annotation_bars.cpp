@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -259,8 +260,9 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
 
 // A 1° button of the plan rotation: rotate-left (direction off) or rotate-right (direction on).
 // A tap turns once with an undo step; held, it turns at once and then every 110 ms without
-// further undo steps, so one undo takes the whole hold back. `onStep` gets whether the step asks
-// for an undo snapshot.
+// further undo steps, so one undo takes the whole hold back. The hold lasts until the button is
+// let go, wherever the pointer has slid meanwhile, or until the button is hidden, disabled or
+// gone. `onStep` gets whether the step asks for an undo snapshot.
 class OneDegreeRotateButton : public QPushButton {
   public:
     OneDegreeRotateButton(bool direction, std::function<void(bool recordUndo)> onStep,
@@ -278,11 +280,28 @@ class OneDegreeRotateButton : public QPushButton {
         repeat_->setInterval(kRepeatMs);
         // The timer is the button's child: it goes with the button.
         QObject::connect(repeat_, &QTimer::timeout, this, [this] { onStep_(false); });
-        QObject::connect(this, &QPushButton::pressed, this, [this] {
-            onStep_(true);
-            repeat_->start();
-        });
-        QObject::connect(this, &QPushButton::released, repeat_, &QTimer::stop);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        QPushButton::mousePressEvent(event);
+        // Only a press of the button itself starts a hold; sliding back onto the button while
+        // it is held (which presses it again in the button's own eyes) does not.
+        if (event->button() != Qt::LeftButton || repeat_->isActive() || !isDown()) return;
+        onStep_(true);
+        repeat_->start();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) repeat_->stop();
+        QPushButton::mouseReleaseEvent(event);
+    }
+    void hideEvent(QHideEvent* event) override {
+        repeat_->stop();
+        QPushButton::hideEvent(event);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange && !isEnabled()) repeat_->stop();
+        QPushButton::changeEvent(event);
     }
 
   private:
