@@ -45,7 +45,10 @@ class Cancelled : public std::runtime_error {
     Cancelled() : std::runtime_error("cancelled") {}
 };
 
-void checkDevice(bool succeeded, uint32_t error, const char* call) {
+// The result of a page or document call of the print device (the calls of the system's printing
+// interface): nothing when it succeeded, else `Cancelled` for a cancelled job or an error naming
+// the call and its error number.
+void checkGdi(bool succeeded, uint32_t error, const char* call) {
     if (succeeded) return;
     if (error == kErrorPrintCancelled || error == kErrorCancelled) throw Cancelled();
     throw std::runtime_error(std::string(call) + " failed (error " + std::to_string(error) + ")");
@@ -317,10 +320,10 @@ void runPrintJob(const Pipeline& p, std::shared_ptr<PrintDevice> device) {
             const PagePlacement at = placePage(widthPt, heightPt, metrics.dpiX, metrics.dpiY,
                                                metrics.sheetWidth, metrics.sheetHeight);
             uint32_t error = 0;
-            checkDevice(device->startPage(error), error, "StartPage");
+            checkGdi(device->startPage(error), error, "StartPage");
             job.document->printPage(page, device->painter(), at.x - metrics.offsetX,
                                     at.y - metrics.offsetY, at.width, at.height);
-            checkDevice(device->endPage(error), error, "EndPage");
+            checkGdi(device->endPage(error), error, "EndPage");
             placed.push_back(buildResultMap({
                 {"page", EncodableValue(page + 1)},
                 {"x", EncodableValue(at.x)},
@@ -330,7 +333,7 @@ void runPrintJob(const Pipeline& p, std::shared_ptr<PrintDevice> device) {
             }));
         }
         uint32_t error = 0;
-        checkDevice(device->endDocument(error), error, "EndDoc");
+        checkGdi(device->endDocument(error), error, "EndDoc");
         outcome = "printed";
     } catch (const Cancelled&) {
         device->abortDocument();

@@ -164,6 +164,9 @@ void closeOfferedFontBar(FreeformWorkspace& workspace) {
     workspace.notifyListeners();
 }
 
+// Room between the number field's right edge and its per-cent sign.
+constexpr int kNumberSuffixInset = 6;
+
 const QString kHint =
     QStringLiteral("Slider নড়ালে canvas-এর label, area ও dimension সঙ্গে সঙ্গে বদলাবে।");
 
@@ -330,8 +333,16 @@ void LiveFontBar::buildScaleRow(QVBoxLayout* column) {
         workspace_.updateSettings(
             [scale](WorkspaceSettings& s) { s.annotationGlobalScale = scale; });
     });
+    // The per-cent sign is the field's suffix, inside its box after the number; the number is
+    // centred in what is left of the box.
+    QLabel* suffix = partitionLabel(QStringLiteral("%"), 12, 700, panel_colors::kInk, number_);
+    suffix->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* inside = new QHBoxLayout(number_);
+    inside->setContentsMargins(0, 0, kNumberSuffixInset, 0);
+    inside->addStretch(1);
+    inside->addWidget(suffix, 0, Qt::AlignVCenter);
+    number_->setTextMargins(0, 0, suffix->sizeHint().width() + kNumberSuffixInset, 0);
     row->addWidget(number_);
-    row->addWidget(partitionLabel(QStringLiteral("%"), 12, 700, panel_colors::kInk, this));
     column->addLayout(row);
 }
 

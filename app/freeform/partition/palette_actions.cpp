@@ -36,7 +36,7 @@ FreeformWorkspace& mutableWorkspace(const FreeformWorkspace& workspace) {
 std::function<void(QWidget*, FreeformWorkspace&)> runs(std::string id, std::any argument = {}) {
     return [id = std::move(id), argument = std::move(argument)](QWidget* context,
                                                                 FreeformWorkspace& workspace) {
-        (void)workspace.runCommand(id, context, argument);
+        runCommandButton(context, workspace, id, argument);
     };
 }
 
@@ -50,6 +50,11 @@ std::function<void(QWidget*, FreeformWorkspace&)> runsPurpose(const FreeformWork
 }
 
 }  // namespace
+
+void runCommandButton(QWidget* context, FreeformWorkspace& workspace, const std::string& id,
+                      const std::any& argument) {
+    (void)workspace.runCommand(id, context, argument);
+}
 
 std::optional<std::string> paletteCommandFor(const FreeformWorkspace& workspace,
                                              PaletteCommandPurpose purpose) {

@@ -6,6 +6,7 @@
 // while it is not. The look-up runs on every build.
 
 #include <QString>
+#include <any>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,12 @@ inline constexpr const char* kHatchSelectFirstLabel = "hatch.selectFirst";
 
 // The commands the palette looks for, each as a pair tried in order.
 enum class PaletteCommandPurpose { roadDrawing, textTool, dimensions, printing };
+
+// The press of a command button (the palette's buttons that run a feature's command): runs `id`
+// with the button's context and argument; the answer is not waited for, and a command that is not
+// registered does nothing.
+void runCommandButton(QWidget* context, FreeformWorkspace& workspace, const std::string& id,
+                      const std::any& argument = {});
 
 // The first registered id of the purpose's pair; none when neither is registered.
 std::optional<std::string> paletteCommandFor(const FreeformWorkspace& workspace,

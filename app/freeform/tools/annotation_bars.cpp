@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -75,15 +76,19 @@ QString annotationText(const char* utf8) {
 const QColor kBarInk(0x0F, 0x1B, 0x2D);
 const QColor kRotationInk(0x92, 0x40, 0x0E);
 
+QString barButtonStyle() {
+    return QStringLiteral(
+        "QPushButton{background:white;color:#0F1B2D;border:1px solid #E0E3DE;"
+        "border-radius:8px;padding:5px 9px;font-weight:700;}"
+        "QPushButton:pressed{background:#F1F5F9;}");
+}
+
 QPushButton* barButton(const QString& caption, const QString& key, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     framework::setKey(button, key);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton{background:white;color:#0F1B2D;border:1px solid #E0E3DE;"
-                       "border-radius:8px;padding:5px 9px;font-weight:700;}"
-                       "QPushButton:pressed{background:#F1F5F9;}"));
+    button->setStyleSheet(barButtonStyle());
     return button;
 }
 
@@ -253,27 +258,56 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
     return bar;
 }
 
-// A 1° button: a tap turns once with an undo step; held, it turns at once and then every
-// 110 ms without further undo steps, so one undo takes the whole hold back.
-QPushButton* oneDegreeButton(const QString& key, double step, const WorkspaceRef& ref,
-                             QWidget* parent) {
-    QPushButton* button = barButton(QStringLiteral("১°"), key, parent);
-    // Held down for a while, so a full finger's height.
-    button->setFixedHeight(kOneDegreeButtonHeight);
-    button->setIcon(namedFontIcon(step < 0 ? "rotate_left" : "rotate_right", kBarInk, 18));
-    button->setIconSize(QSize(18, 18));
-    auto* repeat = new QTimer(button);
-    repeat->setInterval(kRepeatMs);
-    QObject::connect(repeat, &QTimer::timeout, button, [ref, step] {
-        if (FreeformWorkspace* ws = ref.get()) rotatePlanStep(*ws, step, false);
-    });
-    QObject::connect(button, &QPushButton::pressed, button, [ref, step, repeat] {
-        if (FreeformWorkspace* ws = ref.get()) rotatePlanStep(*ws, step, true);
-        repeat->start();
-    });
-    QObject::connect(button, &QPushButton::released, repeat, &QTimer::stop);
-    return button;
-}
+// A 1° button of the plan rotation: rotate-left (direction off) or rotate-right (direction on).
+// A tap turns once with an undo step; held, it turns at once and then every 110 ms without
+// further undo steps, so one undo takes the whole hold back. The hold lasts until the button is
+// let go, wherever the pointer has slid meanwhile, or until the button is hidden, disabled or
+// gone. `onStep` gets whether the step asks for an undo snapshot.
+class OneDegreeRotateButton : public QPushButton {
+  public:
+    OneDegreeRotateButton(bool direction, std::function<void(bool recordUndo)> onStep,
+                          const QString& key, QWidget* parent)
+        : QPushButton(parent), onStep_(std::move(onStep)), repeat_(new QTimer(this)) {
+        setText(QStringLiteral("১°"));
+        framework::setKey(this, key);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setStyleSheet(barButtonStyle());
+        // Held down for a while, so a full finger's height.
+        setFixedHeight(kOneDegreeButtonHeight);
+        setIcon(namedFontIcon(direction ? "rotate_right" : "rotate_left", kBarInk, 18));
+        setIconSize(QSize(18, 18));
+        repeat_->setInterval(kRepeatMs);
+        // The timer is the button's child: it goes with the button.
+        QObject::connect(repeat_, &QTimer::timeout, this, [this] { onStep_(false); });
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        QPushButton::mousePressEvent(event);
+        // Only a press of the button itself starts a hold; sliding back onto the button while
+        // it is held (which presses it again in the button's own eyes) does not.
+        if (event->button() != Qt::LeftButton || repeat_->isActive() || !isDown()) return;
+        onStep_(true);
+        repeat_->start();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) repeat_->stop();
+        QPushButton::mouseReleaseEvent(event);
+    }
+    void hideEvent(QHideEvent* event) override {
+        repeat_->stop();
+        QPushButton::hideEvent(event);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange && !isEnabled()) repeat_->stop();
+        QPushButton::changeEvent(event);
+    }
+
+  private:
+    std::function<void(bool)> onStep_;
+    QTimer* repeat_;
+};
 
 // The angle turned so far, following the workspace itself: the bar is kept while the rotation
 // mode is on, so that a held 1° button is not rebuilt away under the finger by its own step.
@@ -325,8 +359,15 @@ QWidget* planRotationBar(FreeformWorkspace& workspace) {
     title->addWidget(done);
     column->addLayout(title);
     auto* steps = new QHBoxLayout();
-    steps->addWidget(oneDegreeButton(QStringLiteral("rotate-m1"), -1, ref, bar));
-    steps->addWidget(oneDegreeButton(QStringLiteral("rotate-p1"), +1, ref, bar));
+    for (const bool direction : {false, true}) {
+        const double degrees = direction ? 1 : -1;
+        steps->addWidget(new OneDegreeRotateButton(
+            direction,
+            [ref, degrees](bool recordUndo) {
+                if (FreeformWorkspace* ws = ref.get()) rotatePlanStep(*ws, degrees, recordUndo);
+            },
+            direction ? QStringLiteral("rotate-p1") : QStringLiteral("rotate-m1"), bar));
+    }
     const std::pair<const char*, double> fixed[] = {
         {"rotate-m90", -90}, {"rotate-180", 180}, {"rotate-p90", 90}};
     const char* captions[] = {"-90°", "180°", "+90°"};

@@ -53,7 +53,7 @@ qmrk_raster_font_info emptySystemFontInfo = {
 
 // Loads the library and resolves every entry point; null when the file is missing, does not
 // load or lacks one (asked again on the next request, so putting the file back makes PDFs work).
-const PdfEngineApi* bindEngine(const std::string& path) {
+const PdfEngineApi* bindPdfEngine(const std::string& path) {
     static PdfEngineApi table;
     static bool bound = false;
     if (bound) return &table;
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     // Qt's PDF module wants an application object; no window system is needed.
     int qtArgc = 1;
     QCoreApplication application(qtArgc, argv);
-    PdfHostSession session([&library] { return bindEngine(library); });
+    PdfHostSession session([&library] { return bindPdfEngine(library); });
     for (;;) {
         Request request;
         int fd = -1;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include "freeform/print/freeform_outputs.h"
 #include "freeform/print/print_hub.h"
 #include "freeform/survey/survey_import.h"
+#include "freeform/tools/annotation_bars.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "shell/app_services.h"
@@ -489,6 +491,44 @@ TEST_F(FreeformDividerBehaviour, TheRailTurnsTheWholePlanAndBack) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rotate-done")));
     ASSERT_TRUE(
         pumpUntil([] { return findShown<QWidget>(QStringLiteral("plan-rotate-bar")) == nullptr; }));
+}
+
+// A held 1° button keeps turning until the button is let go, also while the pointer has slid off
+// it, and sliding back on does not start a second hold: the whole hold is one undo step.
+TEST_F(FreeformDividerBehaviour, AHeldOneDegreeButtonTurnsUntilLetGoWhereverThePointerIs) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(solveTriangle());
+    const std::vector<PlanePoint> before = solvedCorners(*ws);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-plan-rotate")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("plan-rotate-bar")), nullptr);
+    auto* button = waitShown<QAbstractButton>(QStringLiteral("rotate-p1"));
+    ASSERT_NE(button, nullptr);
+    const auto turned = [this] { return planRotationAngle(*ws).value_or(0); };
+    const QPoint on = button->rect().center();
+    const QPoint off(on.x(), -40);
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, on);
+    EXPECT_DOUBLE_EQ(turned(), 1) << "a press turns at once";
+    QTest::mouseMove(button, off);
+    EXPECT_TRUE(pumpUntil([&] { return turned() >= 3; }, 5000))
+        << "the hold stopped when the pointer left the button, at " << turned();
+    QTest::mouseMove(button, on);
+    const double back = turned();
+    EXPECT_LT(back, 3.5) << "sliding back on turned it once more";
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, on);
+    const double let = turned();
+    quillmark::testing::pumpTurns(10);
+    QTest::qWait(300);
+    quillmark::testing::pumpTurns(10);
+    EXPECT_DOUBLE_EQ(turned(), let) << "the plan turns on after the button was let go";
+    // One undo takes the whole hold back.
+    ws->undo();
+    const std::vector<PlanePoint> undone = solvedCorners(*ws);
+    ASSERT_EQ(undone.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(undone[i].x, before[i].x, 1e-9);
+        EXPECT_NEAR(undone[i].y, before[i].y, 1e-9);
+    }
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rotate-done")));
 }
 
 TEST_F(FreeformDividerBehaviour, TheLineAndFontBarsSizeTheDrawingAndExcludeEachOther) {

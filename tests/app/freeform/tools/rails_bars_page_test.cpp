@@ -784,6 +784,39 @@ TEST_F(FreeformCanvasBars, TheLiveFontSizeBarSizesLabelsRoadsAndDimensions) {
     EXPECT_EQ(ws->settings().annotationFontConfigured, configured);
 }
 
+// The per-cent sign is the number field's own suffix: it stands inside the field's 66-pixel box,
+// after the typed number, and shows there even while the field is empty.
+TEST_F(FreeformCanvasBars, TheFontBarsPerCentSignStandsInsideItsNumberField) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-font")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("live-font-bar"), 5000), nullptr);
+    auto* number = findShown<framework::TextField>(QStringLiteral("live-font-number"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->width(), 66);
+    quillmark::testing::typeIntoField(number, QString());
+    number->clearFocus();
+    quillmark::testing::pumpTurns(3);
+    ASSERT_TRUE(number->text().isEmpty());
+    // Dark ink in the empty field can only be the sign.
+    const QImage field = number->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int ink = 0;
+    int inkRight = 0;
+    for (int y = 0; y < field.height(); ++y) {
+        for (int x = 0; x < field.width(); ++x) {
+            if (qGray(field.pixel(x, y)) >= 110) continue;
+            ++ink;
+            if (x >= field.width() / 2) ++inkRight;
+        }
+    }
+    EXPECT_GT(ink, 10) << "no per-cent sign inside the field";
+    EXPECT_EQ(inkRight, ink) << "the sign stands after the number, at the field's right";
+    // Typed numbers still store, and the sign is not in the text.
+    quillmark::testing::typeIntoField(number, QStringLiteral("১২০"));
+    EXPECT_DOUBLE_EQ(ws->settings().annotationGlobalScale, 1.2);
+    EXPECT_EQ(number->text(), QStringLiteral("১২০"));
+}
+
 TEST_F(FreeformCanvasBars, TheBarOfferedAfterTheUnitChoiceSizesTheLabelsAndEndsTheOffer) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(measureTriangle({"30", "40", "50"}));
