@@ -224,6 +224,9 @@ std::optional<double> parseBengaliDecimal(std::string_view text) {
 
 std::string trimNumberText(double value, int decimals) {
     std::string text = toStringAsFixed(value, decimals);
+    // Unlike the shown number forms, the trimmed text keeps the sign of a negative value that
+    // rounds to zero: −0.00001 reads "-0", so a field filled from it still says which side it lay.
+    if (value < 0 && text.front() != '-') text.insert(0, 1, '-');
     if (text.find('.') == std::string::npos) return text;
     while (!text.empty() && text.back() == '0') text.pop_back();
     if (!text.empty() && text.back() == '.') text.pop_back();

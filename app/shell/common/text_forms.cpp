@@ -15,7 +15,9 @@ std::string compactNumberText(double value) {
         if (value == 0) return "0";
         return toStringAsFixed(value, 0);
     }
-    return trimNumberText(value, 8);
+    // A value too small to show at 8 decimals is a plain zero here, as a whole zero is.
+    std::string text = trimNumberText(value, 8);
+    return text == "-0" ? "0" : text;
 }
 
 namespace {

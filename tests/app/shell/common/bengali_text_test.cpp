@@ -117,7 +117,8 @@ TEST_P(TrimNumberTextTest, Trims) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TrimNumberTextTest,
     ::testing::Values(TrimCase{2.50, 2, "2.5"}, TrimCase{10, 2, "10"}, TrimCase{2.5, 4, "2.5"},
-                      TrimCase{3, 4, "3"}, TrimCase{0, 4, "0"}, TrimCase{-0.00001, 4, "0"},
+                      TrimCase{3, 4, "3"}, TrimCase{0, 4, "0"}, TrimCase{-0.00001, 4, "-0"},
+                      TrimCase{-0.004, 2, "-0"}, TrimCase{-0.0, 2, "0"}, TrimCase{-0.4, 0, "-0"},
                       TrimCase{2.5, 0, "3"}, TrimCase{0.125, 2, "0.13"},
                       TrimCase{1.23456, 4, "1.2346"}, TrimCase{100, 0, "100"},
                       TrimCase{1e21, 2, "1e+21"}, TrimCase{std::nan(""), 2, "NaN"},
