@@ -34,13 +34,10 @@ bool withinBox(MeasurePoint p, MeasurePoint q, MeasurePoint r) {
 
 std::vector<std::pair<MeasurePoint, MeasurePoint>> segmentsOf(const std::vector<MeasurePoint>& pts,
                                                               bool closed) {
+    // n segments when closed (the last point joins the first), n - 1 when open.
     std::vector<std::pair<MeasurePoint, MeasurePoint>> out;
-    if (pts.size() == 1) {
-        out.emplace_back(pts[0], pts[0]);
-        return out;
-    }
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) out.emplace_back(pts[i], pts[i + 1]);
-    if (closed && pts.size() >= 2) out.emplace_back(pts.back(), pts.front());
+    if (closed && !pts.empty()) out.emplace_back(pts.back(), pts.front());
     return out;
 }
 
@@ -99,7 +96,10 @@ bool lassoMemberTest(const AreaSelectionPath& path, const std::vector<MeasurePoi
                      bool isArea) {
     if (outline.empty() || path.points.empty()) return false;
     if (path.fence) {
-        if (outline.size() == 1) return polylinesCross(path.points, false, outline, false);
+        // A single point against the degenerate segment from the point to itself.
+        if (outline.size() == 1) {
+            return polylinesCross(path.points, false, {outline[0], outline[0]}, false);
+        }
         if (polylinesCross(outline, isArea, path.points, false)) return true;
         if (!isArea) return false;
         return std::any_of(path.points.begin(), path.points.end(),

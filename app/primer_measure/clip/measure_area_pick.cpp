@@ -203,7 +203,8 @@ void selectInPolygon(MeasureEditorState& state, const std::vector<MeasurePoint>&
                 if (!b) continue;
                 std::vector<MeasurePoint> shape;
                 bool closed = true;
-                if (b->right - b->left != 0 || b->bottom - b->top != 0) {
+                // A box without width or without height stands for its centre alone.
+                if (b->right - b->left != 0 && b->bottom - b->top != 0) {
                     shape = {{b->left, b->top},
                              {b->right, b->top},
                              {b->right, b->bottom},

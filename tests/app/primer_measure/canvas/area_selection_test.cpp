@@ -106,6 +106,30 @@ TEST(AreaSelection, SegmentsMeetWhenTouchingOrOverlapping) {
     }
 }
 
+TEST(AreaSelection, PolylinesHaveOneSegmentLessWhenOpen) {
+    // An open polyline of n points has n - 1 segments, a closed one n: a lone open point has
+    // none, a lone closed point is the segment from the point to itself.
+    struct Case {
+        const char* name;
+        Points a;
+        bool aClosed;
+        Points b;
+        bool cross;
+    };
+    const Points across{{0, 0}, {10, 0}};
+    const std::vector<Case> cases = {
+        {"lone open point on the line", {{5, 0}}, false, across, false},
+        {"lone closed point on the line", {{5, 0}}, true, across, true},
+        {"open hook around the line's end", {{2, -3}, {12, -3}, {12, 3}, {2, 3}}, false, across,
+         false},
+        {"closed hook shuts across the line", {{2, -3}, {12, -3}, {12, 3}, {2, 3}}, true, across,
+         true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(primer::polylinesCross(c.a, c.aClosed, c.b, false), c.cross) << c.name;
+    }
+}
+
 class CornerPick : public CanvasFixture {};
 
 TEST_F(CornerPick, NearestCornerOfSelectedPlotsAndLines) {

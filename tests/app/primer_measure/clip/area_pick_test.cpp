@@ -167,6 +167,47 @@ TEST_F(AreaPick, CadEntitiesByRectangle) {
     EXPECT_EQ(left.size(), all.size() - 3);
 }
 
+TEST_F(AreaPick, FlatCadEntityTakesPartByItsCentre) {
+    openDrawing();
+    const auto model = primer::measureCadModel(*state);
+    ASSERT_TRUE(model);
+    // The polyline A6 is flat: its box has a width but no height, so its outline is its centre.
+    const std::optional<cad::CadRect> box = model->boundsOfHandles({"A6"});
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->top, box->bottom);
+    ASSERT_GT(box->right - box->left, 4);
+    const double y = box->top;
+    const double left = box->left;
+    const double centre = (box->left + box->right) / 2;
+    const double nearLeft = left + (centre - left) / 4;
+    struct Row {
+        const char* what;
+        std::vector<MeasurePoint> path;
+        bool fence;
+        bool crossing;
+        bool wantA6;
+    };
+    const Row rows[] = {
+        {"fence through its centre", {{centre, y - 3}, {centre, y + 3}}, true, false, true},
+        {"fence across it beside the centre", {{nearLeft, y - 3}, {nearLeft, y + 3}}, true, false,
+         false},
+        {"window lasso around the centre only",
+         {{centre - 0.5, y - 3}, {centre + 0.5, y - 3}, {centre + 0.5, y + 3}, {centre - 0.5, y + 3}},
+         false, false, true},
+        {"crossing lasso over one end only",
+         {{left - 1, y - 3}, {nearLeft, y - 3}, {nearLeft, y + 3}, {left - 1, y + 3}}, false, true,
+         false},
+    };
+    for (const Row& row : rows) {
+        state->itemSelection().clear();
+        state->cadSelection.clear();
+        primer::selectInPolygon(*state, row.path, row.fence, row.crossing);
+        EXPECT_EQ(std::count(state->cadSelection.begin(), state->cadSelection.end(), "A6"),
+                  row.wantA6 ? 1 : 0)
+            << row.what;
+    }
+}
+
 TEST_F(AreaPick, CadEntitiesJoinAndLeaveTheSelection) {
     openDrawing();
     square(55, 55, 5);
