@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -393,14 +394,7 @@ void MeasurePainter::paintOverlays(QPainter& canvas) const {
         fillCircle(canvas, qp(to), 3.6 * s, indigo);
     }
     drawSelectedMapFrame(canvas);
-    if (!in_.ghostItems.empty()) {
-        // Each ghost is drawn at the layer's opacity; where parts of one ghost overlap they
-        // darken a little, which a preview can live with.
-        canvas.save();
-        canvas.setOpacity(canvas.opacity() * 136.0 / 255.0);
-        for (const MeasureItem& ghost : in_.ghostItems) paintItem(canvas, ghost, -1);
-        canvas.restore();
-    }
+    if (!in_.ghostItems.empty()) paintGhosts(canvas);
     if (!in_.guidePoints.empty()) {
         const QColor violet = rgb(0xFF7C3AED);
         drawStyledPolyline(canvas, in_.guidePoints, strokePen(violet, 1.2 * s), "dashed", 1);
@@ -433,6 +427,42 @@ void MeasurePainter::paintOverlays(QPainter& canvas) const {
         drawLabel(canvas, {r.left(), r.top() - 16 * s}, in_.marqueeCaption, colour, -1, "placement",
                   -1, 12 * s);
     }
+}
+
+void MeasurePainter::paintGhosts(QPainter& canvas) const {
+    constexpr double kGhostOpacity = 136.0 / 255.0;
+    QPaintEngine* engine = canvas.paintEngine();
+    QPaintDevice* device = canvas.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1;
+    const QSize pixels = device ? QSize(static_cast<int>(std::ceil(device->width() * ratio)),
+                                        static_cast<int>(std::ceil(device->height() * ratio)))
+                                : QSize();
+    // The ghosts are one translucent picture: where their strokes, fills and labels cross, the
+    // preview shows the upper one, not a darker mix. A device that is not a picture (a vector
+    // recorder, a text reader) takes each draw at the opacity instead.
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || pixels.isEmpty() ||
+        static_cast<double>(pixels.width()) * pixels.height() > 64.0 * 1024 * 1024) {
+        canvas.save();
+        canvas.setOpacity(canvas.opacity() * kGhostOpacity);
+        for (const MeasureItem& ghost : in_.ghostItems) paintItem(canvas, ghost, -1);
+        canvas.restore();
+        return;
+    }
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter ghosts(&layer);
+        ghosts.setRenderHints(canvas.renderHints());
+        ghosts.setWorldTransform(canvas.worldTransform());
+        if (canvas.hasClipping()) ghosts.setClipPath(canvas.clipPath());
+        for (const MeasureItem& ghost : in_.ghostItems) paintItem(ghosts, ghost, -1);
+    }
+    canvas.save();
+    canvas.resetTransform();
+    canvas.setOpacity(canvas.opacity() * kGhostOpacity);
+    canvas.drawImage(QPointF(0, 0), layer);
+    canvas.restore();
 }
 
 // ---- items ----

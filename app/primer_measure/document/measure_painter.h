@@ -148,6 +148,8 @@ class MeasurePainter {
     void paintMapLayer(QPainter& canvas, const MeasureMapLayer& layer) const;
     void paintGrid(QPainter& canvas, QSizeF size) const;
     void paintOverlays(QPainter& canvas) const;
+    // The ghost items, translucent as one picture.
+    void paintGhosts(QPainter& canvas) const;
     void drawLabelRequest(QPainter& canvas, const LabelRequest& label, int index) const;
 
     MeasurePainterInputs in_;

@@ -271,7 +271,9 @@ Future<std::string> buildDrawingExport(const MeasureDocument& document,
 Future<void> exportDrawingAs(MeasureEditorState& state, const std::string& kind,
                              const DrawingExportWriters& writers,
                              const DrawingRenderServices& services) {
-    if (kind == "dxf" || kind == "dxf-map" || kind == "svg") {
+    // Every CAD and vector kind carries the template, which a drawing read from a DWG may not
+    // give out.
+    if (kind == "dwg" || kind == "dxf" || kind == "dwg-map" || kind == "dxf-map" || kind == "svg") {
         std::string action = kind;
         std::transform(action.begin(), action.end(), action.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

@@ -371,8 +371,10 @@ TEST(MeasurePainterPass, GhostItemsHighlightedSideAndArrowheads) {
                           Json{{"visible", false}, {"color", "#ffffff"}})};
     QImage image = paintImage(in);
     EXPECT_TRUE(near(pixel(image, 40, 150), blend(kCanvas, Qt::white, 136.0 / 255.0), 2));
-    // Temporary items always show their lengths: the ghost's label box sits on its middle.
-    EXPECT_NE(pixel(image, 100, 150), pixel(image, 40, 150));
+    // Temporary items always show their lengths: the ghost's label box sits on its middle,
+    // taller than the line.
+    EXPECT_NE(pixel(image, 100, 147), pixel(image, 40, 147));
+    EXPECT_EQ(pixel(image, 40, 147), kCanvas);
     EXPECT_TRUE(labels.empty());
     // The line is 4 px wide; 3 px off its middle only the highlight (7.2 px wide) reaches.
     EXPECT_EQ(pixel(image, 100, 43), kCanvas);
@@ -384,6 +386,37 @@ TEST(MeasurePainterPass, GhostItemsHighlightedSideAndArrowheads) {
     EXPECT_TRUE(near(pixel(image, 100, 43), blend(kCanvas, QColor(0x00, 0xBC, 0xD4), 0.55), 2));
     in.highlightedSide = std::make_pair(0, 1);  // no such side
     EXPECT_EQ(pixel(paintImage(in), 100, 43), kCanvas);
+}
+
+TEST(MeasurePainterPass, OverlappingGhostsAreOneTranslucentPicture) {
+    MeasureDocument doc = smallDrawing();
+    doc.drawingStyle["showSegLabels"] = false;
+    doc.drawingStyle["showCornerDots"] = false;
+    doc.drawingStyle["showArea"] = false;
+    std::vector<PlacedLabel> labels;
+    MeasurePainterInputs in = inputsFor(doc, labels);
+    const auto solid = [](const char* colour) {
+        return Json{{"hatch", {{"pattern", "solid"}, {"color", colour}, {"opacity", 1.0}}}};
+    };
+    // A pasted pair: the upper ghost covers the lower where they cross, at the preview's opacity.
+    in.ghostItems = {square(20, 20, 100, solid("#ff0000")), square(60, 60, 100, solid("#0000ff"))};
+    const QImage image = paintImage(in);
+    const double a = 136.0 / 255.0;
+    EXPECT_TRUE(near(pixel(image, 90, 90), blend(kCanvas, QColor(0, 0, 255), a), 2))
+        << pixel(image, 90, 90).name().toStdString();
+    EXPECT_TRUE(near(pixel(image, 40, 40), blend(kCanvas, QColor(255, 0, 0), a), 2));
+    EXPECT_EQ(pixel(image, 190, 10), kCanvas);
+
+    // Under a canvas scaled by the caller the picture lands where the ghosts stand.
+    QImage scaled(400, 400, QImage::Format_ARGB32);
+    scaled.fill(Qt::transparent);
+    QPainter canvas(&scaled);
+    canvas.scale(2, 2);
+    in.zoom = 2;
+    MeasurePainter(in).paintDrawing(canvas, QSizeF(200, 200));
+    canvas.end();
+    EXPECT_TRUE(near(pixel(scaled, 180, 180), blend(kCanvas, QColor(0, 0, 255), a), 2));
+    EXPECT_TRUE(near(pixel(scaled, 80, 80), blend(kCanvas, QColor(255, 0, 0), a), 2));
 }
 
 TEST(MeasurePainterPass, HooksPaintTheOtherPartsAndTheCadLayerUnderTheMaps) {

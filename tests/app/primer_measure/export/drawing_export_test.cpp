@@ -12,6 +12,7 @@
 #include "export_fixture.h"
 #include "primer_measure/document/measure_editor.h"
 #include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_tools.h"
 #include "primer_measure/export/export_texts.h"
 #include "storage/core/storage_errors.h"
 
@@ -194,6 +195,36 @@ TEST(ExportDrawingAs, AReadOnlyCadProjectRefusesVectorKindsOnly) {
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].mime, "text/csv");
     EXPECT_FALSE(editor->busy);
+}
+
+TEST(ExportDrawingAs, AReadOnlyCadProjectNamesTheRefusedCadKind) {
+    quillmark::testing::ensureApp();
+    QWidget view;
+    auto editor = MeasureEditor::create(&view);
+    editor->documentOpen = true;
+    editor->document = fixtureDocument();
+    editor->document.projectMap["cadReadOnly"] = true;
+    MeasureEditorState state(editor);
+    std::vector<std::pair<QString, bool>> toasts;
+    state.onToast = [&toasts](const QString& text, bool error) { toasts.emplace_back(text, error); };
+    std::vector<SavedFile> saved;
+    const QString refusal = QString::fromUtf8(kReadOnlyCadMessage);
+    struct Case {
+        const char* kind;
+        const char* action;
+    };
+    for (const Case& c : {Case{"dwg", "DWG"}, Case{"dwg-map", "DWG-MAP"}, Case{"dxf-map", "DXF-MAP"},
+                          Case{"svg", "SVG"}}) {
+        SCOPED_TRACE(c.kind);
+        toasts.clear();
+        awaitValue(exportDrawingAs(state, c.kind, capturingWriters(saved)).then([] { return 0; }));
+        ASSERT_EQ(toasts.size(), 1u);
+        EXPECT_EQ(toasts[0].first, QString::fromUtf8(c.action) + QString::fromUtf8(" বানানো হবে না · ") +
+                                       refusal);
+        EXPECT_TRUE(toasts[0].second);
+        EXPECT_FALSE(editor->busy);
+    }
+    EXPECT_TRUE(saved.empty());
 }
 
 TEST(ExportDrawingAs, AnExportWhileAnotherTaskRunsSaysSoAndSavesNothing) {
