@@ -258,6 +258,8 @@ void GeorefScreenState::build() {
 void GeorefScreenState::dispose() {
     cancelRebuildTimer();
     if (worker_) shutDownRenderWorker(*worker_);
+    // The closed worker never answers the build they wait for; they end now, with nothing.
+    for (auto& waiter : std::exchange(overlayWaiters_, {})) waiter.complete();
     *detailAlive_ = false;
     detailRendersListener_.reset();
     controller_.reset();

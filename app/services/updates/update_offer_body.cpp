@@ -261,6 +261,9 @@ UpdateOfferBody::UpdateOfferBody(UpdateOffer offer, LinkLauncher launch, QWidget
 
 UpdateOfferBody::~UpdateOfferBody() {
     *alive_ = false;
+    // A download still running when the offer goes (the program closing over it) would go on
+    // filling the update folder for nobody; its cancel also removes the partial file.
+    if (cancelToken_ && phase_ == UpdateInstallPhase::downloading) cancelToken_->cancel();
 }
 
 void UpdateOfferBody::rebuild() {

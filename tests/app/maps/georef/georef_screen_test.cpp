@@ -461,3 +461,20 @@ TEST(GeorefScreen, TearDownStopsTheWorker) {
     f.reset();
     EXPECT_TRUE(pumpUntil([] { return MapLayerRenderWorker::runningWorkerCount() == 0; }));
 }
+
+// An export waiting for the cleaned overlay is answered when the screen goes: the closed worker
+// never finishes that build.
+TEST(GeorefScreen, TearDownAnswersAnExportWaitingForTheOverlay) {
+    auto f = std::make_unique<ScreenFixture>(kPixels);
+    f->placeAllOnTheMap();
+    ASSERT_TRUE(f->state->currentFit().has_value());
+    framework::Future<void> waiting = f->state->rebuildOverlayForExport();
+    EXPECT_FALSE(waiting.isCompleted());
+    f->screen->unmount();
+    pumpTurns(3);
+    EXPECT_TRUE(waiting.isCompleted());
+    EXPECT_FALSE(waiting.hasError());
+    EXPECT_TRUE(f->recorded.empty()) << "no overlay was built";
+    f.reset();
+    EXPECT_TRUE(pumpUntil([] { return MapLayerRenderWorker::runningWorkerCount() == 0; }));
+}

@@ -6,11 +6,14 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QTest>
 
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "services/client/account_service.h"
 #include "services/notices/page_notice_host.h"
+#include "services/updates/update_check_installer.h"
+#include "services/updates/update_checker.h"
 #include "shell/app_services.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -208,4 +211,58 @@ TEST(NoticeAccountId, IsTheSignedInAccountAndIsReadAtStartAndOnResume) {
     EXPECT_EQ(refreshes, 2);
     host.reset();
     signedInAccountId().setValue(0);
+}
+
+// An offer that goes while its installer is still downloading (the program closing over it)
+// cancels that download: the cancel signal is raised once, and not at all once it has ended.
+TEST(UpdateOfferBody, GoingAwayCancelsARunningDownloadOnce) {
+    quillmark::testing::ensureApp();
+    inAppInstallBuildSwitch() = true;
+    struct Case {
+        bool blocking;
+        bool finishFirst;
+        int cancels;
+    };
+    const std::vector<Case> cases = {{false, false, 1}, {true, false, 1}, {false, true, 0}};
+    for (const Case& c : cases) {
+        UpdateOffer offer;
+        offer.appEntry.version = "2.1";
+        offer.blocking = c.blocking;
+        offer.windowsEntry = WindowsUpdateEntry();
+        std::shared_ptr<InstallCancelToken> token;
+        framework::Promise<std::string> download;
+        int cancels = 0;
+        UpdateOfferBody::InstallSteps steps;
+        steps.download = [&](const WindowsUpdateEntry&, std::shared_ptr<InstallCancelToken> t,
+                             std::function<void(std::int64_t, std::int64_t)>) {
+            token = std::move(t);
+            token->addListener([&cancels] { ++cancels; });
+            return download.future();
+        };
+        // The launch never answers, so a finished download stays in its last step.
+        framework::Promise<InstallerLaunchAnswer> launch;
+        steps.launch = [&](const std::string&, const WindowsUpdateEntry&) {
+            return launch.future();
+        };
+        auto* body = new UpdateOfferBody(offer, Launches().launcher(), nullptr, steps);
+        body->resize(360, 480);
+        body->show();
+        quillmark::testing::pumpTurns(2);
+        auto* update = byKey<QAbstractButton>(body, "update-offer-update");
+        ASSERT_NE(update, nullptr) << c.blocking;
+        QTest::mouseClick(update, Qt::LeftButton);
+        quillmark::testing::pumpTurns(2);
+        ASSERT_TRUE(token) << c.blocking;
+        ASSERT_EQ(body->phase(), UpdateInstallPhase::downloading) << c.blocking;
+        if (c.finishFirst) {
+            download.complete(std::string("installer.exe"));
+            quillmark::testing::pumpTurns(3);
+            ASSERT_NE(body->phase(), UpdateInstallPhase::downloading);
+        }
+        EXPECT_EQ(cancels, 0) << "nothing cancels while the offer is shown";
+        delete body;
+        EXPECT_EQ(cancels, c.cancels) << c.blocking << c.finishFirst;
+        EXPECT_EQ(token->cancelled(), c.cancels > 0) << c.blocking << c.finishFirst;
+    }
+    inAppInstallBuildSwitch() = false;
 }

@@ -574,3 +574,29 @@ TEST_F(UpdateSheetTest, CancellingTheInAppDownloadShowsNoErrorAndLeavesNoPartial
     tapOutside();
     ASSERT_TRUE(pumpUntil([&] { return route() == nullptr; })) << "the offer can be put away again";
 }
+
+// The program closing over a running download (the offer cannot be put away then) cancels it:
+// the installer's connection closes and no partial file stays in the update folder.
+TEST_F(UpdateSheetTest, ClosingTheProgramDuringTheDownloadCancelsIt) {
+    InAppInstall inApp;
+    quillmark::testing::FakeWebService service;
+    const std::string payload(50'000, 'z');
+    service.route("GET", kInstallerPath, quillmark::testing::ScriptedReply::hang());
+    updates->answer = servedUpdate(service, payload, false);
+    configure(native.call());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return body() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return !navigator()->isTransitioning(); }));
+    QTest::mouseClick(findByKey<QPushButton>(body(), "update-offer-update"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return shown(body(), "update-progress"); }));
+    ASSERT_TRUE(pumpUntil([&] { return service.connectionsOpen() > 0; }));
+    tapOutside();
+    ASSERT_NE(route(), nullptr) << "a running download keeps the offer";
+
+    stopApp();
+    // Left running, the download would wait out the 30 s it allows for the answer to start (and
+    // over a slow line go on to the end); cancelled, its connection goes within a few turns.
+    EXPECT_TRUE(pumpUntil([&] { return service.connectionsOpen() == 0; }, 5000))
+        << service.connectionsOpen() << " connection(s) still downloading";
+    EXPECT_TRUE(inApp.files().isEmpty()) << inApp.files().join(",").toStdString();
+}
