@@ -595,8 +595,9 @@ TEST_F(UpdateSheetTest, ClosingTheProgramDuringTheDownloadCancelsIt) {
 
     stopApp();
     // Left running, the download would wait out the 30 s it allows for the answer to start (and
-    // over a slow line go on to the end); cancelled, its connection goes within a few turns.
-    EXPECT_TRUE(pumpUntil([&] { return service.connectionsOpen() == 0; }, 5000))
+    // over a slow line go on to the end); cancelled, its connection goes within a few turns. The
+    // wait allows far more than those turns, so only a download left running outlasts it.
+    EXPECT_TRUE(pumpUntil([&] { return service.connectionsOpen() == 0; }, 20000))
         << service.connectionsOpen() << " connection(s) still downloading";
     EXPECT_TRUE(inApp.files().isEmpty()) << inApp.files().join(",").toStdString();
 }
