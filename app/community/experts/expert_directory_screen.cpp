@@ -425,6 +425,12 @@ QWidget* ExpertDirectoryScreen::buildChips() {
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
     area->setFixedHeight(60);
+    // When the chips overflow the width the sideways scroll bar comes under them, not over them:
+    // the row grows by the bar's height so every chip keeps its whole height.
+    QScrollBar* sideways = area->horizontalScrollBar();
+    connect(sideways, &QScrollBar::rangeChanged, area, [area, sideways](int, int maximum) {
+        area->setFixedHeight(60 + (maximum > 0 ? sideways->sizeHint().height() : 0));
+    });
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 6, 16, 6);

@@ -46,7 +46,12 @@ namespace quillmark::experts {
 namespace {
 
 // Puts the icon font's glyph `name` in front of the field's text; the action carries the name.
+// A field outlives the builds of its step (an error shown, a step visited again), so a mark it
+// already carries is not added twice.
 void leadWithGlyph(QLineEdit* field, const char* name, const QColor& colour) {
+    for (QAction* action : field->actions()) {
+        if (action->property("glyph").toString() == QLatin1String(name)) return;
+    }
     QAction* mark = field->addAction(namedFontIcon(name, colour, 20), QLineEdit::LeadingPosition);
     mark->setObjectName(field->objectName() + QStringLiteral("-icon"));
     mark->setProperty("glyph", QString::fromLatin1(name));

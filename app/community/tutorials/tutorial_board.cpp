@@ -70,7 +70,9 @@ QColor mixedColour(const QColor& from, const QColor& to, double t) {
 }
 
 // A text kept to one line of the width it is given, a longer one ending in an ellipsis; it asks
-// for its whole width but takes less, so a long name never widens the board.
+// for its whole width but takes less, so a long name never widens the board. The room the label
+// keeps around its text (its margins, and a style sheet's padding and box) is what its own size
+// hint adds to the text's advance, so a pill with padding is as wide as its whole label.
 class OneLineLabel : public QLabel {
   public:
     OneLineLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
@@ -79,14 +81,12 @@ class OneLineLabel : public QLabel {
         QLabel::setText(text);
     }
     QSize sizeHint() const override {
-        const QMargins m = contentsMargins();
-        return {fontMetrics().horizontalAdvance(full_) + m.left() + m.right() + 1,
+        return {std::max(fontMetrics().horizontalAdvance(full_), textBox(full_)) + chrome(),
                 QLabel::sizeHint().height()};
     }
     QSize minimumSizeHint() const override {
-        const QMargins m = contentsMargins();
         return {std::min(sizeHint().width(),
-                         fontMetrics().horizontalAdvance(QChar(0x2026)) + m.left() + m.right()),
+                         fontMetrics().horizontalAdvance(QChar(0x2026)) + chrome()),
                 QLabel::minimumSizeHint().height()};
     }
 
@@ -95,15 +95,28 @@ class OneLineLabel : public QLabel {
         QLabel::resizeEvent(event);
         fit();
     }
-    void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange) fit();
+    bool event(QEvent* event) override {
+        const bool handled = QLabel::event(event);
+        const QEvent::Type type = event->type();
+        // A style sheet's box arrives when the label is polished: the room it asks for changes.
+        if (type == QEvent::FontChange || type == QEvent::StyleChange ||
+            type == QEvent::Polish || type == QEvent::ContentsRectChange) {
+            updateGeometry();
+            fit();
+        }
+        return handled;
     }
 
   private:
+    // The width of `text` as the label measures it for its size hint.
+    int textBox(const QString& text) const {
+        return fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), alignment(), text).width();
+    }
+    // What the label's own size hint adds around the text it shows: the same for every text.
+    int chrome() const { return std::max(0, QLabel::sizeHint().width() - textBox(text())); }
     void fit() {
         const QString shown =
-            fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width());
+            fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width() - chrome()));
         if (shown != text()) QLabel::setText(shown);
     }
     QString full_;

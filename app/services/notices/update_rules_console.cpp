@@ -285,9 +285,11 @@ Json updateRuleWorkingCopy(const std::optional<Json>& rule) {
 }
 
 UpdateRuleFields updateRuleFieldsOf(const Json& rule) {
+    // A number the service sent as text ("120") is as present as one sent as a number; the
+    // summary line reads it the same way.
     auto number = [&rule](const char* key) -> std::optional<std::string> {
         auto it = rule.find(key);
-        if (it == rule.end() || !it->is_number()) return std::nullopt;
+        if (it == rule.end() || !(it->is_number() || it->is_string())) return std::nullopt;
         return std::to_string(readManifestInt(*it));
     };
     UpdateRuleFields fields;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringDecoder>
 #include <QUrl>
 #include <charconv>
 #include <cmath>
@@ -89,6 +90,27 @@ std::string hostNameOf(const std::string& webHost) {
     const QString text = QString::fromStdString(webHost);
     const QUrl url(text.contains(QStringLiteral("://")) ? text : QStringLiteral("https://") + text);
     return url.host().toLower().toStdString();
+}
+
+// The answer's body as UTF-8 text: decoded with the character set its Content-Type names, UTF-8
+// when it names none (a JSON answer) or one this build does not know.
+std::string bodyAsUtf8(const HttpResponse& response) {
+    const QString type = QString::fromStdString(headerValue(response.headers, "Content-Type"));
+    for (QString part : type.split(u';')) {
+        part = part.trimmed();
+        if (!part.startsWith(QStringLiteral("charset="), Qt::CaseInsensitive)) continue;
+        QString name = part.mid(8).trimmed();
+        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.mid(1, name.size() - 2);
+        QStringDecoder decoder(name.toLatin1().constData());
+        if (!decoder.isValid() || name.compare(QStringLiteral("utf-8"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QStringLiteral("utf8"), Qt::CaseInsensitive) == 0) {
+            break;
+        }
+        const QString text = decoder(QByteArray::fromStdString(response.body));
+        return text.toUtf8().toStdString();
+    }
+    return response.body;
 }
 
 }  // namespace
@@ -207,7 +229,7 @@ framework::Future<std::optional<UpdateManifest>> ServiceUpdateChecker::fetchUpda
         .then([](const HttpResponse& response) -> std::optional<UpdateManifest> {
             if (!response.arrived() || response.status != 200) return std::nullopt;
             const Json body =
-                parseJsonLimited<Json>(response.body, nullptr, /*allow_exceptions=*/false);
+                parseJsonLimited<Json>(bodyAsUtf8(response), nullptr, /*allow_exceptions=*/false);
             if (body.is_discarded() || !body.is_object()) return std::nullopt;
             return parseUpdateManifest(body);
         })

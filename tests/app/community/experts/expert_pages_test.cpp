@@ -405,6 +405,34 @@ TEST_F(ExpertPagesTest, FiltersPickedInTheSheetNarrowTheQuery) {
     EXPECT_FALSE(screen->chosenDivision().has_value());
 }
 
+// On a narrow window the chips overflow the row: its sideways scroll bar lies under them, and
+// every chip is shown at its whole height.
+TEST_F(ExpertPagesTest, OverflowingFilterChipsKeepTheirWholeHeight) {
+    service.route("GET", directoryPath("/experts/categories"),
+                  ScriptedReply::json(200, R"([{"id":1,"name":"আইনি","slug":"legal"}])"));
+    routeExperts(Json::array({expert(1, "এক", "Dhaka", "সাভার")}));
+    auto* screen = openDirectory();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return shown(QStringLiteral("filter-category")); }));
+    pumpTurns(6);
+    auto* row = qobject_cast<QScrollArea*>(find(QStringLiteral("filter-verified"))
+                                                ->parentWidget()
+                                                ->parentWidget()
+                                                ->parentWidget());
+    ASSERT_NE(row, nullptr);
+    ASSERT_GT(row->horizontalScrollBar()->maximum(), 0) << "the chips overflow 480 pixels";
+    ASSERT_TRUE(row->horizontalScrollBar()->isVisible());
+    for (const char* key :
+         {"filter-division", "filter-district", "filter-category", "filter-verified"}) {
+        QWidget* chip = find(QString::fromLatin1(key));
+        ASSERT_NE(chip, nullptr) << key;
+        EXPECT_GE(chip->height(), 44) << key;
+        const QRect inView(chip->mapTo(row->viewport(), QPoint(0, 0)), chip->size());
+        EXPECT_GE(inView.top(), 0) << key;
+        EXPECT_LE(inView.bottom(), row->viewport()->height() - 1) << key << ": cut by the bar";
+    }
+}
+
 TEST_F(ExpertPagesTest, AChoiceSheetWithoutChoicesOnlyDismisses) {
     routeExperts(Json::array());
     auto* screen = openDirectory();

@@ -524,3 +524,30 @@ TEST_F(JoinWizardTest, APickerFieldCutsALongValueOnOneLine) {
 
 }  // namespace
 
+
+// The numbers' fields keep one leading icon however often their step is built again: after a
+// refused Next (the step shows its error) and after a visit from the review.
+TEST_F(JoinWizardTest, TheContactFieldsKeepOneIconAcrossRebuilds) {
+    routeAreas();
+    ASSERT_NE(open(joining()), nullptr);
+    fillNewApplication();
+    click(QStringLiteral("join-review-3"));
+    ASSERT_EQ(wizard->step(), 2);
+    type(Input::mobile, QStringLiteral("123"));
+    click(QStringLiteral("join-next"));
+    ASSERT_EQ(wizard->step(), 2);
+    ASSERT_TRUE(shown(QStringLiteral("join-error")));
+    click(QStringLiteral("join-prev"));
+    click(QStringLiteral("join-next"));
+    ASSERT_EQ(wizard->step(), 2);
+    for (const auto& [which, glyph] :
+         {std::pair{Input::mobile, "phone"}, std::pair{Input::whatsapp, "chat"}}) {
+        QLineEdit* field = wizard->input(which);
+        ASSERT_TRUE(field->isVisibleTo(window.get())) << glyph;
+        int marks = 0;
+        for (QAction* action : field->actions())
+            if (action->property("glyph").toString() == QLatin1String(glyph)) ++marks;
+        EXPECT_EQ(marks, 1) << glyph;
+        EXPECT_EQ(field->actions().size(), 1) << glyph << ": one icon in front of the number";
+    }
+}

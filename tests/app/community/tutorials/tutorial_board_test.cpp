@@ -268,6 +268,66 @@ TEST_F(TutorialBoardTest, CardsKeepTheirRowHeightTitlesAndEntrance) {
     EXPECT_EQ(cloud->property("glyph").toString(), QStringLiteral("cloud_done"));
 }
 
+// The columns of `image` within `rows` where a pixel stands out from `ground`: the first and the
+// last such column, or -1, -1.
+std::pair<int, int> inkColumns(const QImage& image, const QColor& ground, int top, int bottom) {
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = top; y < bottom; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            const int diff = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                             std::abs(c.blue() - ground.blue());
+            if (diff > 90) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// A card's pill shows its whole label when the card has room for it: the text painted in the
+// padded pill is as wide as the same text painted with room to spare, none of it cut at the
+// pill's inner edge.
+TEST_F(TutorialBoardTest, ACardsPillPaintsItsWholeLabel) {
+    cacheCatalogue(twoChannelCatalogue());
+    makeBoard(720);
+    for (const char* key : {"tutorial-video-v2", "tutorial-video-v3"}) {
+        QWidget* card = find(QString::fromLatin1(key));
+        ASSERT_TRUE(card) << key;
+        auto* pill = card->findChild<QLabel*>("tutorial-video-label");
+        ASSERT_TRUE(pill) << key;
+        const QString label = std::string(key) == "tutorial-video-v2"
+                                  ? toolTitleForSlug("freeform-divider")
+                                  : QStringLiteral("Second");
+        EXPECT_EQ(pill->text(), label) << key;
+        ASSERT_LT(pill->width(), card->width()) << "the card has room for the whole label";
+
+        const QImage painted = pill->grab().toImage();
+        const QColor fill = painted.pixelColor(3, painted.height() / 2);
+        const auto [from, to] =
+            inkColumns(painted, fill, painted.height() / 4, painted.height() * 3 / 4);
+        ASSERT_GE(from, 0) << key;
+
+        QLabel loose(label);
+        loose.setFont(pill->font());
+        loose.setAutoFillBackground(true);
+        QPalette colours = loose.palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        colours.setColor(QPalette::WindowText, Qt::black);
+        loose.setPalette(colours);
+        loose.resize(loose.sizeHint().width() + 40, pill->height());
+        const QImage reference = loose.grab().toImage();
+        const auto [refFrom, refTo] =
+            inkColumns(reference, Qt::white, reference.height() / 4, reference.height() * 3 / 4);
+        ASSERT_GE(refFrom, 0) << key;
+        EXPECT_GE(to - from, refTo - refFrom - 1) << key << ": the label is cut";
+        EXPECT_LT(to, pill->width() - 3) << key << ": the text keeps clear of the pill's end";
+    }
+}
+
 // While the board waits with nothing to show, each placeholder card holds a picture block of
 // 16:9 of a column's width, for two columns and for three.
 TEST_F(TutorialBoardTest, ThePlaceholderCardsPicturesKeepSixteenByNine) {

@@ -258,3 +258,41 @@ TEST_F(UpdateRulesConsoleTest, AValueTheEditorDoesNotOfferIsKeptUntilChosen) {
     EXPECT_EQ(sent["rules"][0]["platform"], "ios");
     EXPECT_EQ(sent["rules"][0]["url"], "https://example.org/get");
 }
+
+// A build number the service sent as text opens in the editor as the number its card names, and
+// is saved back as a number, for each kind of match.
+TEST_F(UpdateRulesConsoleTest, BuildNumbersSentAsTextOpenInTheEditor) {
+    service.route("GET", kRulesPath, ScriptedReply::json(200, R"({"rules":[
+        {"enabled":true,"platform":"windows","match":"below","below":"120","action":"block"},
+        {"enabled":true,"platform":"windows","match":"range","from":"150","to":"180",
+         "action":"warn"}],"revision":3})"));
+    open();
+    ASSERT_TRUE(waitShown("rule-1"));
+    EXPECT_EQ(text("rule-title-0"), "Windows · সব কপি · build ১২০-এর নিচে · বন্ধ");
+    EXPECT_EQ(text("rule-title-1"), "Windows · সব কপি · build ১৫০–১৮০ · সতর্কতা");
+
+    const struct {
+        const char* card;
+        const char* build;
+        const char* end;
+    } cases[] = {{"rule-0", "120", nullptr}, {"rule-1", "150", "180"}};
+    for (const auto& c : cases) {
+        click(c.card);
+        ASSERT_TRUE(waitShown("rule-dialog")) << c.card;
+        EXPECT_EQ(find<QLineEdit>("rule-a")->text(), c.build) << c.card;
+        if (c.end) {
+            ASSERT_NE(find<QLineEdit>("rule-b"), nullptr) << c.card;
+            EXPECT_EQ(find<QLineEdit>("rule-b")->text(), c.end) << c.card;
+        }
+        click("rule-ok");
+        ASSERT_TRUE(pumpUntil([&] { return find("rule-dialog") == nullptr; }, 5000))
+            << c.card << ": the editor refused what the card shows";
+    }
+    service.route("POST", kRulesPath, ScriptedReply::json(200, R"({"rules":[],"revision":4})"));
+    click("rules-save");
+    ASSERT_TRUE(pumpUntil([&] { return !posts().empty(); }));
+    const Json sent = Json::parse(posts()[0].body);
+    EXPECT_EQ(sent["rules"][0]["below"], 120);
+    EXPECT_EQ(sent["rules"][1]["from"], 150);
+    EXPECT_EQ(sent["rules"][1]["to"], 180);
+}

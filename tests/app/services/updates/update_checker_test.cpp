@@ -344,6 +344,37 @@ TEST(ServiceUpdateChecker, NoManifestGivesNoneAndRecordsNothing) {
     EXPECT_FALSE(result.value());
 }
 
+// The body is read in the character set its answer names; without one it is UTF-8.
+TEST(ServiceUpdateChecker, ReadsTheManifestInTheCharacterSetItsAnswerNames) {
+    const struct {
+        const char* contentType;
+        std::string body;
+        std::string changelog;
+    } cases[] = {
+        {"application/json; charset=ISO-8859-1", "Caf\xE9 cr\xE8me", "Caf\u00E9 cr\u00E8me"},
+        {"application/json; charset=\"windows-1252\"", "\x93new\x94", "\u201Cnew\u201D"},
+        {"application/json", "\u09A8\u09A4\u09C1\u09A8", "\u09A8\u09A4\u09C1\u09A8"},
+        {"application/json; charset=utf-8", "\u09A8\u09A4\u09C1\u09A8", "\u09A8\u09A4\u09C1\u09A8"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        Json windows = trustedWindowsJson("127.0.0.1");
+        windows["changelog"] = "@";
+        std::string body = manifestWith(windows).dump();
+        body.replace(body.find("\"@\""), 3, "\"" + c.body + "\"");
+        ScriptedReply reply = ScriptedReply::raw(200, body);
+        reply.headers.emplace_back("Content-Type", c.contentType);
+        f.service.route("GET", "/wp-json/quillmark/v1/app-update", reply);
+        ServiceUpdateChecker checker = f.checker();
+        auto result = checker.checkForUpdate();
+        ASSERT_TRUE(awaitFuture(result)) << c.contentType;
+        ASSERT_FALSE(result.hasError()) << c.contentType;
+        ASSERT_TRUE(result.value()) << c.contentType << ": the manifest was not read";
+        ASSERT_TRUE(result.value()->windowsEntry) << c.contentType;
+        EXPECT_EQ(result.value()->windowsEntry->changelog, c.changelog) << c.contentType;
+    }
+}
+
 TEST(ServiceUpdateChecker, AnUnreadableStateFileIsReplacedByAFreshObject) {
     Fixture f;
     f.service.route("GET", "/wp-json/quillmark/v1/app-update",
