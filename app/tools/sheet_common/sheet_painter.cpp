@@ -6,6 +6,7 @@
 #include <QPainterPathStroker>
 #include <QPolygonF>
 #include <QStringList>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
@@ -239,19 +240,15 @@ void paintArrow(QPainter& canvas, const SheetAnnotation& a) {
     canvas.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     canvas.setBrush(Qt::NoBrush);
     canvas.drawLine(from, to);
-    const double dx = to.x() - from.x();
-    const double dy = to.y() - from.y();
-    const double length = std::hypot(dx, dy);
-    if (length <= 0) return;
-    const double ux = dx / length;
-    const double uy = dy / length;
-    const QPointF back(to.x() - 15 * ux, to.y() - 15 * uy);
-    QPolygonF head;
-    head << to << QPointF(back.x() - 7 * uy, back.y() + 7 * ux)
-         << QPointF(back.x() + 7 * uy, back.y() - 7 * ux);
+    // The head is laid along the shaft's direction; an arrow of no length points along x.
+    canvas.save();
+    canvas.translate(to);
+    canvas.rotate(qRadiansToDegrees(std::atan2(to.y() - from.y(), to.x() - from.x())));
+    const QPointF head[] = {{0, 0}, {-15, -7}, {-15, 7}};
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(colour);
-    canvas.drawPolygon(head);
+    canvas.drawPolygon(head, 3);
+    canvas.restore();
 }
 
 // The text's box from its top-left corner, before rotation.

@@ -1,6 +1,5 @@
 #include "tools/sheet_common/sheet_primer_dialogs.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +16,8 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_controls.h"
+#include "shell/kits/kit_style.h"
 #include "tools/sheet_common/sheet_export_options.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_scale.h"
@@ -244,19 +245,26 @@ framework::Future<std::optional<PrimerSendChoice>> showPrimerSendDialog(
             auto* row = new QWidget();
             auto* column = new QVBoxLayout(row);
             column->setContentsMargins(0, 4, 0, 4);
-            auto* toggle = new QCheckBox(u("ক্রপ মেনে পাঠান"));
-            toggle->setChecked(*applyCrop);
+            auto* line = new QHBoxLayout();
+            line->setContentsMargins(0, 0, 0, 0);
+            auto* title = new QLabel(u("ক্রপ মেনে পাঠান"));
+            title->setWordWrap(true);
+            line->addWidget(title, 1);
+            auto* toggle = new kit::ToggleSwitch(*applyCrop, kit::kIndigo);
+            toggle->setAccessibleName(title->text());
             framework::setKey(toggle, QStringLiteral("primer-send-crop"));
-            auto* line = new QLabel(
-                u("Primer-এ ক্রপ মাস্ক নেই। চালু থাকলে ক্রপ করা সিটের শুধু ক্রপের আয়তক্ষেত্রটি মূল "
+            line->addWidget(toggle, 0, Qt::AlignVCenter);
+            column->addLayout(line);
+            auto* explanation = new QLabel(
+                u("Primer-এ ক্রপ মাস্ক নেই। চালু থাকলে ক্রপ করা সিটের শুধু ক্রপের আয়তক্ষেত্রটি মূল "
                   "রেজোলিউশনে (একই স্কেল ও অবস্থানে) যাবে।"));
-            line->setWordWrap(true);
-            line->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
-            column->addWidget(toggle);
-            column->addWidget(line);
+            explanation->setWordWrap(true);
+            explanation->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
+            column->addWidget(explanation);
             QPointer<QWidget> note = maskNote;
-            QObject::connect(toggle, &QCheckBox::toggled, toggle, [applyCrop, note](bool on) {
+            toggle->setOnToggle([applyCrop, note, toggle](bool on) {
                 *applyCrop = on;
+                toggle->setOn(on);
                 if (note) note->setVisible(!on);
             });
             content.push_back(row);

@@ -4,7 +4,6 @@
 // the simple workspace's limit of two maps.
 
 #include <QBuffer>
-#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +12,7 @@
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
@@ -187,13 +187,27 @@ TEST_F(SplicePrimerTest, TheDialogListsTheSheetsAndTheSwitchDecidesTheCrops) {
     EXPECT_EQ(scale->valueText()->text(), u("১৬ ইঞ্চি = ১ মাইল"));
     EXPECT_FALSE(shown("primer-send-note-unjoined"));
     EXPECT_FALSE(shown("primer-send-note-affine"));
-    auto* crop = framework::findByKey<QCheckBox>(dialogPage(), "primer-send-crop");
+    // The crop choice is a switch on the row of its title, starting on for a cropped sheet;
+    // each click flips it and the note of the kept masks with it.
+    auto* crop = framework::findByKey<kit::ToggleSwitch>(dialogPage(), "primer-send-crop");
     ASSERT_NE(crop, nullptr);
-    EXPECT_TRUE(crop->isChecked());
+    EXPECT_TRUE(crop->isOn());
+    const QWidget* title = nullptr;
+    for (const QLabel* label : crop->parentWidget()->findChildren<QLabel*>()) {
+        if (label->text() == u("ক্রপ মেনে পাঠান")) title = label;
+    }
+    ASSERT_NE(title, nullptr);
+    EXPECT_LE(std::abs(title->mapToGlobal(title->rect().center()).y() -
+                       crop->mapToGlobal(crop->rect().center()).y()),
+              title->height() / 2);
     EXPECT_FALSE(shown("primer-send-mask-note"));
-    crop->setChecked(false);
+    QTest::mouseClick(crop, Qt::LeftButton);
+    pumpTurns();
+    EXPECT_FALSE(crop->isOn());
     EXPECT_TRUE(shown("primer-send-mask-note"));
-    crop->setChecked(true);
+    QTest::mouseClick(crop, Qt::LeftButton);
+    pumpTurns();
+    EXPECT_TRUE(crop->isOn());
     EXPECT_FALSE(shown("primer-send-mask-note"));
 
     press("primer-handoff-easy");
@@ -323,7 +337,10 @@ TEST_F(SplicePrimerTest, WithTheSwitchOffTheSheetsGoWholeToTheAdvancedEditor) {
     EXPECT_EQ(stateOf(2), u("জয়েন্ট বাকি"));
     EXPECT_TRUE(shown("primer-send-note-unjoined"));
     EXPECT_TRUE(shown("primer-send-note-affine"));
-    framework::findByKey<QCheckBox>(dialogPage(), "primer-send-crop")->setChecked(false);
+    auto* crop = framework::findByKey<kit::ToggleSwitch>(dialogPage(), "primer-send-crop");
+    ASSERT_NE(crop, nullptr);
+    QTest::mouseClick(crop, Qt::LeftButton);
+    pumpTurns();
     press("primer-handoff-advance");
     ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
     EXPECT_FALSE(opened[0].easy);
@@ -341,7 +358,7 @@ TEST_F(SplicePrimerTest, EraseMasksAloneShowTheNoteWithoutASwitch) {
     });
     click("splice-rail-measure");
     ASSERT_NE(measureDialog(), nullptr);
-    EXPECT_EQ(framework::findByKey<QCheckBox>(dialogPage(), "primer-send-crop"), nullptr);
+    EXPECT_EQ(framework::findByKey<QWidget>(dialogPage(), "primer-send-crop"), nullptr);
     EXPECT_TRUE(shown("primer-send-mask-note"));
     press("primer-handoff-advance");
     ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));

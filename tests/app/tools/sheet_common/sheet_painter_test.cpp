@@ -233,6 +233,26 @@ TEST(SheetPainter, AnArrowIgnoresItsColoursOwnAlpha) {
     }
 }
 
+// An arrow whose tip lies on its start still shows its head: the triangle behind the tip points
+// along the x axis, 15 long and 14 wide at its back.
+TEST(SheetPainter, AnArrowOfNoLengthKeepsItsHeadPointingRight) {
+    QImage image = whiteCanvas(60, 40);
+    QPainter p(&image);
+    SheetAnnotation arrow;
+    arrow.type = SheetAnnotationType::arrow;
+    arrow.position = {40, 20};
+    arrow.end = {40, 20};
+    arrow.color = 0xFF1D4ED8u;
+    paintSheetAnnotation(p, {arrow});
+    p.end();
+    const auto inked = [&](int x, int y) { return qBlue(image.pixel(x, y)) > qRed(image.pixel(x, y)) + 60; };
+    EXPECT_TRUE(inked(30, 20));   // inside the triangle, well away from the line's round dot
+    EXPECT_TRUE(inked(27, 15));   // near its back, above the axis
+    EXPECT_TRUE(inked(27, 25));   // and below it
+    EXPECT_FALSE(inked(50, 20));  // nothing ahead of the tip
+    EXPECT_FALSE(inked(30, 10));  // nor outside the triangle's width
+}
+
 // A half-faded text with a background fades as one picture: its letters and its background show
 // the same shade, the letters do not darken the background under them.
 TEST(SheetPainter, AFadedTextFadesAsOnePicture) {
