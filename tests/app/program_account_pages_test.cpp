@@ -161,38 +161,13 @@ TEST_F(ProgramTest, AboutShowsTheInstalledVersionInBengaliDigits) {
     click(waitShown(QStringLiteral("dock-home")));
 }
 
-// How light the brightest pixels are where the widget stands in the window (the page as it is
-// shown, its card beneath): its text's colour where the text is light.
-int brightestLightness(QWidget* widget) {
-    QWidget* view = programView();
-    const QImage drawn =
-        view->grab(QRect(widget->mapTo(view, QPoint(0, 0)), widget->size())).toImage();
-    int best = 0;
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x)
-            best = std::max(best, drawn.pixelColor(x, y).lightness());
-    }
-    return best;
-}
-
 // With the dark colours chosen on the profile, the account pages write their text light on their
 // dark cards: the profile's own rows, the deletion page's warning and cancel button, then, after
 // logging out, the sign-in card's field labels and the typed address (a light-palette black there
 // would vanish), and the chosen tab's white label on a deep fill. Last in this program: it ends
 // signed out.
 TEST_F(ProgramTest, TheDarkColoursReachTheTextOfTheAccountPages) {
-    click(waitShown(QStringLiteral("dock-profile")));
-    QWidget* dark = waitShown(QStringLiteral("appearance-dark"));
-    ASSERT_NE(dark, nullptr) << shownKeys();
-    for (QWidget* w = dark; w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w)) {
-            area->ensureWidgetVisible(dark);
-            break;
-        }
-    }
-    pumpTurns(4);
-    click(dark);
-    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(chooseAppearance(QStringLiteral("appearance-dark")));
     shoot(QStringLiteral("profile-dark"));
     // The profile itself is built again in the dark colours: its rows' titles are light.
     QWidget* privacy = waitShown(QStringLiteral("row-privacy"));

@@ -165,6 +165,37 @@ inline void typeTetrawisePlot(const char* north, const char* south, const char* 
     click(waitShown(QStringLiteral("tw-next-area")));
 }
 
+// How light the brightest pixels are where the widget stands in the window (as it is shown, its
+// card beneath), 0 to 255: its text's colour where the text is light.
+inline int brightestLightness(QWidget* widget) {
+    QWidget* view = programView();
+    const QImage drawn =
+        view->grab(QRect(widget->mapTo(view, QPoint(0, 0)), widget->size())).toImage();
+    int best = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            best = std::max(best, drawn.pixelColor(x, y).lightness());
+    }
+    return best;
+}
+
+// Chooses the colours by the profile page's appearance chip `key` ("appearance-dark",
+// "appearance-system", ...), scrolled into view and clicked.
+inline void chooseAppearance(const QString& key) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    QWidget* chip = waitShown(key);
+    ASSERT_NE(chip, nullptr) << key.toStdString();
+    for (QWidget* w = chip; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(chip);
+            break;
+        }
+    }
+    pumpTurns(4);
+    click(chip);
+    pumpTurns(10);
+}
+
 // A card of the Freeform divider's start page once its opening has read the last project back.
 // A plot an earlier case left in the divider comes back (its autosave keeps the work); the
 // header's reset clears it to the start page. Null when neither shows.

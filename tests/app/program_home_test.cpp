@@ -946,36 +946,12 @@ TEST_F(HomeProgramTest, TheSettingsPagesAppearanceChipsNameTheirThreeModes) {
     leaveSettingsPage();
 }
 
-// The brightest lightness of what `widget` shows, 0 to 255.
-int brightestInk(QWidget* widget) {
-    const QImage drawn = programView()
-                             ->grab(QRect(widget->mapTo(programView(), QPoint(0, 0)), widget->size()))
-                             .toImage();
-    int best = 0;
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x)
-            best = std::max(best, drawn.pixelColor(x, y).lightness());
-    }
-    return best;
-}
-
 // With the dark colours chosen, the community panel's muted lines (the summary, a sample expert's
 // district and rating, the position) are written in the dark palette's muted colour, light enough
 // to read on its dark cards. The colours go back to following the desktop at the end.
 TEST_F(HomeProgramTest, TheCommunityPanelsMutedLinesTakeTheDarkPalettesColour) {
     leaveSettingsPage();
-    click(waitShown(QStringLiteral("dock-profile")));
-    QWidget* dark = waitShown(QStringLiteral("appearance-dark"));
-    ASSERT_NE(dark, nullptr);
-    for (QWidget* w = dark; w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w)) {
-            area->ensureWidgetVisible(dark);
-            break;
-        }
-    }
-    pumpTurns(4);
-    click(dark);
-    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(chooseAppearance(QStringLiteral("appearance-dark")));
     click(waitShown(QStringLiteral("dock-home")));
     auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
     ASSERT_NE(page, nullptr);
@@ -992,11 +968,11 @@ TEST_F(HomeProgramTest, TheCommunityPanelsMutedLinesTakeTheDarkPalettesColour) {
     for (const char* key : {"home-experts-summary-text", "home-community-position"}) {
         QWidget* line = findShown(QString::fromLatin1(key));
         ASSERT_NE(line, nullptr) << key;
-        EXPECT_GE(brightestInk(line), 160) << key;
+        EXPECT_GE(brightestLightness(line), 160) << key;
     }
     QWidget* rating = findShown(QStringLiteral("home-sample-expert-rating"));
     ASSERT_NE(rating, nullptr);
-    EXPECT_GE(brightestInk(rating), 160);
+    EXPECT_GE(brightestLightness(rating), 160);
     // The messages button in the footer draws its forum mark light as well.
     auto* inbox = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("community-inbox")));
     ASSERT_NE(inbox, nullptr);
@@ -1010,18 +986,7 @@ TEST_F(HomeProgramTest, TheCommunityPanelsMutedLinesTakeTheDarkPalettesColour) {
     }
     EXPECT_GE(brightestMark, 160);
 
-    click(waitShown(QStringLiteral("dock-profile")));
-    QWidget* system = waitShown(QStringLiteral("appearance-system"));
-    ASSERT_NE(system, nullptr);
-    for (QWidget* w = system; w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w)) {
-            area->ensureWidgetVisible(system);
-            break;
-        }
-    }
-    pumpTurns(4);
-    click(system);
-    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(chooseAppearance(QStringLiteral("appearance-system")));
     click(waitShown(QStringLiteral("dock-home")));
     pumpTurns(4);
 }

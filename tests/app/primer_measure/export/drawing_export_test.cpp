@@ -180,31 +180,33 @@ TEST(DrawingExport, DxfNeedsAScale) {
     }
 }
 
-TEST(ExportDrawingAs, AReadOnlyCadProjectRefusesVectorKindsOnly) {
+// The fixture drawing open in an editor as a CAD project that may not be written.
+auto readOnlyCadEditor(QWidget& view) {
     quillmark::testing::ensureApp();
-    QWidget view;
     auto editor = MeasureEditor::create(&view);
     editor->documentOpen = true;
     editor->document = fixtureDocument();
     editor->document.projectMap["cadReadOnly"] = true;
-    MeasureEditorState state(editor);
+    return editor;
+}
+
+TEST(ExportDrawingAs, AReadOnlyCadProjectRefusesVectorKindsOnly) {
+    QWidget view;
+    MeasureEditorState state(readOnlyCadEditor(view));
+    auto& editor = state.editor();
     std::vector<SavedFile> saved;
     for (const char* kind : {"svg", "dxf", "csv"}) {
         awaitValue(exportDrawingAs(state, kind, capturingWriters(saved)).then([] { return 0; }));
     }
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].mime, "text/csv");
-    EXPECT_FALSE(editor->busy);
+    EXPECT_FALSE(editor.busy);
 }
 
 TEST(ExportDrawingAs, AReadOnlyCadProjectNamesTheRefusedCadKind) {
-    quillmark::testing::ensureApp();
     QWidget view;
-    auto editor = MeasureEditor::create(&view);
-    editor->documentOpen = true;
-    editor->document = fixtureDocument();
-    editor->document.projectMap["cadReadOnly"] = true;
-    MeasureEditorState state(editor);
+    MeasureEditorState state(readOnlyCadEditor(view));
+    auto& editor = state.editor();
     std::vector<std::pair<QString, bool>> toasts;
     state.onToast = [&toasts](const QString& text, bool error) { toasts.emplace_back(text, error); };
     std::vector<SavedFile> saved;
@@ -222,7 +224,7 @@ TEST(ExportDrawingAs, AReadOnlyCadProjectNamesTheRefusedCadKind) {
         EXPECT_EQ(toasts[0].first, QString::fromUtf8(c.action) + QString::fromUtf8(" বানানো হবে না · ") +
                                        refusal);
         EXPECT_TRUE(toasts[0].second);
-        EXPECT_FALSE(editor->busy);
+        EXPECT_FALSE(editor.busy);
     }
     EXPECT_TRUE(saved.empty());
 }

@@ -80,6 +80,9 @@ class UpdateSheetTest : public quillmark::testing::RootGateFixture {
         QTest::mouseClick(barrier(), Qt::LeftButton, {}, QPoint(10, 10));
         pumpTurns();
     }
+    // Offers the optional update of a 50,000-byte installer whose answer `service` holds open,
+    // and starts its download with a click on the offer.
+    void startHeldDownload(quillmark::testing::FakeWebService& service);
 };
 
 TEST_F(UpdateSheetTest, RequiredUpdateShowsABlockingSheetThatATapOutsideDoesNotClose) {
@@ -547,9 +550,7 @@ TEST_F(UpdateSheetTest, InAppUpdateFailuresShowTheirTextAndARetryTriesAgain) {
     channels.shutdown();
 }
 
-TEST_F(UpdateSheetTest, CancellingTheInAppDownloadShowsNoErrorAndLeavesNoPartialFile) {
-    InAppInstall inApp;
-    quillmark::testing::FakeWebService service;
+void UpdateSheetTest::startHeldDownload(quillmark::testing::FakeWebService& service) {
     const std::string payload(50'000, 'z');
     service.route("GET", kInstallerPath, quillmark::testing::ScriptedReply::hang());
     updates->answer = servedUpdate(service, payload, false);
@@ -559,6 +560,12 @@ TEST_F(UpdateSheetTest, CancellingTheInAppDownloadShowsNoErrorAndLeavesNoPartial
     ASSERT_TRUE(pumpUntil([&] { return !navigator()->isTransitioning(); }));
     QTest::mouseClick(findByKey<QPushButton>(body(), "update-offer-update"), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return shown(body(), "update-progress"); }));
+}
+
+TEST_F(UpdateSheetTest, CancellingTheInAppDownloadShowsNoErrorAndLeavesNoPartialFile) {
+    InAppInstall inApp;
+    quillmark::testing::FakeWebService service;
+    ASSERT_NO_FATAL_FAILURE(startHeldDownload(service));
     EXPECT_EQ(shownText(body(), "update-progress-text"),
               "নামানো হচ্ছে… ০%  ·  " + QString::fromStdString(formatByteSize(0)) + " / " +
                   QString::fromStdString(formatByteSize(50'000)));
@@ -580,15 +587,7 @@ TEST_F(UpdateSheetTest, CancellingTheInAppDownloadShowsNoErrorAndLeavesNoPartial
 TEST_F(UpdateSheetTest, ClosingTheProgramDuringTheDownloadCancelsIt) {
     InAppInstall inApp;
     quillmark::testing::FakeWebService service;
-    const std::string payload(50'000, 'z');
-    service.route("GET", kInstallerPath, quillmark::testing::ScriptedReply::hang());
-    updates->answer = servedUpdate(service, payload, false);
-    configure(native.call());
-    start();
-    ASSERT_TRUE(pumpUntil([&] { return body() != nullptr; }));
-    ASSERT_TRUE(pumpUntil([&] { return !navigator()->isTransitioning(); }));
-    QTest::mouseClick(findByKey<QPushButton>(body(), "update-offer-update"), Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return shown(body(), "update-progress"); }));
+    ASSERT_NO_FATAL_FAILURE(startHeldDownload(service));
     ASSERT_TRUE(pumpUntil([&] { return service.connectionsOpen() > 0; }));
     tapOutside();
     ASSERT_NE(route(), nullptr) << "a running download keeps the offer";
