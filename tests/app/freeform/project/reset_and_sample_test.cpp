@@ -51,6 +51,16 @@ class IndexHoldingStore : public freeform::MemoryProjectStore {
 
 class ResetTest : public ProjectFixture {
   protected:
+    // A workspace like the fixture's that keeps its projects in `store`.
+    void useStore(std::shared_ptr<freeform::MemoryProjectStore> store) {
+        harness_.reset();
+        FreeformWorkspaceOptions options = fastOptions();
+        options.toastLifetime = std::chrono::minutes(5);
+        harness_ = std::make_unique<WorkspaceHarness>(true, options);
+        harness_->workspace = std::make_unique<FreeformWorkspace>(
+            freeform::CommandGroupList{harness_->group}, store, options);
+        harness_->store = std::move(store);
+    }
     void expectCleared() {
         EXPECT_TRUE(ws().tabs().tabs().empty());
         EXPECT_FALSE(ws().tabs().active());
@@ -83,14 +93,8 @@ TEST_F(ResetTest, EditsSinceTheLastAutosaveAreFiledBeforeTheWorkspaceClears) {
 }
 
 TEST_F(ResetTest, AFailedIndexWriteKeepsTheLatestEditsInTheAutosave) {
-    harness_.reset();
-    FreeformWorkspaceOptions options = fastOptions();
-    options.toastLifetime = std::chrono::minutes(5);
-    harness_ = std::make_unique<WorkspaceHarness>(true, options);
     auto failing = std::make_shared<IndexFailingStore>();
-    harness_->workspace = std::make_unique<FreeformWorkspace>(
-        freeform::CommandGroupList{harness_->group}, failing, options);
-    harness_->store = failing;
+    useStore(failing);
 
     drawTriangle(10);
     ASSERT_TRUE(await(ws().autosaveNow()));
@@ -105,14 +109,8 @@ TEST_F(ResetTest, AFailedIndexWriteKeepsTheLatestEditsInTheAutosave) {
 // A project started while the reset still files the old work is the user's newer work: the
 // reset leaves it standing, and the old work is filed all the same.
 TEST_F(ResetTest, AProjectStartedWhileTheResetFilesTheOldWorkIsKept) {
-    harness_.reset();
-    FreeformWorkspaceOptions options = fastOptions();
-    options.toastLifetime = std::chrono::minutes(5);
-    harness_ = std::make_unique<WorkspaceHarness>(true, options);
     auto holding = std::make_shared<IndexHoldingStore>();
-    harness_->workspace = std::make_unique<FreeformWorkspace>(
-        freeform::CommandGroupList{harness_->group}, holding, options);
-    harness_->store = holding;
+    useStore(holding);
 
     ws().openProjectTab("পুরনো");
     drawTriangle(31);
