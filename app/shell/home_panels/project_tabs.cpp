@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QRectF>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -23,6 +22,7 @@
 #include "shell/launcher/tool_launcher.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/registry/tool_scope.h"
+#include "shell/tabs/tab_commands.h"
 #include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
@@ -34,18 +34,6 @@ const QColor kGreen(0x10, 0x3D, 0x32);
 ProjectTabOperations& installedOperations() {
     static ProjectTabOperations operations;
     return operations;
-}
-
-void closeTabThroughNavigator(const std::shared_ptr<ToolSession>& session,
-                              ToolSessionManager& manager) {
-    manager.activate(session);
-    // After the next frame, so that the session's page is in front when its pop guards ask.
-    std::weak_ptr<ToolSession> weak = session;
-    QTimer::singleShot(0, [weak, &manager] {
-        const auto live = weak.lock();
-        if (!live || manager.activeSessionId() != live->id) return;
-        manager.closeActive();
-    });
 }
 
 QColor lineColour(bool dark) {
@@ -93,7 +81,12 @@ ProjectTabOperations projectTabOperations() {
         operations.activate = [](const std::shared_ptr<ToolSession>& session,
                                  ToolSessionManager& manager) { manager.activate(session); };
     }
-    if (!operations.closeTab) operations.closeTab = closeTabThroughNavigator;
+    if (!operations.closeTab) {
+        // The same close as the desktop tab's: the session comes to front, and after the frame an
+        // inner page closes first, its pop guards told that the tool is closing, not stepping back.
+        operations.closeTab = [](const std::shared_ptr<ToolSession>& session,
+                                 ToolSessionManager& manager) { closeSessionTab(manager, session); };
+    }
     if (!operations.openSession) operations.openSession = openSession;
     return operations;
 }

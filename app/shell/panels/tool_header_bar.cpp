@@ -18,6 +18,7 @@
 #include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/registry/tool_scope.h"
+#include "shell/tabs/tab_commands.h"
 #include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
@@ -143,17 +144,10 @@ ToolHeaderGuideBuilder& toolHeaderGuideBuilder() {
 }
 
 std::function<void(QWidget* bar)>& toolHeaderMinimiseAction() {
-    static auto* action = new std::function<void(QWidget*)>([](QWidget*) {
-        ToolSessionManager& manager = toolSessionManager();
-        const std::optional<int> active = manager.activeSessionId();
-        if (!active) return;
-        for (const auto& session : manager.sessions()) {
-            if (session->id == *active) session->lastActiveAt = std::chrono::system_clock::now();
-        }
-        manager.setActiveSessionId(std::nullopt);
-        manager.minimiseCount().setValue(manager.minimiseCount().value() + 1);
-        manager.notifyListeners();
-    });
+    // The running tool goes on in the background with its tab, as the home tab's shortcut leaves
+    // it.
+    static auto* action = new std::function<void(QWidget*)>(
+        [](QWidget*) { showHomeTab(toolSessionManager()); });
     return *action;
 }
 
