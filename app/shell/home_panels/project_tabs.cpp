@@ -373,15 +373,14 @@ NewProjectTabAction::NewProjectTabAction(ScreenBuilder newProjectBuilder, bool d
     : QWidget(parent), builder_(std::move(newProjectBuilder)), dark_(dark), manager_(manager) {
     // A header action of the tool's header: the add-to-photos icon on a 40-pixel square with
     // 12-pixel corners, in the header's light or dark look.
-    const QColor ink = dark_ ? QColor(Qt::white) : QColor(0x0F, 0x1B, 0x2D);
     button_ = new ToolIconButton(
-        namedFontIcon("add_to_photos", ink, 20),
+        namedFontIcon("add_to_photos", QColor(0x0F, 0x1B, 0x2D), 20),
         [this] { openProjectTab(this, builder_, manager_); },
-        QStringLiteral("নতুন ট্যাবে আরেকটি প্রজেক্ট খুলুন"), ink, this);
+        QStringLiteral("নতুন ট্যাবে আরেকটি প্রজেক্ট খুলুন"), std::nullopt, this);
     framework::setKey(button_, QStringLiteral("tool-header-new-tab"));
     button_->setAccessibleName(button_->toolTip());
     button_->setMetrics(40, 12, 20);
-    if (dark_) button_->setSurface(QColor(255, 255, 255, 38), QColor(255, 255, 255, 64));
+    dress();
     // 3 free above the button for the badge; beside it the action takes no more room than any
     // other header action, and the badge stands over the gap to its right.
     button_->move(0, 3);
@@ -392,6 +391,23 @@ NewProjectTabAction::NewProjectTabAction(ScreenBuilder newProjectBuilder, bool d
                        " padding: 1px 5px; font-size: 10px; font-weight: 900;"));
     managerListener_ = followSessions(manager_, this, [this] { rebuild(); });
     rebuild();
+}
+
+void NewProjectTabAction::dress() {
+    const QColor ink = dark_ ? QColor(Qt::white) : QColor(0x0F, 0x1B, 0x2D);
+    button_->setIcon(namedFontIcon("add_to_photos", ink, 20));
+    button_->setColour(ink);
+    if (dark_) {
+        button_->setSurface(QColor(255, 255, 255, 38), QColor(255, 255, 255, 64));
+    } else {
+        button_->setSurface(Qt::white, QColor(0xE0, 0xE3, 0xDE));
+    }
+}
+
+void NewProjectTabAction::setDark(bool dark) {
+    if (dark == dark_) return;
+    dark_ = dark;
+    dress();
 }
 
 void NewProjectTabAction::rebuild() {

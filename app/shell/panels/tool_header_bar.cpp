@@ -308,6 +308,30 @@ void ToolHeaderBar::setSubtitle(const QString& subtitle) {
     subtitle_->setVisible(!subtitle.isEmpty());
 }
 
+void ToolHeaderBar::setStyle(const ToolHeaderBarStyle& style) {
+    config_.style = style;
+    for (ToolIconButton* own : {back_, minimise_, more_}) {
+        if (!own) continue;
+        own->setColour(style.ink);
+        dressButton(own);
+    }
+    for (QWidget* action : config_.trailing) {
+        if (auto* button = qobject_cast<ToolIconButton*>(action)) dressButton(button);
+    }
+    // The guide button takes its colours when it is built: a new one in the new look.
+    if (guide_ && toolHeaderGuideBuilder()) {
+        const std::string slug = toolSlugOf(this);
+        if (QWidget* fresh = toolHeaderGuideBuilder()(actions_, slug, style)) {
+            actionRow_->replaceWidget(guide_, fresh);
+            guide_->deleteLater();
+            guide_ = fresh;
+            guide_->show();
+            actionsRow_->follow();
+        }
+    }
+    refreshLook();
+}
+
 void ToolHeaderBar::dressButton(ToolIconButton* button) const {
     button->setMetrics(config_.style.buttonSize, config_.style.cornerRadius,
                        config_.style.iconSize);
@@ -317,7 +341,7 @@ void ToolHeaderBar::dressButton(ToolIconButton* button) const {
     button->setDisabledColour(disabled);
     // A bar on a dark or coloured band gives its buttons its own surface; a white square there
     // would hide the white icon.
-    if (config_.style.surface != QColor(Qt::white)) {
+    if (config_.style.surface != QColor(Qt::white) || button->surfaceColour() != Qt::white) {
         button->setSurface(config_.style.surface, config_.style.border);
     }
 }
