@@ -244,6 +244,12 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     subtitle_->setMaxLines(std::max(1, config_.subtitleMaxLines));
     subtitle_->setVisible(!config_.subtitle.isEmpty());
     texts->addWidget(subtitle_);
+    if (config_.titleWidget) {
+        // The tool's own title area takes the remaining width; the default texts stay unseen.
+        title_->hide();
+        subtitle_->hide();
+        texts->addWidget(config_.titleWidget);
+    }
     row->addLayout(texts, 1);
 
     // The trailing row keeps its 8-pixel gap outside the view, so that a scrolled row still
@@ -305,7 +311,7 @@ void ToolHeaderBar::setTitle(const QString& title) {
 
 void ToolHeaderBar::setSubtitle(const QString& subtitle) {
     subtitle_->setText(subtitle);
-    subtitle_->setVisible(!subtitle.isEmpty());
+    subtitle_->setVisible(!subtitle.isEmpty() && !config_.titleWidget);
 }
 
 void ToolHeaderBar::setStyle(const ToolHeaderBarStyle& style) {

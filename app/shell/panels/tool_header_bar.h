@@ -40,6 +40,8 @@ struct ToolHeaderBarStyle {
 struct ToolHeaderBarConfig {
     QString title;
     QString subtitle;
+    // Stands in place of the title and the subtitle when given (the bar takes it).
+    QWidget* titleWidget = nullptr;
     QWidget* leading = nullptr;
     std::vector<QWidget*> trailing;
     // Entries of the overflow menu; a chosen entry's value goes to onMenuChosen.

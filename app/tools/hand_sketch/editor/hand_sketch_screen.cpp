@@ -27,6 +27,8 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/unsaved_work_guard.h"
+#include "shell/panels/tool_buttons.h"
+#include "shell/panels/tool_header_bar.h"
 #include "storage/files/saved_exports.h"
 #include "storage/handoffs/freeform_print_desk.h"
 #include "tools/hand_sketch/editor/sketch_canvas_view.h"
@@ -451,47 +453,56 @@ QWidget* HandSketchState::buildEditorPage() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QWidget(page);
-    header->setObjectName(QStringLiteral("hs-editor-header"));
-    header->setAttribute(Qt::WA_StyledBackground, true);
-    header->setStyleSheet(
-        QStringLiteral("#hs-editor-header{background:white;border-bottom:1px solid #E0E3DE;}"));
-    header->setFixedHeight(52);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(8, 4, 8, 4);
-    auto* back =
-        iconButton("arrow_back", QStringLiteral("ফিরে যান"), QStringLiteral("hs-back"), header);
-    QObject::connect(back, &QPushButton::clicked, back, [this] { editor_->backToStart(); });
+    // The shared tool header in its quiet look: back (to the start page), the tool's tile, the
+    // title over the autosave line, undo and redo, the video guide and the menu; inside a
+    // desktop tab also the minimise button.
+    ToolHeaderBarConfig bar;
+    bar.style = ToolHeaderBarStyle::quiet();
+    bar.height = 52;
+    bar.backTooltip = QStringLiteral("ফিরে যান");
+    bar.backAction = [this] { editor_->backToStart(); };
     // The tool's small green tile with the drawing icon.
-    auto* tile = new QLabel(header);
+    auto* tile = new QLabel();
     tile->setObjectName(QStringLiteral("hs-header-tile"));
     tile->setFixedSize(32, 32);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(namedFontIcon("draw", Qt::white, 18).pixmap(18, 18));
     tile->setStyleSheet(QStringLiteral("background:#103D32;border-radius:9px;"));
-    auto* titles = new QVBoxLayout();
+    bar.leading = tile;
+    auto* titleArea = new QWidget();
+    titleArea->setObjectName(QStringLiteral("hs-header-titles"));
+    auto* titles = new QVBoxLayout(titleArea);
+    titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
-    auto* title = new QLabel(QString::fromUtf8(kTitle), header);
+    auto* title = new QLabel(QString::fromUtf8(kTitle), titleArea);
     title->setStyleSheet(QStringLiteral("font-size:14px;font-weight:700;color:#0F1B2D;"));
     auto* statusRow = new QHBoxLayout();
     statusRow->setSpacing(3);
-    auto* phone = new QLabel(header);
+    auto* phone = new QLabel(titleArea);
     phone->setObjectName(QStringLiteral("hs-autosave-icon"));
     phone->setPixmap(namedFontIcon("phone_android", QColor(0x4A, 0x5A, 0x70), 12).pixmap(12, 12));
-    status_ = new QLabel(header);
+    status_ = new QLabel(titleArea);
     status_->setObjectName(QStringLiteral("hs-autosave"));
     status_->setStyleSheet(QStringLiteral("font-size:11px;color:#4A5A70;"));
     statusRow->addWidget(phone, 0, Qt::AlignVCenter);
     statusRow->addWidget(status_, 1);
+    titles->addStretch(1);
     titles->addWidget(title);
     titles->addLayout(statusRow);
-    undo_ = iconButton("undo", QStringLiteral("Undo"), QStringLiteral("hs-undo"), header);
+    titles->addStretch(1);
+    bar.titleWidget = titleArea;
+    undo_ = iconButton("undo", QStringLiteral("Undo"), QStringLiteral("hs-undo"), nullptr);
     QObject::connect(undo_, &QPushButton::clicked, undo_, [this] { editor_->undo(); });
-    redo_ = iconButton("redo", QStringLiteral("Redo"), QStringLiteral("hs-redo"), header);
+    redo_ = iconButton("redo", QStringLiteral("Redo"), QStringLiteral("hs-redo"), nullptr);
     QObject::connect(redo_, &QPushButton::clicked, redo_, [this] { editor_->redo(); });
-    auto* more =
-        iconButton("more_vert", QStringLiteral("মেনু"), QStringLiteral("hs-header-menu"), header);
-    menu_ = new QMenu(more);
+    for (QPushButton* button : {undo_, redo_}) {
+        // The header's squares: 40 wide with 12-pixel corners.
+        button->setFixedSize(40, 40);
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton{background:white;border:1px solid #E0E3DE;border-radius:12px;}"));
+    }
+    bar.trailing = {undo_, redo_};
+    menu_ = new QMenu(page);
     auto* menuStyle = new DestructiveMenuStyle();
     menuStyle->setParent(menu_);
     menu_->setStyle(menuStyle);
@@ -516,15 +527,22 @@ QWidget* HandSketchState::buildEditorPage() {
         if (key == QStringLiteral("hs-header-reset")) item->setProperty("destructive", true);
         QObject::connect(item, &QAction::triggered, menu_, action);
     }
-    QObject::connect(more, &QPushButton::clicked, more,
-                     [this, more] { menu_->popup(more->mapToGlobal(QPoint(0, more->height()))); });
-    row->addWidget(back);
-    row->addWidget(tile);
-    row->addLayout(titles, 1);
-    row->addWidget(undo_);
-    row->addWidget(redo_);
-    row->addWidget(more);
-    column->addWidget(header);
+    bar.menuTooltip = QStringLiteral("মেনু");
+    auto header = std::make_shared<QPointer<ToolHeaderBar>>();
+    bar.menuAction = [this, header] {
+        // Opened under the menu button.
+        if (!*header || !(*header)->moreButton()) return;
+        QWidget* more = (*header)->moreButton();
+        menu_->popup(more->mapToGlobal(QPoint(0, more->height())));
+    };
+    auto* headerBar = new ToolHeaderBar(std::move(bar), page);
+    *header = headerBar;
+    headerBar->setObjectName(QStringLiteral("hs-editor-header"));
+    headerBar->setAttribute(Qt::WA_StyledBackground, true);
+    headerBar->setStyleSheet(
+        QStringLiteral("#hs-editor-header{background:white;border-bottom:1px solid #E0E3DE;}"));
+    if (QLayout* headerRow = headerBar->layout()) headerRow->setContentsMargins(8, 0, 8, 0);
+    column->addWidget(headerBar);
 
     canvas_ = new SketchCanvasView(*editor_, page);
     column->addWidget(canvas_, 1);
