@@ -719,8 +719,12 @@ TEST_F(SheetToolsProgramTest, TheHandSketchEditorWearsTheSharedToolHeader) {
     closeEveryToolDiscardingWork();
 }
 
+// Whether every picture differs from every other one (below).
+std::string samePictures(const std::vector<std::pair<QString, QImage>>& pictures);
+
 // The editor header's menu writes "Reset", which empties the canvas, in the danger red, hovered
-// or not; the other entries stay in the menu's own ink.
+// or not; the other entries stay in the menu's own ink. Each entry is a 48-pixel row with its
+// icon before its bold label.
 TEST_F(SheetToolsProgramTest, TheHandSketchHeaderMenuWritesResetInTheDangerRed) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
     click(waitShown(QStringLiteral("hs-start-new")));
@@ -744,6 +748,18 @@ TEST_F(SheetToolsProgramTest, TheHandSketchHeaderMenuWritesResetInTheDangerRed) 
             }
         return red;
     };
+    // Every entry is a 48-pixel row that leads with its own icon and writes its label in bold.
+    std::vector<std::pair<QString, QImage>> icons;
+    for (const char* key : {"hs-header-projects", "hs-header-reset", "hs-header-history",
+                            "hs-header-layers", "hs-header-export", "hs-header-photo",
+                            "hs-header-help"}) {
+        QAction* action = menu->findChild<QAction*>(QString::fromLatin1(key));
+        ASSERT_NE(action, nullptr) << key;
+        EXPECT_GE(menu->actionGeometry(action).height(), 48) << key;
+        EXPECT_GE(action->font().weight(), QFont::Bold) << key;
+        icons.emplace_back(QString::fromLatin1(key), action->icon().pixmap(19, 19).toImage());
+    }
+    EXPECT_EQ(samePictures(icons), "");
     for (bool hovered : {false, true}) {
         menu->setActiveAction(hovered ? menu->findChild<QAction*>(QStringLiteral("hs-header-reset"))
                                       : nullptr);

@@ -17,6 +17,7 @@
 #include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 #include "framework/dialogs.h"
 #include "framework/message_host.h"
@@ -64,6 +65,23 @@ class DestructiveMenuStyle : public QProxyStyle {
             }
         }
         QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    // The header menu's rows are 48 high with 19-pixel icons.
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize out = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuItem) {
+            const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            if (!item || item->menuItemType != QStyleOptionMenuItem::Separator) {
+                out.setHeight(std::max(out.height(), 48));
+            }
+        }
+        return out;
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_SmallIconSize && qobject_cast<const QMenu*>(widget)) return 19;
+        return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
 
@@ -521,10 +539,33 @@ QWidget* HandSketchState::buildEditorPage() {
          [this] { editor_->openUnderlaySheet(); }},
         {QStringLiteral("সাহায্য"), QStringLiteral("hs-header-help"), [this] { showHelp(); }},
     };
+    // Each entry leads with its icon in the dark green (the red of the destructive Reset) and
+    // writes its label in bold ink.
+    const std::map<QString, const char*> icons = {
+        {QStringLiteral("hs-header-projects"), "folder_open"},
+        {QStringLiteral("hs-header-reset"), "restart_alt"},
+        {QStringLiteral("hs-header-history"), "history"},
+        {QStringLiteral("hs-header-layers"), "layers"},
+        {QStringLiteral("hs-header-export"), "print"},
+        {QStringLiteral("hs-header-photo"), "photo_camera"},
+        {QStringLiteral("hs-header-help"), "help_outline"},
+    };
+    QPalette menuPalette = menu_->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        menuPalette.setColor(role, QColor(0x0F, 0x1B, 0x2D));
+    }
+    menu_->setPalette(menuPalette);
+    QFont entryFont = menu_->font();
+    entryFont.setWeight(QFont::Bold);
     for (const auto& [label, key, action] : entries) {
         QAction* item = menu_->addAction(label);
         item->setObjectName(key);
-        if (key == QStringLiteral("hs-header-reset")) item->setProperty("destructive", true);
+        const bool destructive = key == QStringLiteral("hs-header-reset");
+        if (destructive) item->setProperty("destructive", true);
+        item->setFont(entryFont);
+        item->setIcon(namedFontIcon(icons.at(key),
+                                    destructive ? QColor(0xDC, 0x26, 0x26) : QColor(0x10, 0x3D, 0x32),
+                                    19));
         QObject::connect(item, &QAction::triggered, menu_, action);
     }
     bar.menuTooltip = QStringLiteral("মেনু");
