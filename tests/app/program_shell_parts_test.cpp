@@ -1321,7 +1321,7 @@ int closestPaintedTo(QWidget* widget, const QColor& colour) {
     return best;
 }
 
-// The painted pixels of the header bar part keyed `key` inside the bar keyed `bar`.
+// The control keyed `key` inside the header bar keyed `bar`.
 QWidget* headerPart(const QString& bar, const QString& key) {
     QWidget* header = findShown(bar);
     return header ? framework::findByKey<QWidget>(header, key) : nullptr;
