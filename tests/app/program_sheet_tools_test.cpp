@@ -723,8 +723,8 @@ TEST_F(SheetToolsProgramTest, TheHandSketchEditorWearsTheSharedToolHeader) {
 std::string samePictures(const std::vector<std::pair<QString, QImage>>& pictures);
 
 // The editor header's menu writes "Reset", which empties the canvas, in the danger red, hovered
-// or not; the other entries stay in the menu's own ink. Each entry is a 48-pixel row with its
-// icon before its bold label.
+// or not; the other entries stay in the menu's own ink. The menu is a white card with rounded
+// corners and no outline, each entry a 48-pixel row with its icon before its bold label.
 TEST_F(SheetToolsProgramTest, TheHandSketchHeaderMenuWritesResetInTheDangerRed) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
     click(waitShown(QStringLiteral("hs-start-new")));
@@ -748,6 +748,17 @@ TEST_F(SheetToolsProgramTest, TheHandSketchHeaderMenuWritesResetInTheDangerRed) 
             }
         return red;
     };
+    // A white card with rounded corners and no outline: the corner is clear, the edges white.
+    {
+        const QImage card = menu->grab().toImage();
+        const qreal ratio = menu->devicePixelRatioF();
+        EXPECT_EQ(card.pixelColor(QPoint(1, 1) * ratio).alpha(), 0);
+        for (const QPoint edge : {QPoint(0, menu->height() / 2), QPoint(menu->width() / 2, 0)}) {
+            const QColor c = card.pixelColor(edge * ratio);
+            EXPECT_EQ(c, QColor(Qt::white)) << edge.x() << "," << edge.y() << " "
+                                            << c.name(QColor::HexArgb).toStdString();
+        }
+    }
     // Every entry is a 48-pixel row that leads with its own icon and writes its label in bold.
     std::vector<std::pair<QString, QImage>> icons;
     for (const char* key : {"hs-header-projects", "hs-header-reset", "hs-header-history",

@@ -81,7 +81,25 @@ class DestructiveMenuStyle : public QProxyStyle {
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
         if (metric == PM_SmallIconSize && qobject_cast<const QMenu*>(widget)) return 19;
+        if (metric == PM_MenuPanelWidth && qobject_cast<const QMenu*>(widget)) return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    // A white card with 14-pixel corners and no outline.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (qobject_cast<const QMenu*>(widget)) {
+            if (element == PE_FrameMenu) return;
+            if (element == PE_PanelMenu) {
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing);
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(Qt::white);
+                painter->drawRoundedRect(QRectF(option->rect), 14, 14);
+                painter->restore();
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 };
 
@@ -521,6 +539,9 @@ QWidget* HandSketchState::buildEditorPage() {
     }
     bar.trailing = {undo_, redo_};
     menu_ = new QMenu(page);
+    // Its corners show what lies under them.
+    menu_->setAttribute(Qt::WA_TranslucentBackground);
+    menu_->setWindowFlags(menu_->windowFlags() | Qt::FramelessWindowHint);
     auto* menuStyle = new DestructiveMenuStyle();
     menuStyle->setParent(menu_);
     menu_->setStyle(menuStyle);
