@@ -39,6 +39,7 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/keys.h"
 #include "tests/app/program_declared_scans.h"
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
@@ -663,13 +664,72 @@ TEST_F(SheetToolsProgramTest, TheHandSketchToastLeavesTheShapesButtonInSight) {
         << (under ? under->objectName().toStdString() : std::string("nothing"));
 }
 
+// The editor's header is every tool's header in its quiet look: inside its desktop tab the back
+// button, the minimise button 6 pixels after it, the tool's tile, the title over the autosave
+// line, undo and redo, the video guide and the menu ("মেনু"); the minimise button sends the
+// editor to the background with its tab kept, and the back button leads to the start page.
+TEST_F(SheetToolsProgramTest, TheHandSketchEditorWearsTheSharedToolHeader) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
+    QWidget* header = waitShown(QStringLiteral("hs-editor-header"));
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(waitRested(header));
+    QWidget* back = framework::findByKey<QWidget>(header, QStringLiteral("tool-header-back"));
+    QWidget* minimise =
+        framework::findByKey<QWidget>(header, QStringLiteral("tool-header-minimize"));
+    QWidget* guide = framework::findByKey<QWidget>(header, QStringLiteral("tool-guide-button"));
+    QWidget* more = framework::findByKey<QWidget>(header, QStringLiteral("tool-header-more"));
+    QWidget* redo = framework::findByKey<QWidget>(header, QStringLiteral("hs-redo"));
+    for (QWidget* part : {back, minimise, guide, more, redo}) {
+        ASSERT_NE(part, nullptr) << shownKeys();
+        EXPECT_TRUE(part->isVisible());
+    }
+    EXPECT_EQ(back->toolTip(), QStringLiteral("ফিরে যান"));
+    EXPECT_EQ(more->toolTip(), QStringLiteral("মেনু"));
+    EXPECT_EQ(back->size(), QSize(40, 40));
+    const auto left = [header](QWidget* w) { return w->mapTo(header, QPoint(0, 0)).x(); };
+    EXPECT_EQ(left(minimise) - (left(back) + back->width()), 6);
+    EXPECT_LT(left(redo), left(guide));
+    EXPECT_LT(left(guide), left(more));
+    EXPECT_EQ(header->height(), 52);
+    shoot(QStringLiteral("hand-sketch-header"));
+
+    // Minimised: the home screen shows, the editor's tab stays and brings it back.
+    click(minimise);
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-canvas")));
+    EXPECT_NE(waitShown(QStringLiteral("dock-home")), nullptr);
+    QWidget* tab = nullptr;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (w->isVisible() && name.startsWith(QStringLiteral("desktop-tab-")) &&
+            !name.startsWith(QStringLiteral("desktop-tab-close-")) &&
+            name != QStringLiteral("desktop-tab-home") && name.mid(12).toInt() > 0) {
+            tab = w;
+        }
+    }
+    ASSERT_NE(tab, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(tab, tab->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
+    QWidget* backAgain = waitShown(QStringLiteral("tool-header-back"));
+    ASSERT_NE(backAgain, nullptr);
+    ASSERT_TRUE(waitRested(backAgain));
+    click(backAgain);
+    EXPECT_NE(waitShown(QStringLiteral("hs-start-new")), nullptr);
+    closeEveryToolDiscardingWork();
+}
+
+// Whether every picture differs from every other one (below).
+std::string samePictures(const std::vector<std::pair<QString, QImage>>& pictures);
+
 // The editor header's menu writes "Reset", which empties the canvas, in the danger red, hovered
-// or not; the other entries stay in the menu's own ink.
+// or not; the other entries stay in the menu's own ink. The menu is a white card with rounded
+// corners and no outline, each entry a 48-pixel row with its icon before its bold label.
 TEST_F(SheetToolsProgramTest, TheHandSketchHeaderMenuWritesResetInTheDangerRed) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
     click(waitShown(QStringLiteral("hs-start-new")));
     ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
-    click(waitShown(QStringLiteral("hs-header-menu")));
+    click(waitShown(QStringLiteral("tool-header-more")));
     QMenu* menu = nullptr;
     ASSERT_TRUE(pumpUntil([&menu] {
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -688,6 +748,29 @@ TEST_F(SheetToolsProgramTest, TheHandSketchHeaderMenuWritesResetInTheDangerRed) 
             }
         return red;
     };
+    // A white card with rounded corners and no outline: the corner is clear, the edges white.
+    {
+        const QImage card = menu->grab().toImage();
+        const qreal ratio = menu->devicePixelRatioF();
+        EXPECT_EQ(card.pixelColor(QPoint(1, 1) * ratio).alpha(), 0);
+        for (const QPoint edge : {QPoint(0, menu->height() / 2), QPoint(menu->width() / 2, 0)}) {
+            const QColor c = card.pixelColor(edge * ratio);
+            EXPECT_EQ(c, QColor(Qt::white)) << edge.x() << "," << edge.y() << " "
+                                            << c.name(QColor::HexArgb).toStdString();
+        }
+    }
+    // Every entry is a 48-pixel row that leads with its own icon and writes its label in bold.
+    std::vector<std::pair<QString, QImage>> icons;
+    for (const char* key : {"hs-header-projects", "hs-header-reset", "hs-header-history",
+                            "hs-header-layers", "hs-header-export", "hs-header-photo",
+                            "hs-header-help"}) {
+        QAction* action = menu->findChild<QAction*>(QString::fromLatin1(key));
+        ASSERT_NE(action, nullptr) << key;
+        EXPECT_GE(menu->actionGeometry(action).height(), 48) << key;
+        EXPECT_GE(action->font().weight(), QFont::Bold) << key;
+        icons.emplace_back(QString::fromLatin1(key), action->icon().pixmap(19, 19).toImage());
+    }
+    EXPECT_EQ(samePictures(icons), "");
     for (bool hovered : {false, true}) {
         menu->setActiveAction(hovered ? menu->findChild<QAction*>(QStringLiteral("hs-header-reset"))
                                       : nullptr);
@@ -1651,10 +1734,10 @@ TEST_F(SheetToolsProgramTest, TheHandSketchCanvasControlsAndToolBarShowIcons) {
     EXPECT_GE(tools.size(), 27u);
     EXPECT_EQ(samePictures(tools), "");
 
-    // The header's back, undo, redo and menu buttons and the three steps below the tool bar.
+    // The header's undo and redo buttons and the three steps below the tool bar (the header's
+    // own back and menu buttons are those of every tool's header).
     std::vector<std::pair<QString, QImage>> frame;
-    for (const char* key : {"hs-back", "hs-undo", "hs-redo", "hs-header-menu", "hs-step-home",
-                            "hs-step-new", "hs-step-export"}) {
+    for (const char* key : {"hs-undo", "hs-redo", "hs-step-home", "hs-step-new", "hs-step-export"}) {
         auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
         ASSERT_NE(button, nullptr) << key;
         if (!QString::fromLatin1(key).startsWith(QStringLiteral("hs-step-"))) {

@@ -29,6 +29,7 @@
 #include <set>
 #include <tuple>
 
+#include "framework/keys.h"
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_painted_text.h"
@@ -1298,6 +1299,89 @@ TEST_F(ShellPartsTest, TheProjectTabsGlideToTheWorkspacesDarkLook) {
         colourDistance(paintedAt(strip, QPoint(strip->width() - 4, 4)), QColor(0x0B, 0x12, 0x20)),
         6);
     shoot(QStringLiteral("easy-project-tabs-dark"));
+    click(waitShown(QStringLiteral("easy-theme")));
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+}
+
+// How near the nearest mostly opaque pixel a widget paints comes to `colour` (the sum of the
+// channel differences): a thin glyph's strokes are mostly edges, so no count of exact pixels.
+int closestPaintedTo(QWidget* widget, const QColor& colour) {
+    const QImage picture = widget->grab().toImage();
+    int best = 3 * 255;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.alpha() < 160) continue;
+            best = std::min(best, std::abs(c.red() - colour.red()) +
+                                      std::abs(c.green() - colour.green()) +
+                                      std::abs(c.blue() - colour.blue()));
+        }
+    }
+    return best;
+}
+
+// The control keyed `key` inside the header bar keyed `bar`.
+QWidget* headerPart(const QString& bar, const QString& key) {
+    QWidget* header = findShown(bar);
+    return header ? framework::findByKey<QWidget>(header, key) : nullptr;
+}
+
+// The header bars of the tools draw in their preset: the advanced editor's subtitle in the
+// standard muted colour, and the simple workspace's header follows its own dark mode, its title
+// and buttons turning white on the dark band and back again.
+TEST_F(ShellPartsTest, ToolHeadersDrawTheirPresetAndTheSimpleWorkspaceFollowsItsDarkMode) {
+    const QColor ink(0x0F, 0x1B, 0x2D);
+    const QColor muted(0x4A, 0x5A, 0x70);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-app-bar")), nullptr) << shownKeys();
+    pumpTurns(10);
+    QWidget* subtitle =
+        headerPart(QStringLiteral("measure-app-bar"), QStringLiteral("tool-header-subtitle"));
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_GT(pixelsNear(subtitle, muted, 12), 20);
+    EXPECT_EQ(pixelsNear(subtitle, QColor(0x8B, 0x98, 0xAC), 12), 0);
+    closeEveryToolDiscardingWork();
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    QWidget* theme = waitShown(QStringLiteral("easy-theme"));
+    ASSERT_NE(theme, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(theme));
+    pumpTurns(10);
+    const QString bar = QStringLiteral("easy-header-bar");
+    struct Look {
+        const char* name;
+        QColor title;
+        QColor icon;
+        QColor other;  // never in the title
+    };
+    const Look light{"light", ink, ink, Qt::white};
+    const Look dark{"dark", Qt::white, Qt::white, ink};
+    for (const Look& look : {light, dark, light}) {
+        SCOPED_TRACE(look.name);
+        QWidget* title = headerPart(bar, QStringLiteral("tool-header-title"));
+        QWidget* back = headerPart(bar, QStringLiteral("tool-header-back"));
+        QWidget* minimise = headerPart(bar, QStringLiteral("tool-header-minimize"));
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(minimise, nullptr);
+        EXPECT_GT(pixelsNear(title, look.title, 12), 20);
+        EXPECT_EQ(pixelsNear(title, look.other, 12), 0);
+        for (QWidget* button : {back, minimise}) {
+            // The glyph's strokes in the look's icon colour; on the dark band no ink at all (the
+            // light look's square itself is white).
+            EXPECT_LE(closestPaintedTo(button, look.icon), 60)
+                << framework::keyOf(button).toStdString();
+            if (look.icon == QColor(Qt::white)) {
+                EXPECT_GT(closestPaintedTo(button, ink), 200) << framework::keyOf(button).toStdString();
+            }
+        }
+        shoot(QStringLiteral("easy-header-") + QString::fromLatin1(look.name));
+        // The next look through the theme button.
+        click(waitShown(QStringLiteral("easy-theme")));
+        pumpTurns(10);
+    }
+    // Back to the light look the workspace keeps for the next case.
     click(waitShown(QStringLiteral("easy-theme")));
     closeEveryToolDiscardingWork();
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));

@@ -70,6 +70,13 @@ const QColor kLightBackground{0xEE, 0xF2, 0xF7};
 const QColor kDarkBackground{0x0B, 0x11, 0x20};
 const QString kNeedMapHint = QStringLiteral("আগে একটি মৌজা ম্যাপ লোড করুন");
 
+// The header's look follows the workspace's own light or dark mode (40-pixel buttons with
+// 12-pixel corners and 20-pixel icons in both): on the dark band the white icons and titles of
+// the dark look, on the light one the standard look.
+ToolHeaderBarStyle easyHeaderStyle(bool dark) {
+    return dark ? ToolHeaderBarStyle::onDark() : ToolHeaderBarStyle::standard();
+}
+
 // Three decimals with the whole part grouped by three, so that a large area reads at a glance.
 QString threeDecimals(double value) {
     return QString::fromStdString(formatGroupedBengali(3, value));
@@ -757,8 +764,9 @@ void EasyWorkspace::createFrame() {
         next.googleMapMode = geo;
         return new EasyMeasureScreen(next, context);
     };
-    auto* newTab = new NewProjectTabAction(fresh, false, toolSessionManager());
+    auto* newTab = new NewProjectTabAction(fresh, darkTheme_, toolSessionManager());
     framework::setKey(newTab, QStringLiteral("easy-new-tab"));
+    newTabAction_ = newTab;
     auto* theme = new ToolbarChip(guarded([this] { toggleTheme(); }));
     framework::setKey(theme, QStringLiteral("easy-theme"));
     theme->setToolTip(QStringLiteral("লাইট/ডার্ক থিম"));
@@ -786,6 +794,8 @@ void EasyWorkspace::createFrame() {
     bar.trailing = {newTab, theme, help};
     // The header's "মেনু" control opens the main menu.
     bar.menuAction = guarded([this] { openMainMenu(*this); });
+    bar.style = easyHeaderStyle(darkTheme_);
+    headerDark_ = darkTheme_;
     headerBar_ = new ToolHeaderBar(std::move(bar), header_);
     framework::setKey(headerBar_, QStringLiteral("easy-header-bar"));
     auto* barWrap = new QWidget(header_);
@@ -960,6 +970,11 @@ void EasyWorkspace::refreshHeader() {
             ? QStringLiteral("#easy-header{background:#111827; border-bottom:1px solid #1F2937;}")
             : QStringLiteral("#easy-header{background:#FFFFFF; border-bottom:1px solid #E2E8F0;}"));
     if (projectTabs_) projectTabs_->setDark(darkTheme_);
+    if (headerDark_ != darkTheme_) {
+        headerDark_ = darkTheme_;
+        static_cast<ToolHeaderBar*>(headerBar_)->setStyle(easyHeaderStyle(darkTheme_));
+        if (newTabAction_) newTabAction_->setDark(darkTheme_);
+    }
     const bool geo = model_->project.geoOverlay.has_value();
     if (geo != subtitleGeo_) {
         subtitleGeo_ = geo;

@@ -41,6 +41,7 @@ class EasyBoundaryScreen;
 }
 
 namespace quillmark {
+class NewProjectTabAction;
 class ToolProjectTabStrip;
 class UnsavedWorkGuard;
 }  // namespace quillmark
@@ -258,6 +259,8 @@ class EasyWorkspace : public framework::ScreenState {
     QWidget* header_ = nullptr;
     QVBoxLayout* headerColumn_ = nullptr;
     QWidget* headerBar_ = nullptr;
+    NewProjectTabAction* newTabAction_ = nullptr;
+    bool headerDark_ = false;
     ToolProjectTabStrip* projectTabs_ = nullptr;
     QWidget* toolbar_ = nullptr;
     std::vector<QWidget*> manageChips_;

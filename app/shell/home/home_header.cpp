@@ -265,6 +265,9 @@ HomeHeader::HomeHeader(QString displayName, QString photo, std::function<void()>
         framework::setKey(helpline_, helpline_->objectName().isEmpty()
                                          ? QStringLiteral("home-helpline")
                                          : helpline_->objectName());
+        // The 6 pixels after the helpline while it stands in this row (it goes in before them).
+        helplineTrail_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        firstRow_->addSpacerItem(helplineTrail_);
     }
     QList<QWidget*> buttons;
     if (pieces.messages) {
@@ -276,7 +279,8 @@ HomeHeader::HomeHeader(QString displayName, QString photo, std::function<void()>
     auto* toggle = new AppearanceToggleButton(this);
     buttons << toggle;
     buttons << new ProfileAvatarButton(photo, std::move(onAvatar), this);
-    // The helpline's place in the first row is index 4 (after brand, mark, stretch, gap).
+    // The helpline's place in the first row is index 4 (after brand, mark, stretch, gap), before
+    // its trailing gap.
     for (int i = 0; i < buttons.size(); ++i) {
         if (i > 0) firstRow_->addSpacing(6);
         firstRow_->addWidget(buttons[i]);
@@ -348,6 +352,10 @@ void HomeHeader::arrange(int width) {
         } else {
             greetingRow_->addWidget(helpline_);
         }
+    }
+    if (helplineTrail_) {
+        helplineTrail_->changeSize(helpline ? 6 : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        firstRow_->invalidate();
     }
     // 8 between the greeting and a helpline that follows it.
     helplineGap_->changeSize(helpline_ && !helpline ? 8 : 0, 0, QSizePolicy::Fixed,

@@ -116,6 +116,8 @@ class HomeHeader : public QWidget {
     QHBoxLayout* greetingRow_ = nullptr;
     // The gap before the helpline when it follows the greeting (none while it sits above).
     QSpacerItem* helplineGap_ = nullptr;
+    // The 6 pixels after the helpline while it stands in the first row.
+    QSpacerItem* helplineTrail_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QLabel* greeting_ = nullptr;
     QWidget* dot_ = nullptr;

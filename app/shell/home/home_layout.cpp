@@ -17,7 +17,9 @@ QString greetingForHour(int hour) {
 }
 
 QString firstNameOf(const QString& displayName) {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    // Any white space, as the trim before it takes it: the no-break and ideographic spaces too.
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     const QString trimmed = displayName.trimmed();
     if (trimmed.isEmpty()) return {};
     return trimmed.split(whiteSpace).value(0);

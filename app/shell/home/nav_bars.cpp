@@ -1,6 +1,8 @@
 #include "shell/home/nav_bars.h"
 
 #include <QBoxLayout>
+#include <QMouseEvent>
+#include <QVariantAnimation>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -223,6 +225,60 @@ void NavItem::placeBadge() {
     badge_->raise();
 }
 
+void NavItem::mousePressEvent(QMouseEvent* event) {
+    QAbstractButton::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    // The splash grows from the press point under a highlight that holds while pressed.
+    inkAt_ = event->position();
+    if (!spread_) {
+        spread_ = new QVariantAnimation(this);
+        spread_->setObjectName(QStringLiteral("nav-item-ink-spread"));
+        spread_->setStartValue(0.0);
+        spread_->setEndValue(1.0);
+        spread_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(spread_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            inkSpread_ = v.toDouble();
+            update();
+        });
+        fade_ = new QVariantAnimation(this);
+        fade_->setObjectName(QStringLiteral("nav-item-ink-fade"));
+        fade_->setStartValue(1.0);
+        fade_->setEndValue(0.0);
+        connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            inkStrength_ = v.toDouble();
+            update();
+        });
+    }
+    fade_->stop();
+    inkStrength_ = 1.0;
+    inkSpread_ = 0.0;
+    const auto grow = framework::motionDurationOf(this, std::chrono::milliseconds(280),
+                                                  std::chrono::milliseconds(110));
+    spread_->stop();
+    if (grow.count() == 0) {
+        inkSpread_ = 1.0;
+    } else {
+        spread_->setDuration(static_cast<int>(grow.count()));
+        spread_->start();
+    }
+    update();
+}
+
+void NavItem::mouseReleaseEvent(QMouseEvent* event) {
+    QAbstractButton::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !fade_ || inkStrength_ <= 0) return;
+    const auto fade = framework::motionDurationOf(this, std::chrono::milliseconds(200),
+                                                  std::chrono::milliseconds(110));
+    if (fade.count() == 0) {
+        spread_->stop();
+        inkStrength_ = 0;
+        update();
+        return;
+    }
+    fade_->setDuration(static_cast<int>(fade.count()));
+    fade_->start();
+}
+
 void NavItem::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
     placeBadge();
@@ -242,14 +298,31 @@ void NavItem::paintEvent(QPaintEvent*) {
     QColor fill = accent;
     fill.setAlphaF(static_cast<float>(t));
 
-    if (isDown() || underMouse()) {
-        QColor overlay = accent;
-        overlay.setAlphaF(isDown() ? 0.10f : 0.06f);
-        if (form_ != NavItemForm::dock || isDown()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(overlay);
-            p.drawRoundedRect(area.adjusted(2, 2, -2, -2), 16, 16);
-        }
+    // The accent's ink: a 6 % highlight while pressed with a 10 % splash spreading from the press
+    // point, both fading after release; on rail items also a 6 % highlight under the pointer.
+    const QRectF inkArea = area.adjusted(2, 2, -2, -2);
+    if (inkStrength_ > 0) {
+        p.save();
+        QPainterPath clip;
+        clip.addRoundedRect(inkArea, 16, 16);
+        p.setClipPath(clip);
+        p.setPen(Qt::NoPen);
+        QColor highlight = accent;
+        highlight.setAlphaF(static_cast<float>(0.06 * inkStrength_));
+        p.fillRect(inkArea, highlight);
+        const double reach = std::hypot(std::max(inkAt_.x(), width() - inkAt_.x()),
+                                        std::max(inkAt_.y(), height() - inkAt_.y()));
+        QColor splash = accent;
+        splash.setAlphaF(static_cast<float>(0.10 * inkStrength_));
+        p.setBrush(splash);
+        p.drawEllipse(inkAt_, reach * inkSpread_, reach * inkSpread_);
+        p.restore();
+    } else if (underMouse() && form_ != NavItemForm::dock) {
+        QColor hover = accent;
+        hover.setAlphaF(0.06f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(hover);
+        p.drawRoundedRect(inkArea, 16, 16);
     }
 
     if (form_ == NavItemForm::railWide) {

@@ -14,6 +14,8 @@
 #include "framework/tween.h"
 #include "shell/home/nav_destinations.h"
 
+class QVariantAnimation;
+
 namespace quillmark {
 
 class BlinkFlag;
@@ -59,15 +61,26 @@ class NavItem : public QAbstractButton {
     double selectionProgress() const;
     TabCountBadge* badge() const { return badge_; }
     QSize sizeHint() const override;
+    // The press ink drawn now: its strength (1 while pressed, fading to 0 after release) and how
+    // far the splash has spread from the press point (0 to 1).
+    double inkStrength() const { return inkStrength_; }
+    double inkSpread() const { return inkSpread_; }
 
   protected:
     // The shell decides the selected destination; a press never toggles it.
     void nextCheckState() override {}
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     void placeBadge();
+    QPointF inkAt_;
+    double inkStrength_ = 0;
+    double inkSpread_ = 0;
+    QVariantAnimation* spread_ = nullptr;
+    QVariantAnimation* fade_ = nullptr;
     NavDestination destination_;
     NavItemForm form_;
     bool selected_;

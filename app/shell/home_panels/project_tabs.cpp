@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QRectF>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -23,6 +22,7 @@
 #include "shell/launcher/tool_launcher.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/registry/tool_scope.h"
+#include "shell/tabs/tab_commands.h"
 #include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
@@ -34,18 +34,6 @@ const QColor kGreen(0x10, 0x3D, 0x32);
 ProjectTabOperations& installedOperations() {
     static ProjectTabOperations operations;
     return operations;
-}
-
-void closeTabThroughNavigator(const std::shared_ptr<ToolSession>& session,
-                              ToolSessionManager& manager) {
-    manager.activate(session);
-    // After the next frame, so that the session's page is in front when its pop guards ask.
-    std::weak_ptr<ToolSession> weak = session;
-    QTimer::singleShot(0, [weak, &manager] {
-        const auto live = weak.lock();
-        if (!live || manager.activeSessionId() != live->id) return;
-        manager.closeActive();
-    });
 }
 
 QColor lineColour(bool dark) {
@@ -93,7 +81,12 @@ ProjectTabOperations projectTabOperations() {
         operations.activate = [](const std::shared_ptr<ToolSession>& session,
                                  ToolSessionManager& manager) { manager.activate(session); };
     }
-    if (!operations.closeTab) operations.closeTab = closeTabThroughNavigator;
+    if (!operations.closeTab) {
+        // The same close as the desktop tab's: the session comes to front, and after the frame an
+        // inner page closes first, its pop guards told that the tool is closing, not stepping back.
+        operations.closeTab = [](const std::shared_ptr<ToolSession>& session,
+                                 ToolSessionManager& manager) { closeSessionTab(manager, session); };
+    }
     if (!operations.openSession) operations.openSession = openSession;
     return operations;
 }
@@ -380,15 +373,14 @@ NewProjectTabAction::NewProjectTabAction(ScreenBuilder newProjectBuilder, bool d
     : QWidget(parent), builder_(std::move(newProjectBuilder)), dark_(dark), manager_(manager) {
     // A header action of the tool's header: the add-to-photos icon on a 40-pixel square with
     // 12-pixel corners, in the header's light or dark look.
-    const QColor ink = dark_ ? QColor(Qt::white) : QColor(0x0F, 0x1B, 0x2D);
     button_ = new ToolIconButton(
-        namedFontIcon("add_to_photos", ink, 20),
+        namedFontIcon("add_to_photos", QColor(0x0F, 0x1B, 0x2D), 20),
         [this] { openProjectTab(this, builder_, manager_); },
-        QStringLiteral("নতুন ট্যাবে আরেকটি প্রজেক্ট খুলুন"), ink, this);
+        QStringLiteral("নতুন ট্যাবে আরেকটি প্রজেক্ট খুলুন"), std::nullopt, this);
     framework::setKey(button_, QStringLiteral("tool-header-new-tab"));
     button_->setAccessibleName(button_->toolTip());
     button_->setMetrics(40, 12, 20);
-    if (dark_) button_->setSurface(QColor(255, 255, 255, 38), QColor(255, 255, 255, 64));
+    dress();
     // 3 free above the button for the badge; beside it the action takes no more room than any
     // other header action, and the badge stands over the gap to its right.
     button_->move(0, 3);
@@ -399,6 +391,23 @@ NewProjectTabAction::NewProjectTabAction(ScreenBuilder newProjectBuilder, bool d
                        " padding: 1px 5px; font-size: 10px; font-weight: 900;"));
     managerListener_ = followSessions(manager_, this, [this] { rebuild(); });
     rebuild();
+}
+
+void NewProjectTabAction::dress() {
+    const QColor ink = dark_ ? QColor(Qt::white) : QColor(0x0F, 0x1B, 0x2D);
+    button_->setIcon(namedFontIcon("add_to_photos", ink, 20));
+    button_->setColour(ink);
+    if (dark_) {
+        button_->setSurface(QColor(255, 255, 255, 38), QColor(255, 255, 255, 64));
+    } else {
+        button_->setSurface(Qt::white, QColor(0xE0, 0xE3, 0xDE));
+    }
+}
+
+void NewProjectTabAction::setDark(bool dark) {
+    if (dark == dark_) return;
+    dark_ = dark;
+    dress();
 }
 
 void NewProjectTabAction::rebuild() {

@@ -145,11 +145,14 @@ class NewProjectTabAction : public QWidget {
     // The number of sessions of the hosting slug (0 outside a session).
     int count() const { return count_; }
     void rebuild();
+    // The header's light or dark look, as the header that holds it changes.
+    void setDark(bool dark);
 
   protected:
     bool event(QEvent* event) override;
 
   private:
+    void dress();
     ScreenBuilder builder_;
     bool dark_;
     ToolSessionManager& manager_;

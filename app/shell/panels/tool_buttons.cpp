@@ -151,6 +151,11 @@ QColor ToolIconButton::iconColour() const {
     return colour_.value_or(kitColor(kitcolor::ink));
 }
 
+void ToolIconButton::setColour(const QColor& colour) {
+    colour_ = colour;
+    update();
+}
+
 void ToolIconButton::setDisabledColour(const QColor& colour) {
     disabledColour_ = colour;
     update();

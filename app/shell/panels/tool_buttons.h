@@ -32,6 +32,8 @@ class ToolIconButton : public PressableCard {
                    std::optional<QColor> colour = std::nullopt, QWidget* parent = nullptr);
 
     QColor iconColour() const;
+    // The icon's colour while the button reacts.
+    void setColour(const QColor& colour);
     QIcon icon() const { return icon_; }
     // Runs the button as a tap does (nothing without an on-tap).
     void press();

@@ -18,6 +18,7 @@
 #include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/registry/tool_scope.h"
+#include "shell/tabs/tab_commands.h"
 #include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
@@ -143,17 +144,10 @@ ToolHeaderGuideBuilder& toolHeaderGuideBuilder() {
 }
 
 std::function<void(QWidget* bar)>& toolHeaderMinimiseAction() {
-    static auto* action = new std::function<void(QWidget*)>([](QWidget*) {
-        ToolSessionManager& manager = toolSessionManager();
-        const std::optional<int> active = manager.activeSessionId();
-        if (!active) return;
-        for (const auto& session : manager.sessions()) {
-            if (session->id == *active) session->lastActiveAt = std::chrono::system_clock::now();
-        }
-        manager.setActiveSessionId(std::nullopt);
-        manager.minimiseCount().setValue(manager.minimiseCount().value() + 1);
-        manager.notifyListeners();
-    });
+    // The running tool goes on in the background with its tab, as the home tab's shortcut leaves
+    // it.
+    static auto* action = new std::function<void(QWidget*)>(
+        [](QWidget*) { showHomeTab(toolSessionManager()); });
     return *action;
 }
 
@@ -250,6 +244,12 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     subtitle_->setMaxLines(std::max(1, config_.subtitleMaxLines));
     subtitle_->setVisible(!config_.subtitle.isEmpty());
     texts->addWidget(subtitle_);
+    if (config_.titleWidget) {
+        // The tool's own title area takes the remaining width; the default texts stay unseen.
+        title_->hide();
+        subtitle_->hide();
+        texts->addWidget(config_.titleWidget);
+    }
     row->addLayout(texts, 1);
 
     // The trailing row keeps its 8-pixel gap outside the view, so that a scrolled row still
@@ -311,7 +311,31 @@ void ToolHeaderBar::setTitle(const QString& title) {
 
 void ToolHeaderBar::setSubtitle(const QString& subtitle) {
     subtitle_->setText(subtitle);
-    subtitle_->setVisible(!subtitle.isEmpty());
+    subtitle_->setVisible(!subtitle.isEmpty() && !config_.titleWidget);
+}
+
+void ToolHeaderBar::setStyle(const ToolHeaderBarStyle& style) {
+    config_.style = style;
+    for (ToolIconButton* own : {back_, minimise_, more_}) {
+        if (!own) continue;
+        own->setColour(style.ink);
+        dressButton(own);
+    }
+    for (QWidget* action : config_.trailing) {
+        if (auto* button = qobject_cast<ToolIconButton*>(action)) dressButton(button);
+    }
+    // The guide button takes its colours when it is built: a new one in the new look.
+    if (guide_ && toolHeaderGuideBuilder()) {
+        const std::string slug = toolSlugOf(this);
+        if (QWidget* fresh = toolHeaderGuideBuilder()(actions_, slug, style)) {
+            actionRow_->replaceWidget(guide_, fresh);
+            guide_->deleteLater();
+            guide_ = fresh;
+            guide_->show();
+            actionsRow_->follow();
+        }
+    }
+    refreshLook();
 }
 
 void ToolHeaderBar::dressButton(ToolIconButton* button) const {
@@ -323,7 +347,7 @@ void ToolHeaderBar::dressButton(ToolIconButton* button) const {
     button->setDisabledColour(disabled);
     // A bar on a dark or coloured band gives its buttons its own surface; a white square there
     // would hide the white icon.
-    if (config_.style.surface != QColor(Qt::white)) {
+    if (config_.style.surface != QColor(Qt::white) || button->surfaceColour() != Qt::white) {
         button->setSurface(config_.style.surface, config_.style.border);
     }
 }

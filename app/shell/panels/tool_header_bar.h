@@ -22,7 +22,7 @@ class ToolIconButton;
 
 struct ToolHeaderBarStyle {
     QColor ink = kitColor(kitcolor::ink);
-    QColor secondary = kitColor(kitcolor::grey);
+    QColor secondary = kitColor(kitcolor::slate);
     QColor surface = QColor(Qt::white);
     int buttonSize = 40;
     int cornerRadius = 12;
@@ -40,6 +40,8 @@ struct ToolHeaderBarStyle {
 struct ToolHeaderBarConfig {
     QString title;
     QString subtitle;
+    // Stands in place of the title and the subtitle when given (the bar takes it).
+    QWidget* titleWidget = nullptr;
     QWidget* leading = nullptr;
     std::vector<QWidget*> trailing;
     // Entries of the overflow menu; a chosen entry's value goes to onMenuChosen.
@@ -88,6 +90,10 @@ class ToolHeaderBar : public KitWidget {
     QString title() const;
     void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
+    // Gives the bar another look (a workspace switching between light and dark): its own buttons,
+    // the tools' icon actions it dressed, the guide button, the title and the subtitle.
+    void setStyle(const ToolHeaderBarStyle& style);
+    const ToolHeaderBarStyle& style() const { return config_.style; }
     ToolIconButton* backButton() const { return back_; }
     // The overflow button ("tool-header-more"), or null when the bar shows none.
     ToolIconButton* moreButton() const { return more_; }

@@ -59,12 +59,10 @@ PolygonInspection readReply(const embedding::EncodableValue& reply) {
         if (const auto* l = value->getIf<int64_t>()) return static_cast<double>(*l);
         return std::nullopt;
     };
+    // The reply map answers the check; only a "valid" of true accepts the outline.
     const EncodableValue* valid = at("valid");
-    if (valid == nullptr || valid->getIf<bool>() == nullptr) {
-        throw storage::StorageFormatError(kCheckFailed);
-    }
     PolygonInspection out;
-    out.valid = *valid->getIf<bool>();
+    out.valid = valid != nullptr && valid->getIf<bool>() != nullptr && *valid->getIf<bool>();
     out.area = number(at("area")).value_or(0);
     out.perimeter = number(at("perimeter")).value_or(0);
     if (const EncodableValue* error = at("error")) {

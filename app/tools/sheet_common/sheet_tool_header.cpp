@@ -67,8 +67,8 @@ const char* menuGlyph(const QString& icon) {
     return nullptr;
 }
 
-// Gives the rows of the shown menu their glyphs before their labels, and paints the destructive
-// entries in the warning style.
+// Gives the rows of the shown menu their glyphs before their labels (19 pixels, in the header
+// menu's dark green), and paints the destructive entries in the warning style.
 void decorateMenu(QWidget* window, const std::vector<ToolbarMenuEntry>& entries) {
     if (!window) return;
     for (const ToolbarMenuEntry& entry : entries) {
@@ -81,9 +81,9 @@ void decorateMenu(QWidget* window, const std::vector<ToolbarMenuEntry>& entries)
             }
             if (!glyph || row->property("iconName").toString() == QLatin1String(glyph)) continue;
             row->setIcon(namedFontIcon(
-                glyph, entry.destructive ? QColor(0xDC, 0x26, 0x26) : QColor(0x33, 0x41, 0x55),
-                20));
-            row->setIconSize(QSize(20, 20));
+                glyph, entry.destructive ? QColor(0xDC, 0x26, 0x26) : QColor(0x10, 0x3D, 0x32),
+                19));
+            row->setIconSize(QSize(19, 19));
             row->setProperty("iconName", QString::fromLatin1(glyph));
         }
     }

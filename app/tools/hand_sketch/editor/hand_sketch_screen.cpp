@@ -17,6 +17,7 @@
 #include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 #include "framework/dialogs.h"
 #include "framework/message_host.h"
@@ -27,6 +28,8 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/unsaved_work_guard.h"
+#include "shell/panels/tool_buttons.h"
+#include "shell/panels/tool_header_bar.h"
 #include "storage/files/saved_exports.h"
 #include "storage/handoffs/freeform_print_desk.h"
 #include "tools/hand_sketch/editor/sketch_canvas_view.h"
@@ -62,6 +65,41 @@ class DestructiveMenuStyle : public QProxyStyle {
             }
         }
         QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    // The header menu's rows are 48 high with 19-pixel icons.
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize out = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuItem) {
+            const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            if (!item || item->menuItemType != QStyleOptionMenuItem::Separator) {
+                out.setHeight(std::max(out.height(), 48));
+            }
+        }
+        return out;
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_SmallIconSize && qobject_cast<const QMenu*>(widget)) return 19;
+        if (metric == PM_MenuPanelWidth && qobject_cast<const QMenu*>(widget)) return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    // A white card with 14-pixel corners and no outline.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (qobject_cast<const QMenu*>(widget)) {
+            if (element == PE_FrameMenu) return;
+            if (element == PE_PanelMenu) {
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing);
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(Qt::white);
+                painter->drawRoundedRect(QRectF(option->rect), 14, 14);
+                painter->restore();
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 };
 
@@ -451,47 +489,59 @@ QWidget* HandSketchState::buildEditorPage() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QWidget(page);
-    header->setObjectName(QStringLiteral("hs-editor-header"));
-    header->setAttribute(Qt::WA_StyledBackground, true);
-    header->setStyleSheet(
-        QStringLiteral("#hs-editor-header{background:white;border-bottom:1px solid #E0E3DE;}"));
-    header->setFixedHeight(52);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(8, 4, 8, 4);
-    auto* back =
-        iconButton("arrow_back", QStringLiteral("ফিরে যান"), QStringLiteral("hs-back"), header);
-    QObject::connect(back, &QPushButton::clicked, back, [this] { editor_->backToStart(); });
+    // The shared tool header in its quiet look: back (to the start page), the tool's tile, the
+    // title over the autosave line, undo and redo, the video guide and the menu; inside a
+    // desktop tab also the minimise button.
+    ToolHeaderBarConfig bar;
+    bar.style = ToolHeaderBarStyle::quiet();
+    bar.height = 52;
+    bar.backTooltip = QStringLiteral("ফিরে যান");
+    bar.backAction = [this] { editor_->backToStart(); };
     // The tool's small green tile with the drawing icon.
-    auto* tile = new QLabel(header);
+    auto* tile = new QLabel();
     tile->setObjectName(QStringLiteral("hs-header-tile"));
     tile->setFixedSize(32, 32);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(namedFontIcon("draw", Qt::white, 18).pixmap(18, 18));
     tile->setStyleSheet(QStringLiteral("background:#103D32;border-radius:9px;"));
-    auto* titles = new QVBoxLayout();
+    bar.leading = tile;
+    auto* titleArea = new QWidget();
+    titleArea->setObjectName(QStringLiteral("hs-header-titles"));
+    auto* titles = new QVBoxLayout(titleArea);
+    titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
-    auto* title = new QLabel(QString::fromUtf8(kTitle), header);
+    auto* title = new QLabel(QString::fromUtf8(kTitle), titleArea);
     title->setStyleSheet(QStringLiteral("font-size:14px;font-weight:700;color:#0F1B2D;"));
     auto* statusRow = new QHBoxLayout();
     statusRow->setSpacing(3);
-    auto* phone = new QLabel(header);
+    auto* phone = new QLabel(titleArea);
     phone->setObjectName(QStringLiteral("hs-autosave-icon"));
     phone->setPixmap(namedFontIcon("phone_android", QColor(0x4A, 0x5A, 0x70), 12).pixmap(12, 12));
-    status_ = new QLabel(header);
+    status_ = new QLabel(titleArea);
     status_->setObjectName(QStringLiteral("hs-autosave"));
     status_->setStyleSheet(QStringLiteral("font-size:11px;color:#4A5A70;"));
     statusRow->addWidget(phone, 0, Qt::AlignVCenter);
     statusRow->addWidget(status_, 1);
+    titles->addStretch(1);
     titles->addWidget(title);
     titles->addLayout(statusRow);
-    undo_ = iconButton("undo", QStringLiteral("Undo"), QStringLiteral("hs-undo"), header);
+    titles->addStretch(1);
+    bar.titleWidget = titleArea;
+    undo_ = iconButton("undo", QStringLiteral("Undo"), QStringLiteral("hs-undo"), nullptr);
     QObject::connect(undo_, &QPushButton::clicked, undo_, [this] { editor_->undo(); });
-    redo_ = iconButton("redo", QStringLiteral("Redo"), QStringLiteral("hs-redo"), header);
+    redo_ = iconButton("redo", QStringLiteral("Redo"), QStringLiteral("hs-redo"), nullptr);
     QObject::connect(redo_, &QPushButton::clicked, redo_, [this] { editor_->redo(); });
-    auto* more =
-        iconButton("more_vert", QStringLiteral("মেনু"), QStringLiteral("hs-header-menu"), header);
-    menu_ = new QMenu(more);
+    for (QPushButton* button : {undo_, redo_}) {
+        // The header's squares: 40 wide with 12-pixel corners.
+        button->setFixedSize(40, 40);
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton{background:white;border:1px solid #E0E3DE;border-radius:12px;}"));
+    }
+    bar.trailing = {undo_, redo_};
+    menu_ = new QMenu(page);
+    // Its corners show what lies under them.
+    menu_->setAttribute(Qt::WA_TranslucentBackground);
+    menu_->setWindowFlags(menu_->windowFlags() | Qt::FramelessWindowHint);
     auto* menuStyle = new DestructiveMenuStyle();
     menuStyle->setParent(menu_);
     menu_->setStyle(menuStyle);
@@ -510,21 +560,51 @@ QWidget* HandSketchState::buildEditorPage() {
          [this] { editor_->openUnderlaySheet(); }},
         {QStringLiteral("সাহায্য"), QStringLiteral("hs-header-help"), [this] { showHelp(); }},
     };
+    // Each entry leads with its icon in the dark green (the red of the destructive Reset) and
+    // writes its label in bold ink.
+    const std::map<QString, const char*> icons = {
+        {QStringLiteral("hs-header-projects"), "folder_open"},
+        {QStringLiteral("hs-header-reset"), "restart_alt"},
+        {QStringLiteral("hs-header-history"), "history"},
+        {QStringLiteral("hs-header-layers"), "layers"},
+        {QStringLiteral("hs-header-export"), "print"},
+        {QStringLiteral("hs-header-photo"), "photo_camera"},
+        {QStringLiteral("hs-header-help"), "help_outline"},
+    };
+    QPalette menuPalette = menu_->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        menuPalette.setColor(role, QColor(0x0F, 0x1B, 0x2D));
+    }
+    menu_->setPalette(menuPalette);
+    QFont entryFont = menu_->font();
+    entryFont.setWeight(QFont::Bold);
     for (const auto& [label, key, action] : entries) {
         QAction* item = menu_->addAction(label);
         item->setObjectName(key);
-        if (key == QStringLiteral("hs-header-reset")) item->setProperty("destructive", true);
+        const bool destructive = key == QStringLiteral("hs-header-reset");
+        if (destructive) item->setProperty("destructive", true);
+        item->setFont(entryFont);
+        item->setIcon(namedFontIcon(icons.at(key),
+                                    destructive ? QColor(0xDC, 0x26, 0x26) : QColor(0x10, 0x3D, 0x32),
+                                    19));
         QObject::connect(item, &QAction::triggered, menu_, action);
     }
-    QObject::connect(more, &QPushButton::clicked, more,
-                     [this, more] { menu_->popup(more->mapToGlobal(QPoint(0, more->height()))); });
-    row->addWidget(back);
-    row->addWidget(tile);
-    row->addLayout(titles, 1);
-    row->addWidget(undo_);
-    row->addWidget(redo_);
-    row->addWidget(more);
-    column->addWidget(header);
+    bar.menuTooltip = QStringLiteral("মেনু");
+    auto header = std::make_shared<QPointer<ToolHeaderBar>>();
+    bar.menuAction = [this, header] {
+        // Opened under the menu button.
+        if (!*header || !(*header)->moreButton()) return;
+        QWidget* more = (*header)->moreButton();
+        menu_->popup(more->mapToGlobal(QPoint(0, more->height())));
+    };
+    auto* headerBar = new ToolHeaderBar(std::move(bar), page);
+    *header = headerBar;
+    headerBar->setObjectName(QStringLiteral("hs-editor-header"));
+    headerBar->setAttribute(Qt::WA_StyledBackground, true);
+    headerBar->setStyleSheet(
+        QStringLiteral("#hs-editor-header{background:white;border-bottom:1px solid #E0E3DE;}"));
+    if (QLayout* headerRow = headerBar->layout()) headerRow->setContentsMargins(8, 0, 8, 0);
+    column->addWidget(headerBar);
 
     canvas_ = new SketchCanvasView(*editor_, page);
     column->addWidget(canvas_, 1);

@@ -28,7 +28,10 @@ TEST(HomeGreeting, AddsTheFirstWordOfTheNameOnly) {
         {"    ", "শুভ সকাল"},
         {"  রহিম   উদ্দিন  ", "শুভ সকাল, রহিম"},
         {"Karim", "শুভ সকাল, Karim"},
-        {"\tSalma\nAkter", "শুভ সকাল, Salma"}};
+        {"\tSalma\nAkter", "শুভ সকাল, Salma"},
+        // A name typed with a no-break or an ideographic space between its words.
+        {"রহিম\u00A0উদ্দিন", "শুভ সকাল, রহিম"},
+        {"Salma\u3000Akter", "শুভ সকাল, Salma"}};
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(greetingLine(9, QString::fromUtf8(name)), QString::fromUtf8(expected)) << name;
     }

@@ -15,6 +15,7 @@
 #include "framework/media_settings.h"
 #include "framework/scope.h"
 #include "home_test_support.h"
+#include "shell/frame/appearance_toggle.h"
 #include "shell/frame/motion_elements.h"
 #include "shell/frame/motion_settings.h"
 #include "shell/home/home_header.h"
@@ -271,8 +272,8 @@ TEST_F(HomeScreenTest, AvatarShowsAWebPhotoOnceItHasCome) {
     setHomePhotoLoader({});
 }
 
-// A helpline that no longer fits in the first row follows the greeting 8 pixels after it, however
-// often the header changes between its forms.
+// A helpline that no longer fits in the first row follows the greeting 8 pixels after it, and one
+// that fits stands 6 before the next control, however often the header changes between its forms.
 TEST_F(HomeScreenTest, HelplineFollowsTheGreetingAfterAGap) {
     QWidget host;
     host.resize(900, 200);
@@ -294,6 +295,10 @@ TEST_F(HomeScreenTest, HelplineFollowsTheGreetingAfterAGap) {
         if (width == 900) {
             EXPECT_TRUE(header->helplineInFirstRow());
             EXPECT_LT(helpline->geometry().bottom(), greeting->geometry().top());
+            // In the first row the next control (the theme switch) stands 6 after it.
+            auto* toggle = header->findChild<AppearanceToggleButton*>();
+            ASSERT_NE(toggle, nullptr);
+            EXPECT_EQ(toggle->geometry().left() - (helpline->geometry().right() + 1), 6);
             continue;
         }
         EXPECT_FALSE(header->helplineInFirstRow());

@@ -4,6 +4,8 @@
 // ready), the honest pages of a build without them, and the layouts by window class.
 #include <QAccessible>
 #include <QStackedWidget>
+#include <QTest>
+#include <QVariantAnimation>
 
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
@@ -11,6 +13,7 @@
 #include "home_test_support.h"
 #include "shell/app_host.h"
 #include "shell/app_observables.h"
+#include "shell/frame/app_style.h"
 #include "shell/home/adaptive_navigation_scaffold.h"
 #include "shell/home/home_header.h"
 #include "shell/home/home_screen.h"
@@ -127,6 +130,45 @@ TEST_F(ShellTest, DockEntriesInOrderWithOnlyTheSectionSelected) {
         EXPECT_EQ(currentMainPage().value(), page);
     }
     EXPECT_EQ(clicks, expectedClicks);
+}
+
+// A press on a navigation item inks it with the accent: a 6 % highlight with a 10 % splash that
+// spreads from the press point over the item, held while pressed and faded out after release.
+TEST_F(ShellTest, APressInksANavigationItemWithAHighlightAndASplash) {
+    for (const int width : {500, 1280}) {
+        SCOPED_TRACE(width);
+        auto shell = makeShell(width);
+        // Search runs its action and never becomes selected: the item keeps its ground.
+        NavItem* entry = item(shell.get(), QStringLiteral("dock-search"));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_FALSE(entry->isSelectedDestination());
+        // Clear of the glyph and the label, inside the ink's rounded shape.
+        const QPoint at = width < 600 ? QPoint(5, entry->height() / 2)
+                                      : QPoint(entry->width() - 24, entry->height() / 2);
+        const auto colourAt = [entry](QPoint point) {
+            return entry->grab().toImage().pixelColor(point * entry->devicePixelRatioF());
+        };
+        const QColor ground = colourAt(at);
+        const QColor accent = paletteOf(entry).accentGreen;
+        // Highlight and splash over each other: 1 − 0.94 × 0.90 of the accent over the ground.
+        const double share = 1 - 0.94 * 0.90;
+        const auto inked = [&](int from, int to) { return qRound(from + (to - from) * share); };
+        QTest::mousePress(entry, Qt::LeftButton, Qt::NoModifier, at);
+        auto* spread = entry->findChild<QVariantAnimation*>(QStringLiteral("nav-item-ink-spread"));
+        ASSERT_NE(spread, nullptr);
+        spread->setCurrentTime(spread->duration());
+        EXPECT_DOUBLE_EQ(entry->inkSpread(), 1.0);
+        const QColor pressed = colourAt(at);
+        EXPECT_NEAR(pressed.red(), inked(ground.red(), accent.red()), 2);
+        EXPECT_NEAR(pressed.green(), inked(ground.green(), accent.green()), 2);
+        EXPECT_NEAR(pressed.blue(), inked(ground.blue(), accent.blue()), 2);
+        QTest::mouseRelease(entry, Qt::LeftButton, Qt::NoModifier, at);
+        auto* fade = entry->findChild<QVariantAnimation*>(QStringLiteral("nav-item-ink-fade"));
+        ASSERT_NE(fade, nullptr);
+        fade->setCurrentTime(fade->duration());
+        EXPECT_EQ(entry->inkStrength(), 0.0);
+        EXPECT_EQ(colourAt(at), ground);
+    }
 }
 
 TEST_F(ShellTest, TabsBadgeFollowsTheRunningSessions) {

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
+#include "framework/navigator.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "shell/registry/tool_scope.h"
 #include "shell/tabs/tool_session_manager.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -178,6 +180,41 @@ TEST_F(ProjectTabsTest, ClosingTheFirstRenumbersDefaultLabelsAndKeepsTitles) {
     manager.closeSession(b);
     pumpTurns(2);
     EXPECT_EQ(strip->height(), 0);
+}
+
+// A project's close button closes the tool as the desktop tab's does: the page in front is told
+// that the tool is closing, so a page that turns a back into a step inside the tool lets it go,
+// and the next press ends the session.
+TEST_F(ProjectTabsTest, TheCloseButtonClosesTheProjectNotAStepBackInsideIt) {
+    auto a = manager.addSession("measure-primer-easy");
+    auto b = manager.addSession("measure-primer-easy");
+    manager.setActiveSessionId(a->id);
+    auto* strip = stripIn(holderFor(a));
+    QWidget toolWindow;
+    auto* nav = new framework::Navigator(&toolWindow, b->navigatorKey.get());
+    const auto page = [](QWidget* parent) { return new QWidget(parent); };
+    nav->push(std::make_shared<framework::PageRoute>(page));
+    auto drawing = std::make_shared<framework::PageRoute>(page);
+    nav->push(drawing);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !nav->isTransitioning(); }));
+    // A half-drawn plot: a back only drops it; a close lets the page go.
+    std::vector<bool> asked;
+    auto guard = drawing->addPopGuard([&asked] {
+        asked.push_back(toolCloseInProgress());
+        return toolCloseInProgress();
+    });
+    window->show();
+    framework::findByKey<QAbstractButton>(strip, QStringLiteral("tool-project-tab-close-1"))
+        ->click();
+    EXPECT_EQ(manager.activeSessionId(), b->id);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !asked.empty(); }));
+    EXPECT_EQ(asked, std::vector<bool>{true});
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !drawing->isActive(); }));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !nav->isTransitioning(); }));
+    framework::findByKey<QAbstractButton>(strip, QStringLiteral("tool-project-tab-close-1"))
+        ->click();
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return manager.sessions().size() == 1; }));
+    EXPECT_EQ(manager.sessions().front()->id, a->id);
 }
 
 // A tab whose place changes from another project to this one glides from the look it showed to

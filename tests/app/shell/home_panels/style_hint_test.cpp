@@ -93,6 +93,7 @@ class StyleHintPulseTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ensureApp();
+        forgetStyleHintsEndedThisRun();
         window = std::make_unique<QWidget>();
         window->resize(400, 300);
         framework::provide<framework::MotionSource>(window.get(), &motion);
@@ -100,7 +101,7 @@ class StyleHintPulseTest : public ::testing::Test {
         pumpTurns(2);
     }
 
-    StyleHint* wrap(SystemTime now) {
+    StyleHint* wrap(SystemTime now, const std::string& id = "advance") {
         StyleHint::Options options;
         const std::string folder = dir.path().toStdString();
         options.appFolder = [folder] {
@@ -109,7 +110,7 @@ class StyleHintPulseTest : public ::testing::Test {
         options.clock = [now] { return now; };
         options.timers = timers.arm();
         button = new QLabel(QStringLiteral("স্টাইল"));
-        auto* hint = new StyleHint("advance", button, options, window.get());
+        auto* hint = new StyleHint(id, button, options, window.get());
         window->show();
         pumpTurns(2);
         return hint;
@@ -141,7 +142,34 @@ TEST_F(StyleHintPulseTest, FirstOpeningPulsesForSixSeconds) {
     EXPECT_FALSE(hint->pulsing());
     EXPECT_TRUE(hint->finished());
     EXPECT_DOUBLE_EQ(hint->childOpacity(), 1.0);
-    // The pulse is over for this opening only: the file still holds the moment.
+    // The file still holds the moment: the next start of the program shows the hint again.
+    EXPECT_EQ(readText(path()), "2026-03-05T09:07:00.000");
+}
+
+// Once its 6 seconds are over the hint counts as dismissed until the program starts again: the
+// workspace opened again in the same run stands still, another workspace's hint still pulses, and
+// after a new start the same file shows it again.
+TEST_F(StyleHintPulseTest, AHintThatPulsedItsSixSecondsStaysStillForTheRestOfTheRun) {
+    delete wrap(at("2026-03-05T09:07:00"));
+    timers.advance(6000ms);
+    auto* early = wrap(at("2026-03-05T09:07:00"));
+    ASSERT_TRUE(early->pulsing());
+    timers.advance(6000ms);
+    ASSERT_TRUE(early->finished());
+    delete early;
+
+    auto* again = wrap(at("2026-03-05T10:00:00"));
+    EXPECT_FALSE(again->showing());
+    EXPECT_FALSE(again->pulsing());
+    EXPECT_EQ(timers.armed(), 0);
+    delete again;
+    auto* other = wrap(at("2026-03-05T10:00:00"), "easy");
+    EXPECT_TRUE(other->pulsing());
+    delete other;
+
+    forgetStyleHintsEndedThisRun();
+    auto* nextRun = wrap(at("2026-03-06T10:00:00"));
+    EXPECT_TRUE(nextRun->pulsing());
     EXPECT_EQ(readText(path()), "2026-03-05T09:07:00.000");
 }
 

@@ -79,6 +79,21 @@ TEST_F(SurveyBoundary, RefusedOrUncheckedOutlinesAreTold) {
                               {EncodableValue("error"), EncodableValue("Self-intersection")}}));
          },
          "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।"},
+        // Only a "valid" of true lets an outline through: a reply without it, or with it as a
+        // text, is a refused order, not a failed check.
+        {"native reply without a verdict",
+         [this] {
+             native.reply(kFiles, "inspectPolygon",
+                          EncodableValue(EncodableMap{{EncodableValue("area"), EncodableValue(12.0)}}));
+         },
+         "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।"},
+        {"native verdict as a text",
+         [this] {
+             native.reply(kFiles, "inspectPolygon",
+                          EncodableValue(EncodableMap{
+                              {EncodableValue("valid"), EncodableValue(std::string("true"))}}));
+         },
+         "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।"},
         {"native answers null",
          [this] { native.reply(kFiles, "inspectPolygon", EncodableValue()); },
          "সীমানা যাচাই হয়নি: সীমানা যাচাই করা যায়নি"},

@@ -80,6 +80,39 @@ TEST_F(SheetToolHeaderTest, TheHeaderNamesTheToolOnTheLandingPanel) {
     EXPECT_NE(waitForDialogControl<QWidget>("tools-guide-title"), nullptr);
 }
 
+// The menu's entries lead with their 19-pixel icons in the header menu's dark green, the
+// destructive reset's in the danger red.
+TEST_F(SheetToolHeaderTest, MenuIconsAreDarkGreenAndTheResetsRed) {
+    openScreen();
+    openMenu();
+    // The icon's most saturated opaque pixel.
+    const auto inkOf = [](QPushButton* row) {
+        const QImage picture = row->icon().pixmap(row->iconSize()).toImage();
+        QColor best;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() == 255 && (!best.isValid() || c.value() < best.value())) best = c;
+            }
+        }
+        return best;
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <=
+               12;
+    };
+    for (const char* key : {"resc-menu-save", "resc-menu-open", "resc-menu-reset"}) {
+        QPushButton* row = menuRow(key);
+        ASSERT_NE(row, nullptr) << key;
+        EXPECT_EQ(row->iconSize(), QSize(19, 19)) << key;
+        const bool reset = QString::fromLatin1(key) == QStringLiteral("resc-menu-reset");
+        const QColor ink = inkOf(row);
+        EXPECT_TRUE(near(ink, reset ? QColor(0xDC, 0x26, 0x26) : QColor(0x10, 0x3D, 0x32)))
+            << key << " " << ink.name().toStdString();
+    }
+}
+
 TEST_F(SheetToolHeaderTest, ChoosingSaveAsksForTheNameAndCancelLeavesEverything) {
     openScreen();
     openMenu();
