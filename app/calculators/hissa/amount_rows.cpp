@@ -141,15 +141,17 @@ HissaLandRow::HissaLandRow(TextController* controller, TextChanged onChange,
     options.onChange = std::move(onChange);
     field_ = new NumberInputField(controller_, std::move(options), this);
     framework::setKey(field_, QStringLiteral("hissa-row-field"));
-    field_->setMinimumWidth(90);
+    // The field and the product box share the row's free width equally, as in the other amount
+    // rows; a long product shrinks to fit its box.
+    field_->setMinimumWidth(0);
     field_->setMaximumWidth(QWIDGETSIZE_MAX);
-    field_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    field_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row->addWidget(field_, 1);
 
     result_ = new RowResultBox(QString(), this);
     framework::setKey(result_, QStringLiteral("hissa-row-product"));
-    result_->setFixedWidth(128);
-    row->addWidget(result_);
+    result_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    row->addWidget(result_, 1);
 
     remove_ = closeButton(std::move(onRemove), this);
     framework::setKey(remove_, QStringLiteral("hissa-row-remove"));

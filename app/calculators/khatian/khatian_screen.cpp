@@ -387,6 +387,10 @@ void KhatianAnalysisScreenState::removeOwnerRow(const OwnerInputRow* row) {
     const auto found = std::find_if(ownerRows_.begin(), ownerRows_.end(),
                                     [row](const auto& candidate) { return candidate.get() == row; });
     if (found == ownerRows_.end()) return;
+    // The report keeps the removed owner as the row last held it.
+    refreshAnalysisTexts();
+    std::replace(resultOwnerRows_.begin(), resultOwnerRows_.end(), static_cast<const OwnerInputRow*>(found->get()),
+                 static_cast<const OwnerInputRow*>(nullptr));
     // The card that asked for this goes with the next rebuild; its fields still listen to the
     // controllers until then, so the row is released after it.
     ownerGraveyard_.push_back(std::move(*found));
@@ -398,6 +402,9 @@ void KhatianAnalysisScreenState::removeDagRow(const DagInputRow* row) {
     const auto found = std::find_if(dagRows_.begin(), dagRows_.end(),
                                     [row](const auto& candidate) { return candidate.get() == row; });
     if (found == dagRows_.end()) return;
+    refreshAnalysisTexts();
+    std::replace(resultDagRows_.begin(), resultDagRows_.end(), static_cast<const DagInputRow*>(found->get()),
+                 static_cast<const DagInputRow*>(nullptr));
     dagGraveyard_.push_back(std::move(*found));
     dagRows_.erase(found);
     markKhatianEdited();
@@ -410,6 +417,8 @@ void KhatianAnalysisScreenState::clearInputRows() {
     for (auto& row : dagRows_) dagGraveyard_.push_back(std::move(row));
     ownerRows_.clear();
     dagRows_.clear();
+    resultOwnerRows_.clear();
+    resultDagRows_.clear();
     builtSignature_.clear();
     nextOwnerId_ = 0;
     nextDagId_ = 0;
@@ -518,6 +527,13 @@ void KhatianAnalysisScreenState::runKhatianAnalysis() {
         return;
     }
     analysisResult_ = std::get<KhatianAnalysisResult>(std::move(outcome));
+    // The analysis took the usable rows in their order; the result keeps to those rows.
+    resultOwnerRows_.clear();
+    for (const auto& row : ownerRows_)
+        if (isUsableOwner(row->owner)) resultOwnerRows_.push_back(row.get());
+    resultDagRows_.clear();
+    for (const auto& row : dagRows_)
+        if (isUsableDag(row->dag)) resultDagRows_.push_back(row.get());
     ++resultSerial_;
     activeFormat_ = 1;
     step_ = 3;
@@ -525,6 +541,26 @@ void KhatianAnalysisScreenState::runKhatianAnalysis() {
     scheduleDraftAutosave();
     framework::showToast(screen(), QStringLiteral("রিপোর্ট তৈরি হয়েছে! নিচে স্ক্রল করুন বা প্রিন্ট করুন।"));
     afterThisFrame([this] { afterThisFrame([this] { scrollToReport(); }); });
+}
+
+void KhatianAnalysisScreenState::refreshAnalysisTexts() {
+    if (!analysisResult_) return;
+    KhatianAnalysisResult& r = *analysisResult_;
+    r.location = location_;
+    r.reporter = reporter_;
+    for (std::size_t i = 0; i < resultOwnerRows_.size() && i < r.owners.size(); ++i) {
+        if (!resultOwnerRows_[i]) continue;
+        r.owners[i] = resultOwnerRows_[i]->owner;
+        if (i < r.ownerResults.size()) r.ownerResults[i].owner = resultOwnerRows_[i]->owner;
+    }
+    for (std::size_t j = 0; j < resultDagRows_.size() && j < r.dags.size(); ++j) {
+        if (!resultDagRows_[j]) continue;
+        const KhatianDag& dag = resultDagRows_[j]->dag;
+        r.dags[j] = dag;
+        if (j < r.dagResults.size()) r.dagResults[j].dag = dag;
+        for (KhatianOwnerResult& owner : r.ownerResults)
+            if (j < owner.dagLands.size()) owner.dagLands[j].dag = dag;
+    }
 }
 
 void KhatianAnalysisScreenState::scrollToReport() {
@@ -546,12 +582,14 @@ void KhatianAnalysisScreenState::scrollToReport() {
 
 void KhatianAnalysisScreenState::copyKhatianReport() {
     if (!analysisResult_) return;
+    refreshAnalysisTexts();
     QApplication::clipboard()->setText(khatianReportText(*analysisResult_, activeFormat_));
     framework::showToast(screen(), QStringLiteral("রিপোর্ট কপি হয়েছে"));
 }
 
 void KhatianAnalysisScreenState::exportKhatianPdf(bool share) {
     if (!analysisResult_) return;
+    refreshAnalysisTexts();
     framework::showToast(screen(), share ? QStringLiteral("PDF তৈরি হচ্ছে...") : QStringLiteral("প্রিন্ট PDF তৈরি হচ্ছে..."));
     const KhatianAnalysisResult result = *analysisResult_;
     const int format = activeFormat_;
@@ -1351,6 +1389,7 @@ QWidget* KhatianAnalysisScreenState::buildReporterStep() {
         return new ToolPageList(items, true);
     }
 
+    refreshAnalysisTexts();
     const KhatianAnalysisResult& result = *analysisResult_;
     auto* format = keyed(new SegmentedChoice({QStringLiteral("ফরমেট ১ (বিস্তারিত)"), QStringLiteral("ফরমেট ২ (ছক)")},
                                              activeFormat_ - 1, [this](int index) { setActiveFormat(index + 1); }, false,

@@ -198,6 +198,12 @@ class KhatianAnalysisScreenState : public framework::ScreenState {
     ReporterInfo reporter_;
     std::unique_ptr<TextController> reporterName_, reporterTitle_, reporterMobile_;
     std::optional<KhatianAnalysisResult> analysisResult_;
+    // The rows whose owners and dags the result holds, in the result's order; an entry is null
+    // once its row is removed. The report shows the texts these rows hold now, with the figures
+    // of the analysis.
+    std::vector<const OwnerInputRow*> resultOwnerRows_;
+    std::vector<const DagInputRow*> resultDagRows_;
+    void refreshAnalysisTexts();
     int activeFormat_ = 1;
     KbPaper paper_ = KbPaper::a4;
     bool applyingDraft_ = false;

@@ -168,6 +168,20 @@ TEST_F(HissaScreenTest, ProductBoxCopiesOnlyWithAProduct) {
     EXPECT_EQ(window.messageText(), QStringLiteral("কপি হয়েছে — ১২.৫"));
 }
 
+// A land row is built like the other amount rows: the land field and the product box share the
+// row's free width equally, 8 px apart, the box 50 px high; a long product shrinks to fit.
+TEST_F(HissaScreenTest, LandFieldAndProductBoxShareTheRowEqually) {
+    open();
+    typeInto(shareField(), QStringLiteral("0.333333"));
+    typeInto(row(0)->field()->field(), QStringLiteral("123456.789"));
+    pumpTurns();
+    QWidget* field = row(0)->field();
+    QWidget* box = row(0)->resultBox();
+    EXPECT_NEAR(field->width(), box->width(), 1);
+    EXPECT_EQ(box->geometry().left() - field->geometry().right() - 1, 8);
+    EXPECT_EQ(box->height(), 50);
+}
+
 TEST_F(HissaScreenTest, AddingARowScrollsToTheEnd) {
     open();
     auto* bar = state->list()->verticalScrollBar();

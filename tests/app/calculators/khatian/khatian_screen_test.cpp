@@ -365,6 +365,59 @@ TEST_F(KhatianScreenTest, SampleAnalysisShowsTheReportInBothFormatsAndCopiesIt) 
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
+// The report refers to the wizard's own owner, dag and location records: a name or dag number
+// edited after the analysis shows in the report and its copy, while the figures stay
+// those of the analysis; a removed owner keeps its card as the row last held it.
+TEST_F(KhatianScreenTest, TextsEditedAfterTheAnalysisShowWithItsFigures) {
+    open();
+    state->loadSampleKhatian();
+    pumpTurns();
+    state->setStep(3);
+    pumpTurns();
+    next();
+    ASSERT_TRUE(state->analysisResult().has_value());
+    const double firstTotal = state->analysisResult()->ownerResults[0].total;
+    const QString firstLand = byKey<KitText>(QStringLiteral("report-owner-1-total"))->text();
+    const std::string thirdName = state->ownerRows()[2]->owner.name;
+
+    state->setStep(1);
+    pumpTurns();
+    const QString firstKey = QStringLiteral("owner-") + QString::number(state->ownerRows()[0]->owner.id);
+    clearField(input(firstKey + QStringLiteral("-name")));
+    typeIntoField(input(firstKey + QStringLiteral("-name")), QStringLiteral("নতুন নাম"));
+    // A share rewritten after the analysis changes no figure.
+    clearField(input(firstKey + QStringLiteral("-decimal")));
+    typeIntoField(input(firstKey + QStringLiteral("-decimal")), QStringLiteral("0.9"));
+    const QString thirdKey = QStringLiteral("owner-") + QString::number(state->ownerRows()[2]->owner.id);
+    tap(byKey<KhatianItemHeader>(thirdKey + QStringLiteral("-header"))->deleteButton());
+    pumpTurns();
+    ASSERT_EQ(state->ownerRows().size(), 2u);
+    state->setStep(2);
+    pumpTurns();
+    const QString dagKey = QStringLiteral("dag-") + QString::number(state->dagRows()[0]->dag.id);
+    clearField(input(dagKey + QStringLiteral("-no")));
+    typeIntoField(input(dagKey + QStringLiteral("-no")), QStringLiteral("99"));
+    state->setStep(0);
+    pumpTurns();
+    clearField(input(QStringLiteral("khatian-mouza")));
+
+    state->setStep(3);
+    pumpTurns();
+    ASSERT_TRUE(state->analysisResult().has_value());
+    EXPECT_EQ(byKey<KitText>(QStringLiteral("report-owner-1-name"))->text(), QStringLiteral("নতুন নাম"));
+    EXPECT_EQ(byKey<KitText>(QStringLiteral("report-owner-1-total"))->text(), firstLand);
+    EXPECT_DOUBLE_EQ(state->analysisResult()->ownerResults[0].total, firstTotal);
+    EXPECT_EQ(byKey<KitText>(QStringLiteral("report-dag-1-title"))->text(), QStringLiteral("দাগ ৯৯"));
+    EXPECT_EQ(byKey<KhatianReportView>(QStringLiteral("khatian-report-view"))->ownerCardCount(), 3);
+    EXPECT_EQ(byKey<KitText>(QStringLiteral("report-owner-3-name"))->text(), QString::fromStdString(thirdName));
+    EXPECT_EQ(byKey<KitText>(QStringLiteral("report-location-3"))->text(), QString());
+
+    tap(byKey(QStringLiteral("khatian-copy")));
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("নতুন নাম"))) << copied.toStdString();
+    EXPECT_EQ(copied, khatianReportText(*state->analysisResult(), 1));
+}
+
 TEST_F(KhatianScreenTest, PaperAdviceForManyOwnersInTheTable) {
     open();
     KhatianDraft draft = sampleKhatianDraft();
