@@ -357,7 +357,7 @@ void drawSeriesSection(InheritanceReportBuilder& b,
     if (nodes.empty()) return;
     if (!single) b.sectionHeading("ধারাবাহিক উত্তরাধিকার হিসাব");
     const double cw = b.contentWidth();
-    const std::vector<double> widths = {cw * 0.46, cw * 0.24, cw * 0.30};
+    const std::vector<double> widths = {cw * 0.30, cw * 0.24, cw * 0.46};
     const std::vector<PdfTextAlign> aligns(3, PdfTextAlign::left);
     RowStyle style;
     style.size = 9.2;

@@ -267,8 +267,8 @@ TEST_F(ReportTest, LegalReferencesOfAStep) {
     }
 }
 
-// A later phase's table gives the heir column the widest share: heir, the share in the phase and
-// the share of the main estate over 0.46, 0.24 and 0.30 of the content width.
+// A later phase's table: the heir, the share in the phase and the share of the main estate over
+// 0.30, 0.24 and 0.46 of the content width (the last carries the share with its fraction).
 TEST_F(ReportTest, LaterPhaseTableColumns) {
     auto node = std::make_shared<EstateNode>(2, false, Frac(1, 2), "পুত্র ১");
     node->counts.set("wife", 1);
@@ -284,7 +284,7 @@ TEST_F(ReportTest, LaterPhaseTableColumns) {
     };
     const double left = 40;
     const double width = 515.2756;
-    const double split1 = left + 0.46 * width;
+    const double split1 = left + 0.30 * width;
     const double split2 = split1 + 0.24 * width;
     // The header titles stand in the middle of their columns.
     const struct {
