@@ -283,6 +283,79 @@ TEST_F(SignInPagesTest, TheNoticeClosesWithItsCloseIcon) {
     EXPECT_TRUE(waitGone(QStringLiteral("auth-notice")));
 }
 
+// Pressing the login button turns its label into the waiting look by a cross-fade: halfway the
+// button paints both contents over each other, each half faded, unlike its look at rest; the
+// service's refusal brings the label back by a cross-fade too.
+TEST_F(SignInPagesTest, TheSubmitButtonCrossFadesIntoItsWaitingLookAndBack) {
+    fakeService().replaceRoute(
+        "POST", kLogin,
+        ScriptedReply::json(401, R"({"error":{"code":"INVALID_CREDENTIALS","message":"no"}})"));
+    typeInto(QStringLiteral("login-identifier"), QStringLiteral("rahim@example.com"));
+    typeInto(QStringLiteral("login-password"), QStringLiteral("password1"));
+    QWidget* submit = findShown(QStringLiteral("auth-submit"));
+    ASSERT_NE(submit, nullptr);
+    auto* fade = submit->findChild<QVariantAnimation*>(QStringLiteral("auth-button-cross-fade"));
+    auto* idle = submit->findChild<QWidget*>(QStringLiteral("auth-button-idle"));
+    auto* waiting = submit->findChild<QWidget*>(QStringLiteral("auth-button-loading"));
+    ASSERT_TRUE(fade && idle && waiting);
+    const QImage atRest = submit->grab().toImage();
+    // Halfway through the first fade, looked at the moment it starts (the service's answer may
+    // come any turn after).
+    struct Midway {
+        QImage picture;
+        bool bothShown = false;
+        bool overEachOther = false;
+        double idleOpacity = -1, waitingOpacity = -1;
+    } midway;
+    const auto opacityOf = [](QWidget* part) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(part->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    int fades = 0;
+    // The watch ends with the test: the button lives on in the program.
+    QObject watch;
+    QObject::connect(
+        fade, &QAbstractAnimation::stateChanged, &watch,
+        [&](QAbstractAnimation::State now, QAbstractAnimation::State) {
+            if (now != QAbstractAnimation::Running || fades++ > 0) return;
+            EXPECT_EQ(fade->duration(), 150);
+            fade->setCurrentTime(75);
+            midway.picture = submit->grab().toImage();
+            midway.bothShown = !idle->isHidden() && !waiting->isHidden();
+            midway.overEachOther = idle->geometry() == waiting->geometry();
+            midway.idleOpacity = opacityOf(idle);
+            midway.waitingOpacity = opacityOf(waiting);
+            if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+                programView()->grab().save(dir + QStringLiteral("/sign-in-submit-cross-fade.png"));
+            }
+        });
+    click(submit);
+    // The refusal comes; the label is back, at rest and undimmed.
+    QWidget* notice = waitShown(QStringLiteral("auth-notice"));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return fade->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_TRUE(waiting->isHidden());
+    EXPECT_FALSE(idle->isHidden());
+    EXPECT_EQ(submit->graphicsEffect(), nullptr);
+    EXPECT_EQ(fades, 2) << "one fade into the waiting look, one back";
+    EXPECT_TRUE(midway.bothShown);
+    EXPECT_TRUE(midway.overEachOther);
+    EXPECT_NEAR(midway.idleOpacity, 0.5, 0.05);
+    EXPECT_NEAR(midway.waitingOpacity, 0.5, 0.05);
+    ASSERT_EQ(midway.picture.size(), atRest.size());
+    int differing = 0;
+    for (int y = 0; y < atRest.height(); ++y) {
+        for (int x = 0; x < atRest.width(); ++x) {
+            if (colourDistance(midway.picture.pixelColor(x, y), atRest.pixelColor(x, y)) > 60) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_GT(differing, 40) << "halfway the label is already half faded";
+    click(notice->findChild<QWidget*>(QStringLiteral("auth-notice-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("auth-notice")));
+}
+
 // In a narrow window the terms line under the registration form wraps between words: every
 // piece of it, the link too, stays inside the card, on more than one line.
 TEST_F(SignInPagesTest, TheTermsLineWrapsInANarrowWindow) {

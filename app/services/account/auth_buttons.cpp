@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QVariantAnimation>
 
+#include "framework/motion.h"
 #include "framework/theme.h"
 #include "services/account/account_icon.h"
 #include "services/account/account_motion.h"
@@ -19,6 +21,8 @@ namespace quillmark {
 namespace {
 
 const QColor kGreenTop(0x1F, 0x6F, 0x52);
+// The room at either side of the primary button's content.
+constexpr int kContentMargin = 16;
 const QColor kGreenBottom(0x0E, 0x3B, 0x2C);
 
 // The white disc the Google mark sits in (seen on the dark theme's button surface).
@@ -72,8 +76,10 @@ void AuthButtonBase::setOnPressed(std::function<void()> onPressed) {
 void AuthButtonBase::setLoading(bool loading) {
     if (loading_ == loading) return;
     loading_ = loading;
-    showLoading(loading);
+    // The button's own dimming is settled first: a content fading inside a dimmed button would
+    // carry an effect inside an effect.
     refreshState();
+    showLoading(loading);
 }
 
 double AuthButtonBase::contentOpacity() const {
@@ -101,15 +107,15 @@ AuthPrimaryButton::AuthPrimaryButton(const QString& label, AccountGlyph icon,
     : AuthButtonBase(parent) {
     setMinimumHeight(54);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* stack = new QHBoxLayout(this);
-    stack->setContentsMargins(16, 0, 16, 0);
-
+    // The idle and the loading contents lie over each other in the middle of the button (placed
+    // by resizeEvent), so that the one can fade into the other.
     idle_ = new QWidget(this);
     idle_->setObjectName(QStringLiteral("auth-button-idle"));
     idle_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* idleRow = new QHBoxLayout(idle_);
     idleRow->setContentsMargins(0, 0, 0, 0);
     idleRow->setSpacing(8);
+    idleRow->addStretch(1);
     icon_ = new AccountIcon(icon, 20, Qt::white, idle_);
     idleRow->addWidget(icon_);
     label_ = new QLabel(label, idle_);
@@ -119,7 +125,7 @@ AuthPrimaryButton::AuthPrimaryButton(const QString& label, AccountGlyph icon,
     label_->setFont(font);
     label_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     idleRow->addWidget(label_);
-    stack->addWidget(idle_, 0, Qt::AlignCenter);
+    idleRow->addStretch(1);
 
     busy_ = new QWidget(this);
     busy_->setObjectName(QStringLiteral("auth-button-loading"));
@@ -127,13 +133,31 @@ AuthPrimaryButton::AuthPrimaryButton(const QString& label, AccountGlyph icon,
     auto* busyRow = new QHBoxLayout(busy_);
     busyRow->setContentsMargins(0, 0, 0, 0);
     busyRow->setSpacing(10);
+    busyRow->addStretch(1);
     busyRow->addWidget(authSpinner(18, Qt::white, busy_));
     auto* wait = new QLabel(QStringLiteral("অপেক্ষা করুন…"), busy_);
     wait->setFont(font);
     wait->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     busyRow->addWidget(wait);
-    stack->addWidget(busy_, 0, Qt::AlignCenter);
+    busyRow->addStretch(1);
     busy_->hide();
+
+    crossFade_ = new QVariantAnimation(this);
+    crossFade_->setObjectName(QStringLiteral("auth-button-cross-fade"));
+    crossFade_->setStartValue(0.0);
+    crossFade_->setEndValue(1.0);
+    connect(crossFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double t = value.toDouble();
+        QWidget* arriving = loading() ? busy_ : idle_;
+        QWidget* leaving = loading() ? idle_ : busy_;
+        if (auto* in = qobject_cast<QGraphicsOpacityEffect*>(arriving->graphicsEffect())) {
+            in->setOpacity(t);
+        }
+        if (auto* out = qobject_cast<QGraphicsOpacityEffect*>(leaving->graphicsEffect())) {
+            out->setOpacity(1.0 - t);
+        }
+    });
+    connect(crossFade_, &QVariantAnimation::finished, this, [this] { settleContents(); });
 
     setAccessibleName(label);
     setOnPressed(std::move(onPressed));
@@ -153,11 +177,62 @@ QSize AuthPrimaryButton::sizeHint() const {
     return {240, 54};
 }
 
+QSize AuthPrimaryButton::minimumSizeHint() const {
+    const QSize idle = idle_->minimumSizeHint();
+    const QSize busy = busy_->minimumSizeHint();
+    return {std::max(idle.width(), busy.width()) + 2 * kContentMargin, 54};
+}
+
+void AuthPrimaryButton::resizeEvent(QResizeEvent* event) {
+    const QRect content = rect().adjusted(kContentMargin, 0, -kContentMargin, 0);
+    idle_->setGeometry(content);
+    busy_->setGeometry(content);
+    AuthButtonBase::resizeEvent(event);
+}
+
+void AuthPrimaryButton::settleContents() {
+    crossFade_->stop();
+    idle_->setGraphicsEffect(nullptr);
+    busy_->setGraphicsEffect(nullptr);
+    idle_->setVisible(!loading());
+    busy_->setVisible(loading());
+}
+
 void AuthPrimaryButton::showLoading(bool loading) {
-    idle_->setVisible(!loading);
-    busy_->setVisible(loading);
-    // The contents cross over with a short fade (none when motion is off).
-    fadeInWithMotion(loading ? busy_ : idle_, std::chrono::milliseconds(150));
+    QWidget* arriving = loading ? busy_ : idle_;
+    QWidget* leaving = loading ? idle_ : busy_;
+    // A fade inside an ancestor's effect would not be painted as its own, so none is run there
+    // (nor when motion is off or the button is not on screen).
+    bool insideEffect = false;
+    for (QWidget* above = this; above; above = above->parentWidget()) {
+        if (above->graphicsEffect()) insideEffect = true;
+    }
+    const std::chrono::milliseconds length =
+        insideEffect ? std::chrono::milliseconds(0)
+                     : framework::motionDurationOf(this, std::chrono::milliseconds(150));
+    if (length.count() <= 0 || !isVisible() || leaving->isHidden()) {
+        settleContents();
+        return;
+    }
+    // A change back while a fade runs starts from the opacities it had reached.
+    const auto opacityOf = [](QWidget* part) {
+        if (part->isHidden()) return 0.0;
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(part->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    const double from = opacityOf(arriving);
+    crossFade_->stop();
+    auto* in = new QGraphicsOpacityEffect(arriving);
+    in->setOpacity(from);
+    arriving->setGraphicsEffect(in);
+    auto* out = new QGraphicsOpacityEffect(leaving);
+    out->setOpacity(1.0 - from);
+    leaving->setGraphicsEffect(out);
+    arriving->show();
+    leaving->show();
+    crossFade_->setStartValue(from);
+    crossFade_->setDuration(int(length.count()));
+    crossFade_->start();
 }
 
 void AuthPrimaryButton::paintEvent(QPaintEvent*) {

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QTimer;
+class QVariantAnimation;
 
 namespace quillmark {
 
@@ -68,16 +69,24 @@ class AuthPrimaryButton : public AuthButtonBase {
     QString label() const;
     void setLabel(const QString& label, AccountGlyph icon);
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   protected:
     void showLoading(bool loading) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Ends a cross-fade: only the content of the current state shows, without a fade effect.
+    void settleContents();
+
     QWidget* idle_ = nullptr;
     AccountIcon* icon_ = nullptr;
     QLabel* label_ = nullptr;
     QWidget* busy_ = nullptr;
+    // Fades the leaving content out while the arriving one fades in (keyed
+    // "auth-button-cross-fade").
+    QVariantAnimation* crossFade_ = nullptr;
 };
 
 class GoogleSignInButton : public AuthButtonBase {

@@ -387,7 +387,6 @@ void SignInScreenState::build() {
     } else {
         submit_->setLabel(QStringLiteral("অ্যাকাউন্ট খুলুন"), AccountGlyph::personAdd);
     }
-    submit_->setLoading(submitting_);
     if (isBusy) {
         submit_->setOnPressed({});
     } else {
@@ -399,6 +398,9 @@ void SignInScreenState::build() {
             }
         });
     }
+    // Set after the action, so that the label comes back from the waiting look in its cross-fade
+    // and not in the dimmed look of a button left without its action for a moment.
+    submit_->setLoading(submitting_);
     switchLink_->setText(tab_ == 0 ? QStringLiteral("অ্যাকাউন্ট নেই? নতুন অ্যাকাউন্ট খুলুন")
                                    : QStringLiteral("আগেই অ্যাকাউন্ট আছে? লগইন করুন"));
 }

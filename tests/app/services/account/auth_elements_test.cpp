@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 #include <cmath>
 
 #include "framework/keys.h"
@@ -116,7 +118,8 @@ TEST_F(AuthElements, PrimaryButtonIsEnabledOnlyWithAnActionAndWithoutLoading) {
     button.setLoading(true);
     EXPECT_FALSE(button.isEnabled());
     EXPECT_TRUE(loading->isVisible());
-    EXPECT_FALSE(idle->isVisible());
+    // The idle content fades out as the loading one comes.
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return idle->isHidden(); }));
     EXPECT_EQ(button.contentOpacity(), 1.0) << "the loading look is not dimmed";
     EXPECT_EQ(loading->findChild<QLabel*>()->text(), QStringLiteral("অপেক্ষা করুন…"));
     button.click();
@@ -305,6 +308,68 @@ TEST_F(AuthElements, SplashBackdropDropsItsBlobsInTheDarkTheme) {
 }  // namespace
 
 namespace {
+
+// The opacity a content of the button is painted at: its fade's, else whole while shown.
+double shownOpacity(QWidget* part) {
+    if (part->isHidden()) return 0;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(part->graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
+}
+
+// Going into loading and back, the leaving content fades out while the arriving one fades in
+// over 150 ms, both in the middle of the button; without motion they change places at once.
+TEST_F(AuthElements, ThePrimaryButtonsContentsCrossFadeWhileMotionIsOn) {
+    for (const bool animationsOff : {false, true}) {
+        QWidget host;
+        framework::MediaSettings media;
+        media.disableAnimations = animationsOff;
+        framework::MediaSettingsHost settings(&host, media);
+        auto* button =
+            new AuthPrimaryButton(QStringLiteral("প্রবেশ করুন"), AccountGlyph::login, [] {}, &host);
+        button->resize(320, 54);
+        host.resize(320, 54);
+        host.show();
+        pumpTurns();
+        auto* idle = framework::findByKey<QWidget>(button, QStringLiteral("auth-button-idle"));
+        auto* busy = framework::findByKey<QWidget>(button, QStringLiteral("auth-button-loading"));
+        ASSERT_TRUE(idle && busy);
+        for (const bool loading : {true, false}) {
+            QWidget* arriving = loading ? busy : idle;
+            QWidget* leaving = loading ? idle : busy;
+            button->setLoading(loading);
+            auto* fade = button->findChild<QVariantAnimation*>(
+                QStringLiteral("auth-button-cross-fade"));
+            const bool fading = fade && fade->state() == QAbstractAnimation::Running;
+            EXPECT_EQ(fading, !animationsOff) << "animations off: " << animationsOff;
+            if (fading) {
+                EXPECT_EQ(fade->duration(), 150);
+                fade->pause();
+                fade->setCurrentTime(75);
+                pumpTurns();
+                EXPECT_NEAR(shownOpacity(arriving), 0.5, 0.05) << loading;
+                EXPECT_NEAR(shownOpacity(leaving), 0.5, 0.05) << loading;
+                // The two lie over each other, not side by side.
+                EXPECT_EQ(arriving->geometry(), leaving->geometry()) << loading;
+                const QPoint middle = button->rect().center();
+                for (QWidget* part : {arriving, leaving}) {
+                    QRect ink;
+                    for (QWidget* child : part->findChildren<QWidget*>()) {
+                        if (!child->isHidden()) ink |= child->geometry();
+                    }
+                    EXPECT_LE(std::abs(part->mapTo(button, ink.center()).x() - middle.x()), 2)
+                        << loading;
+                }
+                fade->resume();
+                ASSERT_TRUE(quillmark::testing::pumpUntil(
+                    [&] { return fade->state() != QAbstractAnimation::Running; }));
+                pumpTurns();
+            }
+            EXPECT_TRUE(arriving->isVisible()) << loading;
+            EXPECT_FALSE(leaving->isVisible()) << loading;
+            EXPECT_EQ(arriving->graphicsEffect(), nullptr) << "a settled content has no effect";
+        }
+    }
+}
 
 TEST_F(AuthElements, TheFieldMessageFadesInOnlyWhileMotionIsOn) {
     for (const bool animationsOff : {false, true}) {
