@@ -565,13 +565,24 @@ TEST_F(PrintDeskProgramTest, TheQrDialogTakesALinkOrTextOfWideSpacesForEmpty) {
 
 // The contact inputs are taller than the room the window leaves the dialog: each box can still be
 // brought into view whole, the two-line address as well, and none is squeezed under the preview.
-TEST_F(PrintDeskProgramTest, TheQrDialogsContactFieldsCanEachBeSeenWhole) {
+TEST_F(PrintDeskProgramTest, TheQrDialogShowsEachModesFieldsWhole) {
     ASSERT_NO_FATAL_FAILURE(openPrintDesk());
     ASSERT_NO_FATAL_FAILURE(startNewPad());
     click(waitShown(QStringLiteral("pd-page-setup")));
     ASSERT_NE(waitShown(QStringLiteral("pd-page-setup-panel")), nullptr) << shownKeys();
     click(shownButton(QStringLiteral("pd-setup-qr-edit")));
     ASSERT_TRUE(waitRested(waitShown(QStringLiteral("pd-qr-close")))) << shownKeys();
+    // From the one-line link to the free text's four lines: they and the preview fit the window,
+    // so the dialog grows to show them whole, with no scrolling.
+    click(waitShown(QStringLiteral("pd-qr-mode-text")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-qr-field-text")), nullptr) << shownKeys();
+    pumpTurns(40);
+    shoot(QStringLiteral("print-desk-qr-text"));
+    for (const char* key : {"pd-qr-field-text", "pd-qr-preview", "pd-qr-mode-text"}) {
+        QWidget* shown = waitShown(QLatin1String(key));
+        ASSERT_NE(shown, nullptr) << key;
+        EXPECT_EQ(shown->visibleRegion().boundingRect(), shown->rect()) << key;
+    }
     click(waitShown(QStringLiteral("pd-qr-mode-contact")));
     QWidget* dialog = waitShown(QStringLiteral("pd-qr-dialog"));
     ASSERT_NE(dialog, nullptr) << shownKeys();

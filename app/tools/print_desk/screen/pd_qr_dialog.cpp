@@ -9,8 +9,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSizePolicy>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -70,10 +73,13 @@ class BodyScroll : public QScrollArea {
     }
 
     bool hasHeightForWidth() const override { return true; }
+    // Asked at the width left beside a scroll bar: had the bar come once (while the dialog was
+    // still opening), the narrower body could wrap its chips and keep needing it.
     int heightForWidth(int width) const override {
         QLayout* contents = widget() ? widget()->layout() : nullptr;
         if (!contents) return 0;
-        return contents->hasHeightForWidth() ? contents->totalHeightForWidth(width)
+        const int inner = std::max(0, width - verticalScrollBar()->sizeHint().width());
+        return contents->hasHeightForWidth() ? contents->totalHeightForWidth(inner)
                                              : contents->totalSizeHint().height();
     }
     QSize sizeHint() const override {
@@ -87,9 +93,23 @@ class BodyScroll : public QScrollArea {
   protected:
     // New inputs ask the dialog again how tall it should be.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        if (watched == widget() && event->type() == QEvent::LayoutRequest && !asking_) {
+            // Once the body has laid out its new contents, not before: their old sizes would
+            // give the old height.
+            asking_ = true;
+            QTimer::singleShot(0, this, [this] {
+                asking_ = false;
+                if (QLayout* contents = widget() ? widget()->layout() : nullptr) {
+                    contents->activate();
+                }
+                updateGeometry();
+            });
+        }
         return QScrollArea::eventFilter(watched, event);
     }
+
+  private:
+    bool asking_ = false;
 };
 
 }  // namespace
