@@ -600,8 +600,8 @@ TEST_F(PrintDeskProgramTest, TheQrDialogShowsEachModesFieldsWhole) {
         const QRect shown(box->mapTo(programView(), QPoint(0, 0)), box->size());
         EXPECT_TRUE(programView()->rect().contains(shown));
         EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect())
-            << "only " << box->visibleRegion().boundingRect().height() << " of "
-            << box->height() << " shown";
+            << "only " << box->visibleRegion().boundingRect().height() << " of " << box->height()
+            << " shown";
     }
     // The address keeps its two lines.
     auto* address = qobject_cast<QPlainTextEdit*>(waitShown(QStringLiteral("pd-qr-field-address")));
