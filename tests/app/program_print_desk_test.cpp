@@ -563,6 +563,52 @@ TEST_F(PrintDeskProgramTest, TheQrDialogTakesALinkOrTextOfWideSpacesForEmpty) {
     EXPECT_EQ(add->text(), QStringLiteral("QR যোগ করুন"));
 }
 
+// The contact inputs are taller than the room the window leaves the dialog: each box can still be
+// brought into view whole, the two-line address as well, and none is squeezed under the preview.
+TEST_F(PrintDeskProgramTest, TheQrDialogShowsEachModesFieldsWhole) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-page-setup")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-page-setup-panel")), nullptr) << shownKeys();
+    click(shownButton(QStringLiteral("pd-setup-qr-edit")));
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("pd-qr-close")))) << shownKeys();
+    // From the one-line link to the free text's four lines: they and the preview fit the window,
+    // so the dialog grows to show them whole, with no scrolling.
+    click(waitShown(QStringLiteral("pd-qr-mode-text")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-qr-field-text")), nullptr) << shownKeys();
+    pumpTurns(40);
+    shoot(QStringLiteral("print-desk-qr-text"));
+    for (const char* key : {"pd-qr-field-text", "pd-qr-preview", "pd-qr-mode-text"}) {
+        QWidget* shown = waitShown(QLatin1String(key));
+        ASSERT_NE(shown, nullptr) << key;
+        EXPECT_EQ(shown->visibleRegion().boundingRect(), shown->rect()) << key;
+    }
+    click(waitShown(QStringLiteral("pd-qr-mode-contact")));
+    QWidget* dialog = waitShown(QStringLiteral("pd-qr-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    pumpTurns(20);
+    shoot(QStringLiteral("print-desk-qr-contact"));
+    for (const char* name : {"name", "phone", "email", "org", "address"}) {
+        SCOPED_TRACE(name);
+        QWidget* box = waitShown(QStringLiteral("pd-qr-field-") + QLatin1String(name));
+        ASSERT_NE(box, nullptr) << shownKeys();
+        for (QWidget* w = box->parentWidget(); w && w != dialog; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(box, 0, 0);
+        }
+        pumpTurns(4);
+        const QRect shown(box->mapTo(programView(), QPoint(0, 0)), box->size());
+        EXPECT_TRUE(programView()->rect().contains(shown));
+        EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect())
+            << "only " << box->visibleRegion().boundingRect().height() << " of " << box->height()
+            << " shown";
+    }
+    // The address keeps its two lines.
+    auto* address = qobject_cast<QPlainTextEdit*>(waitShown(QStringLiteral("pd-qr-field-address")));
+    ASSERT_NE(address, nullptr);
+    EXPECT_GE(address->height(), 2 * address->fontMetrics().lineSpacing());
+}
+
 // The labels of the shown buttons inside `root` that the user cannot read whole, each with what
 // is wrong with it; `counted` adds the buttons looked at.
 QStringList unseenLabelsIn(QWidget* root, int& counted) {

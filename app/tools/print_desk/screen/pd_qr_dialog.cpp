@@ -1,5 +1,6 @@
 #include "tools/print_desk/screen/pd_qr_dialog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -7,7 +8,12 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSizePolicy>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -54,6 +60,57 @@ const ModeChip kChips[] = {{PdQrMode::image, "image", "ছবি আপলোড
                            {PdQrMode::link, "link", "লিংক"},
                            {PdQrMode::contact, "contact", "কন্টাক্ট"},
                            {PdQrMode::text, "text", "লেখা"}};
+
+// The dialog's middle: it asks for the whole height of what it holds, so that the dialog is as
+// tall as its inputs where the window allows, and it can shrink, so that a shorter dialog scrolls
+// them instead of squeezing the lower fields under the preview.
+class BodyScroll : public QScrollArea {
+  public:
+    explicit BodyScroll(QWidget* parent = nullptr) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    // Asked at the width left beside a scroll bar: had the bar come once (while the dialog was
+    // still opening), the narrower body could wrap its chips and keep needing it.
+    int heightForWidth(int width) const override {
+        QLayout* contents = widget() ? widget()->layout() : nullptr;
+        if (!contents) return 0;
+        const int inner = std::max(0, width - verticalScrollBar()->sizeHint().width());
+        return contents->hasHeightForWidth() ? contents->totalHeightForWidth(inner)
+                                             : contents->totalSizeHint().height();
+    }
+    QSize sizeHint() const override {
+        const QSize base = QScrollArea::sizeHint();
+        QLayout* contents = widget() ? widget()->layout() : nullptr;
+        const int w = contents ? contents->totalSizeHint().width() : base.width();
+        return {w, heightForWidth(width() > 0 ? width() : w)};
+    }
+    QSize minimumSizeHint() const override { return {0, 60}; }
+
+  protected:
+    // New inputs ask the dialog again how tall it should be.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest && !asking_) {
+            // Once the body has laid out its new contents, not before: their old sizes would
+            // give the old height.
+            asking_ = true;
+            QTimer::singleShot(0, this, [this] {
+                asking_ = false;
+                if (QLayout* contents = widget() ? widget()->layout() : nullptr) {
+                    contents->activate();
+                }
+                updateGeometry();
+            });
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+  private:
+    bool asking_ = false;
+};
 
 }  // namespace
 
@@ -145,7 +202,12 @@ QrDialog::QrDialog(const PdController& controller, Close close, PicturePicker pi
     heading->addWidget(closer);
     column->addLayout(heading);
 
-    column->addWidget(new PdNoteText(QStringLiteral(
+    scroll_ = new BodyScroll();
+    auto* body = new QWidget();
+    auto* middle = new QVBoxLayout(body);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(10);
+    middle->addWidget(new PdNoteText(QStringLiteral(
         "নিজের QR ছবি দিন, অথবা লিংক / কন্টাক্ট / লেখা দিয়ে QR তৈরি করুন। না দিলে প্যাডের "
         "QR ঘর ফাঁকা থাকবে।")));
     if (!pageShowsQrCell(controller.document)) {
@@ -154,7 +216,7 @@ QrDialog::QrDialog(const PdController& controller, Close close, PicturePicker pi
                            "কোডের ঘর\" চালু করুন।"),
             QColor(0xB4, 0x53, 0x09));
         framework::setKey(amber, QStringLiteral("pd-qr-no-cell"));
-        column->addWidget(amber);
+        middle->addWidget(amber);
     }
 
     // The mode chips flow onto a second row when the dialog is narrow.
@@ -169,13 +231,15 @@ QrDialog::QrDialog(const PdController& controller, Close close, PicturePicker pi
         connect(button, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
         chipRow->addWidget(button);
     }
-    column->addWidget(chips_);
+    middle->addWidget(chips_);
 
     inputs_ = new QWidget();
+    // As tall as its fields: where the dialog is short the body scrolls instead.
+    inputs_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     inputsColumn_ = new QVBoxLayout(inputs_);
     inputsColumn_->setContentsMargins(0, 0, 0, 0);
     inputsColumn_->setSpacing(8);
-    column->addWidget(inputs_);
+    middle->addWidget(inputs_);
 
     preview_ = new QLabel();
     preview_->setFixedSize(kPreviewSide, kPreviewSide);
@@ -186,13 +250,16 @@ QrDialog::QrDialog(const PdController& controller, Close close, PicturePicker pi
     code_->setGeometry(1, 1, kPreviewSide - 2, kPreviewSide - 2);
     framework::setKey(code_, QStringLiteral("pd-qr-preview-code"));
     code_->hide();
-    column->addWidget(preview_, 0, Qt::AlignHCenter);
+    middle->addWidget(preview_, 0, Qt::AlignHCenter);
 
     error_ = new QLabel();
     error_->setStyleSheet(QStringLiteral("color:#DC2626;"));
     error_->setWordWrap(true);
     framework::setKey(error_, QStringLiteral("pd-qr-error"));
-    column->addWidget(error_);
+    middle->addWidget(error_);
+    middle->addStretch(1);
+    scroll_->setWidget(body);
+    column->addWidget(scroll_, 1);
 
     PdActionButtonSpec removeSpec;
     removeSpec.label = QStringLiteral("QR সরান");

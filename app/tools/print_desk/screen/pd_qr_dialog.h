@@ -16,6 +16,7 @@
 #include "tools/print_desk/print_page_names.h"
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quillmark::printdesk {
@@ -73,6 +74,8 @@ class QrDialog : public QWidget {
     QrDialogState state_;
     Close close_;
     PicturePicker picker_;
+    // The inputs, the preview and the error line, between the fixed title and bottom bar.
+    QScrollArea* scroll_ = nullptr;
     QWidget* inputs_ = nullptr;
     QVBoxLayout* inputsColumn_ = nullptr;
     QWidget* chips_ = nullptr;
