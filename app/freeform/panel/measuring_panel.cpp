@@ -124,7 +124,11 @@ BoundaryProgress boundaryProgress(const FreeformWorkspace& workspace, const Meas
     if (progress.total > 0) {
         progress.fraction = std::clamp(
             static_cast<double>(progress.done) / static_cast<double>(progress.total), 0.0, 1.0);
-        progress.percent = static_cast<int>(std::lround(progress.fraction * 100.0));
+        // From done × 100 / total: the fraction times 100 can fall just short of an exact half.
+        progress.percent = std::clamp(
+            static_cast<int>(std::lround(static_cast<double>(progress.done) * 100.0 /
+                                         static_cast<double>(progress.total))),
+            0, 100);
     }
     return progress;
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <vector>
 
 #include "freeform/measure/measurement_keys.h"
@@ -82,6 +83,35 @@ TEST(MeasuringPanel, SideStepShowsProgressInBengaliDigits) {
         EXPECT_NEAR(bar->value() / 1000.0, c.fraction, 0.001) << c.name;
         EXPECT_EQ(bar->height(), 4);
         EXPECT_EQ(byKey(&panel, "method-chips"), nullptr) << c.name;
+    }
+}
+
+// A percentage that lands exactly on a half rounds up, even where done/total has no exact
+// binary form (23 of 40 is 57.5, not 57.4999...).
+TEST(MeasuringPanel, SideStepRoundsAnExactHalfPercentUp) {
+    struct Case {
+        int sides;
+        int done;
+        const char* percent;
+    };
+    const Case cases[] = {{40, 23, "৫৮%"}, {40, 3, "৮%"}, {8, 1, "১৩%"}};
+    for (const Case& c : cases) {
+        PanelHarness h;
+        ProjectDocument document;
+        for (int i = 0; i < c.sides; ++i) {
+            BoundaryPoint p;
+            const double turn = 2 * 3.14159265358979 * i / c.sides;
+            p.x = 100 * std::cos(turn);
+            p.y = 100 * std::sin(turn);
+            document.points.push_back(p);
+        }
+        for (int i = 0; i < c.done; ++i) document.numericInputs[sideKey(i)] = 10;
+        h.load(std::move(document));
+        MeasuringPanel panel(h.ws());
+
+        auto* badge = byKey<PanelBadge>(&panel, "side-step-percent");
+        ASSERT_NE(badge, nullptr) << c.sides << "/" << c.done;
+        EXPECT_EQ(badge->text().toStdString(), c.percent) << c.sides << "/" << c.done;
     }
 }
 
