@@ -1239,7 +1239,7 @@ TEST_F(PickTools, CutLayerPaintsThePartsInTheirColours) {
         return image;
     };
     const QImage image = paintedWith(false);
-    // Part ক (x 30..100) is tinted green, part খ (x 0..30) amber, read where no caption lies:
+    // The cut side ক (x 30..100) is tinted green, খ (x 0..30) amber, read where no caption lies:
     // plan (90, 45) and (5, 10).
     const QColor a = image.pixelColor(50 + 90 * 3, 50 + 45 * 3);
     const QColor b = image.pixelColor(50 + 5 * 3, 50 + 10 * 3);
