@@ -30,6 +30,16 @@ AnchoredEndpoint endpoint(double x, double y) {
 
 }  // namespace
 
+// The unfinished steps of the drafting commands: a command that starts ends the others, so that
+// no earlier preview or half-placed point stays on the canvas under the new one.
+void clearAnnotationDrafts(FreeformWorkspace& workspace) {
+    WorkspaceUiState& ui = workspaceUiStateOf(workspace);
+    ui.lineCommand.reset();
+    ui.boundaryCommand.reset();
+    ui.pendingPick.reset();
+    ui.pendingFirstPoint.reset();
+}
+
 // --- LINE ---
 
 void startLineCommand(FreeformWorkspace& workspace) {
@@ -48,6 +58,11 @@ void startLineCommand(FreeformWorkspace& workspace) {
 }
 
 void startCadLine(FreeformWorkspace& workspace) {
+    // The other drafts end here; a running chain is replaced by the new one, which says so.
+    WorkspaceUiState& ui = workspaceUiStateOf(workspace);
+    ui.boundaryCommand.reset();
+    ui.pendingPick.reset();
+    ui.pendingFirstPoint.reset();
     startLineCommand(workspace);
     workspace.showToast("Line: point দিতে থাকুন। Enter/Space বা শেষ করুন-এ command শেষ হবে।");
 }
@@ -156,6 +171,7 @@ void startBoundaryRepeat(FreeformWorkspace& workspace) {
 }
 
 void startCadBoundary(FreeformWorkspace& workspace, bool withDimensions) {
+    clearAnnotationDrafts(workspace);
     activateBoundaryCommand(workspace);
     // Read again: switching the tool may have replaced the command state.
     BoundaryCommandState* state = boundaryCommandState(workspace);

@@ -16,6 +16,10 @@ namespace quillmark::freeform {
 inline constexpr const char* kCadLineTool = "cad-line";
 inline constexpr const char* kCadBoundaryTool = "cad-boundary";
 
+// Drops the LINE and BO commands and the pending pick and first point, as every drafting command
+// does before it starts.
+void clearAnnotationDrafts(FreeformWorkspace& workspace);
+
 // --- LINE ---
 // A fresh chain from the LINE command's own keys and bar (repeat after a finished chain).
 void startLineCommand(FreeformWorkspace& workspace);

@@ -39,10 +39,6 @@ std::optional<double> measuredInput(const ProjectDocument& document, const std::
     return std::nullopt;
 }
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 bool measuringPhase(FreeformWorkflow phase) {
     return phase == FreeformWorkflow::inputting || phase == FreeformWorkflow::calculating;
 }
@@ -70,23 +66,18 @@ void paintDiagonals(QPainter& painter, const CanvasPaintContext& context,
         const QPointF b = screen(context, points[static_cast<std::size_t>(d.to)]);
         drawDashedLine(painter, a, b, diagonalPen, 7, 4);
         const auto value = measuredInput(context.document(), d.key);
-        PillTextStyle style;
-        style.size = captionSize;
-        style.bold = true;
-        style.rotationDegrees =
-            uprightDegrees(std::atan2(b.y() - a.y(), b.x() - a.x()) * 180 / std::numbers::pi);
-        style.background = QColor(255, 255, 255, 238);
-        style.padX = 5;
-        style.padY = 2;
-        if (value) {
-            style.color = QColor(0x11, 0x18, 0x27);
-            style.border = QColor(0xE0, 0xE3, 0xDE);
-        } else {
-            style.color = QColor(0xEF, 0x44, 0x44);
-            style.border = QColor(0xEF, 0x44, 0x44, 128);
-        }
+        CanvasTextOptions options;
+        options.bold = true;
+        options.rotation =
+            uprightDegrees(std::atan2(b.y() - a.y(), b.x() - a.x()) * 180 / std::numbers::pi) *
+            std::numbers::pi / 180;
+        options.background = QColor(255, 255, 255, 238);
+        options.padX = 5;
+        options.padY = 2;
+        options.border = value ? QColor(0xE0, 0xE3, 0xDE) : QColor(0xEF, 0x44, 0x44, 128);
+        const QColor ink = value ? QColor(0x11, 0x18, 0x27) : QColor(0xEF, 0x44, 0x44);
         const std::string text = value ? formatLength(*value, unit) : std::string("Tap");
-        drawPillText(painter, (a + b) / 2, qt(text), style);
+        drawCanvasText(painter, text, (a + b) / 2, ink, captionSize, options);
     }
 }
 
@@ -97,15 +88,14 @@ void paintAngles(QPainter& painter, const CanvasPaintContext& context,
     for (const int i : angleHotspotVertices(plan)) {
         if (i < 0 || i >= n) continue;
         const auto value = measuredInput(context.document(), angleInputKey(i));
-        PillTextStyle style;
-        style.size = 0.95 * captionSize;
-        style.bold = true;
-        style.color = Qt::white;
-        style.background = value ? QColor(0x7C, 0x3A, 0xED) : QColor(0xF5, 0x9E, 0x0B);
-        style.padX = 6;
-        style.padY = 3;
+        CanvasTextOptions options;
+        options.bold = true;
+        options.background = value ? QColor(0x7C, 0x3A, 0xED) : QColor(0xF5, 0x9E, 0x0B);
+        options.padX = 6;
+        options.padY = 3;
         const PlanePoint at = angleHotspot(points, i, context.view.zoom);
-        drawPillText(painter, screen(context, at), qt(angleBadgeText(i, value)), style);
+        drawCanvasText(painter, angleBadgeText(i, value), screen(context, at), Qt::white,
+                       0.95 * captionSize, options);
     }
 }
 

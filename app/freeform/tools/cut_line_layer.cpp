@@ -279,21 +279,20 @@ void paintCutPreview(QPainter& painter, const CanvasPaintContext& context) {
         over.setCapStyle(Qt::RoundCap);
         painter.setPen(over);
         painter.drawLine(c1, c2);
-        if (!context.magnifier) {
-            paintSideCaptions(painter, context, *preview);
-            const QPointF v = c2 - c1;
-            if (screenVectorLength(v) > 40) {
-                const double planLength =
-                    std::hypot(preview->chord->end.point.x - preview->chord->start.point.x,
-                               preview->chord->end.point.y - preview->chord->start.point.y);
-                const QString text = QString::fromStdString(
-                    cut::formatCutText("cut.length", {{"len", cut::formatFeetInches(planLength)}}));
-                drawCutCaption(painter, c1 + 0.25 * v, text, cutLineColour(cut::kCutRed), Qt::white,
-                               std::atan2(v.y(), v.x()), 11.5);
-            }
-            paintAreaCaptions(painter, context, *preview, cache->geometry,
-                              workspace.settings().subPlotAreaUnit, c1, c2);
+        // Drawn in the precision magnifier too: the lengths are what a fine placement is read by.
+        paintSideCaptions(painter, context, *preview);
+        const QPointF v = c2 - c1;
+        if (screenVectorLength(v) > 40) {
+            const double planLength =
+                std::hypot(preview->chord->end.point.x - preview->chord->start.point.x,
+                           preview->chord->end.point.y - preview->chord->start.point.y);
+            const QString text = QString::fromStdString(
+                cut::formatCutText("cut.length", {{"len", cut::formatFeetInches(planLength)}}));
+            drawCutCaption(painter, c1 + 0.25 * v, text, cutLineColour(cut::kCutRed), Qt::white,
+                           std::atan2(v.y(), v.x()), 11.5);
         }
+        paintAreaCaptions(painter, context, *preview, cache->geometry,
+                          workspace.settings().subPlotAreaUnit, c1, c2);
         for (const QPointF end : {c1, c2}) {
             disc(painter, end, 5.5, Qt::white);
             strokeRing(painter, end, 5.5, cutLineColour(cut::kCutRed), 2.2);

@@ -90,6 +90,26 @@ TEST(BoundaryCommand, TheStartHintSaysWhenDimensionsComeAndTheRepeatAsksForTheNe
               "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন—Dimension-ও তৈরি হবে।");
 }
 
+// Each drafting command that starts ends the other one: its half-placed point or its picked area
+// would otherwise stay on the canvas under the new command.
+TEST(BoundaryCommand, StartingLineOrBoundaryEndsTheOthersDraft) {
+    CadHarness h;
+    h.ws().runCommand(freeform::kStartLineCommand, nullptr, {});
+    ASSERT_TRUE(freeform::placeLinePoint(h.ws(), {1, 1}));
+    ASSERT_NE(freeform::lineCommandState(h.ws()), nullptr);
+    h.ws().runCommand(freeform::kStartBoundaryCommand, nullptr, {});
+    EXPECT_EQ(freeform::lineCommandState(h.ws()), nullptr) << "BO ends the open LINE chain";
+    ASSERT_NE(boundaryCommandState(h.ws()), nullptr);
+    ASSERT_TRUE(freeform::setBoundaryPick(h.ws(), square(10)));
+    h.ws().runCommand(freeform::kStartLineCommand, nullptr, {});
+    EXPECT_EQ(boundaryCommandState(h.ws()), nullptr) << "LINE drops BO and its picked area";
+    ASSERT_NE(freeform::lineCommandState(h.ws()), nullptr);
+    EXPECT_EQ(h.tool(), "cad-line");
+    // Escape still returns to the tool in use before the first command.
+    EXPECT_TRUE(h.key(Qt::Key_Escape));
+    EXPECT_EQ(h.tool(), "draw");
+}
+
 TEST(BoundaryCommand, FinishingWithoutPickChangesNothing) {
     CadHarness h;
     freeform::startBoundaryRepeat(h.ws());

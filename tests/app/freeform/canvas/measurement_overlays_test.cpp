@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "canvas_test_support.h"
+#include "freeform/canvas/canvas_pill_text.h"
 #include "freeform/canvas/curve_input_highlight_layer.h"
 #include "freeform/canvas/measurement_prompt_layer.h"
 #include "freeform/geometry/boundary_geometry.h"
@@ -220,6 +221,27 @@ TEST(MeasurementPrompts, AngleBadgesSitTowardsTheCentroidInAmberThenPurple) {
     EXPECT_EQ(canvastest::countNear(image, box, QColor(0xF5, 0x9E, 0x0B)), 0);
     // No tie triangles with the angle method.
     EXPECT_TRUE(tieTriangleVertices(plan).empty());
+}
+
+// The badge is a canvas text like every other caption: its pill is one line of the canvas text
+// (1.15 of the size, with digits raised to the size) plus its margins, at a fractional size.
+TEST(MeasurementPrompts, AngleBadgePillIsOneCanvasTextLineHigh) {
+    Pentagon p("angle");
+    const std::vector<int> corners = angleHotspotVertices(workspaceMeasurementPlan(p.h.ws()));
+    ASSERT_FALSE(corners.empty());
+    const PlanePoint at = angleHotspot(p.points(), corners.front(), 1);
+    const QImage image = p.h.render(300, 300);
+    const int cx = int(std::lround(at.x)) + 20;
+    const int cy = int(std::lround(at.y)) + 20;
+    int rows = 0;
+    for (int y = cy - 30; y <= cy + 30; ++y) {
+        if (canvastest::countNear(image, QRect(cx - 40, y, 81, 1), QColor(0xF5, 0x9E, 0x0B), 8) >
+            0)
+            ++rows;
+    }
+    // Caption size 10 at zoom 1; the badge is 0.95 of it, with 3 pixels above and below.
+    const double expected = 1.15 * 0.95 * 10 * canvasGlyphScale() + 2 * 3;
+    EXPECT_NEAR(rows, expected, 1.5);
 }
 
 TEST(MeasurementPrompts, TieLineMethodDrawsTrianglesAndNoAngleBadges) {

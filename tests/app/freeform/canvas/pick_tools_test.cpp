@@ -1215,7 +1215,7 @@ TEST_F(PickTools, CutLayerPaintsThePartsInTheirColours) {
     noMagnet();
     use(freeform::kDirectSplitTool);
     ws().setViewportSize({400, 300});
-    ws().setView(2, 50, 50);
+    ws().setView(3, 50, 50);
     cutState()->p1 = {30, -10};
     cutState()->p2 = {30, 60};
 
@@ -1225,39 +1225,33 @@ TEST_F(PickTools, CutLayerPaintsThePartsInTheirColours) {
     ASSERT_NE(layer, layers.end());
     ASSERT_TRUE(layer->visible(ws()));
 
-    QImage image(400, 300, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
+    const auto paintedWith = [&](bool magnifier) {
+        QImage image(400, 300, QImage::Format_ARGB32);
+        image.fill(Qt::white);
         QPainter painter(&image);
         freeform::CanvasPaintContext context;
         context.workspace = &ws();
-        context.view = {2, 50, 50};
+        context.view = {3, 50, 50};
         context.size = {400, 300};
-        // The magnifier leaves the captions out, so the tints can be read anywhere.
-        context.magnifier = true;
+        context.magnifier = magnifier;
         freeform::ActivePaintPass pass(context);
         layer->paint(painter, ws());
-    }
-    // Part ক (x 30..100) is tinted green, part খ (x 0..30) amber: plan (90, 45) and (5, 45).
-    const QColor a = image.pixelColor(50 + 90 * 2, 50 + 45 * 2);
-    const QColor b = image.pixelColor(50 + 5 * 2, 50 + 45 * 2);
+        return image;
+    };
+    const QImage image = paintedWith(false);
+    // The cut side ক (x 30..100) is tinted green, খ (x 0..30) amber, read where no caption lies:
+    // plan (90, 45) and (5, 10).
+    const QColor a = image.pixelColor(50 + 90 * 3, 50 + 45 * 3);
+    const QColor b = image.pixelColor(50 + 5 * 3, 50 + 10 * 3);
     EXPECT_GT(a.green(), a.red());
     EXPECT_GT(b.red(), b.blue());
     EXPECT_NE(a, b);
-
-    // With captions: the cut's length and the areas are drawn over the parts.
-    QImage full(400, 300, QImage::Format_ARGB32);
-    full.fill(Qt::white);
-    {
-        QPainter painter(&full);
-        freeform::CanvasPaintContext context;
-        context.workspace = &ws();
-        context.view = {2, 50, 50};
-        context.size = {400, 300};
-        freeform::ActivePaintPass pass(context);
-        layer->paint(painter, ws());
-    }
-    EXPECT_NE(full, image);
+    // The captions are drawn over the parts: the cut's length shows on its red box ...
+    const QColor box = image.pixelColor(50 + 30 * 3 - 8, 50 + 12 * 3);
+    EXPECT_GT(box.red(), 180);
+    EXPECT_LT(box.green(), 120);
+    // ... and the precision magnifier shows the cut exactly so, with every caption.
+    EXPECT_EQ(paintedWith(true), image);
 
     // Without a cut nothing is painted.
     use(freeform::kPartitionTool);
