@@ -1173,12 +1173,11 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
         }
     } else {
         const bool arc = curve->second.type == CurveType::arc;
-        sheet.actions.push_back(
-            action(arc ? "পরাবৃত্ত করুন" : "বৃত্তাংশ করুন", MenuGlyph::swap, "side-sheet-curve-type",
-                   onWorkspace(workspace, [side, arc](FreeformWorkspace& ws, QWidget*) {
-                       applyCurveEdit(
-                           ws, curveEdit(ws, arc ? "parabolic" : "arc", side.plot, side.side));
-                   })));
+        sheet.actions.push_back(action(
+            arc ? "পরাবৃত্ত করুন" : "বৃত্তাংশ করুন", MenuGlyph::swap, "side-sheet-curve-type",
+            onWorkspace(workspace, [side, arc](FreeformWorkspace& ws, QWidget*) {
+                applyCurveEdit(ws, curveEdit(ws, arc ? "parabolic" : "arc", side.plot, side.side));
+            })));
         sheet.actions.push_back(
             action("অভ্যন্তরীণ কার্ভ সোজা করুন", MenuGlyph::horizontalRule, "side-sheet-straighten",
                    onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
