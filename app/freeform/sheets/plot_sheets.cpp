@@ -1109,6 +1109,21 @@ ObjectSheet sideLabelSheet(FreeformWorkspace& workspace, PlotSide side) {
 
 }  // namespace
 
+namespace {
+
+// A curve edit of a shared side touches no area change still waiting on the division panel: that
+// change belongs to the edit that made it, and the user still confirms or takes it back there.
+void applyCurveEdit(FreeformWorkspace& workspace, const SubPlotEdit& edit) {
+    if (edit.error) {
+        workspace.showError(*edit.error);
+        return;
+    }
+    applySubPlots(workspace, edit.plots);
+    if (edit.message) workspace.showSuccess(*edit.message);
+}
+
+}  // namespace
+
 ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
     ObjectSheet sheet;
     auto cache = workspaceGeometryCache(workspace);
@@ -1153,21 +1168,20 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
             sheet.actions.push_back(
                 action("বাহু বাঁকা করুন", MenuGlyph::architecture, "side-sheet-bend",
                        onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                           applySubPlotEdit(ws, curveEdit(ws, "start", side.plot, side.side));
+                           applyCurveEdit(ws, curveEdit(ws, "start", side.plot, side.side));
                        })));
         }
     } else {
         const bool arc = curve->second.type == CurveType::arc;
-        sheet.actions.push_back(
-            action(arc ? "পরাবৃত্ত করুন" : "বৃত্তাংশ করুন", MenuGlyph::swap, "side-sheet-curve-type",
-                   onWorkspace(workspace, [side, arc](FreeformWorkspace& ws, QWidget*) {
-                       applySubPlotEdit(
-                           ws, curveEdit(ws, arc ? "parabolic" : "arc", side.plot, side.side));
-                   })));
+        sheet.actions.push_back(action(
+            arc ? "পরাবৃত্ত করুন" : "বৃত্তাংশ করুন", MenuGlyph::swap, "side-sheet-curve-type",
+            onWorkspace(workspace, [side, arc](FreeformWorkspace& ws, QWidget*) {
+                applyCurveEdit(ws, curveEdit(ws, arc ? "parabolic" : "arc", side.plot, side.side));
+            })));
         sheet.actions.push_back(
             action("অভ্যন্তরীণ কার্ভ সোজা করুন", MenuGlyph::horizontalRule, "side-sheet-straighten",
                    onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                       applySubPlotEdit(ws, curveEdit(ws, "reset", side.plot, side.side));
+                       applyCurveEdit(ws, curveEdit(ws, "reset", side.plot, side.side));
                    })));
     }
     return sheet;

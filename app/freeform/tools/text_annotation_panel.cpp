@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "embedding/gcc_false_positive.h"
 #include "framework/keys.h"
@@ -30,8 +31,10 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/entry_filters.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_controls.h"
+#include "shell/panels/number_entry.h"
 
 namespace quillmark::freeform {
 
@@ -231,6 +234,7 @@ TextAnnotationPanel::TextAnnotationPanel(FreeformWorkspace& workspace,
     sizeRow->addWidget(caption("সাইজ"));
     size_ = new framework::TextField(this);
     framework::setKey(size_, QStringLiteral("text-size"));
+    size_->addInputFilter(entryInputFilter(std::make_shared<DecimalEntryFilter>()));
     size_->setFixedWidth(70);
     sizeRow->addWidget(size_);
     sizeRow->addSpacing(12);
@@ -274,6 +278,7 @@ TextAnnotationPanel::TextAnnotationPanel(FreeformWorkspace& workspace,
     column->addWidget(caption("রোটেশন ডিগ্রী"));
     rotation_ = new framework::TextField(this);
     framework::setKey(rotation_, QStringLiteral("text-rotation"));
+    rotation_->addInputFilter(entryInputFilter(std::make_shared<DecimalEntryFilter>(true)));
     connect(rotation_, &QLineEdit::returnPressed, this, [this] {
         const double value = parseLocalNumber(rotation_->text().toStdString());
         setRotation(std::isfinite(value) ? value : 0);

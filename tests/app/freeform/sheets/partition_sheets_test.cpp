@@ -78,6 +78,27 @@ TEST_F(PartitionSheetsTest, ASharedSideIsBentSwitchedAndStraightenedInBothHalves
     EXPECT_EQ(lastToast(), "Shared বাহুটি আবার সোজা করা হয়েছে।");
 }
 
+// An area change still waiting on the division panel belongs to an earlier edit: bending,
+// switching and straightening a shared side leave it for the user to confirm or take back.
+TEST_F(PartitionSheetsTest, TheSharedCurveEditsLeaveAPendingAreaChangeWaiting) {
+    const freeform::AreaReview waiting{1, 1500, 1620, true};
+    for (const char* key : {"side-sheet-bend", "side-sheet-curve-type", "side-sheet-straighten"}) {
+        freeform::areaReviewOf(ws()) = waiting;
+        const auto sheet = sheetAt(50, 30);
+        ASSERT_TRUE(sheet && hasKey(*sheet, key)) << key;
+        const std::size_t undo = undoDepth();
+        press(*sheet, key);
+        EXPECT_EQ(undoDepth(), undo + 1) << key;
+        const std::optional<freeform::AreaReview> review = freeform::areaReviewOf(ws());
+        ASSERT_TRUE(review.has_value()) << key;
+        EXPECT_EQ(review->plotIndex, 1) << key;
+        EXPECT_EQ(review->previousArea, 1500) << key;
+        EXPECT_EQ(review->newArea, 1620) << key;
+        EXPECT_TRUE(review->lockNewArea) << key;
+    }
+    EXPECT_TRUE(models()[0].internalCurves.empty()) << "the last edit straightened the side";
+}
+
 TEST_F(PartitionSheetsTest, AnOuterSideOffersNoBend) {
     const auto sheet = sheetAt(25, 0);
     ASSERT_TRUE(sheet);

@@ -1,6 +1,8 @@
 // The draw, move and curve tools driven with pointer values through a workspace built from the
 // real groups, and the polyline finish with its dag-number dialog.
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -615,6 +617,50 @@ TEST_F(DrawToolsTest, TheTextDialogWritesANewTextAndEditsItLater) {
     EXPECT_FALSE(deleteFreeText(ws(), *text.id));
     ws().undo();
     EXPECT_EQ(ws().document().customTexts.size(), 1u);
+}
+
+// The size field takes an unsigned decimal number and the rotation field a signed one, in Bengali
+// or Latin digits: typed letters, a second decimal mark or a minus in the size never reach them.
+TEST_F(DrawToolsTest, TheTextPanelNumberFieldsTakeOnlyDecimalNumbers) {
+    load(documentWith({{0, 0}, {200, 0}, {200, 200}}));
+    auto done = ws().runCommand("annotations.openTextTool", anchor, std::any());
+    TextAnnotationPanel* dialog = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        dialog = framework::findByKey<TextAnnotationPanel>(window.get(), "text-annotation-panel");
+        return dialog != nullptr && dialog->isVisible();
+    }));
+    auto* size = framework::findByKey<QLineEdit>(dialog, "text-size");
+    auto* rotation = framework::findByKey<QLineEdit>(dialog, "text-rotation");
+    ASSERT_TRUE(size && rotation);
+    struct Case {
+        QLineEdit* field;
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        {size, QStringLiteral("abc"), QString()},
+        {size, QStringLiteral("-2x4.5.1"), QStringLiteral("24.51")},
+        {size, QStringLiteral("১২.৫"), QStringLiteral("১২.৫")},
+        {rotation, QStringLiteral("-45.5e"), QStringLiteral("-45.5")},
+        {rotation, QStringLiteral("9-0"), QStringLiteral("90")},
+    };
+    for (const Case& c : cases) {
+        c.field->setFocus();
+        c.field->selectAll();
+        QTest::keyClick(c.field, Qt::Key_Backspace);
+        // Key by key with the character as the key's text, as a keyboard layout of either
+        // script sends it.
+        for (const QChar character : c.typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QCoreApplication::sendEvent(c.field, &press);
+        }
+        EXPECT_EQ(c.field->text(), c.kept) << c.typed.toStdString();
+    }
+    // What the filter lets through is what a save reads.
+    QTest::keyClick(rotation, Qt::Key_Return);
+    EXPECT_EQ(dialog->values().rotation, 90);
+    framework::closeModal(dialog);
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
 }
 
 }  // namespace
