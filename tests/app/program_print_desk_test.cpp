@@ -1221,6 +1221,43 @@ TEST_F(PrintDeskProgramTest, TheHeaderActionsShowTheirIconsAndTheBlankPadBlocksF
     ASSERT_TRUE(waitGone(QStringLiteral("pd-blank-block-flow")));
 }
 
+// The blank pad dialog stands in the Print Desk dialog frame: at most 520 wide, its heading in
+// 16 bold over a 12 subtitle, closed by the close icon named "বন্ধ করুন", and its one action under
+// a thin rule.
+TEST_F(PrintDeskProgramTest, TheBlankPadDialogStandsInThePrintDeskDialogFrame) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    ASSERT_GT(programView()->width(), 520 + 80);
+    click(waitShown(QStringLiteral("pd-header-blank-pad")));
+    QWidget* dialog = waitShown(QStringLiteral("pd-blank-pad"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    pumpTurns(6);
+    EXPECT_EQ(dialog->width(), 520);
+    auto* close = qobject_cast<QPushButton*>(waitShown(QStringLiteral("pd-blank-pad-close")));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_FALSE(close->icon().isNull());
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ করুন"));
+    const auto sizeOf = [dialog](const QString& text) {
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text() == text) return label->font().pixelSize();
+        }
+        return -1;
+    };
+    EXPECT_EQ(sizeOf(QStringLiteral("Blank Pad")), 16);
+    EXPECT_EQ(sizeOf(QStringLiteral("সার্ভেয়ারের হেডার • খালি A4 পৃষ্ঠা")),
+              12);
+    QWidget* rule = findShown(QStringLiteral("pd-blank-pad-rule"));
+    QWidget* create = findShown(QStringLiteral("pd-blank-pad-create"));
+    ASSERT_NE(rule, nullptr);
+    ASSERT_NE(create, nullptr);
+    EXPECT_LT(rule->mapTo(dialog, QPoint(0, 0)).y(), create->mapTo(dialog, QPoint(0, 0)).y());
+    shoot(QStringLiteral("print-desk-blank-pad-frame"));
+    click(close);
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-blank-pad")));
+}
+
 bool installed(const char* program) {
     return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty();
 }

@@ -49,8 +49,9 @@ int estimateWrappedLines(const std::string& text, double fontSize, double width)
 // Installs the two functions above as the page model's blank-pad frame operations.
 void installBlankPadFrameHooks();
 
-// The surveyor name of the sample defaults, which the blank pad dialog does not take over.
-inline constexpr const char* kPdSampleSurveyorName = "নমুনা সার্ভেয়ার";
+// The surveyor name of the sample defaults (the built-in sample profile), which the blank pad
+// dialog does not take over.
+inline constexpr const char* kPdSampleSurveyorName = "মোঃ নমুনা সার্ভেয়ার";
 // The dialog's starting profile texts: empty (designation "সার্ভেয়ার") while the page shows the
 // sample defaults, else the header's texts.
 std::map<std::string, std::string> blankPadProfileForm(

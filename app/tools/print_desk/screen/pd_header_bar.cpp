@@ -248,16 +248,20 @@ PdBlankPadDialog::PdBlankPadDialog(PdController& controller, std::function<void(
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
     auto* title = new QLabel(QStringLiteral("Blank Pad"), this);
-    title->setFont(printDeskFont(18, true));
+    title->setFont(printDeskFont(16, true));
     titles->addWidget(title);
     auto* subtitle = new QLabel(QStringLiteral("সার্ভেয়ারের হেডার • খালি A4 পৃষ্ঠা"), this);
-    subtitle->setFont(printDeskFont(12.5));
+    subtitle->setFont(printDeskFont(12));
     subtitle->setStyleSheet(QStringLiteral("color:#64748B;"));
     titles->addWidget(subtitle);
     head->addLayout(titles, 1);
-    auto* closeButton = new QPushButton(QStringLiteral("বন্ধ করুন"), this);
+    // The Print Desk dialogs close through an icon button; its name is the tooltip.
+    auto* closeButton = new QPushButton(this);
+    showPdCloseIcon(closeButton);
     framework::setKey(closeButton, QStringLiteral("pd-blank-pad-close"));
-    closeButton->setFont(printDeskFont(13));
+    closeButton->setFixedSize(32, 32);
+    closeButton->setFlat(true);
+    closeButton->setCursor(Qt::PointingHandCursor);
     connect(closeButton, &QPushButton::clicked, this, [this] {
         if (close_) close_();
     });
@@ -275,6 +279,11 @@ PdBlankPadDialog::PdBlankPadDialog(PdController& controller, std::function<void(
     scroll->setWidget(body_);
     column->addWidget(scroll, 1);
 
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
+    framework::setKey(rule, QStringLiteral("pd-blank-pad-rule"));
+    column->addWidget(rule);
     PdActionButtonSpec make;
     make.label = QStringLiteral("প্যাড তৈরি / আপডেট করুন");
     make.primary = true;
@@ -454,7 +463,9 @@ bool PdBlankPadDialog::goBack() {
 framework::Future<void> showBlankPadDialog(QWidget* context, PdController& controller) {
     framework::DialogOptions options;
     options.key = QStringLiteral("pd-blank-pad-dialog");
-    options.maxWidth = 720;
+    options.maxWidth = 520;
+    options.cornerRadius = 20;
+    options.background = QColor(Qt::white);
     options.barrierDismissible = false;
     PdController* c = &controller;
     return framework::showAppDialog(

@@ -320,7 +320,8 @@ TEST(PdBlankPadLayout, LeavingKeepsOnlyTheBodyAndRebuildsTheClassicFrame) {
 
 TEST(PdBlankPadForm, SampleDefaultsStartEmpty) {
     PdDocumentInit init;
-    init.header["profileName"] = kPdSampleSurveyorName;
+    // The name the built-in sample profile puts on a new page.
+    init.header["profileName"] = "মোঃ নমুনা সার্ভেয়ার";
     init.header["profileCompany"] = "নমুনা ডিজিটাল সার্ভে";
     init.header["profilePhones"] = "০১৭০০";
     const auto sample = blankPadProfileForm(PdDocument::create(init));
