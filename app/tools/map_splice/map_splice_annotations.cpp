@@ -154,7 +154,7 @@ void MapSpliceState::resizeSelectedText(bool larger) {
         if (!text) return;
         const double step = kTextSizeStepPixels / clampViewZoom(project_.zoom);
         text->size =
-            std::clamp(larger ? text->size + step : text->size - step, kTextSizeMin, kTextSizeMax);
+            larger ? text->size + step : std::clamp(text->size - step, kTextSizeMin, kTextSizeMax);
     });
 }
 

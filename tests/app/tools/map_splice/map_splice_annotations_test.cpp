@@ -209,6 +209,12 @@ TEST_F(MapSpliceAnnotationsTest, TheTextPanelSizesTurnsAndDeletes) {
     EXPECT_DOUBLE_EQ(s.project().annotations[0].size, 1);
     s.rotateSelectedText(5);
     EXPECT_DOUBLE_EQ(s.project().annotations[0].rotate, -177);
+    // Only "A−" is held to the size range; "A+" always adds its step.
+    s.updateProject([](SpliceProject& p) { p.annotations[0].size = 1000000; });
+    QTest::mouseClick(framework::findByKey<QPushButton>(screen, "splice-text-larger"),
+                      Qt::LeftButton);
+    pumpTurns();
+    EXPECT_DOUBLE_EQ(s.project().annotations[0].size, 1000000.5);
     // None of these is an undo step.
     EXPECT_TRUE(s.undoStack().empty());
 
