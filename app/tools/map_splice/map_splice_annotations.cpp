@@ -85,7 +85,7 @@ bool MapSpliceState::startAnnotationDrag(SheetPoint world) {
         return true;
     }
     if (tool_ != SplTool::move) return false;
-    const int hit = hitTestAnnotations(project_.annotations, world, zoom);
+    const int hit = hitTestAnnotations(project_.annotations, world, zoom, TextHitBox::upright);
     if (hit < 0) return false;
     const SheetAnnotation& annotation = project_.annotations[static_cast<std::size_t>(hit)];
     pushUndoSnapshot();
@@ -131,7 +131,8 @@ void MapSpliceState::endAnnotationDrag() {
 }
 
 bool MapSpliceState::tapAnnotation(SheetPoint world) {
-    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom));
+    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom),
+                                       TextHitBox::upright);
     if (hit < 0) {
         if (selectedAnnotationId_) setState([&] { selectedAnnotationId_.reset(); });
         return false;
@@ -153,7 +154,7 @@ void MapSpliceState::resizeSelectedText(bool larger) {
         if (!text) return;
         const double step = kTextSizeStepPixels / clampViewZoom(project_.zoom);
         text->size =
-            std::clamp(larger ? text->size + step : text->size - step, kTextSizeMin, kTextSizeMax);
+            larger ? text->size + step : std::clamp(text->size - step, kTextSizeMin, kTextSizeMax);
     });
 }
 

@@ -17,6 +17,8 @@
 #include "shell/common/json_limits.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/elided_lines.h"
+#include "shell/kits/kit_style.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/progress_ring.h"
 #include "storage/files/storage_folders.h"
 #include "storage/saved_projects/native_project_sources.h"
@@ -650,9 +652,10 @@ void MapSpliceState::buildNextStepBar() {
     std::function<void()> action;
     switch (hint.kind) {
         case NextStepKind::upload:
-            if (hint.sheetId) {
-                action = [this, id = *hint.sheetId] { uploadSheetFile(id); };
-            }
+            // Offered even without a reference sheet, where it has nothing to load into.
+            action = [this, id = hint.sheetId] {
+                if (id) uploadSheetFile(*id);
+            };
             break;
         case NextStepKind::addSheet:
             if (hint.sheetId) {
@@ -675,11 +678,11 @@ void MapSpliceState::buildNextStepBar() {
         default:
             break;
     }
-    auto* text = new QLabel(q(hint.text));
-    text->setWordWrap(true);
-    text->setStyleSheet(action
-                            ? QStringLiteral("font-size: 12px; font-weight: 700; color: #3730A3;")
-                            : QStringLiteral("font-size: 12px; font-weight: 600; color: #4A5A70;"));
+    auto* text = new KitText(q(hint.text));
+    text->setMaxLines(2);
+    text->setTextFont(kit::kitFont(12, action ? 700 : 600));
+    text->setColour(action ? QColor(0x37, 0x30, 0xA3) : QColor(0x4A, 0x5A, 0x70));
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     framework::setKey(text, QStringLiteral("splice-step-hint"));
     if (action) {
         auto* flag = new QLabel();

@@ -114,7 +114,8 @@ QRectF textAnnotationBox(const SheetAnnotation& a) {
     return box;
 }
 
-int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoint w, double zoom) {
+int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoint w, double zoom,
+                       TextHitBox textBox) {
     if (!(zoom > 0)) return -1;
     for (int i = static_cast<int>(annotations.size()) - 1; i >= 0; --i) {
         const SheetAnnotation& a = annotations[static_cast<std::size_t>(i)];
@@ -123,14 +124,20 @@ int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoi
             if (pointSegmentDistance(w, a.position, a.end) * zoom < 14) return i;
             continue;
         }
+        const double grow = 6 / zoom;
+        const QRectF box = textAnnotationBox(a).adjusted(-grow, -grow, grow, grow);
+        if (textBox == TextHitBox::upright) {
+            const double x = w.x - a.position.x;
+            const double y = w.y - a.position.y;
+            if (x >= box.left() && x < box.right() && y >= box.top() && y < box.bottom()) return i;
+            continue;
+        }
         // The point in the text's own frame: the text is drawn turned about its position.
         const double rad = -a.rotate * M_PI / 180;
         const double dx = w.x - a.position.x;
         const double dy = w.y - a.position.y;
         const QPointF local(dx * std::cos(rad) - dy * std::sin(rad),
                             dx * std::sin(rad) + dy * std::cos(rad));
-        const double grow = 6 / zoom;
-        const QRectF box = textAnnotationBox(a).adjusted(-grow, -grow, grow, grow);
         if (local.x() > box.left() && local.x() < box.right() && local.y() > box.top() &&
             local.y() < box.bottom()) {
             return i;

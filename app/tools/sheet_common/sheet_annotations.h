@@ -49,7 +49,11 @@ TextAnnotationStyle textStyleOf(const SheetAnnotation& annotation);
 QRectF textAnnotationBox(const SheetAnnotation& annotation);
 // The index of the topmost visible, unlocked annotation at world point `w`, or −1: an arrow
 // within 14 screen pixels of its segment, a text strictly inside its box grown by 6 screen pixels.
-int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoint w, double zoom);
+// How a text's box is tried: turned with the text, or upright as laid out (its left and top
+// edges inside, its right and bottom edges outside), as Map Splice finds texts.
+enum class TextHitBox { turned, upright };
+int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoint w, double zoom,
+                       TextHitBox textBox = TextHitBox::turned);
 // The length of an arrow in screen pixels.
 double arrowScreenLength(const SheetAnnotation& arrow, double zoom);
 

@@ -153,6 +153,38 @@ TEST_F(MapSpliceAnnotationsTest, TheTopmostUnlockedAnnotationIsMovedAndSelected)
     EXPECT_FALSE(s.selectedAnnotationId());
 }
 
+TEST_F(MapSpliceAnnotationsTest, ATextIsFoundInItsUprightBoxWhateverItsTurn) {
+    MapSpliceState& s = openToolsScreen();
+    setView(1);
+    SheetAnnotation turned = text(1, {100, 100});
+    turned.rotate = 90;
+    s.updateProject([&](SpliceProject& p) { p.annotations = {turned}; });
+    pumpTurns();
+    const QRectF box = textAnnotationBox(s.project().annotations[0]);
+    // The box grown by 6 pixels: its left and top edges are inside, its right and bottom edges
+    // outside; the turn of the text does not move it.
+    struct Case {
+        SheetPoint at;
+        bool hit;
+    };
+    const std::vector<Case> cases = {
+        {{100 + box.width() - 2, 100 + box.height() / 2}, true},
+        {{94, 100 + box.height() / 2}, true},
+        {{100 + box.width() / 2, 94}, true},
+        {{100 + box.width() + 6, 100 + box.height() / 2}, false},
+        {{100 + box.width() / 2, 100 + box.height() + 6}, false},
+        {{93.5, 100 + box.height() / 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.at.x << "," << c.at.y);
+        s.handleCanvasTap(c.at);
+        pumpTurns();
+        EXPECT_EQ(s.selectedAnnotationId().has_value(), c.hit);
+        s.handleCanvasTap({380, 580});
+        pumpTurns();
+    }
+}
+
 TEST_F(MapSpliceAnnotationsTest, TheTextPanelSizesTurnsAndDeletes) {
     MapSpliceState& s = openToolsScreen();
     setView(4);
@@ -177,6 +209,12 @@ TEST_F(MapSpliceAnnotationsTest, TheTextPanelSizesTurnsAndDeletes) {
     EXPECT_DOUBLE_EQ(s.project().annotations[0].size, 1);
     s.rotateSelectedText(5);
     EXPECT_DOUBLE_EQ(s.project().annotations[0].rotate, -177);
+    // Only "A−" is held to the size range; "A+" always adds its step.
+    s.updateProject([](SpliceProject& p) { p.annotations[0].size = 1000000; });
+    QTest::mouseClick(framework::findByKey<QPushButton>(screen, "splice-text-larger"),
+                      Qt::LeftButton);
+    pumpTurns();
+    EXPECT_DOUBLE_EQ(s.project().annotations[0].size, 1000000.5);
     // None of these is an undo step.
     EXPECT_TRUE(s.undoStack().empty());
 

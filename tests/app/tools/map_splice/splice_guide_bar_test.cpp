@@ -10,8 +10,8 @@ using namespace testing_support;
 class GuideBarTest : public MapSpliceFixture {
   protected:
     QString hintText() {
-        auto* label = framework::findByKey<QLabel>(screen, "splice-step-hint");
-        return label ? label->text() : QStringLiteral("(none)");
+        auto* label = framework::findByKey<QWidget>(screen, "splice-step-hint");
+        return label ? label->property("text").toString() : QStringLiteral("(none)");
     }
     QPushButton* stepButton() {
         return framework::findByKey<QPushButton>(screen, "splice-step-action");
@@ -113,6 +113,43 @@ TEST_F(GuideBarTest, TheUploadStepLoadsTheReferenceSheet) {
     ASSERT_TRUE(pumpUntil([&] { return s.project().findSheet(1)->source.has_value(); }));
     EXPECT_EQ(s.project().findSheet(1)->source->filename, "reference.png");
     EXPECT_FALSE(s.project().findSheet(2)->source);
+}
+
+TEST_F(GuideBarTest, WithoutAReferenceSheetTheUploadStepIsOfferedAndDoesNothing) {
+    MapSpliceState& s = openStarted();
+    s.updateProject([](SpliceProject& p) {
+        std::erase_if(p.maps, [](const SpliceSheetLayer& l) { return l.group == RescGroup::base; });
+    });
+    pumpTurns();
+    EXPECT_EQ(hintText(), QStringLiteral("পরের ধাপ: সিট ১ (রেফারেন্স) আপলোড করুন"));
+    EXPECT_NE(framework::findByKey<QWidget>(screen, "splice-step-flag"), nullptr);
+    QPushButton* button = stepButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("আপলোড"));
+    const std::size_t sheets = s.project().maps.size();
+    nextPick = fileNamed("reference.png", 7);
+    QTest::mouseClick(button, Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(s.project().maps.size(), sheets);
+    for (const SpliceSheetLayer& sheet : s.project().maps) EXPECT_FALSE(sheet.source);
+}
+
+TEST_F(GuideBarTest, ALongStepTextStopsAfterTwoLinesWithAnEllipsis) {
+    MapSpliceState& s = openStarted();
+    load(1, "one.png", 1);
+    load(2, "two.png", 2);
+    scaleReference();
+    std::string longName;
+    for (int i = 0; i < 40; ++i) longName += "অনেক লম্বা সিটের নাম ";
+    s.updateProject([&](SpliceProject& p) { p.findSheet(2)->name = longName; });
+    pumpTurns();
+    auto* label = framework::findByKey<QWidget>(screen, "splice-step-hint");
+    ASSERT_NE(label, nullptr);
+    const QStringList lines = label->property("shownLines").toStringList();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.back().endsWith(QChar(0x2026)));
+    // The bar stays within the screen: the text does not widen it past the canvas.
+    EXPECT_LE(label->geometry().right(), label->parentWidget()->width());
 }
 
 }  // namespace
