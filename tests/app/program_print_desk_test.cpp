@@ -314,6 +314,20 @@ QAbstractButton* shownButton(const QString& key) {
     return qobject_cast<QAbstractButton*>(waitShown(key));
 }
 
+// A new pad's profile preset sheet, opened from the header step's manage button and at rest.
+void openProfilePresetSheet(QWidget*& sheet) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    pumpTurns(10);
+    QAbstractButton* opener = shownButton(QStringLiteral("pd-preset-manage-profile"));
+    ASSERT_NE(opener, nullptr) << shownKeys();
+    click(opener);
+    sheet = waitShown(QStringLiteral("pd-preset-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+}
+
 // The page setup sheet from the settings bar: the paper chips flow side by side in rows, the
 // orientation segments show the portrait and landscape icons, the template and QR buttons theirs.
 TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons) {
@@ -966,16 +980,8 @@ QString cutButtonLabel(QAbstractButton* button) {
 // The profile preset sheet's row of "নতুন", "সম্পাদনা" and "মুছুন" shows each label whole, its
 // icon beside it, every word inside its button and none cut at its ends.
 TEST_F(PrintDeskProgramTest, ThePresetSheetsButtonsShowTheirWholeLabels) {
-    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
-    ASSERT_NO_FATAL_FAILURE(startNewPad());
-    click(waitShown(QStringLiteral("pd-step-chip-2")));
-    pumpTurns(10);
-    QAbstractButton* opener = shownButton(QStringLiteral("pd-preset-manage-profile"));
-    ASSERT_NE(opener, nullptr) << shownKeys();
-    click(opener);
-    QWidget* sheet = waitShown(QStringLiteral("pd-preset-sheet"));
-    ASSERT_NE(sheet, nullptr) << shownKeys();
-    ASSERT_TRUE(waitRested(sheet));
+    QWidget* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openProfilePresetSheet(sheet));
     pumpTurns(10);
     shoot(QStringLiteral("print-desk-preset-sheet-row"));
     for (const char* key : {"pd-preset-new", "pd-preset-edit", "pd-preset-delete"}) {
@@ -1087,16 +1093,8 @@ TEST_F(PrintDeskProgramTest, APresetFormTallerThanTheWindowScrollsInsideTheSheet
     } restore;
     restore.window->resize(1000, 600);
     pumpTurns(10);
-    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
-    ASSERT_NO_FATAL_FAILURE(startNewPad());
-    click(waitShown(QStringLiteral("pd-step-chip-2")));
-    pumpTurns(10);
-    QAbstractButton* opener = shownButton(QStringLiteral("pd-preset-manage-profile"));
-    ASSERT_NE(opener, nullptr) << shownKeys();
-    click(opener);
-    QWidget* sheet = waitShown(QStringLiteral("pd-preset-sheet"));
-    ASSERT_NE(sheet, nullptr) << shownKeys();
-    ASSERT_TRUE(waitRested(sheet));
+    QWidget* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openProfilePresetSheet(sheet));
     click(waitShown(QStringLiteral("pd-preset-new")));
     pumpTurns(20);
     shoot(QStringLiteral("print-desk-preset-form-short-window"));
