@@ -169,6 +169,9 @@ void paintMapSourceTiles(MapTileRenderer& renderer, QPainter& canvas, const QRec
     std::vector<Tile> missing;
     for (const Tile& tile : plan->tiles) {
         if (std::optional<QImage> kept = renderer.keptReducedTile(tile, *plan)) {
+            // The copy stands for the cached tile it was reduced from: that tile is in use too,
+            // so eviction drops tiles out of view before it.
+            (void)renderer.cache().lookup(renderer.sourceKey(), tile);
             hits.emplace_back(
                 mapTileRectToCanvas(tileRect(renderer.size(), tile), renderer.size(), destination),
                 std::move(*kept));

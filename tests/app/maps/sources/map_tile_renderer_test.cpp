@@ -433,6 +433,30 @@ TEST(MapTileRenderer, ReducingATileKeepsEveryThinLineAtFullDarkness) {
     }
 }
 
+// A tile drawn from the reduced copy the renderer keeps of it is in use all the same: its cache
+// entry moves to the most recently used end, so eviction drops a tile out of view before it.
+TEST(TilePainting, ATileDrawnFromItsKeptReducedCopyStaysTheNewestInTheCache) {
+    Rig rig(SourceSize{512, 512}, QImage(), false, true);
+    const QRectF visible(0, 0, 512, 512);
+    const std::optional<TilePlan> plan =
+        rig.renderer->plan(QRectF(0, 0, 512, 512), visible, 0.5);
+    ASSERT_TRUE(plan.has_value());
+    ASSERT_LT(plan->shownLevel, plan->level) << "the tile is fetched finer than it shows";
+    ASSERT_EQ(plan->tiles.size(), 1u);
+    rig.cache.put(rig.renderer->sourceKey(), plan->tiles[0],
+                  testing::filledImage(512, 512, Qt::blue));
+    rig.paint(visible, 0.5, false);
+    ASSERT_TRUE(rig.renderer->keptReducedTile(plan->tiles[0], *plan).has_value());
+    // A tile of another level, stored later, is the newest until the view is painted again.
+    rig.cache.put(rig.renderer->sourceKey(), Tile{0.25, 0, 0},
+                  testing::filledImage(128, 128, Qt::green));
+    const std::vector<std::string> before = rig.cache.keysInOrder();
+    ASSERT_EQ(before.size(), 2u);
+    rig.paint(visible, 0.5, false);
+    const std::vector<std::string> after = rig.cache.keysInOrder();
+    EXPECT_EQ(after, (std::vector<std::string>{before[1], before[0]}));
+}
+
 TEST(TilePainting, NarrowDestinationDrawsOnlyThePreview) {
     for (const double width : {95.0, 96.0}) {
         SCOPED_TRACE(width);
