@@ -523,21 +523,31 @@ class PdTickBox : public QCheckBox {
 PdCheckboxRow::PdCheckboxRow(const QString& label, bool value, std::function<void(bool)> onChanged,
                              QString key, QWidget* parent)
     : PdTapRow(parent), value_(value), onChanged_(std::move(onChanged)) {
-    keyed(this, key);
-    setMinimumHeight(42);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* row = frameRow(key);
     box_ = new PdTickBox(this);
     box_->setChecked(value);
     box_->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked{background:#0F766E;}"));
     row->addWidget(box_);
-    label_ = new QLabel(label, this);
-    label_->setFont(printDeskFont(13));
-    label_->setWordWrap(true);
+    label_ = rowLabel(label);
     row->addWidget(label_, 1);
     connect(box_, &QCheckBox::clicked, this, [this](bool checked) {
         if (onChanged_) onChanged_(checked);
     });
+}
+
+QHBoxLayout* PdTapRow::frameRow(const QString& key) {
+    keyed(this, key);
+    setMinimumHeight(42);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    return row;
+}
+
+QLabel* PdTapRow::rowLabel(const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setFont(printDeskFont(13));
+    label->setWordWrap(true);
+    return label;
 }
 
 void PdTapRow::mousePressEvent(QMouseEvent* event) {
@@ -566,13 +576,8 @@ void PdCheckboxRow::tapped() {
 PdSwitchRow::PdSwitchRow(const QString& label, bool value, std::function<void(bool)> onChanged,
                          QString key, QWidget* parent)
     : PdTapRow(parent), value_(value), onChanged_(std::move(onChanged)) {
-    keyed(this, key);
-    setMinimumHeight(42);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    label_ = new QLabel(label, this);
-    label_->setFont(printDeskFont(13));
-    label_->setWordWrap(true);
+    QHBoxLayout* row = frameRow(key);
+    label_ = rowLabel(label);
     row->addWidget(label_, 1);
     auto* control = new kit::ToggleSwitch(value, QColor(0x0F, 0x76, 0x6E), this);
     control->setOnToggle([this](bool) { flip(); });

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -197,6 +198,10 @@ class PdTapRow : public QWidget {
     using QWidget::QWidget;
 
   protected:
+    // The row's keyed frame, at least 42 high, and its wrapping 13-point label; the caller adds
+    // the label and its control to the row in its own order.
+    QHBoxLayout* frameRow(const QString& key);
+    QLabel* rowLabel(const QString& text);
     virtual void tapped() = 0;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -109,6 +109,15 @@ class PickTools : public ::testing::Test {
         return workspace->toasts().empty() ? "" : workspace->toasts().back().text;
     }
     std::optional<freeform::CutState>& cutState() { return freeform::cutStateOf(ws()); }
+    // The split tool on two halves with no plot picked yet, the feedback's impacts and clicks
+    // counted into `impacts` and `clicks`.
+    void openSplitOnTwoHalvesCounting(int& impacts, int& clicks) {
+        setTapFeedbackOutput({[&impacts] { ++impacts; }, [&clicks] { ++clicks; }});
+        open(twoHalves());
+        noMagnet();
+        ws().setActiveSubPlotIdx(-1);
+        use(freeform::kDirectSplitTool);
+    }
     void noMagnet() {
         ws().updateSettings([](freeform::WorkspaceSettings& s) { s.partMagnetEnabled = false; });
     }
@@ -567,11 +576,7 @@ TEST_F(PickTools, CutPreviewNumbers) {
 TEST_F(PickTools, SplitTapsThatPickOrDrawAreFelt) {
     int impacts = 0;
     int clicks = 0;
-    setTapFeedbackOutput({[&impacts] { ++impacts; }, [&clicks] { ++clicks; }});
-    open(twoHalves());
-    noMagnet();
-    ws().setActiveSubPlotIdx(-1);
-    use(freeform::kDirectSplitTool);
+    openSplitOnTwoHalvesCounting(impacts, clicks);
     tool().onTap(ws(), at(150, 20));  // outside every plot
     EXPECT_EQ(impacts, 0);
     tool().onTap(ws(), at(70, 20));
@@ -595,11 +600,7 @@ TEST_F(PickTools, SplitTapsThatPickOrDrawAreFelt) {
 TEST_F(PickTools, SplitDragsThatPickOrGrabAreFelt) {
     int impacts = 0;
     int clicks = 0;
-    setTapFeedbackOutput({[&impacts] { ++impacts; }, [&clicks] { ++clicks; }});
-    open(twoHalves());
-    noMagnet();
-    ws().setActiveSubPlotIdx(-1);
-    use(freeform::kDirectSplitTool);
+    openSplitOnTwoHalvesCounting(impacts, clicks);
     EXPECT_EQ(tool().onDragStart(ws(), at(150, 20)), DragClaim::none);  // outside every plot
     EXPECT_EQ(impacts, 0);
     ASSERT_EQ(tool().onDragStart(ws(), at(70, 20)), DragClaim::claimed);
