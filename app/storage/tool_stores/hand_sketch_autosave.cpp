@@ -26,6 +26,7 @@ HandSketchAutosave::HandSketchAutosave(HandSketchStore store, HandSketchEditorHo
     // One save at a time: a save's photo clean-up never runs between another save's photo and
     // the record that names it.
     options.chained = true;
+    options.saves = shared_->store.saves();
     chain_ = std::make_unique<workfolders::AutosaveChain>(
         options, [this]() -> std::optional<workfolders::AutosaveSnapshot> {
             if (!hooks_.sketch) return std::nullopt;

@@ -243,8 +243,28 @@ framework::Future<void> HandSketchStore::writeImage(const std::string& fileName,
         });
 }
 
+namespace {
+
+// The open sketch's saves of the whole process: every editor's store counts into one.
+StoreSaves& sketchSaves() {
+    static StoreSaves saves;
+    return saves;
+}
+
+}  // namespace
+
+StoreSaves HandSketchStore::saves() const {
+    return sketchSaves();
+}
+
+framework::Future<void> HandSketchStore::savesDone() {
+    return sketchSaves().done();
+}
+
 framework::Future<bool> HandSketchStore::hasAutosave() {
-    return fileAt("autosave.json")
+    HandSketchStore self = *this;
+    return savesDone()
+        .then([self]() mutable { return self.fileAt("autosave.json"); })
         .then([](const std::string& file) {
             std::error_code ec;
             return fs::exists(file, ec) && !ec;

@@ -16,6 +16,7 @@
 #include "framework/future.h"
 #include "shell/seams/app_folders.h"
 #include "shell/seams/clock.h"
+#include "shell/seams/store_saves.h"
 #include "storage/tool_stores/sketch_document.h"
 
 namespace quillmark {
@@ -63,8 +64,14 @@ class HandSketchStore {
     framework::Future<void> pruneImages();
     // Writes "images/" + the safe file id of `fileName`.
     framework::Future<void> writeImage(const std::string& fileName, std::string bytes);
-    // Whether "autosave.json" exists (false on any error).
+    // Whether "autosave.json" exists (false on any error), once the saves under way have ended.
     framework::Future<bool> hasAutosave();
+    // The saves of the open sketch, whichever editor queued them, counted from the moment each
+    // is queued: a tool closed and opened again at once reads what its closing save writes,
+    // which may still be waiting behind an earlier save's filing.
+    StoreSaves saves() const;
+    // Completes once every save of the open sketch under way has ended (at once when none is).
+    framework::Future<void> savesDone();
     // The default dimension style object, or none.
     framework::Future<std::optional<nlohmann::ordered_json>> readDimensionDefaults();
 

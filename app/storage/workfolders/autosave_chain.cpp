@@ -85,6 +85,7 @@ framework::Future<void> AutosaveChain::queueSave(bool skipFingerprint) {
     // Counted from now until it ends: a save chained behind one under way has queued no file
     // write yet, and the program on its way out waits for it all the same.
     state_->pending = processStoreSaves().track(next);
+    if (options_.saves) options_.saves->track(next);
     return next;
 }
 

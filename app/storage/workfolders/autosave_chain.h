@@ -17,6 +17,7 @@
 
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
+#include "shell/seams/store_saves.h"
 
 namespace quillmark::framework {
 class Timer;
@@ -42,6 +43,10 @@ struct AutosaveOptions {
     // A lifecycle save leaves a waiting debounce timer running, so the change it waits for is
     // written once more when it fires.
     bool lifecycleKeepsTimer = false;
+    // The tool's own count of its saves, beside the process's: each save counts from the moment
+    // it is queued, so a reading of the tool's files can wait for what a save still chained
+    // behind another will write.
+    std::optional<StoreSaves> saves = std::nullopt;
 };
 
 class AutosaveChain {

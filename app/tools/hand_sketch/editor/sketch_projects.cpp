@@ -197,8 +197,10 @@ std::string damagedSketchText(const StoreFileRead& read, const std::string& path
 framework::Future<std::optional<SketchDocument>> readSketchAutosave(HandSketchStore store) {
     // The autosave is the only copy of the open drawing, and the next autosave writes its name:
     // a file that is damaged, or that reads but the check refuses, keeps its bytes aside first,
-    // and what still reads of a damaged one is opened.
-    return store.fileAt("autosave.json")
+    // and what still reads of a damaged one is opened. A save still on its way (the tool closed
+    // and opened again at once) is what the reading sees.
+    return store.savesDone()
+        .then([store]() mutable { return store.fileAt("autosave.json"); })
         .then([](const std::string& path) -> std::optional<SketchDocument> {
             const QString what = q("হ্যান্ড স্কেচের স্বয়ংক্রিয়ভাবে রাখা ড্রয়িং");
             QFile file(q(path));

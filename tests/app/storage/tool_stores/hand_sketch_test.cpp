@@ -407,3 +407,29 @@ TEST_F(HandSketchAutosaveTest, StartUpReadsTheAutosaveFlagAndTheDefaultStyle) {
     EXPECT_FALSE(closing->autosaveExists());
     EXPECT_TRUE(styles.empty());
 }
+
+// A tool closed and opened again at once: the closing save may still be on its way (its folder
+// not yet given, an earlier save's filing ahead of it), and what the new editor reads of the
+// autosave is what that save writes, not the file before it or none.
+TEST_F(HandSketchAutosaveTest, TheOpenSketchIsReadAfterASaveStillOnItsWay) {
+    framework::Promise<std::optional<std::string>> folderGiven;
+    auto closing = std::make_unique<HandSketchAutosave>(
+        HandSketchStore([folderGiven] { return folderGiven.future(); }, clock.clock()),
+        HandSketchEditorHooks{[this]() -> const SketchDocument& { return sketch; },
+                              [] { return true; }, {}});
+    sketch = plotSketch("closed-last");
+    closing->scheduleAutosave();
+    auto closed = closing->close(true);
+    pumpTurns(5);
+    ASSERT_FALSE(closed.isCompleted());
+
+    HandSketchStore reopened = makeStore();
+    auto exists = reopened.hasAutosave();
+    pumpTurns(5);
+    EXPECT_FALSE(exists.isCompleted()) << "the check did not wait for the save on its way";
+    folderGiven.complete(std::optional<std::string>(home.path() + "/app"));
+    settle(closed);
+    ASSERT_TRUE(pumpUntil([&] { return exists.isCompleted(); }));
+    EXPECT_TRUE(exists.value());
+    EXPECT_EQ(Json::parse(readWhole(file("autosave.json")))["project"]["key"], "closed-last");
+}
