@@ -44,17 +44,21 @@ AppearTransition::AppearTransition(QWidget* child, int index, int staggerLimit, 
     if (index_ >= staggerLimit) {
         shown_ = true;
         progress_->jumpTo(1.0);
-    } else {
-        // Destroying the item cancels the wait: an item gone before its time is left alone.
-        QPointer<AppearTransition> self(this);
-        framework::afterThisFrame([self] {
-            if (!self) return;
-            self->wait_ = framework::Timer::once(appearDelay(self->index_), [self] {
-                if (self) self->reveal();
-            });
-        });
     }
     apply();
+}
+
+void AppearTransition::startWaiting() {
+    if (shown_ || waitStarted_) return;
+    waitStarted_ = true;
+    // Destroying the item cancels the wait: an item gone before its time is left alone.
+    QPointer<AppearTransition> self(this);
+    framework::afterThisFrame([self] {
+        if (!self) return;
+        self->wait_ = framework::Timer::once(appearDelay(self->index_), [self] {
+            if (self) self->reveal();
+        });
+    });
 }
 
 AppearTransition::~AppearTransition() {
@@ -76,6 +80,9 @@ void AppearTransition::reveal() {
 
 void AppearTransition::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The entrance counts from the item's first showing: a list built before its screen is up
+    // still comes in one item after another.
+    startWaiting();
     // The motion source is found once the item sits in its screen.
     if (!motionListener_.active()) {
         if (framework::MotionSource* source = framework::motionSourceOf(this)) {

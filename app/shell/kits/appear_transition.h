@@ -1,8 +1,8 @@
 #pragma once
 // The staggered entrance of list items when a screen opens. An item below the stagger limit
-// waits, after the next frame, 30 ms × its index (index clamped to 0..4) and is then shown;
-// later items are shown at once. At motion level full the child slides up from 5 % of its
-// height below its place and fades in over 280 ms (eased); at light or off it is drawn
+// waits, from the frame after it is first shown, 30 ms × its index (index clamped to 0..4) and is
+// then shown; later items are shown at once. At motion level full the child slides up from 5 % of
+// its height below its place and fades in over 280 ms (eased); at light or off it is drawn
 // directly, without animation. A child that casts shadows hands them to the wrapper, which then
 // draws the entrance with them.
 //
@@ -40,12 +40,14 @@ class AppearTransition : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void startWaiting();
     void reveal();
     void apply();
 
     QWidget* child_;
     int index_;
     bool shown_ = false;
+    bool waitStarted_ = false;
     // The child's shadows were handed to this wrapper (its own edges would cut them).
     bool castsShadows_ = false;
     std::unique_ptr<framework::Timer> wait_;

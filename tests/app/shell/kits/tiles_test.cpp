@@ -239,6 +239,23 @@ TEST_F(TilesTest, AppearTransitionRemovedBeforeItsDelayIsLeftAlone) {
     EXPECT_TRUE(kept->isShown());
 }
 
+// The wait starts when the item is first shown, not when it is built: a list built before its
+// screen comes up still enters one item after another once it is on screen.
+TEST_F(TilesTest, AppearTransitionWaitsFromItsFirstShowing) {
+    setMotion(MotionLevel::full);
+    auto* page = new QWidget(anchor);  // a screen built but not yet shown
+    page->setGeometry(0, 0, 300, 200);
+    auto* item = new AppearTransition(tileBody(), 2, 4, page);
+    item->setGeometry(0, 0, 120, 80);
+    pumpUntil([] { return false; }, 250);
+    EXPECT_FALSE(item->isShown()) << "it entered before it was on screen";
+    page->show();
+    EXPECT_FALSE(item->isShown());
+    EXPECT_DOUBLE_EQ(item->opacity(), 0.0);
+    ASSERT_TRUE(pumpUntil([&] { return item->isShown(); }));
+    ASSERT_TRUE(pumpUntil([&] { return item->opacity() == 1.0; }));
+}
+
 TEST_F(TilesTest, CommunityInboxButtonShowsTheCountAndRefreshesAfterTheInbox) {
     framework::ValueNotifier<int> unread(0);
     framework::Promise<std::any> inboxClosed;
