@@ -696,7 +696,14 @@ void MapSpliceState::buildNextStepBar() {
     if (action && hint.label) {
         auto* button = spliceKeyedButton(q(*hint.label), QStringLiteral("splice-step-action"),
                                          std::move(action));
+        // A compact text button: the label in the step's indigo with 10 px either side.
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; color: #4F46E5; border: none; "
+                           "border-radius: 8px; padding: 0 10px; min-width: 0; font-weight: 600; } "
+                           "QPushButton:hover { background: rgba(79, 70, 229, 20); } "
+                           "QPushButton:pressed { background: rgba(79, 70, 229, 36); }"));
         button->setMinimumHeight(30);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         hintRow_->addWidget(button);
     }
     // The bar takes its height in one pass: grown widget by widget, it would shift the canvas on

@@ -154,3 +154,22 @@ TEST_F(GuideBarTest, ALongStepTextStopsAfterTwoLinesWithAnEllipsis) {
 
 }  // namespace
 }  // namespace quillmark::sheets
+
+namespace quillmark::sheets {
+namespace {
+
+// The step's button is a compact text button: its label with 10 px of room on either side and
+// at least 30 px high.
+TEST_F(GuideBarTest, TheStepButtonLeavesTenPixelsBesideItsLabel) {
+    openStarted();
+    pumpTurns();
+    QPushButton* button = stepButton();
+    ASSERT_NE(button, nullptr);
+    const int label = button->fontMetrics().horizontalAdvance(button->text());
+    // A pixel either way is the label measured by its box rather than its advance.
+    EXPECT_NEAR(button->width(), label + 20, 1) << button->width() << " for a label of " << label;
+    EXPECT_GE(button->height(), 30);
+}
+
+}  // namespace
+}  // namespace quillmark::sheets
