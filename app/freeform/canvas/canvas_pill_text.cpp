@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
+#include <vector>
 
 #include "freeform/canvas/vector_text_target.h"
 
@@ -52,6 +54,105 @@ QFont canvasFont(int weight) {
 std::unordered_map<std::string, double>& widthCache() {
     static std::unordered_map<std::string, double> cache;
     return cache;
+}
+
+// The halo's four shadows: one pixel to each side, each blurred with a radius of 1.5 pixels,
+// taken to a Gaussian's deviation as the canvas toolkit takes a shadow's blur radius.
+constexpr double kHaloBlurRadius = 1.5;
+constexpr double kHaloSigma = kHaloBlurRadius * 0.57735 + 0.5;
+constexpr std::size_t kHaloCacheLimit = 256;
+
+// Blurs an 8-bit coverage image in place, rows then columns, with a Gaussian of `sigma` pixels.
+void blurCoverage(QImage& coverage, double sigma) {
+    const int r = static_cast<int>(std::ceil(3 * sigma));
+    std::vector<float> kernel(static_cast<std::size_t>(2 * r + 1));
+    float sum = 0;
+    for (int i = -r; i <= r; ++i) {
+        kernel[static_cast<std::size_t>(i + r)] =
+            static_cast<float>(std::exp(-(i * i) / (2 * sigma * sigma)));
+        sum += kernel[static_cast<std::size_t>(i + r)];
+    }
+    for (float& k : kernel) k /= sum;
+    const int w = coverage.width();
+    const int h = coverage.height();
+    std::vector<float> line(static_cast<std::size_t>(std::max(w, h)));
+    const auto pass = [&](int count, int length, auto at) {
+        for (int n = 0; n < count; ++n) {
+            for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = *at(n, i);
+            for (int i = 0; i < length; ++i) {
+                float v = 0;
+                for (int k = -r; k <= r; ++k) {
+                    const int j = i + k;
+                    if (j >= 0 && j < length)
+                        v += kernel[static_cast<std::size_t>(k + r)] *
+                             line[static_cast<std::size_t>(j)];
+                }
+                *at(n, i) = static_cast<uchar>(std::clamp(std::lround(v), 0L, 255L));
+            }
+        }
+    };
+    pass(h, w, [&](int y, int x) { return coverage.scanLine(y) + x; });
+    pass(w, h, [&](int x, int y) { return coverage.scanLine(y) + x; });
+}
+
+// The blurred halo of a text block, in device pixels, and where its top left corner stands from
+// the block's centre, in pixels.
+struct TextHalo {
+    QImage image;
+    QPointF topLeft;
+};
+
+// Kept per text, weight, size, colour and pixel ratio, as the same captions come every frame.
+TextHalo haloImage(const QStringList& lines, const QFont& font, bool bold, double w, double h,
+                   double lineHeight, double inset, double scale, const QColor& colour,
+                   double ratio) {
+    static std::unordered_map<std::string, TextHalo> cache;
+    const std::string key = lines.join(QLatin1Char('\n')).toStdString() + (bold ? "|b|" : "|r|") +
+                            std::to_string(std::lround(scale * 1e4)) + "|" +
+                            std::to_string(colour.rgba()) + "|" +
+                            std::to_string(std::lround(ratio * 100));
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    const double sigma = kHaloSigma * ratio;
+    const int margin = static_cast<int>(std::ceil(ratio + 3 * sigma)) + 1;
+    const int iw = static_cast<int>(std::ceil(w * scale * ratio)) + 2 * margin;
+    const int ih = static_cast<int>(std::ceil(h * scale * ratio)) + 2 * margin;
+    QImage coverage(iw, ih, QImage::Format_Alpha8);
+    coverage.fill(Qt::transparent);
+    {
+        QPainter p(&coverage);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.translate(margin + w * scale * ratio / 2, margin + h * scale * ratio / 2);
+        p.scale(scale * ratio, scale * ratio);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            p.drawText(QPointF(-w / 2, -h / 2 + static_cast<double>(i) * lineHeight + inset),
+                       lines[i]);
+        }
+    }
+    blurCoverage(coverage, sigma);
+    // The four shadows, one device-independent pixel to each side, laid over one another as
+    // four shadows are painted.
+    QImage halo(iw, ih, QImage::Format_ARGB32_Premultiplied);
+    halo.fill(Qt::transparent);
+    {
+        QPainter p(&halo);
+        const int px = static_cast<int>(std::lround(ratio));
+        QImage tinted(iw, ih, QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(colour);
+        QPainter t(&tinted);
+        t.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        t.drawImage(0, 0, coverage);
+        t.end();
+        for (const QPoint shift : {QPoint(px, 0), QPoint(-px, 0), QPoint(0, px), QPoint(0, -px)})
+            p.drawImage(shift, tinted);
+    }
+    halo.setDevicePixelRatio(ratio);
+    TextHalo made{halo, QPointF(-margin / ratio - w * scale / 2, -margin / ratio - h * scale / 2)};
+    if (cache.size() >= kHaloCacheLimit) cache.clear();
+    cache.emplace(key, made);
+    return made;
 }
 
 }  // namespace
@@ -116,12 +217,15 @@ void drawCanvasText(QPainter& painter, const std::string& text, QPointF position
         }
     };
     if (options.halo && !vector) {
-        // One pixel on each side, whatever the size.
-        const double px = 1 / scale;
-        for (const QPointF shift :
-             {QPointF(px, 0), QPointF(-px, 0), QPointF(0, px), QPointF(0, -px)}) {
-            paintLines(shift, *options.halo);
-        }
+        // Soft shadows a pixel to each side, whatever the size: drawn in pixels, turned with the
+        // text.
+        const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const TextHalo halo = haloImage(lines, font, options.bold, w, h, lineHeight, inset, scale,
+                                        *options.halo, ratio);
+        painter.save();
+        painter.scale(1 / scale, 1 / scale);
+        painter.drawImage(halo.topLeft, halo.image);
+        painter.restore();
     }
     paintLines({0, 0}, colour);
     painter.restore();

@@ -85,7 +85,11 @@ TEST_F(FreeformDivisionView, TheOwnersLabelsAreWrittenInsideTheirPlotsClearOfThe
     captionInk.fill(0);
     const std::vector<QPoint> captions = changedPixels(bare, noLabels);
     ASSERT_GT(captions.size(), 200u) << "the side lengths are written";
-    for (const QPoint& p : captions) captionInk.setPixel(p, 0xFFFFFFFF);
+    // The captions' letters: where a caption darkens the plot (its halo lightens it).
+    for (const QPoint& p : captions) {
+        if (qGray(noLabels.pixel(p)) + 48 < qGray(bare.pixel(p)))
+            captionInk.setPixel(p, 0xFFFFFFFF);
+    }
 
     const std::vector<SubPlotLabelBlock> blocks = subPlotLabelBlocks(*ws, ws->zoom());
     ASSERT_EQ(blocks.size(), 6u);
@@ -121,7 +125,14 @@ TEST_F(FreeformDivisionView, TheOwnersLabelsAreWrittenInsideTheirPlotsClearOfThe
             distanceToOutline(outlines[nearest], centre) > 1.5) {
             ++outside[nearest];
         }
-        if (qGray(captionInk.pixel(p)) != 0) ++overCaptions;
+        // What counts is a label painted over a caption's letters where it can be seen: the
+        // last faint pixels of a soft halo do not hide a letter.
+        const QRgb was = noLabels.pixel(p);
+        const QRgb now = full.pixel(p);
+        const int seen =
+            std::max({std::abs(qRed(was) - qRed(now)), std::abs(qGreen(was) - qGreen(now)),
+                      std::abs(qBlue(was) - qBlue(now))});
+        if (qGray(captionInk.pixel(p)) != 0 && seen > 24) ++overCaptions;
     }
     EXPECT_EQ(overCaptions, 0) << "label pixels painted over the side lengths";
     for (std::size_t k = 0; k < blocks.size(); ++k) {

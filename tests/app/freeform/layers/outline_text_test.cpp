@@ -88,6 +88,56 @@ TEST(CanvasText, DrawsNothingBelowOnePixelOrWhenEmpty) {
     EXPECT_GT(countNear(textImage("১২৩", 20, {}), all, Qt::black, 120), 10);
 }
 
+// The halo is four soft shadows, one pixel to each side with a blur of 1.5: it fades out over a
+// few pixels around the letters, where four sharp copies would stop one pixel from them.
+TEST(CanvasText, TheHaloIsFourSoftShadowsAroundTheLetters) {
+    quillmark::testing::ensureApp();
+    const auto drawn = [](std::optional<QColor> halo, int rotationDegrees) {
+        QImage image(200, 100, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        CanvasTextOptions options;
+        options.halo = halo;
+        options.rotation = rotationDegrees * std::numbers::pi / 180;
+        drawCanvasText(painter, "১২৩", {100, 50}, halo ? QColor(Qt::black) : QColor(Qt::white), 24,
+                       options);
+        painter.end();
+        return image;
+    };
+    for (const int rotation : {0, 30}) {
+        SCOPED_TRACE(rotation);
+        const QImage letters = drawn(std::nullopt, rotation);      // the letters alone, in white
+        const QImage haloed = drawn(QColor(Qt::white), rotation);  // only the halo shows
+        // Distance of every pixel to the nearest inked pixel of the letters, up to 6.
+        const auto inked = [&](int x, int y) { return qGray(letters.pixel(x, y)) > 40; };
+        int within1 = 0, litWithin1 = 0, beyond2 = 0, litBeyond2 = 0, litBeyond5 = 0;
+        for (int y = 6; y < 94; ++y) {
+            for (int x = 6; x < 194; ++x) {
+                if (inked(x, y)) continue;
+                int d = 7;
+                for (int dy = -6; dy <= 6; ++dy)
+                    for (int dx = -6; dx <= 6; ++dx)
+                        if (inked(x + dx, y + dy))
+                            d = std::min(d, std::max(std::abs(dx), std::abs(dy)));
+                const int light = qGray(haloed.pixel(x, y));
+                if (d == 1) {
+                    ++within1;
+                    litWithin1 += light > 60;
+                } else if (d >= 3 && d <= 4) {
+                    ++beyond2;
+                    litBeyond2 += light > 6;
+                } else if (d >= 7) {
+                    litBeyond5 += light > 6;
+                }
+            }
+        }
+        ASSERT_GT(within1, 50);
+        EXPECT_GT(litWithin1, within1 * 9 / 10) << "the halo is strong next to the letters";
+        EXPECT_GT(litBeyond2, beyond2 / 4) << "the halo fades out softly, not at one pixel";
+        EXPECT_EQ(litBeyond5, 0) << "the halo stays near the letters";
+    }
+}
+
 TEST(CanvasText, APillIsCentredOnTheAnchor) {
     CanvasTextOptions options;
     options.background = QColor(Qt::blue);
