@@ -71,14 +71,17 @@ void DxfWriter::readRasterReferences() {
 }
 
 void DxfWriter::writeDxfImage(const DxfRasterEntry& raster) {
-    const std::string layer = ensureDxfLayer("MAP_IMAGES");
+    // The table keeps a layer of this name in the drawing's own spelling; the images always name
+    // it as the writer does, so that every export of the maps reads alike.
+    constexpr const char* kMapImagesLayer = "MAP_IMAGES";
+    ensureDxfLayer(kMapImagesLayer);
     const auto& t = raster.placement;
     DxfTagWriter& out = modelSpace;
     out.text(0, "IMAGE");
     out.tag(5, raster.imageHandle);
     out.tag(330, fixed(DxfFixed::ModelSpaceRecord));
     out.text(100, "AcDbEntity");
-    out.text(8, layer);
+    out.text(8, kMapImagesLayer);
     out.text(100, "AcDbRasterImage");
     out.integer(90, 0);
     out.point(10, t[0], t[1], 0);

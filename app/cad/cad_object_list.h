@@ -1,8 +1,7 @@
 #pragma once
 // The decoded form of a CAD drawing: a tree of text-keyed maps, lists, texts, integers, reals and
 // booleans, so that it crosses a worker boundary as plain data and is stored inside projects as it
-// stands. Its top level holds "HEADER", "OBJECTS" and "quillmarkDecodeWarnings", and, when the
-// reader could name some of its warnings, their texts under kDxfDecodeNotesKey.
+// stands. Its top level holds exactly "HEADER", "OBJECTS" and "quillmarkDecodeWarnings".
 //
 // A record's own handle is [0, size, value]; a reference to another record is
 // [code, size, value, value], where size is the byte size of value and code the role of the
@@ -16,9 +15,6 @@
 namespace quillmark::cad {
 
 using CadObjectList = nlohmann::ordered_json;
-
-// The top-level key of the named warnings: a list of texts for the user, in reading order.
-inline constexpr const char* kDxfDecodeNotesKey = "quillmarkDecodeNotes";
 
 // 0 when `value` is 0 or below, else the number of bytes its bits need.
 int handleByteSize(std::int64_t value);

@@ -463,10 +463,6 @@ DxfDrawing DxfReader::readDrawing() {
     drawing.legacyTexts = std::move(legacyTexts_);
     drawing.provisionalBase = provisionalBase_;
     drawing.warnings = warnings + decoder.warnings;
-    if (notesLeftOut_ > 0) {
-        notes.push_back("আরও " + std::to_string(notesLeftOut_) + "টি সতর্কতা");
-    }
-    drawing.notes = std::move(notes);
     return drawing;
 }
 
@@ -1061,12 +1057,11 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     // A map grows by copying its entries (their keys are constant, so they cannot move): the list
     // would be copied whole if the map grew after it was put in.
     Json::object_t top;
-    top.reserve(4);
+    top.reserve(3);
     Json result(std::move(top));
     result["HEADER"] = std::move(header);
     result["OBJECTS"] = Json(std::move(objects));
     result["quillmarkDecodeWarnings"] = warnings;
-    if (!notes.empty()) result[kDxfDecodeNotesKey] = notes;
     return result;
 }
 
@@ -1109,25 +1104,8 @@ void DxfReader::readDxfSections() {
             skipDxfSection();
         }
     }
-    // The user is told that the file is not whole: what was read is kept, the rest is missing.
-    if (s.damaged()) {
-        note(s.tokenLine() > 0 ? "লাইন " + std::to_string(s.tokenLine()) +
-                                     "-এর পরে ফাইলটি আর পড়া যায়নি; যতটুকু পড়া গেছে ততটুকু খোলা হয়েছে"
-                               : "ফাইলের শেষ অংশ পড়া যায়নি; যতটুকু পড়া গেছে ততটুকু খোলা হয়েছে");
-    } else if (!sawEof) {
-        note(
-            "ফাইলটি আগেই শেষ হয়ে গেছে (EOF নেই), হয়তো পুরোটা কপি হয়নি; যতটুকু পড়া গেছে ততটুকু "
-            "খোলা হয়েছে");
-    }
-}
-
-void DxfReader::note(std::string text) {
-    ++warnings;
-    if (notes.size() < kDxfMaxNotes - 1) {
-        notes.push_back(std::move(text));
-    } else {
-        ++notesLeftOut_;
-    }
+    // A file that is not whole counts once: what was read is kept, the rest is missing.
+    if (s.damaged() || !sawEof) ++warnings;
 }
 
 void DxfReader::skipDxfSection() {
@@ -1215,8 +1193,9 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
     int depth = 0;
     bool inXdata = false;
     bool mainClosed = false;
-    const std::size_t line = s.tokenLine();
-    std::string unreadable;  // why the record cannot be used as read, when it cannot
+    // The record holds a value that cannot be used as read (a negative code, a coordinate that
+    // is not a finite number).
+    bool unreadable = false;
     while (s.advance()) {
         const int code = s.code();
         if (code == 0) {
@@ -1226,20 +1205,14 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
         // A negative code, or a number that is not finite where the record's geometry is:
         // the record would be drawn somewhere it is not (a NaN vertex at the origin).
         if (code < 0) {
-            if (unreadable.empty()) {
-                unreadable = "গ্রুপ কোড " + std::to_string(code) + " ঋণাত্মক";
-            }
+            unreadable = true;
             continue;
         }
         std::optional<double> real;
         if (code < 1000 && !inXdata && dxfGroupValueType(code) == DxfValueType::real) {
             if (readsReals && s.isText()) real = parseFiniteReal(trimmedView(s.text()));
             if (!real && tokenNotFinite(s)) {
-                if (unreadable.empty()) {
-                    unreadable = "গ্রুপ কোড " + std::to_string(code) + "-এর সংখ্যা “" +
-                                 std::string(trimmedView(s.valueText())).substr(0, 24) +
-                                 "” সসীম নয়";
-                }
+                unreadable = true;
                 continue;
             }
         }
@@ -1291,16 +1264,13 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
         record.codes.push_back(code);
         record.values.push_back(real ? DxfValue(*real) : s.takeValue());
     }
-    if (!unreadable.empty()) {
-        std::string where = record.type;
-        if (line > 0) where += " (লাইন " + std::to_string(line) + ")";
-        // The frame of tables and blocks stays, without the value; anything else is skipped.
+    if (unreadable) {
+        // One warning for the record. The frame of tables and blocks stays, without the value;
+        // anything else is skipped.
+        ++warnings;
         static constexpr std::string_view kFrames[] = {"TABLE", "ENDTAB", "BLOCK", "ENDBLK",
                                                        "SEQEND"};
-        if (std::find(std::begin(kFrames), std::end(kFrames), record.type) != std::end(kFrames)) {
-            note(where + ": " + unreadable + "; মানটি বাদ দেওয়া হয়েছে");
-        } else {
-            note(where + " বাদ দেওয়া হয়েছে: " + unreadable);
+        if (std::find(std::begin(kFrames), std::end(kFrames), record.type) == std::end(kFrames)) {
             recycleRecord(std::move(record));
             dropped = true;
             return std::nullopt;

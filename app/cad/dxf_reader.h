@@ -129,8 +129,6 @@ struct DxfDrawing {
     // Provisional handle v becomes base − v.
     std::int64_t provisionalBase = 0;
     int warnings = 0;
-    // What the warnings were about, where the reader can say it (see DxfReader::note).
-    std::vector<std::string> notes;
 
     std::size_t objectCount() const { return records.size() + compact.size(); }
     // Record `i` as its map, unpacked in place when it was packed.
@@ -189,9 +187,6 @@ struct OcsTransform {
 };
 
 class DxfReader;
-
-// The most named warnings a reading keeps; a file with more says how many more there were.
-inline constexpr std::size_t kDxfMaxNotes = 8;
 
 // One record of a section: its type, its main codes and values in file order, and its extended
 // data. The accessors look at the first occurrence of a code among the main codes.
@@ -321,18 +316,12 @@ class DxfReader {
     void readDxfLayout(const DxfRecord& record);
 
     int warnings = 0;
-    // The warnings the reader can name (a record skipped and why, a file that ends early), in
-    // reading order, for the user; at most kDxfMaxNotes, the last of them saying how many more.
-    std::vector<std::string> notes;
-    // Counts a warning and keeps its text.
-    void note(std::string text);
     DxfTextDecoder decoder;
 
   private:
     // One record as readDxfRecord reads it; `dropped` when the record was skipped for a value that
-    // cannot be read (its warning is noted), so that the caller reads on.
+    // cannot be read (its warning is counted), so that the caller reads on.
     std::optional<DxfRecord> readOneRecord(bool entitySection, bool& dropped);
-    std::size_t notesLeftOut_ = 0;
     void readDxfSections();
     void readDxfHeader();
     void skipDxfSection();

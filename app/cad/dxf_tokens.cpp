@@ -295,8 +295,6 @@ bool DxfTextTokenStream::nextToken() {
             --contentEnd;
         }
         if (negative) code = -code;
-        tokenLine_ = line_;
-        line_ += 2;
         if (code == 999) continue;
         code_ = code;
         setText(valueStart, contentEnd);

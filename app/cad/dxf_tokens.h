@@ -69,9 +69,6 @@ class DxfTokenStream {
     bool isText() const { return held_ == Held::text; }
     std::string_view text() const { return text_; }
     bool damaged() const { return damaged_; }
-    // The line of the file the current token's code stands on (from 1); 0 where the form has no
-    // lines.
-    virtual std::size_t tokenLine() const { return 0; }
 
   protected:
     // Reads the next token into code_ and the held value; false at the end or on damage.
@@ -111,15 +108,12 @@ class DxfTextTokenStream final : public DxfTokenStream {
     // the line terminator from the first 4096 bytes: LF when there is one, else CR, else LF.
     DxfTextTokenStream(std::span<const std::uint8_t> bytes, DxfTextDecoder& decoder);
     std::uint8_t terminator() const { return terminator_; }
-    std::size_t tokenLine() const override { return tokenLine_; }
 
   protected:
     bool nextToken() override;
 
   private:
     std::uint8_t terminator_ = '\n';
-    std::size_t line_ = 1;  // of the next code line
-    std::size_t tokenLine_ = 0;
 };
 
 // The 22 bytes that open a binary DXF: "AutoCAD Binary DXF", CR, LF, 0x1A, 0x00.

@@ -154,7 +154,7 @@ class ReportPages {
     std::vector<DrawingRecording> pages_;
 };
 
-void drawReportFigure(DrawingRecording& page, const ReportFigure& figure, const PageRect& box) {
+void drawPlotSketch(DrawingRecording& page, const ReportFigure& figure, const PageRect& box) {
     PathOps frame;
     frame.addRect(box);
     page.addPath(frame, kWhite, false, kRule, 0.6);
@@ -257,7 +257,7 @@ std::vector<DrawingRecording> drawCoordinateReportPages(const std::vector<PlotRe
                              formatBengaliDigits(rowCount) + "টি",
                          {48, top + 88}, kSecondary, 9);
         }
-        drawReportFigure(page, figure, {391.2756, top + 6, 551.2756, top + 106});
+        drawPlotSketch(page, figure, {391.2756, top + 6, 551.2756, top + 106});
 
         pages.y = top + 120;
         pages.tableHeader();

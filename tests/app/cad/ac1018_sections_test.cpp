@@ -155,6 +155,28 @@ TEST(Ac1018Sections, RastersBecomeImagesWithDefinitionsAndReactors) {
     EXPECT_EQ(w.in("TABLES", "LAYER").size(), 2u);  // "0" and MAP_IMAGES once
 }
 
+// A drawing that already has the map layer in its own spelling keeps that entry (with its
+// colour) in the LAYER table, while every map image names the layer as the writer always does.
+TEST(Ac1018Sections, MapImagesNameTheirLayerInOneSpelling) {
+    const Json layer = {{"object", "LAYER"},
+                        {"handle", Json::array({0, 1, 16})},
+                        {"name", "Map_Images"},
+                        {"flag", 0},
+                        {"color", {{"index", 3}}}};
+    const Json request = {
+        {"drawing",
+         {{"source", {{"HEADER", Json::object()}, {"OBJECTS", Json::array({layer})}}}}},
+        {"rasters", Json::array({raster("maps/a.png", transformAt(0, 0))})}};
+    const auto w = splitDxf(writeCadDxf(request).bytes);
+    const auto images = w.in("ENTITIES", "IMAGE");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].get(8), "MAP_IMAGES");
+    std::vector<std::string> names;
+    for (const Record& r : w.in("TABLES", "LAYER")) names.push_back(r.get(2));
+    EXPECT_EQ(names, (std::vector<std::string>{"0", "Map_Images"}));
+    EXPECT_EQ(w.in("TABLES", "LAYER").at(1).get(62), "3");
+}
+
 TEST(Ac1018Sections, RasterReferencesAreCheckedBeforeAnythingIsWritten) {
     Json eight = Json::array();
     for (int i = 0; i < 8; ++i) eight.push_back(raster("a.png", transformAt(i, 0)));

@@ -245,60 +245,53 @@ std::vector<std::uint8_t> pointsCutByCodeLine(const std::string& bad) {
                    "\nv\n0\nPOINT\n10\n3\n0\nENDSEC\n0\nEOF\n");
 }
 
-// The note of a reading that ended at a line it could not read.
-std::string cutAfterLine(int line) {
-    return "লাইন " + std::to_string(line) +
-           "-এর পরে ফাইলটি আর পড়া যায়নি; যতটুকু পড়া গেছে ততটুকু খোলা হয়েছে";
+// The top-level keys of a list, in order.
+std::vector<std::string> topKeysOf(const Json& list) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : list.items()) keys.push_back(key);
+    return keys;
 }
 
 // A record with a negative code, or with a coordinate that is not a finite number, is skipped
-// and named; the records around it stay. A file that ends early or at a code line that is no
-// code says so.
-TEST(DxfWarnings, UnreadableRecordsAreSkippedAndNamed) {
+// with one warning; the records around it stay. A file that ends early or at a code line that is
+// no code counts one warning. The list keeps its three keys whatever was skipped.
+TEST(DxfWarnings, UnreadableRecordsAreSkippedAndCounted) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::string noEof =
-        "ফাইলটি আগেই শেষ হয়ে গেছে (EOF নেই), হয়তো পুরোটা কপি হয়নি; যতটুকু পড়া গেছে ততটুকু খোলা "
-        "হয়েছে";
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
         std::vector<double> xs;  // of the POINTs kept
-        std::vector<std::string> notes;
+        int warnings;
     };
     const std::vector<Case> cases = {
-        {"negative_code",
-         pointsWithCodeLine("-5"),
-         {1, 3},
-         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: গ্রুপ কোড -5 ঋণাত্মক"}},
+        {"negative_code", pointsWithCodeLine("-5"), {1, 3}, 1},
         // A code line that is no code: the file is out of step there, so the reading ends with
-        // what came before it and says after which line.
-        {"int_min_code", pointsCutByCodeLine("-2147483648"), {1, 2}, {cutAfterLine(11)}},
-        {"exponent_code", pointsCutByCodeLine("1e20"), {1, 2}, {cutAfterLine(11)}},
-        {"hexadecimal_code", pointsCutByCodeLine("0x1F"), {1, 2}, {cutAfterLine(11)}},
+        // what came before it.
+        {"int_min_code", pointsCutByCodeLine("-2147483648"), {1, 2}, 1},
+        {"exponent_code", pointsCutByCodeLine("1e20"), {1, 2}, 1},
+        {"hexadecimal_code", pointsCutByCodeLine("0x1F"), {1, 2}, 1},
         {"ascii_nan_coordinate",
          entitiesDxf({{0, "POINT"}, {10, "1"}, {0, "POINT"}, {10, "nan"}, {0, "POINT"}, {10, "3"}}),
          {1, 3},
-         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: গ্রুপ কোড 10-এর সংখ্যা “nan” সসীম নয়"}},
+         1},
         {"ascii_overflowing_coordinate",
          entitiesDxf(
              {{0, "POINT"}, {10, "1"}, {0, "POINT"}, {20, "1e999"}, {0, "POINT"}, {10, "3"}}),
          {1, 3},
-         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: গ্রুপ কোড 20-এর সংখ্যা “1e999” সসীম নয়"}},
+         1},
         {"binary_nan_coordinate",
          binaryPoints({{1, 0, 0}, {nan, 5, 0}, {3, 0, 0}, {4, inf, 0}}),
          {1, 3},
-         {"POINT বাদ দেওয়া হয়েছে: গ্রুপ কোড 10-এর সংখ্যা “nan” সসীম নয়",
-          "POINT বাদ দেওয়া হয়েছে: গ্রুপ কোড 20-এর সংখ্যা “inf” সসীম নয়"}},
-        {"no_eof",
-         asciiDxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {10, "1"}}),
-         {1},
-         {noEof}},
+         2},
+        {"no_eof", asciiDxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {10, "1"}}), {1}, 1},
         {"unreadable_code_between_sections",
          bytesOf("0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n0\nENDSEC\n0x2\nv\n0\nEOF\n"),
          {1},
-         {cutAfterLine(9)}},
+         1},
+        {"whole", entitiesDxf({{0, "POINT"}, {10, "1"}}), {1}, 0},
     };
+    const std::vector<std::string> keys = {"HEADER", "OBJECTS", "quillmarkDecodeWarnings"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Json list;
@@ -306,12 +299,9 @@ TEST(DxfWarnings, UnreadableRecordsAreSkippedAndNamed) {
         std::vector<double> xs;
         for (const Json& point : recordsOf(list, "POINT")) xs.push_back(point["point"][0]);
         EXPECT_EQ(xs, c.xs);
-        ASSERT_TRUE(list.contains(kDxfDecodeNotesKey));
-        EXPECT_EQ(list[kDxfDecodeNotesKey].get<std::vector<std::string>>(), c.notes);
-        EXPECT_EQ(list["quillmarkDecodeWarnings"], static_cast<int>(c.notes.size()));
+        EXPECT_EQ(list["quillmarkDecodeWarnings"], c.warnings);
+        EXPECT_EQ(topKeysOf(list), keys);
     }
-    // A whole file has no notes at all.
-    EXPECT_FALSE(readDxf(entitiesDxf({{0, "POINT"}, {10, "1"}})).contains(kDxfDecodeNotesKey));
 }
 
 // Coordinates as drawings write them (survey numbers of a few to eighteen digits, signs, a point
@@ -360,17 +350,14 @@ TEST(DxfNumbers, CoordinatesReadAsTheLibraryReadsThem) {
     }
 }
 
-// Past the last kept note, one more says how many others there were.
-TEST(DxfWarnings, NotesAreBounded) {
+// Every skipped record counts its own warning.
+TEST(DxfWarnings, EachSkippedRecordCountsOnce) {
     Pairs records;
     for (int i = 0; i < 20; ++i) {
         records.push_back({0, "POINT"});
         records.push_back({10, "nan"});
     }
     const Json list = readDxf(entitiesDxf(records));
-    const auto notes = list[kDxfDecodeNotesKey].get<std::vector<std::string>>();
-    ASSERT_EQ(notes.size(), kDxfMaxNotes);
-    EXPECT_EQ(notes.back(), "আরও 13টি সতর্কতা");
     EXPECT_EQ(list["quillmarkDecodeWarnings"], 20);
     EXPECT_TRUE(recordsOf(list, "POINT").empty());
 }

@@ -74,21 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Each token knows the line its code stands on; comments count their lines.
-TEST(TextStream, TokensKnowTheirLines) {
-    const auto bytes = bytesOf("0\nA\n999\nnote\n8\nB\n1e0\nv\n");
-    DxfTextDecoder decoder;
-    DxfTextTokenStream stream(bytes, decoder);
-    ASSERT_TRUE(stream.advance());
-    EXPECT_EQ(stream.tokenLine(), 1u);
-    ASSERT_TRUE(stream.advance());
-    EXPECT_EQ(stream.code(), 8);
-    EXPECT_EQ(stream.tokenLine(), 5u);  // after the comment's two lines
-    EXPECT_FALSE(stream.advance());
-    EXPECT_TRUE(stream.damaged());
-    EXPECT_EQ(stream.tokenLine(), 5u) << "the last token read keeps its line";
-}
-
 TEST(TextStream, PushBackDeliversTheTokenOnceMore) {
     const auto bytes = bytesOf("0\nA\n0\nB\n");
     DxfTextDecoder decoder;

@@ -660,17 +660,14 @@ TEST_F(CadOpening, DecodeWarningsAndUndrawnKindsAreToldAfterwards) {
     }
 }
 
-// A drawing the reader could not read to its end is told with the one warning, whatever the
-// reader could name (the line after which it stopped); what was read is in the editor.
+// A drawing the reader could not read to its end is told with the one warning; what was read is
+// in the editor.
 TEST_F(CadOpening, DecodeWarningsAreToldWithTheOneWarning) {
     const std::string cut =
         "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n"
         "0\nLINE\n1e20\n0\n10\n5\n20\n5\n11\n9\n21\n9\n";
-    // The reader's own texts, which its tests spell out.
     const cad::CadObjectList read = cad::readDxf(std::vector<std::uint8_t>(cut.begin(), cut.end()));
-    const auto notes = read[cad::kDxfDecodeNotesKey].get<std::vector<std::string>>();
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find("লাইন 17-এর পরে"), std::string::npos) << notes[0];
+    EXPECT_EQ(read["quillmarkDecodeWarnings"], 1);
     ASSERT_TRUE(openCad(pickedText("cut.dxf", cut)).first);
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_TRUE(toasts.front().error);
