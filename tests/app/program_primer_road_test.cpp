@@ -1083,6 +1083,40 @@ TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
 // icon beside its text and no sign; the element properties (from the Properties menu) offer
 // "দৃশ্যমান" as a switch, which a press turns off and "প্রয়োগ" stores; the coordinate report
 // sheet shows the CSV card above the PDF card.
+// The circle tool asks its radius in the editor's number dialog: it starts at 100.00 feet and
+// stays open over a radius that is no number above 0; a radius above 0 draws the circle.
+TEST_F(ProgramPrimerRoadTest, TheCircleToolAsksItsRadiusInTheNumberDialog) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("circle.jpg"), QStringLiteral("circle"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("measure-tool-circle")));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+    const QImage before = canvas->grab().toImage();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->rect().center());
+    QWidget* dialog = waitShown(QStringLiteral("length-prompt"));
+    ASSERT_NE(dialog, nullptr) << shownKeys("");
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("length-prompt-field")));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("100.00"));
+    ASSERT_TRUE(waitRested(dialog));
+    shoot(QStringLiteral("primer-circle-radius"));
+    const auto answer = [field](const QString& typed) {
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        click(waitShown(QStringLiteral("length-prompt-apply")));
+        pumpTurns(6);
+    };
+    for (const char* refused : {"0", "-5", "abc"}) {
+        answer(QString::fromUtf8(refused));
+        EXPECT_NE(findShown(QStringLiteral("length-prompt")), nullptr) << refused;
+    }
+    answer(QStringLiteral("25"));
+    ASSERT_TRUE(waitGone(QStringLiteral("length-prompt")));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+    EXPECT_NE(canvas->grab().toImage(), before) << "the circle is drawn";
+}
+
 TEST_F(ProgramPrimerRoadTest, APlotsPartitionAndPropertiesSheetsShowTheirIconAndSwitch) {
     QWidget* canvas = nullptr;
     ASSERT_NO_FATAL_FAILURE(
