@@ -147,10 +147,9 @@ TEST_F(Properties, NumberFieldsAskForTheNumberKeypad) {
     };
     auto element = primer::editElementProperties(*state, 0);
     ASSERT_TRUE(waitDialog());
-    for (const auto& [key, number] : {std::pair{"element-text", false},
-                                      std::pair{"element-colour", false},
-                                      std::pair{"element-line-width", true},
-                                      std::pair{"element-font-size", true}}) {
+    for (const auto& [key, number] :
+         {std::pair{"element-text", false}, std::pair{"element-colour", false},
+          std::pair{"element-line-width", true}, std::pair{"element-font-size", true}}) {
         EXPECT_EQ(numeric(key), number) << key;
     }
     press("element-cancel");

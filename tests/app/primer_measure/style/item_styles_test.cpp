@@ -98,8 +98,8 @@ TEST_F(ItemStyles, HatchDialogShowsSpacingToTwoDecimalsAndAngleToOne) {
     };
     for (const Case c : {Case{2.3456, 22.26, "2.35", "22.3"}, Case{10, 45, "10", "45"},
                          Case{0.5, -12.5, "0.5", "-12.5"}, Case{1.004, 0.04, "1", "0"}}) {
-        const std::size_t plot = addPlot(Json{
-            {"hatch", {{"pattern", "cross"}, {"spacingFt", c.spacing}, {"angle", c.angle}}}});
+        const std::size_t plot = addPlot(
+            Json{{"hatch", {{"pattern", "cross"}, {"spacingFt", c.spacing}, {"angle", c.angle}}}});
         const HatchDialogState dialog =
             primer::hatchDialogState(primer::hatchDialogStart(*state, {plot}));
         EXPECT_EQ(dialog.spacingText, QString::fromLatin1(c.spacingText)) << c.spacing;
