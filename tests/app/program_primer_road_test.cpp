@@ -1083,6 +1083,81 @@ TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
 // icon beside its text and no sign; the element properties (from the Properties menu) offer
 // "দৃশ্যমান" as a switch, which a press turns off and "প্রয়োগ" stores; the coordinate report
 // sheet shows the CSV card above the PDF card.
+// The Auto Dimension sheet's one action is its filled main button, as the editor's other sheets
+// show theirs.
+TEST_F(ProgramPrimerRoadTest, TheAutoDimensionSheetsButtonIsFilled) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("autodim.jpg"), QStringLiteral("autodim"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    const QPoint middle = canvas->rect().center();
+    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
+        click(waitShown(QStringLiteral("measure-tool-plot")));
+    }
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    for (const QPoint corner :
+         {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("measure-status-finish")));
+    nameProject(QStringLiteral("9"));
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("measure-tool-select")));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + QPoint(-30, 20));
+    pumpTurns(6);
+    if (!findShown(QStringLiteral("ribbon-auto"))) {
+        click(waitShown(QStringLiteral("measure-tool-dimension")));
+    }
+    click(waitShown(QStringLiteral("ribbon-auto")));
+    auto* run = qobject_cast<QPushButton*>(waitShown(QStringLiteral("auto-dim-run")));
+    ASSERT_NE(run, nullptr) << shownKeys("");
+    ASSERT_TRUE(waitRested(run));
+    shoot(QStringLiteral("primer-auto-dimension"));
+    // Filled: the middle of the button, beside its text, is the accent (#4F46E5).
+    const QImage seen = run->grab().toImage();
+    const QColor fill = seen.pixelColor(4 + (run->width() - 8) / 20, seen.height() / 2);
+    EXPECT_TRUE(std::abs(fill.red() - 0x4F) < 30 && std::abs(fill.green() - 0x46) < 30 &&
+                std::abs(fill.blue() - 0xE5) < 30)
+        << fill.name().toStdString();
+    click(run);
+    ASSERT_TRUE(waitGone(QStringLiteral("auto-dim-run")));
+}
+
+// The circle tool asks its radius in the editor's number dialog: it starts at 100.00 feet and
+// stays open over a radius that is no number above 0; a radius above 0 draws the circle.
+TEST_F(ProgramPrimerRoadTest, TheCircleToolAsksItsRadiusInTheNumberDialog) {
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("circle.jpg"), QStringLiteral("circle"), canvas));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    click(waitShown(QStringLiteral("measure-tool-circle")));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+    const QImage before = canvas->grab().toImage();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->rect().center());
+    QWidget* dialog = waitShown(QStringLiteral("length-prompt"));
+    ASSERT_NE(dialog, nullptr) << shownKeys("");
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("length-prompt-field")));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("100.00"));
+    ASSERT_TRUE(waitRested(dialog));
+    shoot(QStringLiteral("primer-circle-radius"));
+    const auto answer = [field](const QString& typed) {
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        click(waitShown(QStringLiteral("length-prompt-apply")));
+        pumpTurns(6);
+    };
+    for (const char* refused : {"0", "-5", "abc"}) {
+        answer(QString::fromUtf8(refused));
+        EXPECT_NE(findShown(QStringLiteral("length-prompt")), nullptr) << refused;
+    }
+    answer(QStringLiteral("25"));
+    ASSERT_TRUE(waitGone(QStringLiteral("length-prompt")));
+    ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
+    EXPECT_NE(canvas->grab().toImage(), before) << "the circle is drawn";
+}
+
 TEST_F(ProgramPrimerRoadTest, APlotsPartitionAndPropertiesSheetsShowTheirIconAndSwitch) {
     QWidget* canvas = nullptr;
     ASSERT_NO_FATAL_FAILURE(

@@ -477,6 +477,11 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
         return w->cad.entityAt(raw, screenToDrawing(w->state, kCadTextPickPx), true);
     };
     state.cadDisplayBounds = [w] { return w->cad.displayBounds(); };
+    // Lengths and factors are asked in the editor's one-field number dialog, which stays open
+    // until it holds a number above 0.
+    context.askNumber = [w](const QString& title, double initial) {
+        return promptLength(w->state, title, initial);
+    };
     // Undo and redo bring survey points back through the survey workspace, which generates a
     // drawing made from them again.
     setMeasureSurveyPointsRestorer([](MeasureEditorState& s, const nlohmann::ordered_json& points) {

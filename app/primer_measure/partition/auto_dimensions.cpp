@@ -13,6 +13,7 @@
 #include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/kits/app_dialogs.h"
 
 namespace quillmark::primer {
 namespace {
@@ -109,7 +110,9 @@ framework::Future<void> autoDimension(MeasureEditorState& state) {
         toggle("auto-dim-sides", "প্লটের বাহু", &AutoDimensionOptions::sides);
         toggle("auto-dim-diagonals", "প্লটের কর্ণ", &AutoDimensionOptions::diagonals);
         toggle("auto-dim-common", "কমন বাহু একবার দেখান", &AutoDimensionOptions::commonSidesOnce);
-        auto* run = new QPushButton(QStringLiteral("Dimension তৈরি করুন"), context);
+        // The sheet's one action, filled as its main button.
+        auto* run = dialogButton(QStringLiteral("Dimension তৈরি করুন"), DialogButtonKind::filled);
+        run->setParent(context);
         run->setObjectName(QStringLiteral("auto-dim-run"));
         QObject::connect(run, &QPushButton::clicked, run, [options, editorState, plots, run] {
             addAutoDimensions(*editorState, plots, *options);

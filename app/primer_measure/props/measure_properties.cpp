@@ -53,10 +53,12 @@ bool accepted(const std::any& answer) {
     return answer.type() == typeid(bool) && std::any_cast<bool>(answer);
 }
 
-// A one-line field bound to `value`.
-QWidget* boundField(const char* label, const char* key, QString* value) {
+// A one-line field bound to `value`; a number field asks for the number keypad (a sign and a
+// decimal mark included).
+QWidget* boundField(const char* label, const char* key, QString* value, bool number = false) {
     framework::TextField* made = nullptr;
     QWidget* box = labelledField(text(label), {}, {}, key, *value, &made);
+    if (number) made->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     QObject::connect(made, &QLineEdit::textChanged, [value](const QString& t) { *value = t; });
     return box;
 }
@@ -205,8 +207,10 @@ framework::Future<void> editElementProperties(MeasureEditorState& state, int ind
         std::vector<QWidget*> content;
         content.push_back(boundField(form->isText ? "লেখা" : "নাম", "element-text", &form->text));
         content.push_back(boundField("রং (#RRGGBB)", "element-colour", &form->colour));
-        content.push_back(boundField("রেখার পুরুত্ব (ফুট)", "element-line-width", &form->lineWidth));
-        content.push_back(boundField("লেখার উচ্চতা (ফুট)", "element-font-size", &form->fontSize));
+        content.push_back(
+            boundField("রেখার পুরুত্ব (ফুট)", "element-line-width", &form->lineWidth, true));
+        content.push_back(
+            boundField("লেখার উচ্চতা (ফুট)", "element-font-size", &form->fontSize, true));
         content.push_back(editorSwitchRow(text("দৃশ্যমান"), QStringLiteral("element-visible"),
                                           form->visible, [form](bool on) { form->visible = on; }));
         auto* cancel = dialogAnswerButton(text("বাতিল"), false);
@@ -299,8 +303,8 @@ framework::Future<void> editCadTextProperties(MeasureEditorState& state) {
                          [form, field] { form->text = field->toPlainText(); });
         content.push_back(field);
         content.push_back(
-            boundField("উচ্চতা (টেমপ্লেটের মূল এককে)", "cad-text-height", &form->height));
-        content.push_back(boundField("ঘূর্ণন (ডিগ্রি)", "cad-text-rotation", &form->rotation));
+            boundField("উচ্চতা (টেমপ্লেটের মূল এককে)", "cad-text-height", &form->height, true));
+        content.push_back(boundField("ঘূর্ণন (ডিগ্রি)", "cad-text-rotation", &form->rotation, true));
         content.push_back(
             new NoteBox(text("ব্লকের লেখা হলে একই ব্লকের সব কপিতে পরিবর্তন প্রযোজ্য হবে।")));
         auto* cancel = dialogAnswerButton(text("বাতিল"), false);

@@ -73,7 +73,8 @@ HatchDialogStart hatchDialogStart(const MeasureEditorState& state,
     for (std::size_t index : items) {
         const MeasureItem& item = document.items[index];
         const auto own = item.data.find("hatch");
-        if (own == item.data.end()) continue;
+        // Only a map is a hatch; anything else under the key is not offered for removal.
+        if (own == item.data.end() || !own->is_object()) continue;
         start.offerRemove = true;
         if (!found) {
             if (auto spec = geometry::HatchSpec::fromJson(*own)) {
@@ -103,9 +104,9 @@ HatchDialogState hatchDialogState(const HatchDialogStart& start) {
     dialog.pattern = start.hatch.pattern;
     dialog.colour = start.colour;
     dialog.opacity = start.hatch.opacity;
-    dialog.spacingText = QString::fromStdString(trimNumberText(start.hatch.spacingFt, 4));
+    dialog.spacingText = QString::fromStdString(trimNumberText(start.hatch.spacingFt, 2));
     if (start.hatch.angle)
-        dialog.angleText = QString::fromStdString(trimNumberText(*start.hatch.angle, 2));
+        dialog.angleText = QString::fromStdString(trimNumberText(*start.hatch.angle, 1));
     return dialog;
 }
 

@@ -137,6 +137,34 @@ TEST_F(Properties, ElementDialogRefusesThenAppliesInOneStep) {
     EXPECT_EQ(state->history.undoLabels, std::vector<std::string>{"উপাদানের প্রপার্টিজ"});
 }
 
+// The dialogs' number fields ask for the number keypad; their text fields keep the full keyboard.
+TEST_F(Properties, NumberFieldsAskForTheNumberKeypad) {
+    const auto numeric = [this](const char* key) {
+        auto* field = inDialog<QLineEdit>(key);
+        EXPECT_NE(field, nullptr) << key;
+        return field != nullptr &&
+               (field->inputMethodHints() & Qt::ImhFormattedNumbersOnly) != Qt::ImhNone;
+    };
+    auto element = primer::editElementProperties(*state, 0);
+    ASSERT_TRUE(waitDialog());
+    for (const auto& [key, number] :
+         {std::pair{"element-text", false}, std::pair{"element-colour", false},
+          std::pair{"element-line-width", true}, std::pair{"element-font-size", true}}) {
+        EXPECT_EQ(numeric(key), number) << key;
+    }
+    press("element-cancel");
+    ASSERT_TRUE(pumpUntil([&] { return element.isCompleted(); }));
+
+    openDrawing();
+    state->selectedCadText = "A3";
+    auto text = primer::editCadTextProperties(*state);
+    ASSERT_TRUE(waitDialog());
+    EXPECT_TRUE(numeric("cad-text-height"));
+    EXPECT_TRUE(numeric("cad-text-rotation"));
+    press("cad-text-cancel");
+    ASSERT_TRUE(pumpUntil([&] { return text.isCompleted(); }));
+}
+
 TEST_F(Properties, CadTextFormStartsFromTheTextRecord) {
     openDrawing();
     EXPECT_FALSE(primer::cadTextForm(*state)) << "no text picked";

@@ -89,6 +89,32 @@ TEST_F(ItemStyles, HatchResultKeepsTheStartingSpacingOnlyWhenTheTypedOneIsNoNumb
     EXPECT_EQ(result.opacity, 0.5);
 }
 
+TEST_F(ItemStyles, HatchDialogShowsSpacingToTwoDecimalsAndAngleToOne) {
+    struct Case {
+        double spacing;
+        double angle;
+        const char* spacingText;
+        const char* angleText;
+    };
+    for (const Case c : {Case{2.3456, 22.26, "2.35", "22.3"}, Case{10, 45, "10", "45"},
+                         Case{0.5, -12.5, "0.5", "-12.5"}, Case{1.004, 0.04, "1", "0"}}) {
+        const std::size_t plot = addPlot(
+            Json{{"hatch", {{"pattern", "cross"}, {"spacingFt", c.spacing}, {"angle", c.angle}}}});
+        const HatchDialogState dialog =
+            primer::hatchDialogState(primer::hatchDialogStart(*state, {plot}));
+        EXPECT_EQ(dialog.spacingText, QString::fromLatin1(c.spacingText)) << c.spacing;
+        EXPECT_EQ(dialog.angleText, QString::fromLatin1(c.angleText)) << c.angle;
+    }
+}
+
+TEST_F(ItemStyles, AHatchThatIsNoMapIsNotOfferedForRemoval) {
+    const std::size_t broken = addPlot(Json{{"hatch", "cross"}});
+    const std::size_t bare = addPlot();
+    const primer::HatchDialogStart start = primer::hatchDialogStart(*state, {broken, bare});
+    EXPECT_FALSE(start.offerRemove);
+    EXPECT_EQ(start.hatch.pattern, "diagonalUp");
+}
+
 TEST_F(ItemStyles, HatchStartsFromTheFirstOwnHatchElseTheDefaults) {
     editor->document.drawingStyle = Json{{"lineColor", "#111111"}};
     const std::size_t bare = addPlot(Json{{"color", "#abcdef"}});
