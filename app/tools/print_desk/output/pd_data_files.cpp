@@ -94,7 +94,7 @@ PdJson beforeBlankPadJson(const PdDocument& document) {
     return out;
 }
 
-void writeBeforeBlankPad(const std::string& folder, const PdDocument& document) {
+void saveReportBeforeBlankPad(const std::string& folder, const PdDocument& document) {
     writePrintDeskJson(folder, kPrintDeskBeforeBlankPadFile, beforeBlankPadJson(document));
 }
 

@@ -45,7 +45,7 @@ std::optional<PdJson> readSavedTemplate(const std::string& folder);
 // The report a blank pad replaces: {"elements", "header", "footer", "padId", "padTitle",
 // "layoutVersion"}.
 PdJson beforeBlankPadJson(const PdDocument& document);
-void writeBeforeBlankPad(const std::string& folder, const PdDocument& document);
+void saveReportBeforeBlankPad(const std::string& folder, const PdDocument& document);
 // The object in "before_blank_pad.json" when it holds an "elements" list; none otherwise.
 std::optional<PdJson> readBeforeBlankPad(const std::string& folder);
 

@@ -365,7 +365,7 @@ bool createBlankPad(PdController& controller, const std::map<std::string, std::s
         bool kept = false;
         if (!controller.folder().empty()) {
             try {
-                writeBeforeBlankPad(controller.folder(), page);
+                saveReportBeforeBlankPad(controller.folder(), page);
                 kept = true;
             } catch (...) {
                 kept = false;

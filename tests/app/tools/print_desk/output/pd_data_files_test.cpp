@@ -167,7 +167,7 @@ TEST_F(PdDataFiles, TheReportABlankPadReplaced) {
     EXPECT_EQ(before["elements"].size(), 2u);
 
     EXPECT_FALSE(readBeforeBlankPad(folder).has_value());
-    writeBeforeBlankPad(folder, page);
+    saveReportBeforeBlankPad(folder, page);
     EXPECT_EQ(readBeforeBlankPad(folder), before);
     std::ofstream(std::filesystem::path(folder) / kPrintDeskBeforeBlankPadFile)
         << R"({"elements": 3})";
