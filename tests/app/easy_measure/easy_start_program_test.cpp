@@ -222,6 +222,23 @@ class EasyStartProgramTest : public ProgramTest {
         ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-pan")));
         pumpTurns(20);
     }
+    // The middle of the plot that drawPlot drew, found by its green outline on the canvas: the
+    // view may have moved since the corners were clicked, so the click positions do not say
+    // where the plot is now. The tool rail and the finish button at the right are left out.
+    QPoint insideDrawnPlot() {
+        QWidget* w = canvas();
+        if (!w) return {};
+        const QImage seen = w->grab().toImage();
+        QRect box;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width() - 120; ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                if (c.green() > c.red() + 60 && c.green() > c.blue() + 30)
+                    box = box.united(QRect(x, y, 1, 1));
+            }
+        }
+        return box.isValid() ? box.center() : w->rect().center() + QPoint(-175, -75);
+    }
     // Work of an earlier run: a scan opened, saved by the workspace and the tab closed.
     void leaveEarlierWork() {
         QDir(easyFolder()).removeRecursively();
@@ -902,7 +919,7 @@ TEST_F(EasyStartProgramTest, TheSharersRemoveButtonsShowTheCloseGlyph) {
     ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-part-auto")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-part-auto")));
     // Inside the square the pen drew.
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     ASSERT_NE(waitShown(QStringLiteral("easy-sharers-sheet")), nullptr) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("easy-sharer-remove-0")), nullptr);
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-sharers-add")));
@@ -1487,11 +1504,46 @@ TEST_F(EasyStartProgramTest, TheHistoryCardRotationBandAndDivisionPanelShowTheir
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-prop")));
     ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
     pumpTurns(10);
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     QWidget* panel = waitShown(QStringLiteral("easy-prop-panel"));
     ASSERT_NE(panel, nullptr) << shownKeys();
     pumpTurns(20);
     shoot(QStringLiteral("easy-prop-setup"));
+    // The share-mode tiles are 44 high; the chosen one writes its label in the panel's green,
+    // the others in their light grey.
+    {
+        const auto greenInk = [](QWidget* tile) {
+            const QImage seen = tile->grab().toImage();
+            int ink = 0;
+            // Inside the tile's border, which is green on the chosen tile too.
+            for (int y = 4; y < seen.height() - 4; ++y) {
+                for (int x = 4; x < seen.width() - 4; ++x) {
+                    const QColor c = seen.pixelColor(x, y);
+                    // The grab of the tile alone shows its translucent tint unblended.
+                    ink += c.alpha() > 200 && std::abs(c.red() - 0x10) < 24 &&
+                           std::abs(c.green() - 0xB9) < 24 && std::abs(c.blue() - 0x81) < 24;
+                }
+            }
+            return ink;
+        };
+        for (const char* mode : {"pct", "shatak", "equal"}) {
+            QWidget* tile = findShown(QStringLiteral("easy-prop-mode-") + QLatin1String(mode));
+            ASSERT_NE(tile, nullptr) << mode;
+            EXPECT_EQ(tile->height(), 44) << mode;
+            if (std::string(mode) == "pct") {
+                EXPECT_GT(greenInk(tile), 20) << "the chosen tile's label is green";
+            } else {
+                EXPECT_EQ(greenInk(tile), 0) << mode << " is not chosen";
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-prop-mode-shatak")));
+        pumpTurns(10);
+        EXPECT_GT(greenInk(findShown(QStringLiteral("easy-prop-mode-shatak"))), 20);
+        EXPECT_EQ(greenInk(findShown(QStringLiteral("easy-prop-mode-pct"))), 0);
+        shoot(QStringLiteral("easy-prop-setup-shatak"));
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-prop-mode-pct")));
+        pumpTurns(10);
+    }
     // The side preview is the shared side-letter thumbnail: grey corner dots of radius 4 and
     // light grey or green letters, no white ink on its dark card.
     {
@@ -1576,7 +1628,7 @@ TEST_F(EasyStartProgramTest, TheFineControlRowShowsTheSwitchGlyphOffAndOn) {
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-manual")));
     ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
     pumpTurns(10);
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     ASSERT_NE(waitShown(QStringLiteral("easy-cut-fine")), nullptr) << shownKeys();
     pumpTurns(10);
     const auto seeSwitch = [](const char* glyph, const char* other) {
@@ -1624,7 +1676,7 @@ TEST_F(EasyStartProgramTest, AHeldFineStepKeyTurnsAmberUntilLetGo) {
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-manual")));
     ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
     pumpTurns(10);
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     ASSERT_NE(waitShown(QStringLiteral("easy-cut-fine")), nullptr) << shownKeys();
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("cut-fine-toggle")));
     QWidget* plus = waitShown(QStringLiteral("cut-fine-plus"));
@@ -1677,7 +1729,7 @@ TEST_F(EasyStartProgramTest, TheManualSplitRowShowsTheScissorsAndTheCloseGlyph) 
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-manual")));
     ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
     pumpTurns(10);
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     QWidget* row = waitShown(QStringLiteral("easy-manual-split-row"));
     ASSERT_NE(row, nullptr) << shownKeys();
     ASSERT_NE(waitShown(QStringLiteral("easy-split-apply")), nullptr) << shownKeys();
@@ -2399,7 +2451,7 @@ TEST_F(EasyStartProgramTest, TheToolDialogsAndRowsLeadWithTheirToolsGlyph) {
 
     ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-part-auto")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-part-auto")));
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     ASSERT_NE(waitShown(QStringLiteral("easy-sharers-sheet")), nullptr) << shownKeys();
     pumpTurns(10);
     shoot(QStringLiteral("easy-sharers-sheet"));
