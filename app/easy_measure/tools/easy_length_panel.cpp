@@ -326,8 +326,7 @@ void EasyLengthPanel::rebuild() {
     dropdown.entries = units;
     dropdown.onChange = [this](const QString& key) { setUnit(key.toStdString()); };
     dropdown.key = QStringLiteral("easy-length-unit");
-    std::vector<QWidget*> body{text(QStringLiteral("একক"), 12, 400, QColor(0x94, 0xA3, 0xB8)),
-                               new PanelDropdown(std::move(dropdown))};
+    std::vector<QWidget*> body{new PanelDropdown(std::move(dropdown))};
     auto field = [](const QString& initial, const QString& key,
                     std::function<void(const QString&)> change) {
         CompactTextFieldOptions o;
@@ -373,7 +372,7 @@ void EasyLengthPanel::rebuild() {
     o.accent = QColor(0x60, 0xA5, 0xFA);
     o.title = title_;
     o.maxHeightFraction = 0.62;
-    o.content = {currentLine, new PanelSection(QString(), body)};
+    o.content = {currentLine, new PanelSection(QStringLiteral("একক"), body)};
     // Shown only while the arrow handles are not: an end out of view still gets its button.
     auto endButton = [](const QString& label, const char* glyph, const QString& key,
                         std::function<void()> tap) {

@@ -225,7 +225,7 @@ class EasyStartProgramTest : public ProgramTest {
     // The middle of the plot that drawPlot drew, found by its green outline on the canvas: the
     // view may have moved since the corners were clicked, so the click positions do not say
     // where the plot is now. The tool rail and the finish button at the right are left out.
-    QPoint insideDrawnPlot() {
+    QRect drawnPlotBox() {
         QWidget* w = canvas();
         if (!w) return {};
         const QImage seen = w->grab().toImage();
@@ -237,7 +237,11 @@ class EasyStartProgramTest : public ProgramTest {
                     box = box.united(QRect(x, y, 1, 1));
             }
         }
-        return box.isValid() ? box.center() : w->rect().center() + QPoint(-175, -75);
+        return box;
+    }
+    QPoint insideDrawnPlot() {
+        const QRect box = drawnPlotBox();
+        return box.isValid() ? box.center() : canvas()->rect().center() + QPoint(-175, -75);
     }
     // Work of an earlier run: a scan opened, saved by the workspace and the tab closed.
     void leaveEarlierWork() {
@@ -1777,7 +1781,9 @@ TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons)
     ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("length.png"))));
     ASSERT_NO_FATAL_FAILURE(drawPlot());
     // Holding the top side's length label opens the panel.
-    const QPoint label = canvas()->rect().center() + QPoint(-175, -150);
+    const QRect box = drawnPlotBox();
+    ASSERT_TRUE(box.isValid());
+    const QPoint label(box.center().x(), box.top());
     QTest::mousePress(canvas(), Qt::LeftButton, Qt::NoModifier, label);
     QWidget* panel = waitShown(QStringLiteral("easy-length-panel"), 10000);
     QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, label);
@@ -1804,6 +1810,25 @@ TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons)
     expectGlyphs(
         {{findShown(QStringLiteral("easy-length-touch-icon")), QStringLiteral("touch_app")}},
         QPoint(0, 0), 16, true);
+    // The unit section is headed "একক" in the section titles' light blue, as "পরিমাপের ধরন" is
+    // in the division panel.
+    {
+        QLabel* heading = nullptr;
+        for (auto* l : panel->findChildren<QLabel*>()) {
+            if (l->isVisible() && l->text() == QStringLiteral("একক")) heading = l;
+        }
+        ASSERT_NE(heading, nullptr);
+        const QImage seen = heading->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                blue += c.alpha() > 200 && std::abs(c.red() - 0x93) < 24 &&
+                        std::abs(c.green() - 0xC5) < 24 && std::abs(c.blue() - 0xFD) < 24;
+            }
+        }
+        EXPECT_GT(blue, 10) << "the unit heading is written in the section title's blue";
+    }
     // The handle on the end of the side, with its tooltip.
     QWidget* end = findShown(QStringLiteral("easy-length-handle-end"));
     ASSERT_NE(end, nullptr) << shownKeys();
