@@ -55,6 +55,10 @@ constexpr int kHandleInset = 10;
 constexpr int kCardBottom = 10;
 constexpr int kCardMaxWidth = 360;
 const QColor kHandleBlue(0x25, 0x63, 0xEB);
+// The workspace panels' buttons: 14 text, at least 44 square, 16 beside the content.
+constexpr double kPanelButtonText = 14;
+constexpr QSize kPanelButtonMinimum(44, 44);
+constexpr QMargins kPanelButtonPadding(16, 0, 16, 0);
 
 // A blue round handle on one end of the segment with a white arrow pointing outward along it.
 class LengthEndHandle : public QAbstractButton {
@@ -383,6 +387,9 @@ void EasyLengthPanel::rebuild() {
         b.variant = CompactButtonVariant::primary;
         b.expand = true;
         b.key = key;
+        b.fontSize = kPanelButtonText;
+        b.minimumSize = kPanelButtonMinimum;
+        b.padding = kPanelButtonPadding;
         return new CompactDialogButton(std::move(b));
     };
     auto* footer = new QWidget();
@@ -413,6 +420,9 @@ void EasyLengthPanel::rebuild() {
     cancel.label = QStringLiteral("বাতিল");
     cancel.onTap = [this] { framework::closeModal(this); };
     cancel.key = QStringLiteral("easy-length-cancel");
+    cancel.fontSize = kPanelButtonText;
+    cancel.minimumSize = kPanelButtonMinimum;
+    cancel.padding = kPanelButtonPadding;
     note->addWidget(new CompactDialogButton(std::move(cancel)));
     footerColumn->addWidget(noteRow);
     o.footer = footer;

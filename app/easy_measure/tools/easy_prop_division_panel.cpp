@@ -313,6 +313,10 @@ void EasyPropDivisionPanel::rebuild() {
         b.variant = v;
         b.fill = fill;
         b.key = key;
+        // The workspace panels' buttons: 14 text, at least 44 square, 16 beside the content.
+        b.fontSize = 14;
+        b.minimumSize = QSize(44, 44);
+        b.padding = QMargins(16, 0, 16, 0);
         return new CompactDialogButton(std::move(b));
     };
     if (tableShown_) {

@@ -1606,6 +1606,9 @@ TEST_F(EasyStartProgramTest, TheHistoryCardRotationBandAndDivisionPanelShowTheir
         EXPECT_EQ(build->mapTo(row, QPoint(build->width(), 0)).x(), row->width());
         EXPECT_LT(c.width() + b.width(), row->width() / 2);
     }
+    // The panel's buttons are the workspace panels' buttons, 44 high.
+    EXPECT_EQ(findShown(QStringLiteral("easy-prop-cancel"))->height(), 44);
+    EXPECT_EQ(findShown(QStringLiteral("easy-prop-build"))->height(), 44);
     expectGlyphs({{iconOf(findShown(QStringLiteral("easy-prop-build"))), QStringLiteral("list")}},
                  QPoint(0, 0), 15, true);
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-prop-build")));
@@ -1833,6 +1836,7 @@ TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons)
     QWidget* end = findShown(QStringLiteral("easy-length-handle-end"));
     ASSERT_NE(end, nullptr) << shownKeys();
     EXPECT_EQ(end->toolTip(), QStringLiteral("এই প্রান্ত সরান"));
+    EXPECT_EQ(findShown(QStringLiteral("easy-length-cancel"))->height(), 44);
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-length-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-length-panel")));
 }
