@@ -180,8 +180,19 @@ maps::GeoPosition overlayPosition(double latitude, double longitude) {
     return {lat, lon};
 }
 
+std::shared_ptr<maps::TileProvider> detailTileProvider(const KmlDocument& document) {
+    auto provider = std::make_shared<maps::PreparedTileProvider>();
+    for (const auto& [key, bytes] : document.detailTiles) {
+        const QStringList parts = QString::fromStdString(key).split(QLatin1Char('/'));
+        if (parts.size() != 3 || !bytes) continue;
+        provider->put(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(),
+                      maps::TileBytes(bytes->begin(), bytes->end()));
+    }
+    return provider;
+}
+
 MapOverlaySet buildKmlMapOverlays(const std::shared_ptr<const KmlDocument>& document,
-                                  double opacity) {
+                                  double opacity, std::shared_ptr<maps::TileProvider> detailTiles) {
     MapOverlaySet set;
     if (!document || !(opacity > 0)) return set;
     int counter = 0;
@@ -259,16 +270,9 @@ MapOverlaySet buildKmlMapOverlays(const std::shared_ptr<const KmlDocument>& docu
         }
     }
     if (!document->detailTiles.empty()) {
-        auto provider = std::make_shared<maps::PreparedTileProvider>();
-        for (const auto& [key, bytes] : document->detailTiles) {
-            const QStringList parts = QString::fromStdString(key).split(QLatin1Char('/'));
-            if (parts.size() != 3 || !bytes) continue;
-            provider->put(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(),
-                          maps::TileBytes(bytes->begin(), bytes->end()));
-        }
         maps::MapTileOverlay tiles;
         tiles.id = "ov-detail";
-        tiles.tileProvider = provider;
+        tiles.tileProvider = detailTiles ? std::move(detailTiles) : detailTileProvider(*document);
         tiles.transparency = std::clamp(1 - opacity, 0.0, 1.0);
         tiles.zIndex = 1;
         set.tiles.push_back(std::move(tiles));
@@ -381,6 +385,8 @@ void EasyGeoUnderlay::sync() {
         dropSurface();
         overlays_ = {};
         builtDocument_.reset();
+        detailDocument_.reset();
+        detailTiles_.reset();
         builtOpacity_ = -1;
         hide();
         return;
@@ -394,10 +400,16 @@ void EasyGeoUnderlay::sync() {
     const double opacity =
         overlay ? (overlay->settings.visible ? overlay->settings.opacity : 0.0) : 0.0;
     bool rebuild = !surface_;
+    // The detail tiles are made again only for another document.
+    if (document != detailDocument_) {
+        detailDocument_ = document;
+        detailTiles_ =
+            document && !document->detailTiles.empty() ? detailTileProvider(*document) : nullptr;
+    }
     if (document != builtDocument_ || opacity != builtOpacity_) {
         builtDocument_ = document;
         builtOpacity_ = opacity;
-        overlays_ = buildKmlMapOverlays(document, opacity);
+        overlays_ = buildKmlMapOverlays(document, opacity, detailTiles_);
         rebuild = true;
     }
     if (geo->labels != builtLabels_) rebuild = true;

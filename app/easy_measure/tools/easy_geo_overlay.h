@@ -103,10 +103,15 @@ struct MapOverlaySet {
 // Latitude clamped to -90..90, longitude wrapped into -180..180 (180 becomes -180).
 maps::GeoPosition overlayPosition(double latitude, double longitude);
 
-// The shapes the document turns into at an opacity (0 or less: none). `document` may be shared
-// with the detail tile provider.
+// The tiles of a document's detail pyramid by zoom, column and row, each a 512 × 512 tile; a tile
+// the document does not hold is no tile.
+std::shared_ptr<maps::TileProvider> detailTileProvider(const KmlDocument& document);
+
+// The shapes the document turns into at an opacity (0 or less: none). The detail tiles are served
+// by `detailTiles` when given (the provider kept for the document), else by a new provider.
 MapOverlaySet buildKmlMapOverlays(const std::shared_ptr<const KmlDocument>& document,
-                                  double opacity);
+                                  double opacity,
+                                  std::shared_ptr<maps::TileProvider> detailTiles = nullptr);
 
 // ---- the satellite map under the canvas ----
 
@@ -166,6 +171,9 @@ class EasyGeoUnderlay : public QWidget {
     // What the surface and the shapes were built from.
     std::shared_ptr<const KmlDocument> builtDocument_;
     double builtOpacity_ = -1;
+    // The detail tiles of the last document that had any, made once per document.
+    std::shared_ptr<const KmlDocument> detailDocument_;
+    std::shared_ptr<maps::TileProvider> detailTiles_;
     bool builtLabels_ = true;
     bool syncScheduled_ = false;
     int syncCount_ = 0;

@@ -12,6 +12,7 @@
 #include "easy_measure/model/easy_workspace_model.h"
 #include "easy_measure/tools/easy_undo_column.h"
 #include "framework/keys.h"
+#include "framework/media_settings.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_style.h"
@@ -182,6 +183,8 @@ void EasyHistorySheet::rebuild() {
         empty->setContentsMargins(10, 10, 10, 10);
         framework::setKey(empty, QStringLiteral("easy-history-empty"));
         list_->addWidget(empty);
+        // Shown at once, so that the height measured below counts it.
+        empty->show();
     } else {
         const int cursor = history.cursor();
         for (int i = history.size() - 1; i >= 0; --i) {
@@ -196,12 +199,13 @@ void EasyHistorySheet::rebuild() {
                                         : kind == HistoryRowKind::undone ? "undone"
                                                                          : "earlier");
             list_->addWidget(row);
+            row->show();
         }
     }
     list_->addStretch(1);
     if (parentWidget() && isVisible()) {
         // The card shrinks or grows with its rows, within the window's limit.
-        resize(width(), heightFor(parentWidget()->height()));
+        resize(width(), heightFor(windowHeight()));
     }
 }
 
@@ -211,6 +215,12 @@ int EasyHistorySheet::rowCount() const {
         if (dynamic_cast<HistoryRow*>(list_->itemAt(i)->widget())) ++rows;
     }
     return rows;
+}
+
+int EasyHistorySheet::windowHeight() const {
+    const double media = framework::mediaSettingsOf(this).size.height();
+    if (media > 0) return static_cast<int>(media);
+    return window() ? window()->height() : height();
 }
 
 int EasyHistorySheet::heightFor(int windowHeight) const {

@@ -38,6 +38,8 @@ class EasyHistorySheet : public QWidget {
     int rowCount() const;
     // The height the card takes in a window `windowHeight` high: its content, at most the limit.
     int heightFor(int windowHeight) const;
+    // The height of the window the card stands in (the app's, not the screen's it is placed on).
+    int windowHeight() const;
     // A tap on the row of entry `index`.
     void chooseEntry(int index);
 

@@ -55,6 +55,10 @@ constexpr int kHandleInset = 10;
 constexpr int kCardBottom = 10;
 constexpr int kCardMaxWidth = 360;
 const QColor kHandleBlue(0x25, 0x63, 0xEB);
+// The workspace panels' buttons: 14 text, at least 44 square, 16 beside the content.
+constexpr double kPanelButtonText = 14;
+constexpr QSize kPanelButtonMinimum(44, 44);
+constexpr QMargins kPanelButtonPadding(16, 0, 16, 0);
 
 // A blue round handle on one end of the segment with a white arrow pointing outward along it.
 class LengthEndHandle : public QAbstractButton {
@@ -326,8 +330,7 @@ void EasyLengthPanel::rebuild() {
     dropdown.entries = units;
     dropdown.onChange = [this](const QString& key) { setUnit(key.toStdString()); };
     dropdown.key = QStringLiteral("easy-length-unit");
-    std::vector<QWidget*> body{text(QStringLiteral("একক"), 12, 400, QColor(0x94, 0xA3, 0xB8)),
-                               new PanelDropdown(std::move(dropdown))};
+    std::vector<QWidget*> body{new PanelDropdown(std::move(dropdown))};
     auto field = [](const QString& initial, const QString& key,
                     std::function<void(const QString&)> change) {
         CompactTextFieldOptions o;
@@ -373,7 +376,7 @@ void EasyLengthPanel::rebuild() {
     o.accent = QColor(0x60, 0xA5, 0xFA);
     o.title = title_;
     o.maxHeightFraction = 0.62;
-    o.content = {currentLine, new PanelSection(QString(), body)};
+    o.content = {currentLine, new PanelSection(QStringLiteral("একক"), body)};
     // Shown only while the arrow handles are not: an end out of view still gets its button.
     auto endButton = [](const QString& label, const char* glyph, const QString& key,
                         std::function<void()> tap) {
@@ -384,6 +387,9 @@ void EasyLengthPanel::rebuild() {
         b.variant = CompactButtonVariant::primary;
         b.expand = true;
         b.key = key;
+        b.fontSize = kPanelButtonText;
+        b.minimumSize = kPanelButtonMinimum;
+        b.padding = kPanelButtonPadding;
         return new CompactDialogButton(std::move(b));
     };
     auto* footer = new QWidget();
@@ -414,6 +420,9 @@ void EasyLengthPanel::rebuild() {
     cancel.label = QStringLiteral("বাতিল");
     cancel.onTap = [this] { framework::closeModal(this); };
     cancel.key = QStringLiteral("easy-length-cancel");
+    cancel.fontSize = kPanelButtonText;
+    cancel.minimumSize = kPanelButtonMinimum;
+    cancel.padding = kPanelButtonPadding;
     note->addWidget(new CompactDialogButton(std::move(cancel)));
     footerColumn->addWidget(noteRow);
     o.footer = footer;

@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_prop_division_panel.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -110,7 +111,8 @@ class AllocationBar : public QWidget {
     bool over_ = false;
 };
 
-// A choice tile of the share mode: tinted green with a shadow when chosen.
+// A choice tile of the share mode, 44 high: tinted green with a shadow and green bold text when
+// chosen.
 QWidget* modeTile(const QString& label, bool chosen, const QString& key,
                   std::function<void()> onTap) {
     CompactDialogButtonOptions o;
@@ -120,12 +122,22 @@ QWidget* modeTile(const QString& label, bool chosen, const QString& key,
     if (chosen) {
         o.fill = QColor(0x10, 0xB9, 0x81, 46);
         o.border = kGreen;
+        o.text = kGreen;
+        o.bold = true;
     }
     o.expand = true;
     o.minimumSize = QSize(44, 44);
     o.key = key;
     auto* tile = new CompactDialogButton(std::move(o));
-    if (chosen) tile->setProperty("chosen", true);
+    tile->setFixedHeight(44);
+    if (chosen) {
+        tile->setProperty("chosen", true);
+        auto* shadow = new QGraphicsDropShadowEffect(tile);
+        shadow->setColor(QColor(0x10, 0xB9, 0x81, 90));
+        shadow->setBlurRadius(12);
+        shadow->setOffset(0, 2);
+        tile->setGraphicsEffect(shadow);
+    }
     return tile;
 }
 
@@ -301,6 +313,10 @@ void EasyPropDivisionPanel::rebuild() {
         b.variant = v;
         b.fill = fill;
         b.key = key;
+        // The workspace panels' buttons: 14 text, at least 44 square, 16 beside the content.
+        b.fontSize = 14;
+        b.minimumSize = QSize(44, 44);
+        b.padding = QMargins(16, 0, 16, 0);
         return new CompactDialogButton(std::move(b));
     };
     if (tableShown_) {

@@ -421,7 +421,7 @@ void placeEasySidePanels(EasyWorkspace& workspace, const QRect& area, int top) {
     }
     if (auto* history = dynamic_cast<EasyHistorySheet*>(
             framework::findByKey<QWidget>(screen, kHistoryHostKey))) {
-        const int height = history->heightFor(area.height());
+        const int height = history->heightFor(history->windowHeight());
         history->setGeometry(14, top, kHistorySheetWidth, height);
         history->raise();
     }

@@ -41,6 +41,8 @@ CompactDialogButton::CompactDialogButton(CompactDialogButtonOptions options, QWi
     : QWidget(parent), options_(std::move(options)), look_(compactButtonLook(options_.variant)) {
     if (options_.fill) look_.fill = *options_.fill;
     if (options_.border) look_.border = *options_.border;
+    if (options_.text) look_.text = *options_.text;
+    if (options_.bold) look_.bold = *options_.bold;
     if (!options_.key.isEmpty()) framework::setKey(this, options_.key);
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(options_.minimumSize);

@@ -11,8 +11,8 @@
 // 6 pixels before a non-empty label. With onTap it ripples and calls it (Enter and Space too);
 // without, the whole button shows at 42 % and ignores input.
 //
-//   new CompactDialogButton({label, onTap, variant, icon, fill, border, expand, minimumSize,
-//                            fontSize, padding, key})
+//   new CompactDialogButton({label, onTap, variant, icon, fill, border, text, bold, expand,
+//                            minimumSize, fontSize, padding, key})
 //   compactButtonLook(variant)        the colours of a variant
 
 #include <QColor>
@@ -51,6 +51,8 @@ struct CompactDialogButtonOptions {
     QIcon icon;
     std::optional<QColor> fill;
     std::optional<QColor> border;
+    std::optional<QColor> text;  // text and icon colour instead of the variant's
+    std::optional<bool> bold;    // label weight instead of the variant's
     bool expand = false;
     QSize minimumSize{64, 40};
     double fontSize = 13;

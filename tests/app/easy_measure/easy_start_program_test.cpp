@@ -222,6 +222,27 @@ class EasyStartProgramTest : public ProgramTest {
         ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-pan")));
         pumpTurns(20);
     }
+    // The middle of the plot that drawPlot drew, found by its green outline on the canvas: the
+    // view may have moved since the corners were clicked, so the click positions do not say
+    // where the plot is now. The tool rail and the finish button at the right are left out.
+    QRect drawnPlotBox() {
+        QWidget* w = canvas();
+        if (!w) return {};
+        const QImage seen = w->grab().toImage();
+        QRect box;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width() - 120; ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                if (c.green() > c.red() + 60 && c.green() > c.blue() + 30)
+                    box = box.united(QRect(x, y, 1, 1));
+            }
+        }
+        return box;
+    }
+    QPoint insideDrawnPlot() {
+        const QRect box = drawnPlotBox();
+        return box.isValid() ? box.center() : canvas()->rect().center() + QPoint(-175, -75);
+    }
     // Work of an earlier run: a scan opened, saved by the workspace and the tab closed.
     void leaveEarlierWork() {
         QDir(easyFolder()).removeRecursively();
@@ -902,7 +923,7 @@ TEST_F(EasyStartProgramTest, TheSharersRemoveButtonsShowTheCloseGlyph) {
     ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-part-auto")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-part-auto")));
     // Inside the square the pen drew.
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     ASSERT_NE(waitShown(QStringLiteral("easy-sharers-sheet")), nullptr) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("easy-sharer-remove-0")), nullptr);
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-sharers-add")));
@@ -1487,11 +1508,46 @@ TEST_F(EasyStartProgramTest, TheHistoryCardRotationBandAndDivisionPanelShowTheir
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-prop")));
     ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
     pumpTurns(10);
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     QWidget* panel = waitShown(QStringLiteral("easy-prop-panel"));
     ASSERT_NE(panel, nullptr) << shownKeys();
     pumpTurns(20);
     shoot(QStringLiteral("easy-prop-setup"));
+    // The share-mode tiles are 44 high; the chosen one writes its label in the panel's green,
+    // the others in their light grey.
+    {
+        const auto greenInk = [](QWidget* tile) {
+            const QImage seen = tile->grab().toImage();
+            int ink = 0;
+            // Inside the tile's border, which is green on the chosen tile too.
+            for (int y = 4; y < seen.height() - 4; ++y) {
+                for (int x = 4; x < seen.width() - 4; ++x) {
+                    const QColor c = seen.pixelColor(x, y);
+                    // The grab of the tile alone shows its translucent tint unblended.
+                    ink += c.alpha() > 200 && std::abs(c.red() - 0x10) < 24 &&
+                           std::abs(c.green() - 0xB9) < 24 && std::abs(c.blue() - 0x81) < 24;
+                }
+            }
+            return ink;
+        };
+        for (const char* mode : {"pct", "shatak", "equal"}) {
+            QWidget* tile = findShown(QStringLiteral("easy-prop-mode-") + QLatin1String(mode));
+            ASSERT_NE(tile, nullptr) << mode;
+            EXPECT_EQ(tile->height(), 44) << mode;
+            if (std::string(mode) == "pct") {
+                EXPECT_GT(greenInk(tile), 20) << "the chosen tile's label is green";
+            } else {
+                EXPECT_EQ(greenInk(tile), 0) << mode << " is not chosen";
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-prop-mode-shatak")));
+        pumpTurns(10);
+        EXPECT_GT(greenInk(findShown(QStringLiteral("easy-prop-mode-shatak"))), 20);
+        EXPECT_EQ(greenInk(findShown(QStringLiteral("easy-prop-mode-pct"))), 0);
+        shoot(QStringLiteral("easy-prop-setup-shatak"));
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-prop-mode-pct")));
+        pumpTurns(10);
+    }
     // The side preview is the shared side-letter thumbnail: grey corner dots of radius 4 and
     // light grey or green letters, no white ink on its dark card.
     {
@@ -1550,6 +1606,9 @@ TEST_F(EasyStartProgramTest, TheHistoryCardRotationBandAndDivisionPanelShowTheir
         EXPECT_EQ(build->mapTo(row, QPoint(build->width(), 0)).x(), row->width());
         EXPECT_LT(c.width() + b.width(), row->width() / 2);
     }
+    // The panel's buttons are the workspace panels' buttons, 44 high.
+    EXPECT_EQ(findShown(QStringLiteral("easy-prop-cancel"))->height(), 44);
+    EXPECT_EQ(findShown(QStringLiteral("easy-prop-build"))->height(), 44);
     expectGlyphs({{iconOf(findShown(QStringLiteral("easy-prop-build"))), QStringLiteral("list")}},
                  QPoint(0, 0), 15, true);
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-prop-build")));
@@ -1576,7 +1635,7 @@ TEST_F(EasyStartProgramTest, TheFineControlRowShowsTheSwitchGlyphOffAndOn) {
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-manual")));
     ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
     pumpTurns(10);
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     ASSERT_NE(waitShown(QStringLiteral("easy-cut-fine")), nullptr) << shownKeys();
     pumpTurns(10);
     const auto seeSwitch = [](const char* glyph, const char* other) {
@@ -1624,7 +1683,7 @@ TEST_F(EasyStartProgramTest, AHeldFineStepKeyTurnsAmberUntilLetGo) {
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-manual")));
     ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
     pumpTurns(10);
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     ASSERT_NE(waitShown(QStringLiteral("easy-cut-fine")), nullptr) << shownKeys();
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("cut-fine-toggle")));
     QWidget* plus = waitShown(QStringLiteral("cut-fine-plus"));
@@ -1677,7 +1736,7 @@ TEST_F(EasyStartProgramTest, TheManualSplitRowShowsTheScissorsAndTheCloseGlyph) 
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-manual")));
     ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
     pumpTurns(10);
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     QWidget* row = waitShown(QStringLiteral("easy-manual-split-row"));
     ASSERT_NE(row, nullptr) << shownKeys();
     ASSERT_NE(waitShown(QStringLiteral("easy-split-apply")), nullptr) << shownKeys();
@@ -1725,7 +1784,9 @@ TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons)
     ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("length.png"))));
     ASSERT_NO_FATAL_FAILURE(drawPlot());
     // Holding the top side's length label opens the panel.
-    const QPoint label = canvas()->rect().center() + QPoint(-175, -150);
+    const QRect box = drawnPlotBox();
+    ASSERT_TRUE(box.isValid());
+    const QPoint label(box.center().x(), box.top());
     QTest::mousePress(canvas(), Qt::LeftButton, Qt::NoModifier, label);
     QWidget* panel = waitShown(QStringLiteral("easy-length-panel"), 10000);
     QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, label);
@@ -1752,10 +1813,30 @@ TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons)
     expectGlyphs(
         {{findShown(QStringLiteral("easy-length-touch-icon")), QStringLiteral("touch_app")}},
         QPoint(0, 0), 16, true);
+    // The unit section is headed "একক" in the section titles' light blue, as "পরিমাপের ধরন" is
+    // in the division panel.
+    {
+        QLabel* heading = nullptr;
+        for (auto* l : panel->findChildren<QLabel*>()) {
+            if (l->isVisible() && l->text() == QStringLiteral("একক")) heading = l;
+        }
+        ASSERT_NE(heading, nullptr);
+        const QImage seen = heading->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                blue += c.alpha() > 200 && std::abs(c.red() - 0x93) < 24 &&
+                        std::abs(c.green() - 0xC5) < 24 && std::abs(c.blue() - 0xFD) < 24;
+            }
+        }
+        EXPECT_GT(blue, 10) << "the unit heading is written in the section title's blue";
+    }
     // The handle on the end of the side, with its tooltip.
     QWidget* end = findShown(QStringLiteral("easy-length-handle-end"));
     ASSERT_NE(end, nullptr) << shownKeys();
     EXPECT_EQ(end->toolTip(), QStringLiteral("এই প্রান্ত সরান"));
+    EXPECT_EQ(findShown(QStringLiteral("easy-length-cancel"))->height(), 44);
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-length-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-length-panel")));
 }
@@ -2399,7 +2480,7 @@ TEST_F(EasyStartProgramTest, TheToolDialogsAndRowsLeadWithTheirToolsGlyph) {
 
     ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("easy-menu-part-auto")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-menu-part-auto")));
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
     ASSERT_NE(waitShown(QStringLiteral("easy-sharers-sheet")), nullptr) << shownKeys();
     pumpTurns(10);
     shoot(QStringLiteral("easy-sharers-sheet"));

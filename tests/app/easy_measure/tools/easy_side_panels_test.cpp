@@ -414,6 +414,32 @@ TEST_F(EasyPanelsScreenTest, TheToolbarOpensAndClosesTheHistoryCardAndTheRotatio
     EXPECT_EQ(key("easy-rotation-panel"), nullptr);
 }
 
+// The card's limit is the window's height less 112, not the screen's: in a window 300 high whose
+// tool screen is only 200 high (the title bar and the tabs above it), a long history fills 188,
+// also after a new entry rebuilds its rows.
+TEST_F(EasyPanelsScreenTest, TheHistoryCardTakesItsHeightLimitFromTheWindow) {
+    resizeTo(900, 300);
+    screen = place(new EasyMeasureScreen(options()), QRect(0, 100, 900, 200));
+    pumpTurns();
+    state = screen->workspace();
+    ASSERT_TRUE(pumpUntil([&] { return state->startedUp().isCompleted(); }));
+    EasyWorkspace& s = *state;
+    for (int i = 0; i < 30; ++i) drawSquare(20.0 * i);
+    pumpTurns();
+    auto* history = key("easy-toolbar-history");
+    ASSERT_NE(history, nullptr);
+    QTest::mouseClick(history, Qt::LeftButton, {}, history->rect().center());
+    pumpTurns();
+    ASSERT_TRUE(s.historyOpen());
+    auto* card = key("easy-history-sheet");
+    ASSERT_NE(card, nullptr);
+    pumpTurns();
+    EXPECT_EQ(card->height(), 188);
+    drawSquare(700);
+    pumpTurns();
+    EXPECT_EQ(card->height(), 188);
+}
+
 TEST_F(EasyPanelsScreenTest, TheRotationBandOpenedWithoutAMapClosesItselfWithTheHint) {
     EasyWorkspace& s = openScreen();
     s.setRotatePanelOpen(true);

@@ -470,6 +470,43 @@ TEST_F(EasyGeoScreenTest, AKmzOnAnEmptyDrawingCentresTheViewAndRebasesTheFrame) 
     }
 }
 
+// The detail tiles of a KMZ are served by one provider per document: a change of the overlay's
+// opacity builds the shapes again over the same provider, a new document gets a new one.
+TEST_F(EasyGeoScreenTest, TheKmzDetailTilesKeepTheirProviderWhileOnlyTheOpacityChanges) {
+    openGeoScreen();
+    const auto withTiles = [](const char* name) {
+        KmzOverlay overlay;
+        overlay.bytes = bytesOf(kFieldKml);
+        auto document = std::make_shared<KmlDocument>(readKmlOrKmz(*overlay.bytes));
+        document->detailTiles.emplace_back("3/1/2", bytesOf("tile"));
+        overlay.document = document;
+        overlay.settings.name = name;
+        return overlay;
+    };
+    placeKmzOverlay(*state, withTiles("savar"));
+    pumpTurns();
+    auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));
+    ASSERT_NE(underlay, nullptr);
+    ASSERT_EQ(underlay->overlays().tiles.size(), 1u);
+    const auto first = underlay->overlays().tiles[0].tileProvider;
+    ASSERT_NE(first, nullptr);
+
+    auto settings = kmzOverlayOf(model())->settings;
+    settings.opacity = 0.4;
+    setKmzOverlaySettings(model(), settings);
+    model().notifyListeners();
+    pumpTurns();
+    ASSERT_EQ(underlay->overlays().tiles.size(), 1u);
+    EXPECT_NEAR(underlay->overlays().tiles[0].transparency, 0.6, 1e-9);
+    EXPECT_EQ(underlay->overlays().tiles[0].tileProvider, first)
+        << "the same document keeps its detail tile provider";
+
+    placeKmzOverlay(*state, withTiles("savar-2"));
+    pumpTurns();
+    ASSERT_EQ(underlay->overlays().tiles.size(), 1u);
+    EXPECT_NE(underlay->overlays().tiles[0].tileProvider, first) << "a new document, a new one";
+}
+
 TEST_F(EasyGeoScreenTest, AKmzOverPlotsKeepsTheFrameAndABadFileChangesNothing) {
     openGeoScreen();
     model().project.uploadedFileName = "আমার প্রজেক্ট";
