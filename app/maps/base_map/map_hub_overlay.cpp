@@ -14,6 +14,7 @@
 
 #include "export/drawing/qr_matrix.h"
 #include "framework/keys.h"
+#include "framework/theme.h"
 #include "maps/base_map/google_attribution.h"
 #include "maps/base_map/tile_layer_coordinator.h"
 #include "maps/view/map_surface.h"
@@ -235,18 +236,23 @@ TileProblemBanner::TileProblemBanner(GoogleTilesProblem problem, std::optional<S
     : QFrame(parent) {
     framework::setKey(this, QStringLiteral("map-surface-tiles-status"));
     setObjectName(QStringLiteral("map-surface-tiles-status"));
-    setStyleSheet(
-        QStringLiteral("QFrame#map-surface-tiles-status{background:rgba(255,255,255,235);"
-                       "border-radius:16px;}"));
+    // The page's surface at 92 % over the map, the texts in its ink: light or dark with the app.
+    const framework::AppPalette& palette = framework::themeOf(parent ? parent : this).palette;
+    const QColor surface = palette.cardSurface;
+    setStyleSheet(QStringLiteral("QFrame#map-surface-tiles-status{background:rgba(%1,%2,%3,%4);"
+                                 "border-radius:16px;}")
+                      .arg(surface.red())
+                      .arg(surface.green())
+                      .arg(surface.blue())
+                      .arg(qRound(255 * 0.92)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(4);
-    QLabel* title = textLabel(QStringLiteral("ম্যাপ লোড করা যাচ্ছে না"), 14, true,
-                              QStringLiteral("#0F172A"), this);
+    const QString ink = palette.ink.name();
+    QLabel* title = textLabel(QStringLiteral("ম্যাপ লোড করা যাচ্ছে না"), 14, true, ink, this);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel* message = textLabel(qs(tileProblemMessage(problem, until, now)), 13, false,
-                                QStringLiteral("#334155"), this);
+    QLabel* message = textLabel(qs(tileProblemMessage(problem, until, now)), 13, false, ink, this);
     message->setAlignment(Qt::AlignCenter);
     framework::setKey(message, QStringLiteral("map-surface-tiles-message"));
     column->addWidget(message);

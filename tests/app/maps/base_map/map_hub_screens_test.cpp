@@ -19,6 +19,7 @@
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "easy_measure/workspace/install_easy_measure.h"
 #include "framework/keys.h"
+#include "framework/theme.h"
 #include "maps/base_map/app_base_map.h"
 #include "maps/base_map/base_map_layers.h"
 #include "maps/base_map/map_hub_overlay.h"
@@ -44,6 +45,49 @@ using quillmark::testing::pumpUntil;
 SystemTime localTime(int year, int month, int day, int hour, int minute) {
     return fromEpochMillis(
         QDateTime(QDate(year, month, day), QTime(hour, minute)).toMSecsSinceEpoch());
+}
+
+// The tile problem banner is a card of the theme's surface colour at 92 % over the map, its
+// title and message in the theme's ink: light on a light page, dark on a dark one.
+TEST(MapHubTexts, TheTileProblemBannerTakesTheThemesSurfaceColour) {
+    ensureApp();
+    for (const framework::Brightness brightness :
+         {framework::Brightness::light, framework::Brightness::dark}) {
+        SCOPED_TRACE(brightness == framework::Brightness::dark ? "dark" : "light");
+        QWidget host;
+        host.resize(600, 400);
+        framework::ThemeData theme;
+        theme.brightness = brightness;
+        theme.palette = framework::AppPalette::forBrightness(brightness);
+        framework::overrideTheme(&host, theme);
+        const QColor under(0x40, 0x80, 0x40);
+        host.setAutoFillBackground(true);
+        QPalette fill = host.palette();
+        fill.setColor(QPalette::Window, under);
+        host.setPalette(fill);
+        auto* banner = new TileProblemBanner(GoogleTilesProblem::network, std::nullopt,
+                                             SystemTime(), &host);
+        banner->adjustSize();
+        banner->move(20, 20);
+        host.show();
+        pumpTurns(4);
+        const QImage shot = host.grab().toImage();
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+            shot.save(dir + QStringLiteral("/tile-problem-banner-%1.png")
+                                .arg(brightness == framework::Brightness::dark ? "dark" : "light"));
+        }
+        // Inside the card's left padding, half way down.
+        const QColor seen = shot.pixelColor(20 + 6, 20 + banner->height() / 2);
+        const QColor surface = theme.palette.cardSurface;
+        const auto blend = [&](double top, double below) { return top * 0.92 + below * 0.08; };
+        EXPECT_NEAR(seen.red(), blend(surface.red(), under.red()), 4);
+        EXPECT_NEAR(seen.green(), blend(surface.green(), under.green()), 4);
+        EXPECT_NEAR(seen.blue(), blend(surface.blue(), under.blue()), 4);
+        auto* message =
+            framework::findByKey<QLabel>(banner, QStringLiteral("map-surface-tiles-message"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->palette().color(QPalette::WindowText), theme.palette.ink);
+    }
 }
 
 TEST(MapHubTexts, ResumeTimesOfTheBannerAndTheCard) {
