@@ -263,8 +263,14 @@ TileProblemBanner::TileProblemBanner(GoogleTilesProblem problem, std::optional<S
 OnlineMapNotice::OnlineMapNotice(QWidget* parent, std::function<void(const std::string&)> openLink)
     : QFrame(parent), openLink_(std::move(openLink)) {
     framework::setKey(this, QStringLiteral("map-hub-status"));
-    setStyleSheet(QStringLiteral(
-        "QFrame#map-hub-status{background:rgba(255,255,255,245); border-radius:16px;}"));
+    // The page's surface at 96 % over the map: light or dark with the app.
+    const QColor surface = framework::themeOf(parent ? parent : this).palette.cardSurface;
+    setStyleSheet(QStringLiteral("QFrame#map-hub-status{background:rgba(%1,%2,%3,%4); "
+                                 "border-radius:16px;}")
+                      .arg(surface.red())
+                      .arg(surface.green())
+                      .arg(surface.blue())
+                      .arg(qRound(255 * 0.96)));
     setMaximumWidth(460);
     addShadow(this);
     hide();
@@ -296,11 +302,11 @@ void OnlineMapNotice::rebuild(SystemTime now) {
     const char* title = f.switchedOff ? "এখন কম্পিউটারে অনলাইন ম্যাপ বন্ধ"
                         : f.userDailyLimit ? "আজ কম্পিউটারে আপনার ম্যাপ ব্যবহারের সীমা শেষ"
                                            : "কম্পিউটারে ম্যাপ ব্যবহারের সীমা শেষ";
-    QLabel* titleLabel =
-        textLabel(QString::fromUtf8(title), 16, true, QStringLiteral("#0F172A"), this);
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    QLabel* titleLabel = textLabel(QString::fromUtf8(title), 16, true, palette.ink.name(), this);
     framework::setKey(titleLabel, QStringLiteral("map-hub-title"));
     column->addWidget(titleLabel);
-    const QString hintColour = QStringLiteral("#334155");
+    const QString hintColour = palette.mutedText.name();
     if (f.adminWords) {
         QLabel* words = textLabel(qs(*f.adminWords), 13, false, hintColour, this);
         framework::setKey(words, QStringLiteral("map-hub-admin-words"));
@@ -340,9 +346,9 @@ void OnlineMapNotice::rebuild(SystemTime now) {
     auto* close = new QPushButton(QStringLiteral("ঠিক আছে"), buttonRow);
     framework::setKey(close, QStringLiteral("map-hub-status-close"));
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral(
-        "QPushButton{background:transparent; color:#0F766E; border:none; padding:8px 10px; "
-        "font-weight:700;}"));
+    close->setStyleSheet(QStringLiteral("QPushButton{background:transparent; color:%1; "
+                                        "border:none; padding:8px 10px; font-weight:700;}")
+                             .arg(palette.accentGreen.name()));
     connect(close, &QPushButton::clicked, this, [this] {
         dismissed_ = true;
         hide();
