@@ -258,6 +258,16 @@ TileProblemBanner::TileProblemBanner(GoogleTilesProblem problem, std::optional<S
     column->addWidget(message);
 }
 
+int TileProblemBanner::oneLineWidth() {
+    int widest = 0;
+    for (QLabel* label : findChildren<QLabel*>()) {
+        label->ensurePolished();
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    const QMargins inside = layout() ? layout()->contentsMargins() : QMargins();
+    return widest + inside.left() + inside.right() + 1;
+}
+
 // ---- online map notice ----
 
 OnlineMapNotice::OnlineMapNotice(QWidget* parent, std::function<void(const std::string&)> openLink)
@@ -557,7 +567,8 @@ void MapHubOverlay::layout() {
         card->raise();
     };
     constexpr QPoint kCentred(-1, -1);
-    if (banner_) place(banner_, std::min(wide, 420), kCentred);
+    // The banner is as wide as its texts on one line, within 24 of the map's edges.
+    if (banner_) place(banner_, std::min(wide, banner_->oneLineWidth()), kCentred);
     if (notice_->isVisible()) place(notice_, std::min(wide, 460), kCentred);
     if (warning_->isVisible()) place(warning_, std::max(0, area.width() - 24), QPoint(12, 12));
 }

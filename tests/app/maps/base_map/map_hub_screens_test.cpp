@@ -360,6 +360,18 @@ TEST_F(MapHubScreensTest, TheSatelliteMapNamesGoogleAndSaysWhyItsTilesDoNotLoad)
     // The banner lies over the middle of the map, the attribution along its bottom.
     QWidget* banner = shown(surface, "map-surface-tiles-status");
     EXPECT_TRUE(banner->geometry().contains(surface->rect().center()));
+    // As wide as its texts on one line (16 inside on either side), 24 or more from the map's
+    // edges: a short message gives a narrow card.
+    int widest = 0;
+    for (QLabel* label : banner->findChildren<QLabel*>()) {
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    ASSERT_GT(surface->width(), widest + 32 + 48);
+    EXPECT_NEAR(banner->width(), widest + 32, 2);
+    EXPECT_GE(banner->x(), 24);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        surface->grab().save(dir + QStringLiteral("/satellite-map-tile-banner.png"));
+    }
     EXPECT_GT(shown(surface, "google-wordmark")->mapTo(surface, QPoint(0, 0)).y(),
               surface->height() - 40);
 }
