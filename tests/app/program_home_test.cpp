@@ -946,6 +946,38 @@ TEST_F(HomeProgramTest, TheSettingsPagesAppearanceChipsNameTheirThreeModes) {
     leaveSettingsPage();
 }
 
+// The settings page's card of the saved map pictures: its heading, its note, 10 px, then the
+// clearing button. The clearing reports its own results, so the card says nothing of the cache
+// itself (no size line).
+TEST_F(HomeProgramTest, TheSavedMapImagesCardShowsItsTextsAndButtonAndNoStateOfTheCache) {
+    leaveSettingsPage();
+    click(waitShown(QStringLiteral("dock-profile")));
+    click(waitShown(QStringLiteral("quick-settings")));
+    QWidget* card = waitShown(QStringLiteral("map-storage-card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    pumpTurns(30);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        card->grab().save(dir + "/saved-map-images-card.png");
+    }
+    QStringList texts;
+    for (auto* label : card->findChildren<QLabel*>()) {
+        if (label->isVisible()) texts << label->text();
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("ম্যাপের জমানো ছবি"),
+                                  QStringLiteral("একবার দেখা এলাকার ম্যাপ ফোনে/কম্পিউটারে জমা থাকে, "
+                                                 "তাই আবার খুললে দ্রুত আসে আর ইন্টারনেট কম লাগে।")}))
+        << texts.join(QStringLiteral(" | ")).toStdString();
+    QWidget* note = findShown(QStringLiteral("map-storage-note"));
+    QWidget* button = findShown(QStringLiteral("map-storage-clear"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->mapTo(card, QPoint(0, 0)).y() -
+                  (note->mapTo(card, QPoint(0, 0)).y() + note->height()),
+              10);
+    leaveSettingsPage();
+}
+
 // With the dark colours chosen, the community panel's muted lines (the summary, a sample expert's
 // district and rating, the position) are written in the dark palette's muted colour, light enough
 // to read on its dark cards. The colours go back to following the desktop at the end.

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -117,7 +118,7 @@ KmlRing ringOf(const std::vector<GeoPoint>& points) {
 
 class KmlParser {
   public:
-    explicit KmlParser(const QByteArray& text) : xml_(text) {}
+    explicit KmlParser(const QString& text) : xml_(text) {}
 
     // Folders and multi-geometries are read, and later walked, one call per level: a file that
     // nests them deeper than the markup limit is refused instead of overflowing the stack.
@@ -609,8 +610,18 @@ class KmlParser {
     int idCounter_ = 0;
 };
 
-KmlDocument parseKmlText(const QByteArray& text) {
-    return KmlParser(text).parse();
+// KML bytes as text: strict UTF-8, or Latin-1 when they are not valid UTF-8 (whatever encoding
+// the declaration names), without a leading byte-order mark.
+QString decodeKmlText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    return text;
+}
+
+KmlDocument parseKmlText(const QByteArray& bytes) {
+    return KmlParser(decodeKmlText(bytes)).parse();
 }
 
 void collectPoints(const KmlGeometry* geometry, std::vector<GeoPoint>& out) {

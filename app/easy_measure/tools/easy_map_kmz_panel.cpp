@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_map_kmz_panel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -248,6 +249,9 @@ MapAndKmzPanel::MapAndKmzPanel(std::shared_ptr<EasyWorkspaceModel> model,
     framework::setKey(kmzName_, QStringLiteral("easy-geo-overlay-name"));
     kmzName_->setWordWrap(false);
     kmzName_->setTextFormat(Qt::PlainText);
+    // The line's width comes from the panel, not from the name; the name is cut to it.
+    kmzName_->setSizePolicy(QSizePolicy::Ignored, kmzName_->sizePolicy().verticalPolicy());
+    kmzName_->installEventFilter(this);
     kmzRows->addWidget(kmzName_);
     visible_ = new kit::ToggleSwitch(true, kSwitchGreen);
     framework::setKey(visible_, QStringLiteral("easy-geo-overlay-visible"));
@@ -335,6 +339,18 @@ MapAndKmzPanel::MapAndKmzPanel(std::shared_ptr<EasyWorkspaceModel> model,
     refresh();
 }
 
+void MapAndKmzPanel::showKmzName() {
+    const int line = kmzName_->contentsRect().width();
+    kmzName_->setText(line > 0 ? kmzName_->fontMetrics().elidedText(kmzFullName_, Qt::ElideRight,
+                                                                     line)
+                               : kmzFullName_);
+}
+
+bool MapAndKmzPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == kmzName_ && event->type() == QEvent::Resize) showKmzName();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MapAndKmzPanel::change(const std::function<void()>& edit) {
     edit();
     refresh();
@@ -361,9 +377,9 @@ void MapAndKmzPanel::refresh() {
     remove_->setVisible(overlay.has_value());
     if (!overlay) return;
     const GeoOverlayLayerSettings& s = overlay->settings;
-    const QString name = s.name.empty() ? QStringLiteral("KMZ") : QString::fromStdString(s.name);
-    kmzName_->setText(kmzName_->fontMetrics().elidedText(name, Qt::ElideRight, 320));
-    kmzName_->setToolTip(name);
+    kmzFullName_ = s.name.empty() ? QStringLiteral("KMZ") : QString::fromStdString(s.name);
+    showKmzName();
+    kmzName_->setToolTip(kmzFullName_);
     visible_->setOn(s.visible);
     const double opacity = std::clamp(s.opacity, 0.0, 1.0);
     opacityText_->setText(QStringLiteral("স্বচ্ছতা: ") +

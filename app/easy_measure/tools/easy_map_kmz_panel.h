@@ -69,8 +69,13 @@ class MapAndKmzPanel : public QWidget {
     // The last export started from the panel.
     framework::Future<void> lastExport() const { return lastExport_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void change(const std::function<void()>& edit);
+    // The KMZ's name on its one line, cut with an ellipsis at the line's width.
+    void showKmzName();
 
     std::shared_ptr<EasyWorkspaceModel> model_;
     std::function<void()> openKmz_;
@@ -82,6 +87,7 @@ class MapAndKmzPanel : public QWidget {
     QLabel* none_ = nullptr;
     QWidget* kmzBox_ = nullptr;
     QLabel* kmzName_ = nullptr;
+    QString kmzFullName_;
     kit::ToggleSwitch* visible_ = nullptr;
     QLabel* opacityText_ = nullptr;
     QSlider* opacity_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "export/drawing/qr_matrix.h"
 #include "framework/keys.h"
+#include "framework/theme.h"
 #include "maps/base_map/google_attribution.h"
 #include "maps/base_map/tile_layer_coordinator.h"
 #include "maps/view/map_surface.h"
@@ -235,21 +236,36 @@ TileProblemBanner::TileProblemBanner(GoogleTilesProblem problem, std::optional<S
     : QFrame(parent) {
     framework::setKey(this, QStringLiteral("map-surface-tiles-status"));
     setObjectName(QStringLiteral("map-surface-tiles-status"));
-    setStyleSheet(
-        QStringLiteral("QFrame#map-surface-tiles-status{background:rgba(255,255,255,235);"
-                       "border-radius:16px;}"));
+    // The page's surface at 92 % over the map, the texts in its ink: light or dark with the app.
+    const framework::AppPalette& palette = framework::themeOf(parent ? parent : this).palette;
+    const QColor surface = palette.cardSurface;
+    setStyleSheet(QStringLiteral("QFrame#map-surface-tiles-status{background:rgba(%1,%2,%3,%4);"
+                                 "border-radius:16px;}")
+                      .arg(surface.red())
+                      .arg(surface.green())
+                      .arg(surface.blue())
+                      .arg(qRound(255 * 0.92)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(4);
-    QLabel* title = textLabel(QStringLiteral("ম্যাপ লোড করা যাচ্ছে না"), 14, true,
-                              QStringLiteral("#0F172A"), this);
+    const QString ink = palette.ink.name();
+    QLabel* title = textLabel(QStringLiteral("ম্যাপ লোড করা যাচ্ছে না"), 14, true, ink, this);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel* message = textLabel(qs(tileProblemMessage(problem, until, now)), 13, false,
-                                QStringLiteral("#334155"), this);
+    QLabel* message = textLabel(qs(tileProblemMessage(problem, until, now)), 13, false, ink, this);
     message->setAlignment(Qt::AlignCenter);
     framework::setKey(message, QStringLiteral("map-surface-tiles-message"));
     column->addWidget(message);
+}
+
+int TileProblemBanner::oneLineWidth() {
+    int widest = 0;
+    for (QLabel* label : findChildren<QLabel*>()) {
+        label->ensurePolished();
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    const QMargins inside = layout() ? layout()->contentsMargins() : QMargins();
+    return widest + inside.left() + inside.right() + 1;
 }
 
 // ---- online map notice ----
@@ -257,8 +273,14 @@ TileProblemBanner::TileProblemBanner(GoogleTilesProblem problem, std::optional<S
 OnlineMapNotice::OnlineMapNotice(QWidget* parent, std::function<void(const std::string&)> openLink)
     : QFrame(parent), openLink_(std::move(openLink)) {
     framework::setKey(this, QStringLiteral("map-hub-status"));
-    setStyleSheet(QStringLiteral(
-        "QFrame#map-hub-status{background:rgba(255,255,255,245); border-radius:16px;}"));
+    // The page's surface at 96 % over the map: light or dark with the app.
+    const QColor surface = framework::themeOf(parent ? parent : this).palette.cardSurface;
+    setStyleSheet(QStringLiteral("QFrame#map-hub-status{background:rgba(%1,%2,%3,%4); "
+                                 "border-radius:16px;}")
+                      .arg(surface.red())
+                      .arg(surface.green())
+                      .arg(surface.blue())
+                      .arg(qRound(255 * 0.96)));
     setMaximumWidth(460);
     addShadow(this);
     hide();
@@ -290,11 +312,11 @@ void OnlineMapNotice::rebuild(SystemTime now) {
     const char* title = f.switchedOff ? "এখন কম্পিউটারে অনলাইন ম্যাপ বন্ধ"
                         : f.userDailyLimit ? "আজ কম্পিউটারে আপনার ম্যাপ ব্যবহারের সীমা শেষ"
                                            : "কম্পিউটারে ম্যাপ ব্যবহারের সীমা শেষ";
-    QLabel* titleLabel =
-        textLabel(QString::fromUtf8(title), 16, true, QStringLiteral("#0F172A"), this);
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    QLabel* titleLabel = textLabel(QString::fromUtf8(title), 16, true, palette.ink.name(), this);
     framework::setKey(titleLabel, QStringLiteral("map-hub-title"));
     column->addWidget(titleLabel);
-    const QString hintColour = QStringLiteral("#334155");
+    const QString hintColour = palette.mutedText.name();
     if (f.adminWords) {
         QLabel* words = textLabel(qs(*f.adminWords), 13, false, hintColour, this);
         framework::setKey(words, QStringLiteral("map-hub-admin-words"));
@@ -334,9 +356,9 @@ void OnlineMapNotice::rebuild(SystemTime now) {
     auto* close = new QPushButton(QStringLiteral("ঠিক আছে"), buttonRow);
     framework::setKey(close, QStringLiteral("map-hub-status-close"));
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral(
-        "QPushButton{background:transparent; color:#0F766E; border:none; padding:8px 10px; "
-        "font-weight:700;}"));
+    close->setStyleSheet(QStringLiteral("QPushButton{background:transparent; color:%1; "
+                                        "border:none; padding:8px 10px; font-weight:700;}")
+                             .arg(palette.accentGreen.name()));
     connect(close, &QPushButton::clicked, this, [this] {
         dismissed_ = true;
         hide();
@@ -545,7 +567,8 @@ void MapHubOverlay::layout() {
         card->raise();
     };
     constexpr QPoint kCentred(-1, -1);
-    if (banner_) place(banner_, std::min(wide, 420), kCentred);
+    // The banner is as wide as its texts on one line, within 24 of the map's edges.
+    if (banner_) place(banner_, std::min(wide, banner_->oneLineWidth()), kCentred);
     if (notice_->isVisible()) place(notice_, std::min(wide, 460), kCentred);
     if (warning_->isVisible()) place(warning_, std::max(0, area.width() - 24), QPoint(12, 12));
 }

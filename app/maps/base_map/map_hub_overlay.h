@@ -101,6 +101,8 @@ class TileProblemBanner : public QFrame {
   public:
     TileProblemBanner(GoogleTilesProblem problem, std::optional<SystemTime> until, SystemTime now,
                       QWidget* parent = nullptr);
+    // The card's width with its title and message each on one line.
+    int oneLineWidth();
 };
 
 // The card shown when online maps are withheld, keyed "map-hub-status". "ঠিক আছে" dismisses it

@@ -5,17 +5,12 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
-#include <system_error>
 
-#include "framework/background.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
-#include "maps/base_map/tile_cache.h"
 #include "services/client/saved_maps_clearing.h"
 #include "services/objects/app_service_objects.h"
 #include "shell/app_services.h"
-#include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/settings_page/settings_page.h"
 
@@ -24,7 +19,6 @@ namespace quillmark {
 namespace {
 
 SavedMapImagesEnvironment withDefaults(SavedMapImagesEnvironment env) {
-    if (!env.cacheFolder) env.cacheFolder = [] { return tileCache().rootFolder(); };
     if (!env.clear) {
         env.clear = [](QWidget* context) {
             return confirmClearSavedMaps(context, mapHubService());
@@ -49,24 +43,6 @@ QLabel* cardLabel(const QString& text, int pixelSize, int weight, const QColor& 
 
 }  // namespace
 
-std::int64_t folderBytesOnDisk(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) return 0;
-    std::int64_t total = 0;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
-                                        error);
-    const fs::recursive_directory_iterator end;
-    // A file removed while the walk runs is skipped, not an error.
-    for (; !error && it != end; it.increment(error)) {
-        std::error_code entryError;
-        if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
-        const std::uintmax_t size = it->file_size(entryError);
-        if (!entryError) total += static_cast<std::int64_t>(size);
-    }
-    return total;
-}
-
 SavedMapImagesCard::SavedMapImagesCard(QWidget* parent)
     : SavedMapImagesCard(SavedMapImagesEnvironment(), parent) {}
 
@@ -87,12 +63,6 @@ SavedMapImagesCard::SavedMapImagesCard(SavedMapImagesEnvironment environment, QW
                            13, QFont::Normal, theme.palette.ink, this);
     framework::setKey(note, QStringLiteral("map-storage-note"));
     column->addWidget(note);
-    // How much room the pictures take; shown once measured.
-    size_ = cardLabel(QString(), 12, QFont::DemiBold, theme.palette.mutedText, this);
-    framework::setKey(size_, QStringLiteral("map-storage-size"));
-    size_->hide();
-    column->addSpacing(6);
-    column->addWidget(size_);
     column->addSpacing(10);
     clearButton_ = new QPushButton(QStringLiteral("জমানো ম্যাপ মুছুন"), this);
     framework::setKey(clearButton_, QStringLiteral("map-storage-clear"));
@@ -101,41 +71,10 @@ SavedMapImagesCard::SavedMapImagesCard(SavedMapImagesEnvironment environment, QW
     clearButton_->setIconSize(QSize(18, 18));
     connect(clearButton_, &QPushButton::clicked, this, [this] { clearNow(); });
     column->addWidget(clearButton_, 0, Qt::AlignLeft);
-    refreshSize();
 }
 
 SavedMapImagesCard::~SavedMapImagesCard() {
     *alive_ = false;
-}
-
-framework::Future<void> SavedMapImagesCard::refreshSize() {
-    const int generation = ++generation_;
-    std::weak_ptr<bool> alive = alive_;
-    return env_.cacheFolder()
-        .then([](const std::optional<std::string>& folder)
-                  -> framework::Future<std::optional<std::int64_t>> {
-            if (!folder) return framework::readyFuture(std::optional<std::int64_t>());
-            return framework::runInBackground(*folder, [](const std::string& path) {
-                return std::optional<std::int64_t>(folderBytesOnDisk(path));
-            });
-        })
-        .catchError([](std::exception_ptr) { return std::optional<std::int64_t>(); })
-        .then([this, alive, generation](const std::optional<std::int64_t>& bytes) {
-            // A later measurement (after a clearing) wins over one still running.
-            if (alive.expired() || generation != generation_) return;
-            bytes_ = bytes;
-            showSize();
-        });
-}
-
-void SavedMapImagesCard::showSize() {
-    if (!bytes_) {
-        size_->hide();
-        return;
-    }
-    size_->setText(QStringLiteral("এখন জমা আছে: ") +
-                   QString::fromStdString(formatByteSize(*bytes_)));
-    size_->show();
 }
 
 void SavedMapImagesCard::clearNow() {
@@ -147,7 +86,6 @@ void SavedMapImagesCard::clearNow() {
         if (alive.expired()) return;
         clearing_ = false;
         clearButton_->setEnabled(true);
-        refreshSize();
     });
 }
 

@@ -1,5 +1,7 @@
 #include "maps/base_map/tile_cache.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
@@ -98,7 +100,7 @@ int tileColumn(double longitude, int z) {
 
 int tileRow(double latitude, int z) {
     const double count = std::ldexp(1.0, z);
-    const double clamped = std::clamp(latitude, -85.0511287798, 85.0511287798);
+    const double clamped = std::clamp(latitude, -85.0511, 85.0511);
     const double radians = clamped * kPi / 180.0;
     const double row = std::floor(
         (1.0 - std::log(std::tan(radians) + 1.0 / std::cos(radians)) / kPi) / 2.0 * count);
@@ -263,26 +265,26 @@ framework::Future<void> TileCache::load() {
     if (load_) return *load_;
     load_ = folder()
                 .then(whileAlive([this](const std::optional<std::string>& dir) {
-                    if (dir) readIndex(*dir);
+                    if (dir && !readIndex(*dir)) rebuildIndex(*dir);
                 }))
                 .catchError([](std::exception_ptr) {});
     return *load_;
 }
 
-void TileCache::readIndex(const std::string& dir) {
+bool TileCache::readIndex(const std::string& dir) {
     const std::optional<std::string> text = readWholeFile(dir + "/index.json");
-    if (!text) return;
+    if (!text) return false;
     const Json json = parseJsonLimited<Json>(*text, nullptr, false);
-    if (!json.is_object()) return;
+    if (!json.is_object()) return false;
     const auto pins = json.find("pins");
-    if (pins != json.end() && !pins->is_array()) return;
+    if (pins != json.end() && !pins->is_array()) return false;
     if (pins != json.end()) {
         for (const Json& item : *pins) {
             if (auto region = parseOfflineRegion(item)) regions_.push_back(std::move(*region));
         }
     }
     const auto tiles = json.find("tiles");
-    if (tiles == json.end() || !tiles->is_object()) return;
+    if (tiles == json.end() || !tiles->is_object()) return true;
     for (const auto& [key, value] : tiles->items()) {
         if (!value.is_array() || (value.size() != 3 && value.size() != 4)) continue;
         bool integers = true;
@@ -296,6 +298,45 @@ void TileCache::readIndex(const std::string& dir) {
         order_.emplace_back(key, entry);
         index_[key] = std::prev(order_.end());
         total_ += entry.size;
+    }
+    return true;
+}
+
+void TileCache::rebuildIndex(const std::string& dir) {
+    // Without an index the tiles on the disk would be outside the budget and the sweep for
+    // good; each file becomes an entry again. Not marked changed: the next change writes it.
+    order_.clear();
+    index_.clear();
+    total_ = 0;
+    try {
+        const QDir root(QString::fromStdString(dir));
+        const QFileInfoList spaces =
+            root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        for (const QFileInfo& spaceInfo : spaces) {
+            const std::string space = spaceInfo.fileName().toStdString();
+            if (!isTileSpaceName(space)) continue;
+            const QFileInfoList files =
+                QDir(spaceInfo.filePath()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+            for (const QFileInfo& file : files) {
+                std::string name = file.fileName().toStdString();
+                if (!name.ends_with(".tile")) continue;
+                name.resize(name.size() - 5);
+                std::replace(name.begin(), name.end(), '_', '/');
+                if (!isTileKeyName(name)) continue;
+                const std::string cacheKey = space + "/" + name;
+                if (index_.count(cacheKey)) continue;
+                TileCacheEntry entry;
+                entry.size = static_cast<std::int64_t>(file.size());
+                entry.lastUsed = file.lastModified().toMSecsSinceEpoch();
+                entry.hits = 1;
+                entry.expires = 0;
+                order_.emplace_back(cacheKey, entry);
+                index_[cacheKey] = std::prev(order_.end());
+                total_ += entry.size;
+            }
+        }
+    } catch (...) {
+        // What was gathered so far stays.
     }
 }
 
@@ -367,9 +408,15 @@ framework::Future<void> TileCache::saveIndex() {
     index["tiles"] = std::move(tiles);
     return folder()
         .then([text = index.dump()](const std::optional<std::string>& dir) {
-            // Through the program's write queue, replaced in one step; a failed write keeps the
-            // old index, which the next change writes over.
-            if (dir) writeFileAtomically(*dir + "/index.json", text);
+            // Written beside it as "index.json.part" and renamed over it in one step, as the
+            // tile files are; a failed write keeps the old index, which the next change writes
+            // over.
+            if (!dir) return;
+            const std::string path = *dir + "/index.json";
+            try {
+                replaceFileWhole(path, text, path + ".part");
+            } catch (...) {
+            }
         })
         .catchError([](std::exception_ptr) {});
 }

@@ -172,7 +172,10 @@ class TileCache {
     // The folder when it is already known; tile files are deleted only then.
     std::optional<std::string> knownFolder() const;
     void forgetEntry(const std::string& cacheKey);
-    void readIndex(const std::string& folder);
+    // False when the index is missing or unreadable (then nothing of it was taken).
+    bool readIndex(const std::string& folder);
+    // Entries for the tile files found in the space folders, when the index is lost.
+    void rebuildIndex(const std::string& folder);
     template <class F>
     auto whileAlive(F f) const;
 

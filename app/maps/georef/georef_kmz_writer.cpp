@@ -218,7 +218,8 @@ std::vector<std::uint8_t> writeBrowserKmz(const ImageBytes& overlay, const maps:
             const int h = std::min(kBrowserPartSide, height - top);
             for (int left = 0; left < width; left += kBrowserPartSide) {
                 const int wd = std::min(kBrowserPartSide, width - left);
-                const ImageBytes png = encodePng(image.copy(left, top, wd, h), kPartPngLevel);
+                const ImageBytes png = encodePng(image.copy(left, top, wd, h), kPartPngLevel,
+                                                 PngRowFilter::paeth);
                 if (png.empty()) throw KmzFormatError(kBlockTileMessage);
                 parts.push_back(addBrowserKmzPart(index++, png, name, n - top * (n - s) / height,
                                                   n - (top + h) * (n - s) / height,
@@ -257,7 +258,7 @@ std::vector<std::uint8_t> writeBrowserKmz(const ImageBytes& overlay, const maps:
                     painter.drawImage((t->x - fx) * 512, (t->y - fy) * 512, tile);
                 }
             }
-            const ImageBytes png = encodePng(block, kPartPngLevel);
+            const ImageBytes png = encodePng(block, kPartPngLevel, PngRowFilter::paeth);
             if (png.empty()) throw KmzFormatError(kBlockTileMessage);
             parts.push_back(addBrowserKmzPart(index++, png, name, tileLatitude(fy, top),
                                               tileLatitude(fy + 4, top), tileLongitude(fx + 4, top),
@@ -512,7 +513,8 @@ std::vector<std::uint8_t> mergeProjectKmz(const std::vector<std::vector<std::uin
                     total += bytes.size();
                     sharedTiles.emplace(e.name, std::move(bytes));
                 } else {
-                    ImageBytes joined = encodePng(drawOver(it->second, bytes), kPartPngLevel);
+                    ImageBytes joined = encodePng(drawOver(it->second, bytes), kPartPngLevel,
+                                                PngRowFilter::paeth);
                     if (joined.empty()) throw KmzFormatError(kSharedTileUnreadableMessage);
                     total = total - it->second.size() + joined.size();
                     it->second = std::move(joined);

@@ -140,8 +140,12 @@ bool isIntegerValue(const ordered_json& value, long long wanted) {
 }  // namespace
 
 std::vector<std::uint8_t> writeGeorefMapZip(const GeorefMapEntry& map) {
-    ordered_json settings = map.settings.is_object() ? map.settings : ordered_json::object();
+    // "version" first, then the record's keys in their order (its own "version" in that place).
+    ordered_json settings = ordered_json::object();
     settings["version"] = kGeorefMapZipVersion;
+    if (map.settings.is_object()) {
+        for (const auto& [key, value] : map.settings.items()) settings[key] = value;
+    }
     const std::vector<std::uint8_t> json = textBytes(encodeJsonText(settings));
     std::vector<PackedEntry> entries;
     entries.push_back({kSettingsEntry, json, true});

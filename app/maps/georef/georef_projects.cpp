@@ -194,23 +194,24 @@ framework::Future<std::optional<std::string>> askGeorefProjectName(QWidget* cont
                    box->setObjectName(QStringLiteral("georef-project-name"));
                    auto* column = new QVBoxLayout(box);
                    column->setContentsMargins(22, 20, 22, 14);
-                   column->addWidget(dialogTitle(QStringLiteral("প্রজেক্টের নাম লিখুন")));
+                   column->addWidget(dialogTitle(QStringLiteral("প্রজেক্টের নাম")));
                    auto* field = new QLineEdit(start, box);
                    field->setObjectName(QStringLiteral("georef-project-name-field"));
                    field->selectAll();
                    column->addWidget(field);
+                   // The one button answers the name without surrounding blanks; dismissing
+                   // the dialog answers nothing.
+                   const auto answer = [field] {
+                       framework::closeModal(field, field->text().trimmed());
+                   };
                    auto* buttons = new QHBoxLayout();
                    buttons->addStretch(1);
-                   buttons->addWidget(dialogAnswerButton(QStringLiteral("বাতিল"), std::any(),
-                                                         DialogButtonKind::text));
                    QPushButton* ok =
-                       dialogButton(QStringLiteral("ঠিক আছে"), DialogButtonKind::filled,
-                                    [field] { framework::closeModal(field, field->text()); });
+                       dialogButton(QStringLiteral("সেভ করুন"), DialogButtonKind::filled, answer);
                    ok->setObjectName(QStringLiteral("georef-project-name-ok"));
                    buttons->addWidget(ok);
                    column->addLayout(buttons);
-                   QObject::connect(field, &QLineEdit::returnPressed, field,
-                                    [field] { framework::closeModal(field, field->text()); });
+                   QObject::connect(field, &QLineEdit::returnPressed, field, answer);
                    field->setFocus();
                    return box;
                })

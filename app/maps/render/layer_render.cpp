@@ -473,7 +473,7 @@ std::optional<ImageBytes> renderTile(const DecodedMap& map, const TileRequest& r
     return png;
 }
 
-ImageBytes encodePng(const QImage& image, int level) {
+ImageBytes encodePng(const QImage& image, int level, PngRowFilter filter) {
     // Everything with a destructor lives outside the part that libpng may jump out of.
     const QImage rgba = image.format() == QImage::Format_RGBA8888
                             ? image
@@ -494,6 +494,7 @@ ImageBytes encodePng(const QImage& image, int level) {
     }
     png_set_write_fn(png, &out, pngWrite, pngFlush);
     png_set_compression_level(png, std::clamp(level, 0, 9));
+    if (filter == PngRowFilter::paeth) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
     png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.width()),
                  static_cast<png_uint_32>(rgba.height()), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -130,7 +130,12 @@ struct TileRequest {
 std::optional<ImageBytes> renderTile(const DecodedMap& map, const TileRequest& request,
                                      const std::atomic<bool>* stop = nullptr);
 
+// How the rows of a PNG are filtered before compression: as the encoder judges best row by row,
+// or every row with the Paeth filter.
+enum class PngRowFilter { adaptive, paeth };
+
 // PNG bytes of an RGBA8888 image at a zlib level 0..9; empty on failure.
-ImageBytes encodePng(const QImage& image, int level);
+ImageBytes encodePng(const QImage& image, int level,
+                     PngRowFilter filter = PngRowFilter::adaptive);
 
 }  // namespace quillmark

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "easy_measure/document/easy_geo_kmz.h"
@@ -110,6 +111,31 @@ std::vector<GeoPoint> lonLatOf(const KmlRing& ring) {
     std::vector<GeoPoint> points;
     for (const auto& c : ring) points.push_back(*c);
     return points;
+}
+
+// KML bytes are read as strict UTF-8, or as Latin-1 when they are not valid UTF-8, whatever
+// encoding their declaration names; a leading byte-order mark is passed over.
+TEST(EasyGeoKml, TextThatIsNoValidUtf8IsReadAsLatin1) {
+    const std::string latin1 = "<kml><Document><name>Caf\xE9</name><Placemark>"
+                               "<name>D\xE4g 12</name></Placemark></Document></kml>";
+    const std::string declared = R"(<?xml version="1.0" encoding="UTF-8"?>)" + latin1;
+    const std::string bom = "\xEF\xBB\xBF<kml><Document><name>ডাগ</name></Document></kml>";
+    // bytes -> document name, first placemark's name
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {latin1, "Caf\u00E9", "D\u00E4g 12"},
+        {declared, "Caf\u00E9", "D\u00E4g 12"},
+        {bom, "ডাগ", ""},
+    };
+    for (const auto& [text, name, placemark] : cases) {
+        SCOPED_TRACE(name);
+        KmlDocument doc;
+        ASSERT_NO_THROW(doc = readKmlOrKmz(bytesOf(text)));
+        EXPECT_EQ(doc.name, name);
+        if (!placemark.empty()) {
+            ASSERT_EQ(doc.features.size(), 1u);
+            EXPECT_EQ(doc.features[0].name, placemark);
+        }
+    }
 }
 
 // The coordinates of a line string placemark, as the reader splits its tuples.

@@ -626,6 +626,45 @@ TEST_F(EasyGeoPanelTest, KmzRowsShowTransparencyVisibilityAndRemoval) {
     EXPECT_EQ(changes, before + 2);
 }
 
+// The KMZ's name takes its one line whole while it fits the panel's width, and is cut there with
+// an ellipsis when it is longer.
+TEST_F(EasyGeoPanelTest, TheKmzNameIsCutAtTheWidthOfItsLine) {
+    auto* panel = openPanel();
+    auto overlay = KmzOverlay::fromFile(bytesOf(kFieldKml), "");
+    setKmzOverlay(model(), overlay);
+    panel->refresh();
+    pumpTurns();
+    auto* label = find<QLabel>(panel, "easy-geo-overlay-name");
+    ASSERT_NE(label, nullptr);
+    const int line = label->width();
+    ASSERT_GT(line, 340);
+    // A name wider than 330 pixels that still fits the line, and one far longer.
+    QString fits = QStringLiteral("Mouza");
+    while (label->fontMetrics().horizontalAdvance(fits + QStringLiteral("ab")) < line - 8) {
+        fits += QStringLiteral("ab");
+    }
+    ASSERT_GT(label->fontMetrics().horizontalAdvance(fits), 330);
+    const QString longer = fits + fits + fits;
+    for (const QString& name : {fits, longer}) {
+        SCOPED_TRACE(name.toStdString());
+        overlay->settings.name = name.toStdString();
+        setKmzOverlaySettings(model(), overlay->settings);
+        panel->refresh();
+        pumpTurns();
+        if (name == fits) {
+            EXPECT_EQ(label->text(), fits);
+        } else {
+            EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+            EXPECT_GT(label->fontMetrics().horizontalAdvance(label->text()), line - 60);
+            if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+                panel->grab().save(dir + "/easy-geo-panel-long-kmz-name.png");
+            }
+        }
+        EXPECT_EQ(label->toolTip(), name);
+    }
+}
+
 TEST_F(EasyGeoPanelTest, OpenAndExportButtons) {
     auto* panel = openPanel();
     click(panel, "easy-geo-overlay-open");

@@ -19,6 +19,7 @@
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "easy_measure/workspace/install_easy_measure.h"
 #include "framework/keys.h"
+#include "framework/theme.h"
 #include "maps/base_map/app_base_map.h"
 #include "maps/base_map/base_map_layers.h"
 #include "maps/base_map/map_hub_overlay.h"
@@ -44,6 +45,72 @@ using quillmark::testing::pumpUntil;
 SystemTime localTime(int year, int month, int day, int hour, int minute) {
     return fromEpochMillis(
         QDateTime(QDate(year, month, day), QTime(hour, minute)).toMSecsSinceEpoch());
+}
+
+// The tile problem banner (92 %) and the online map notice (96 %) are cards of the theme's
+// surface colour over the map, with their titles in the theme's ink: light on a light page,
+// dark on a dark one.
+TEST(MapHubTexts, TheBannerAndTheNoticeTakeTheThemesSurfaceColour) {
+    ensureApp();
+    struct Card {
+        const char* name;
+        double opacity;
+        const char* titleKey;
+    };
+    const Card cards[] = {{"tile-problem-banner", 0.92, "map-surface-tiles-message"},
+                          {"online-map-notice", 0.96, "map-hub-title"}};
+    for (const Card& card : cards) {
+        for (const framework::Brightness brightness :
+             {framework::Brightness::light, framework::Brightness::dark}) {
+            const char* look = brightness == framework::Brightness::dark ? "dark" : "light";
+            SCOPED_TRACE(std::string(card.name) + " " + look);
+            QWidget host;
+            host.resize(600, 400);
+            framework::ThemeData theme;
+            theme.brightness = brightness;
+            theme.palette = framework::AppPalette::forBrightness(brightness);
+            framework::overrideTheme(&host, theme);
+            const QColor under(0x40, 0x80, 0x40);
+            host.setAutoFillBackground(true);
+            QPalette fill = host.palette();
+            fill.setColor(QPalette::Window, under);
+            host.setPalette(fill);
+            QWidget* shown = nullptr;
+            if (std::string(card.name) == "tile-problem-banner") {
+                shown = new TileProblemBanner(GoogleTilesProblem::network, std::nullopt,
+                                              SystemTime(), &host);
+            } else {
+                auto* notice = new OnlineMapNotice(&host, {});
+                OnlineMapNoticeFields fields;
+                fields.showQr = false;
+                notice->setFields(fields, SystemTime());
+                shown = notice;
+            }
+            // No shadow in the picture, so the card's own fill is what is seen.
+            shown->setGraphicsEffect(nullptr);
+            shown->adjustSize();
+            shown->move(20, 20);
+            shown->show();
+            host.show();
+            pumpTurns(4);
+            const QImage shot = host.grab().toImage();
+            if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+                shot.save(dir + QStringLiteral("/%1-%2.png").arg(card.name, look));
+            }
+            // Inside the card's left padding, half way down.
+            const QColor seen = shot.pixelColor(20 + 6, 20 + shown->height() / 2);
+            const QColor surface = theme.palette.cardSurface;
+            const auto blend = [&](double top, double below) {
+                return top * card.opacity + below * (1 - card.opacity);
+            };
+            EXPECT_NEAR(seen.red(), blend(surface.red(), under.red()), 4);
+            EXPECT_NEAR(seen.green(), blend(surface.green(), under.green()), 4);
+            EXPECT_NEAR(seen.blue(), blend(surface.blue(), under.blue()), 4);
+            auto* title = framework::findByKey<QLabel>(shown, QString::fromUtf8(card.titleKey));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->palette().color(QPalette::WindowText), theme.palette.ink);
+        }
+    }
 }
 
 TEST(MapHubTexts, ResumeTimesOfTheBannerAndTheCard) {
@@ -293,6 +360,18 @@ TEST_F(MapHubScreensTest, TheSatelliteMapNamesGoogleAndSaysWhyItsTilesDoNotLoad)
     // The banner lies over the middle of the map, the attribution along its bottom.
     QWidget* banner = shown(surface, "map-surface-tiles-status");
     EXPECT_TRUE(banner->geometry().contains(surface->rect().center()));
+    // As wide as its texts on one line (16 inside on either side), 24 or more from the map's
+    // edges: a short message gives a narrow card.
+    int widest = 0;
+    for (QLabel* label : banner->findChildren<QLabel*>()) {
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    ASSERT_GT(surface->width(), widest + 32 + 48);
+    EXPECT_NEAR(banner->width(), widest + 32, 2);
+    EXPECT_GE(banner->x(), 24);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        surface->grab().save(dir + QStringLiteral("/satellite-map-tile-banner.png"));
+    }
     EXPECT_GT(shown(surface, "google-wordmark")->mapTo(surface, QPoint(0, 0)).y(),
               surface->height() - 40);
 }

@@ -1,5 +1,4 @@
-// The saved map pictures card: its texts, the size of the cache measured off the UI thread, and
-// the clearing button, which asks first and measures again after the answer.
+// The saved map pictures card: its texts and the clearing button, which asks first.
 
 #include "maps/base_map/saved_map_images_card.h"
 
@@ -7,9 +6,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "framework/keys.h"
@@ -26,54 +22,16 @@ using testing::KitWindow;
 using testing::pumpUntil;
 using testing::tap;
 
-void writeBytes(const std::filesystem::path& path, std::size_t count) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << std::string(count, 'x');
-}
-
 QString labelText(QWidget* root, const char* key) {
     auto* label = framework::findByKey<QLabel>(root, QString::fromLatin1(key));
     return label ? label->text() : QStringLiteral("<missing>");
 }
 
-class SavedMapImagesCardTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        cache = dir.path().toStdString() + "/map-tiles";
-        writeBytes(cache + "/arcgis-imagery/16_47890_28541.tile", 2000);
-        writeBytes(cache + "/google-sat/12_1_2.tile", 1000);
-        writeBytes(cache + "/index.json", 48);
-    }
+class SavedMapImagesCardTest : public ::testing::Test {};
 
-    SavedMapImagesEnvironment environment() {
-        SavedMapImagesEnvironment env;
-        env.cacheFolder = [this] {
-            return framework::readyFuture(std::optional<std::string>(cache));
-        };
-        return env;
-    }
-
-    QTemporaryDir dir;
-    std::string cache;
-};
-
-TEST(FolderBytesOnDisk, CountsEveryFileBelowTheFolder) {
-    QTemporaryDir dir;
-    const std::filesystem::path root = dir.path().toStdString();
-    writeBytes(root / "a" / "b" / "1.tile", 10);
-    writeBytes(root / "a" / "2.tile.part", 5);
-    writeBytes(root / "index.json", 7);
-    std::filesystem::create_directories(root / "empty");
-    EXPECT_EQ(folderBytesOnDisk(root.string()), 22);
-    EXPECT_EQ(folderBytesOnDisk((root / "missing").string()), 0);
-    EXPECT_EQ(folderBytesOnDisk((root / "index.json").string()), 0);
-}
-
-TEST_F(SavedMapImagesCardTest, ShowsItsTextsAndTheSizeOfTheCache) {
+TEST_F(SavedMapImagesCardTest, ShowsItsTexts) {
     KitWindow window;
-    auto* card = window.place(new SavedMapImagesCard(environment(), nullptr));
+    auto* card = window.place(new SavedMapImagesCard(SavedMapImagesEnvironment(), nullptr));
     EXPECT_EQ(labelText(card, "map-storage-heading"), QStringLiteral("ম্যাপের জমানো ছবি"));
     EXPECT_EQ(labelText(card, "map-storage-note"),
               QStringLiteral("একবার দেখা এলাকার ম্যাপ ফোনে/কম্পিউটারে জমা থাকে, তাই আবার খুললে দ্রুত "
@@ -89,45 +47,19 @@ TEST_F(SavedMapImagesCardTest, ShowsItsTextsAndTheSizeOfTheCache) {
             .toImage();
     EXPECT_FALSE(icon.isNull());
     EXPECT_EQ(icon, cleaning);
-    ASSERT_TRUE(pumpUntil([&] { return card->measuredBytes().has_value(); }));
-    EXPECT_EQ(*card->measuredBytes(), 3048);
-    EXPECT_EQ(labelText(card, "map-storage-size"), QStringLiteral("এখন জমা আছে: ৩ KB"));
-    EXPECT_TRUE(
-        framework::findByKey<QLabel>(card, QStringLiteral("map-storage-size"))->isVisible());
 }
 
-TEST_F(SavedMapImagesCardTest, WithoutACacheFolderNoSizeIsShown) {
+// The button goes through the confirmation dialog; only "মুছুন" clears.
+TEST_F(SavedMapImagesCardTest, ClearingAsksFirst) {
     KitWindow window;
     SavedMapImagesEnvironment env;
-    int asked = 0;
-    env.cacheFolder = [&asked] {
-        ++asked;
-        return framework::readyFuture(std::optional<std::string>());
-    };
-    auto* card = window.place(new SavedMapImagesCard(env, nullptr));
-    ASSERT_TRUE(pumpUntil([&] { return asked == 1; }));
-    testing::pumpTurns();
-    EXPECT_FALSE(card->measuredBytes().has_value());
-    EXPECT_FALSE(
-        framework::findByKey<QLabel>(card, QStringLiteral("map-storage-size"))->isVisible());
-}
-
-// The button goes through the confirmation dialog; only "মুছুন" clears, and the size shown
-// follows what is left on disk.
-TEST_F(SavedMapImagesCardTest, ClearingAsksFirstAndMeasuresAgain) {
-    KitWindow window;
-    SavedMapImagesEnvironment env = environment();
     int clearings = 0;
-    env.clear = [this, &clearings](QWidget* context) {
-        return savedMapsClearDialog(context).then([this, &clearings](bool yes) {
-            if (!yes) return;
-            ++clearings;
-            std::filesystem::remove_all(cache + "/arcgis-imagery");
-            std::filesystem::remove_all(cache + "/google-sat");
+    env.clear = [&clearings](QWidget* context) {
+        return savedMapsClearDialog(context).then([&clearings](bool yes) {
+            if (yes) ++clearings;
         });
     };
     auto* card = window.place(new SavedMapImagesCard(env, nullptr));
-    ASSERT_TRUE(pumpUntil([&] { return card->measuredBytes() == 3048; }));
     auto* button = framework::findByKey<QPushButton>(card, QStringLiteral("map-storage-clear"));
 
     tap(button);
@@ -139,16 +71,13 @@ TEST_F(SavedMapImagesCardTest, ClearingAsksFirstAndMeasuresAgain) {
     tap(framework::findByKey<QPushButton>(window.window.get(), "map-storage-cancel"));
     ASSERT_TRUE(pumpUntil([&] { return button->isEnabled(); }));
     EXPECT_EQ(clearings, 0);
-    EXPECT_EQ(card->measuredBytes(), 3048);
 
     tap(button);
     ASSERT_TRUE(pumpUntil([&] {
         return framework::findByKey<QPushButton>(window.window.get(), "map-storage-confirm");
     }));
     tap(framework::findByKey<QPushButton>(window.window.get(), "map-storage-confirm"));
-    ASSERT_TRUE(pumpUntil([&] { return card->measuredBytes() == 48; }));
-    EXPECT_EQ(clearings, 1);
-    EXPECT_EQ(labelText(card, "map-storage-size"), QStringLiteral("এখন জমা আছে: ৪৮ B"));
+    ASSERT_TRUE(pumpUntil([&] { return clearings == 1 && button->isEnabled(); }));
 }
 
 TEST(SavedMapImagesCardInstall, FillsTheSettingsPagesMapCacheSlot) {

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "shell/seams/service_files.h"
 #include "tests/app/services/client/service_fakes.h"
@@ -175,4 +180,83 @@ TEST_F(TileCacheTest, UnreadableIndexLeavesTheCacheEmpty) {
     ASSERT_TRUE(pumpUntil([&] { return swept.isCompleted(); }));
     EXPECT_EQ(swept.value(), 0);
     EXPECT_TRUE(cache->entries().empty());
+}
+
+TEST_F(TileCacheTest, ALostOrUnreadableIndexIsRebuiltFromTheTileFiles) {
+    // index text -> whether the tiles on the disk are taken up again
+    const std::vector<std::pair<std::optional<std::string>, bool>> cases = {
+        {std::nullopt, true},
+        {"not json", true},
+        {"[1,2]", true},
+        {R"({"v":1,"pins":5,"tiles":{}})", true},
+        {R"({"v":1,"tiles":[]})", false},
+    };
+    for (const auto& [index, rebuilt] : cases) {
+        SCOPED_TRACE(index.value_or("(no index)"));
+        QDir(QString::fromStdString(folder)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(folder));
+        if (index) writeText(folder + "/index.json", *index);
+        tileFile("arcgis-imagery", "16_47890_28541.tile");
+        tileFile("google-satellite-bn-BD", "12_3_4.tile");
+        tileFile("arcgis-imagery", "foo_bar.tile");
+        tileFile("arcgis-imagery", "16_1_1.tile.part");
+        tileFile("-hidden", "16_1_2.tile");
+        const std::int64_t modified =
+            QFileInfo(QString::fromStdString(folder + "/arcgis-imagery/16_47890_28541.tile"))
+                .lastModified()
+                .toMSecsSinceEpoch();
+
+        TileCache::Collaborators c;
+        c.noBackupFolder = fixedFolder(dir.path().toStdString());
+        c.clock = clock.clock();
+        c.timers = &timers;
+        TileCache fresh(std::move(c));
+        auto loaded = fresh.load();
+        ASSERT_TRUE(pumpUntil([&] { return loaded.isCompleted(); }));
+        if (!rebuilt) {
+            EXPECT_TRUE(fresh.entries().empty());
+            EXPECT_EQ(fresh.totalBytes(), 0);
+            continue;
+        }
+        ASSERT_EQ(fresh.entries().size(), 2u);
+        const auto entry = fresh.entry("arcgis-imagery/16/47890/28541");
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->size, 4);
+        EXPECT_EQ(entry->hits, 1);
+        EXPECT_EQ(entry->expires, 0);
+        EXPECT_EQ(entry->lastUsed, modified);
+        EXPECT_TRUE(fresh.entry("google-satellite-bn-BD/12/3/4").has_value());
+        EXPECT_EQ(fresh.totalBytes(), 8);
+        EXPECT_FALSE(fresh.indexChanged()) << "the rebuilt index waits for the next change";
+    }
+}
+
+TEST_F(TileCacheTest, AnIndexThatCannotBeWrittenBesideItselfKeepsTheOldOne) {
+    QDir().mkpath(QString::fromStdString(folder));
+    const std::string old = R"({"v":1,"pins":[],"tiles":{"arcgis-labels/11/2/2":[10,1,0]}})";
+    writeText(folder + "/index.json", old);
+    // The new index is written to "index.json.part" and renamed over the old one; when that
+    // name is taken by a folder the write fails and the old index stays.
+    QDir().mkpath(QString::fromStdString(folder + "/index.json.part"));
+    auto loaded = cache->load();
+    ASSERT_TRUE(pumpUntil([&] { return loaded.isCompleted(); }));
+    cache->markChanged();
+    auto saved = cache->saveIndex();
+    ASSERT_TRUE(pumpUntil([&] { return saved.isCompleted(); }));
+    quillmark::testing::pumpTurns();
+    EXPECT_EQ(readWholeFile(folder + "/index.json"), old);
+}
+
+TEST_F(TileCacheTest, RegionRowsClampTheLatitudeAtTheMercatorLimitOf85Point0511) {
+    QDir().mkpath(QString::fromStdString(folder));
+    writeText(folder + "/index.json",
+              R"({"v":1,"pins":[{"id":"p","space":"arcgis-imagery","min":24,"max":24,"n":89,)"
+              R"("s":89,"e":-180,"w":-180}],"tiles":{}})");
+    auto loaded = cache->load();
+    ASSERT_TRUE(pumpUntil([&] { return loaded.isCompleted(); }));
+    ASSERT_EQ(cache->regions().size(), 1u);
+    // At zoom 24 the latitude 85.0511 lies in row 15; the exact limit of the projection would
+    // give row 0.
+    EXPECT_TRUE(cache->isTileCacheable("arcgis-imagery", "24/0/15"));
+    EXPECT_FALSE(cache->isTileCacheable("arcgis-imagery", "24/0/0"));
 }

@@ -1,8 +1,10 @@
-// The project name dialog: pre-filled with the proposed name; the typed name, or none when
-// cancelled or dismissed.
+// The project name dialog: pre-filled with the proposed name; the typed name trimmed, or none
+// when dismissed. The leave dialog: one answer per button.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 #include "maps/georef/georef_projects.h"
 #include "tests/app/shell/kits/kit_fixture.h"
@@ -20,44 +22,59 @@ class GeorefProjectNameDialog : public quillmark::testing::KitFixture {
     }
 };
 
-TEST_F(GeorefProjectNameDialog, AnswersTheTypedNameOrNothing) {
-    enum class Act { keep, retype, enter, cancel, escape };
-    const std::pair<Act, std::optional<std::string>> cases[] = {
-        {Act::keep, std::string("sheet-3")},  {Act::retype, std::string("মৌজা ১২")},
-        {Act::enter, std::string("মৌজা ১২")}, {Act::cancel, std::nullopt},
-        {Act::escape, std::nullopt},
+// The dialog "প্রজেক্টের নাম": the field and one filled button "সেভ করুন", which answers the
+// field's text trimmed (so a name of blanks answers the empty text, which the save takes as
+// cancelled); dismissing it answers nothing.
+TEST_F(GeorefProjectNameDialog, AnswersTheTrimmedNameOrNothing) {
+    enum class Act { keep, retype, enter, escape };
+    struct Case {
+        Act act;
+        QString typed;
+        std::optional<std::string> expected;
     };
-    for (const auto& [act, expected] : cases) {
+    const Case cases[] = {
+        {Act::keep, QString(), std::string("sheet-3")},
+        {Act::retype, QStringLiteral("  মৌজা ১২ "), std::string("মৌজা ১২")},
+        {Act::enter, QStringLiteral("মৌজা ১২\t"), std::string("মৌজা ১২")},
+        {Act::retype, QStringLiteral("   "), std::string()},
+        {Act::escape, QString(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
         auto answer = georef::askGeorefProjectName(anchor, "sheet-3");
         ASSERT_EQ(nav->routeCount(), 2);
         QWidget* page = nav->currentRoute()->page();
         auto* field = findByKey<QLineEdit>(page, QStringLiteral("georef-project-name-field"));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->text(), QStringLiteral("sheet-3"));
-        auto* ok = findByKey<QPushButton>(page, QStringLiteral("georef-project-name-ok"));
-        switch (act) {
+        auto* title = findByKey<QLabel>(page, QStringLiteral("dialog-title"));
+        ASSERT_NE(title, nullptr);
+        QTextDocument shown;
+        shown.setHtml(title->text());
+        EXPECT_EQ(shown.toPlainText(), QStringLiteral("প্রজেক্টের নাম"));
+        const QList<QPushButton*> buttons = page->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        auto* save = findByKey<QPushButton>(page, QStringLiteral("georef-project-name-ok"));
+        ASSERT_EQ(save, buttons.front());
+        EXPECT_EQ(save->text(), QStringLiteral("সেভ করুন"));
+        switch (c.act) {
             case Act::keep:
-                QTest::mouseClick(ok, Qt::LeftButton);
+                QTest::mouseClick(save, Qt::LeftButton);
                 break;
             case Act::retype:
-                field->setText(QStringLiteral("মৌজা ১২"));
-                QTest::mouseClick(ok, Qt::LeftButton);
+                field->setText(c.typed);
+                QTest::mouseClick(save, Qt::LeftButton);
                 break;
             case Act::enter:
-                field->setText(QStringLiteral("মৌজা ১২"));
+                field->setText(c.typed);
                 QTest::keyClick(field, Qt::Key_Return);
-                break;
-            case Act::cancel:
-                for (QPushButton* b : page->findChildren<QPushButton*>()) {
-                    if (b->text() == QStringLiteral("বাতিল")) QTest::mouseClick(b, Qt::LeftButton);
-                }
                 break;
             case Act::escape:
                 QTest::keyClick(field, Qt::Key_Escape);
                 break;
         }
         ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
-        EXPECT_EQ(answer.value(), expected);
+        EXPECT_EQ(answer.value(), c.expected);
         pumpTurns();
         EXPECT_EQ(nav->routeCount(), 1);
     }

@@ -78,9 +78,33 @@ TEST(GeorefProjectZip, CollectionListsEntriesInOrderAndReadsBackEveryMap) {
         EXPECT_EQ(back[i].source, maps[i].source);
         EXPECT_EQ(back[i].kmz, maps[i].kmz);
         EXPECT_EQ(back[i].overview, maps[i].overview);
-        ordered_json expected = maps[i].settings;
-        expected["version"] = 1;  // added by the writer, kept on reading
+        // The writer puts "version" first, before the record's own keys, and reading keeps it.
+        ordered_json expected = ordered_json::object();
+        expected["version"] = 1;
+        for (const auto& [key, value] : maps[i].settings.items()) expected[key] = value;
         EXPECT_EQ(back[i].settings.dump(), expected.dump());
+    }
+}
+
+// "project.json" begins with "version": 1 and then every key of the record in its order; a
+// "version" of the record itself takes that first place.
+TEST(GeorefProjectZip, TheMapRecordIsWrittenWithItsVersionFirst) {
+    // record -> project.json text
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"name":"a.png","local":[],"labels":false})",
+         R"({"version":1,"name":"a.png","local":[],"labels":false})"},
+        {R"({"name":"a.png","version":1,"draft":true})",
+         R"({"version":1,"name":"a.png","draft":true})"},
+    };
+    for (const auto& [record, written] : cases) {
+        SCOPED_TRACE(record);
+        GeorefMapEntry map = sampleMap(0);
+        map.settings = ordered_json::parse(record);
+        const std::vector<std::uint8_t> zip = writeGeorefMapZip(map);
+        quillmark::ZipReader reader(zip, 10);
+        ASSERT_FALSE(reader.entries().empty());
+        ASSERT_EQ(reader.entries().front().name, "project.json");
+        EXPECT_EQ(entryText(reader.read(reader.entries().front())), written);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <cstdint>
 
 #include "kmz_test_support.h"
 #include "maps/georef/georef_kmz_writer.h"
@@ -167,6 +169,62 @@ TEST(KmzWriter, BrowserPartsUpTo2048PixelsAndEscapedNames) {
                   kBrowserPartTooLargeMessage);
     }
     EXPECT_EQ(escapeKmlText("\"a\" & <b>"), "\"a\" &amp; &lt;b&gt;");
+}
+
+// The filter byte of every scanline of an 8-bit RGBA or RGB PNG, in row order.
+std::vector<int> rowFilters(const std::vector<std::uint8_t>& png) {
+    const auto be32 = [&](std::size_t at) {
+        return (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) |
+               (std::uint32_t{png[at + 2]} << 8) | std::uint32_t{png[at + 3]};
+    };
+    std::uint32_t width = 0, height = 0, channels = 4;
+    QByteArray idat;
+    for (std::size_t at = 8; at + 8 <= png.size();) {
+        const std::uint32_t length = be32(at);
+        const std::string type(reinterpret_cast<const char*>(png.data() + at + 4), 4);
+        const char* data = reinterpret_cast<const char*>(png.data() + at + 8);
+        if (type == "IHDR") {
+            width = be32(at + 8);
+            height = be32(at + 12);
+            channels = png[at + 8 + 9] == 6 ? 4 : 3;
+        } else if (type == "IDAT") {
+            idat.append(data, length);
+        }
+        at += 12 + length;
+    }
+    const std::uint32_t raw = height * (1 + width * channels);
+    QByteArray framed;
+    for (int shift = 24; shift >= 0; shift -= 8) framed.append(char((raw >> shift) & 0xFF));
+    const QByteArray rows = qUncompress(framed + idat);
+    std::vector<int> filters;
+    for (std::uint32_t y = 0; y < height && rows.size() == qsizetype(raw); ++y) {
+        filters.push_back(static_cast<unsigned char>(rows[qsizetype(y * (1 + width * channels))]));
+    }
+    return filters;
+}
+
+// The browser parts and blocks and the joined shared tiles are written with the Paeth filter
+// (type 4) on every row.
+TEST(KmzWriter, BrowserImagesAndJoinedTilesUseThePaethFilter) {
+    const std::vector<std::vector<std::uint8_t>> pngs = [] {
+        std::vector<std::vector<std::uint8_t>> out;
+        out.push_back(readArchive(writeBrowserKmz(solidPng(300, 40, Qt::yellow), kBounds, {}, "m"))
+                          .bytes.at("images/map-0.png"));
+        out.push_back(readArchive(writeBrowserKmz({}, kBounds, {tile(17, 5, 6)}, "m"))
+                          .bytes.at("images/map-0.png"));
+        const auto first = writeOverlayKmz(kBounds, "a", solidPng(4, 4, Qt::red), {tile(17, 1, 1)});
+        const auto second =
+            writeOverlayKmz(kBounds, "b", solidPng(4, 4, Qt::red), {tile(17, 1, 1, Qt::blue)});
+        out.push_back(readArchive(mergeProjectKmz({first, second})).bytes.at("tiles/17/1/1.png"));
+        return out;
+    }();
+    const std::vector<int> heights{40, 2048, 512};
+    for (std::size_t i = 0; i < pngs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<int> filters = rowFilters(pngs[i]);
+        ASSERT_EQ(filters.size(), std::size_t(heights[i]));
+        EXPECT_EQ(std::count(filters.begin(), filters.end(), 4), heights[i]);
+    }
 }
 
 TEST(KmzMerge, OneMapIsReturnedByteForByte) {
