@@ -2062,9 +2062,14 @@ void TetrawiseState::openTwSavedCalcs() {
         auto* body = new QWidget(parent);
         body->setObjectName(QStringLiteral("tw-saves-dialog"));
         body->setMaximumWidth(420);
-        auto* column = new QVBoxLayout(body);
+        auto* outer = new QVBoxLayout(body);
+        outer->setContentsMargins(0, 0, 0, 0);
+        // A long list scrolls inside the dialog instead of squeezing its rows out of sight.
+        auto* inner = new QWidget();
+        auto* column = new QVBoxLayout(inner);
         column->setContentsMargins(18, 14, 18, 18);
         column->setSpacing(8);
+        outer->addWidget(new TwDialogScroll(inner));
         addTwDialogHeader(column, body, "folder", q("হিসাব সংরক্ষণ / লোড"), kBlue,
                           QStringLiteral("tw-saves-title"), QStringLiteral("tw-saves-close"));
 
@@ -2090,6 +2095,14 @@ void TetrawiseState::openTwSavedCalcs() {
             }
             for (std::size_t i = 0; i < file.entries.size(); ++i) {
                 const TwSavedCalc& entry = file.entries[i];
+                if (i > 0) {
+                    auto* line = new QFrame();
+                    line->setObjectName(QStringLiteral("tw-saves-line"));
+                    line->setFrameShape(QFrame::HLine);
+                    line->setFixedHeight(1);
+                    line->setStyleSheet(QStringLiteral("color: #E0E3DE; background: #E0E3DE;"));
+                    list->addWidget(line);
+                }
                 auto* row = new QWidget();
                 row->setObjectName(QStringLiteral("tw-saves-row-%1").arg(i));
                 auto* rowLayout = new QHBoxLayout(row);
