@@ -134,5 +134,93 @@ TEST_F(ProgramTetrawiseTest, TheLastOfManySavedCalculationsIsReachedAndLoaded) {
     EXPECT_EQ(north->text(), QStringLiteral("১৩০"));
 }
 
+// A 120 by 90 ft rectangle closed by its 150 ft diagonal, on to the area step, after the work a
+// case before left has been cleared as a user does it (the menu's reset, confirmed).
+void typeRectangle() {
+    ASSERT_NE(waitShown(QStringLiteral("tw-menu")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("reset")));
+    click(waitShown(QStringLiteral("tw-reset-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("tw-reset-dialog")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
+                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
+    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
+}
+
+// The part editor's share and frontage fields are the tool's large number fields: at least 58
+// high, their digits in 20-point text.
+TEST_F(ProgramTetrawiseTest, ThePartEditorTakesShareAndFrontageInLargeFields) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NO_FATAL_FAILURE(typeRectangle());
+    click(waitShown(QStringLiteral("tw-area-divide")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-count")), nullptr);
+    // The frontage field shows with the cut that keeps the side lengths.
+    click(waitShown(QStringLiteral("tw-div-cut-sideLength-tap")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-owner-area-0")), nullptr);
+    click(waitShown(QStringLiteral("tw-div-dot-0")));
+    QWidget* editor = waitShown(QStringLiteral("tw-part-editor"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitRested(editor));
+    shoot(QStringLiteral("tetrawise-part-editor"));
+    for (const char* key : {"tw-part-share", "tw-part-length"}) {
+        SCOPED_TRACE(key);
+        auto* field = qobject_cast<QLineEdit*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(field, nullptr);
+        EXPECT_GE(field->height(), 58);
+        // Both hold a value (the part's area, its frontage), drawn in the large digits.
+        ASSERT_FALSE(field->text().isEmpty());
+        EXPECT_EQ(field->font().pixelSize(), 20);
+    }
+    click(waitShown(QStringLiteral("tw-part-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("tw-part-editor")));
+}
+
+// The coordinate list writes each corner on a line of its own and, for every part, the part's
+// name in 14-point semibold text 6 points below the lines above it, then its points.
+TEST_F(ProgramTetrawiseTest, TheCoordinateListHeadsEachPartWithItsName) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NO_FATAL_FAILURE(typeRectangle());
+    click(waitShown(QStringLiteral("tw-area-divide")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-count")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("coords")));
+    QWidget* card = waitShown(QStringLiteral("tw-coords-card"));
+    ASSERT_NE(card, nullptr);
+    pumpTurns(4);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        card->grab().save(dir + "/tetrawise-coordinates.png");
+    for (int j = 0; j < 2; ++j) {
+        SCOPED_TRACE(j);
+        auto* name = qobject_cast<QLabel*>(findShown(QStringLiteral("tw-coords-part-%1").arg(j)));
+        ASSERT_NE(name, nullptr) << shownKeys();
+        EXPECT_EQ(name->text(), QStringLiteral("প্লট %1").arg(j == 0 ? QStringLiteral("১")
+                                                                    : QStringLiteral("২")));
+        EXPECT_EQ(name->font().pixelSize(), 14);
+        EXPECT_EQ(name->font().weight(), QFont::DemiBold);
+        // Above the name: the corner lines (first part) or the points of the part before.
+        auto* above = qobject_cast<QLabel*>(
+            findShown(j == 0 ? QStringLiteral("tw-coords-text")
+                             : QStringLiteral("tw-coords-points-%1").arg(j - 1)));
+        ASSERT_NE(above, nullptr);
+        const int gap = name->mapTo(card, QPoint(0, 0)).y() -
+                        (above->mapTo(card, QPoint(0, 0)).y() + above->height());
+        EXPECT_EQ(gap, 6);
+        auto* points = qobject_cast<QLabel*>(findShown(QStringLiteral("tw-coords-points-%1").arg(j)));
+        ASSERT_NE(points, nullptr);
+        EXPECT_EQ(points->text().count(QLatin1Char('\n')), 3) << points->text().toStdString();
+        EXPECT_TRUE(points->text().startsWith(QStringLiteral("P১: ("))) << points->text().toStdString();
+        EXPECT_EQ(points->font().pixelSize(), 13);
+    }
+    auto* corners = qobject_cast<QLabel*>(findShown(QStringLiteral("tw-coords-text")));
+    ASSERT_NE(corners, nullptr);
+    EXPECT_EQ(corners->text(),
+              QStringLiteral("A: (0.00, 0.00)\nB: (120.00, 0.00)\nC: (120.00, 90.00)\nD: (0.00, 90.00)"));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -41,6 +41,7 @@
 #include "tools/tetrawise/screens/tw_measurement_edit.h"
 #include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_part_editor.h"
+#include "tools/tetrawise/screens/tw_report_data.h"
 #include "tools/tetrawise/screens/tw_report_outputs.h"  // reports
 #include "tools/tetrawise/screens/tw_reports.h"         // reports
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
@@ -976,7 +977,13 @@ void TetrawiseState::createPage() {
         mono.setStyleHint(QFont::Monospace);
         mono.setPixelSize(13);
         coordsText_->setFont(mono);
-        coordsCard_ = twStepCard({coordsText_}, "location_on", q("কো-অর্ডিনেট তালিকা"), QString(),
+        auto* partsHolder = new QWidget();
+        coordsParts_ = new QVBoxLayout(partsHolder);
+        coordsParts_->setContentsMargins(0, 0, 0, 0);
+        coordsParts_->setSpacing(0);
+        // The card's own spacing is not added between the corners and the first part's gap.
+        auto* list = columnOf({coordsText_, partsHolder}, 0);
+        coordsCard_ = twStepCard({list}, "location_on", q("কো-অর্ডিনেট তালিকা"), QString(),
                                  QStringLiteral("tw-coords-card"), QColor(0xD9, 0x77, 0x06));
         list_->addChild(coordsCard_);
     }
@@ -1100,24 +1107,37 @@ void TetrawiseState::refreshStepBar() {
 void TetrawiseState::refreshCoordinates() {
     coordsCard_->setVisible(showCoordinates_);
     if (!showCoordinates_) return;
-    QStringList lines;
     auto fixed2 = [](double value) { return QString::fromStdString(toStringAsFixed(value, 2)); };
+    QStringList corners;
     for (const char* name : {"A", "B", "C", "D"}) {
         const TwPt& p = solver_.state.corner(name);
-        lines << QStringLiteral("%1: (%2, %3)")
-                     .arg(QString::fromLatin1(name), fixed2(p.x), fixed2(p.y));
+        corners << QStringLiteral("%1: (%2, %3)")
+                       .arg(QString::fromLatin1(name), fixed2(p.x), fixed2(p.y));
     }
-    for (const TwPart& part : solver_.state.partitions) {
-        lines << QString() << q(part.name);
-        if (!part.geometry) continue;
-        for (std::size_t i = 0; i < part.geometry->size(); ++i) {
-            const TwPt& p = (*part.geometry)[i];
-            lines << QStringLiteral("P%1: (%2, %3)")
-                         .arg(q(formatBengaliNumber(static_cast<int>(i + 1))), fixed2(p.x),
-                              fixed2(p.y));
+    coordsText_->setText(corners.join(QLatin1Char('\n')));
+    // Each part: its name in 14-point semibold 6 points below what stands above, then its points.
+    while (QLayoutItem* item = coordsParts_->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    const std::vector<TwPartSummary> parts = summarizeTwParts(solver_.state);
+    for (std::size_t j = 0; j < parts.size(); ++j) {
+        const TwPartSummary& part = parts[j];
+        coordsParts_->addSpacing(6);
+        coordsParts_->addWidget(
+            label(q(part.name), 14, 600, kInk, QStringLiteral("tw-coords-part-%1").arg(j)));
+        QStringList points;
+        for (std::size_t i = 0; i < part.points.size(); ++i) {
+            const TwPt& p = part.points[i];
+            points << QStringLiteral("P%1: (%2, %3)")
+                          .arg(q(formatBengaliNumber(static_cast<int>(i + 1))), fixed2(p.x),
+                               fixed2(p.y));
         }
+        QLabel* lines = label(points.join(QLatin1Char('\n')), 13, 400, kInk,
+                              QStringLiteral("tw-coords-points-%1").arg(j));
+        lines->setFont(coordsText_->font());
+        coordsParts_->addWidget(lines);
     }
-    coordsText_->setText(lines.join(QLatin1Char('\n')));
 }
 
 std::string TetrawiseState::structureKey() const {
