@@ -222,5 +222,47 @@ TEST_F(ProgramTetrawiseTest, TheCoordinateListHeadsEachPartWithItsName) {
               QStringLiteral("A: (0.00, 0.00)\nB: (120.00, 0.00)\nC: (120.00, 90.00)\nD: (0.00, 90.00)"));
 }
 
+// The report step writes its heading, method and note in the sizes of the page's other texts
+// (15, 13 and 12 points, the heading semibold), and the output sheet its title and subtitle in
+// 17 and 13.
+TEST_F(ProgramTetrawiseTest, TheReportStepAndItsSheetWriteTheirTextsInTheirSizes) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NO_FATAL_FAILURE(typeRectangle());
+    click(waitShown(QStringLiteral("tw-area-report")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-report-body")), nullptr);
+    shootPage(QStringLiteral("tetrawise-report-step"), QStringLiteral("tw-report-body"));
+    const struct {
+        const char* key;
+        int size;
+        int weight;
+    } texts[] = {{"tw-report-heading", 15, QFont::DemiBold},
+                 {"tw-report-method", 13, QFont::Normal},
+                 {"tw-report-note", 12, QFont::Normal}};
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.key);
+        auto* label = qobject_cast<QLabel*>(findShown(QString::fromLatin1(t.key)));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->font().pixelSize(), t.size);
+        EXPECT_EQ(label->font().weight(), t.weight);
+    }
+    // The heading stays below the size of the step card's own title.
+    auto* heading = qobject_cast<QLabel*>(findShown(QStringLiteral("tw-report-heading")));
+    QWidget* cardTitle = findShown(QStringLiteral("tw-report-card-title"));
+    ASSERT_TRUE(heading && cardTitle) << shownKeys();
+    EXPECT_LT(heading->fontMetrics().height(), cardTitle->fontMetrics().height());
+
+    click(waitShown(QStringLiteral("tw-report-main")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-report-sheet-body")), nullptr);
+    for (const auto& [key, size] : {std::pair{"tw-report-sheet-title", 17},
+                                    std::pair{"tw-report-sheet-subtitle", 13}}) {
+        SCOPED_TRACE(key);
+        auto* label = qobject_cast<QLabel*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->font().pixelSize(), size);
+    }
+    QTest::keyClick(waitShown(QStringLiteral("tw-report-sheet-body")), Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("tw-report-sheet-body")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
