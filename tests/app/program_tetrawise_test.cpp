@@ -264,5 +264,79 @@ TEST_F(ProgramTetrawiseTest, TheReportStepAndItsSheetWriteTheirTextsInTheirSizes
     ASSERT_TRUE(waitGone(QStringLiteral("tw-report-sheet-body")));
 }
 
+// A click in the middle of segment `index` of the `segments` of a segmented choice.
+void chooseSegment(const QString& key, int index, int segments) {
+    QWidget* choice = waitShown(key);
+    ASSERT_NE(choice, nullptr) << key.toStdString();
+    const QPoint at(static_cast<int>((index + 0.5) * choice->width() / segments),
+                    choice->height() / 2);
+    QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, at);
+    pumpTurns(4);
+}
+
+// The folder the program saves its exports in, on the disk.
+QString savedExportsFolder() {
+    const auto status =
+        Program::instance().callNative("quillmark/native_files", "saveLocationStatus");
+    if (!status) return {};
+    const embedding::EncodableValue* path = embedding::findStringKey(*status, "path");
+    if (!path || !path->is<std::string>()) return {};
+    return Program::instance().home() + "/" + QString::fromStdString(path->as<std::string>());
+}
+
+// The division step's DXF file is the plot list of the division drawing: an R12 drawing with
+// the whole plot, every part and every road piece as a closed outline on the layer PLOT, their
+// corners on VERTEX, side lengths on SIDES and areas on AREA.
+TEST_F(ProgramTetrawiseTest, TheDivisionDxfListsThePlotItsPartsAndItsRoads) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NO_FATAL_FAILURE(typeRectangle());
+    click(waitShown(QStringLiteral("tw-area-divide")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-count")), nullptr);
+    // A road of 10 ft between the two parts.
+    ASSERT_NO_FATAL_FAILURE(chooseSegment(QStringLiteral("tw-div-road-mode"), 2, 3));
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("tw-div-field-road")) != nullptr; }))
+        << shownKeys();
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* status = findShown(QStringLiteral("tw-div-status"));
+        return status && status->property("tone").toString() == QStringLiteral("balanced");
+    }));
+    const QString folder = savedExportsFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QStringList before = filesUnder(folder);
+    QWidget* tiles = waitShown(QStringLiteral("tw-div-outputs-1"));
+    ASSERT_NE(tiles, nullptr);
+    QWidget* dxf = tiles->findChild<QWidget*>(QStringLiteral("action-tile-2"));
+    ASSERT_NE(dxf, nullptr);
+    click(dxf);
+    QString saved;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            saved = newFileEndingWith(folder, before, QStringLiteral("tetrawise_division.dxf"));
+            return !saved.isEmpty() && QFile(saved).size() > 0;
+        },
+        30000))
+        << "no drawing in " << folder.toStdString();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    // Group code and value pairs, the codes and values trimmed.
+    int outlines = 0;
+    QStringList layersOfText;
+    for (int i = 0; i + 1 < lines.size(); i += 2) {
+        const QString code = lines[i].trimmed();
+        const QString value = lines[i + 1].trimmed();
+        if (code == QStringLiteral("0") && value == QStringLiteral("POLYLINE")) ++outlines;
+        if (code == QStringLiteral("8") && i >= 2 && lines[i - 1].trimmed() == QStringLiteral("TEXT"))
+            layersOfText << value;
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("AC1009"))) << "not an R12 drawing";
+    // The whole plot, the two parts and the road between them.
+    EXPECT_EQ(outlines, 4);
+    // Each of the four writes its name and its area there.
+    EXPECT_EQ(layersOfText.count(QStringLiteral("AREA")), 8) << layersOfText.join(' ').toStdString();
+    EXPECT_GT(layersOfText.count(QStringLiteral("SIDES")), 0);
+    QFile::remove(saved);
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
