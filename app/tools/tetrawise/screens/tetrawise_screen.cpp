@@ -994,22 +994,33 @@ void TetrawiseState::createPage() {
     list_->addChild(buildInheritanceCard());
 
     auto* body = new QWidget();
-    auto* bodyLayout = new QVBoxLayout(body);
+    auto* bodyLayout = new QGridLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(0);
+    bodyLayout->addWidget(list_, 0, 0);
+    // The busy banner lies over the top of the list, which stays where it is; taps go through it.
+    auto* banner = new QWidget();
+    banner->setObjectName(QStringLiteral("tw-busy-banner"));
+    banner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* bannerLayout = new QVBoxLayout(banner);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    bannerLayout->setSpacing(6);
     busyBanner_ = new QProgressBar();
     busyBanner_->setObjectName(QStringLiteral("tw-busy"));
     static_cast<QProgressBar*>(busyBanner_)->setRange(0, 0);
     busyBanner_->setFixedHeight(3);
+    busyBanner_->setAttribute(Qt::WA_TransparentForMouseEvents);
     busyBanner_->setVisible(false);
-    bodyLayout->addWidget(busyBanner_);
+    bannerLayout->addWidget(busyBanner_);
     busyText_ = label(QString(), 12, 600, Qt::white, QStringLiteral("tw-busy-label"));
     busyText_->setWordWrap(false);
+    busyText_->setAttribute(Qt::WA_TransparentForMouseEvents);
     busyText_->setStyleSheet(
         QStringLiteral("background: #0F1B2D; border-radius: 12px; padding: 4px 12px;"));
     busyText_->setVisible(false);
-    bodyLayout->addWidget(busyText_, 0, Qt::AlignHCenter);
-    bodyLayout->addWidget(list_, 1);
+    bannerLayout->addWidget(busyText_, 0, Qt::AlignHCenter);
+    bodyLayout->addWidget(banner, 0, 0, Qt::AlignTop);
+    banner->raise();
 
     ToolPageConfig config;
     config.title = q("চতুর্ভুজ পরিমাপ ও বণ্টন");

@@ -801,6 +801,37 @@ TEST(TetrawiseScreen, BusyLabelShowsWhileASettingsExportRuns) {
     EXPECT_EQ(page.text(QStringLiteral("tw-busy-label")), u("সেটিংস এক্সপোর্ট..."));
 }
 
+// The busy banner lies over the top of the list: the list stays where it was, the bar runs along
+// the body's top edge and the dark label sits 6 points under it, and a tap there reaches the page.
+TEST(TetrawiseScreen, TheBusyBannerLiesOverTheListWithoutMovingIt) {
+    Page page(true);
+    QWidget* list = page.find(QStringLiteral("tw-body"));
+    ASSERT_NE(list, nullptr);
+    QWidget* top = page.window->window.get();
+    const QRect before(list->mapTo(top, QPoint(0, 0)), list->size());
+    page.native.on("quillmark/app_dir", "saveToDownloads",
+                   [](const quillmark::testing::EncodableValue&, embedding::MethodResult&) {});
+    page.state->exportTwSettings(TwDisplaySettings());
+    pumpTurns();
+    QWidget* bar = page.find(QStringLiteral("tw-busy"));
+    QWidget* label = page.find(QStringLiteral("tw-busy-label"));
+    ASSERT_TRUE(bar && label);
+    ASSERT_TRUE(bar->isVisible() && label->isVisible());
+    EXPECT_EQ(QRect(list->mapTo(top, QPoint(0, 0)), list->size()), before);
+    const QRect barRect(bar->mapTo(top, QPoint(0, 0)), bar->size());
+    const QRect labelRect(label->mapTo(top, QPoint(0, 0)), label->size());
+    EXPECT_EQ(barRect.top(), before.top());
+    EXPECT_EQ(barRect.width(), before.width());
+    EXPECT_EQ(labelRect.top(), barRect.bottom() + 1 + 6);
+    EXPECT_EQ(labelRect.center().x(), barRect.center().x());
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        top->grab().save(dir + "/tetrawise-busy-banner.png");
+    // What lies under the label is the list's, not the banner's.
+    QWidget* hit = top->childAt(top->mapFromGlobal(label->mapToGlobal(label->rect().center())));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == list || list->isAncestorOf(hit)) << hit->objectName().toStdString();
+}
+
 TEST(TetrawiseScreen, TappingInsideAPartOpensItsEditorAndACaptionFollowsTheDivision) {
     Page page(false);
     page.typeRectangle();
