@@ -641,9 +641,14 @@ void TetrawiseState::openTwMeasurementEditor(const TwLabelTarget& target) {
         body->setMaximumWidth(420);
         body->setStyleSheet(QStringLiteral(
             "QWidget#tw-measure-dialog { background: white; border-radius: 18px; }"));
-        auto* column = new QVBoxLayout(body);
+        auto* outer = new QVBoxLayout(body);
+        outer->setContentsMargins(0, 0, 0, 0);
+        // In a short window the dialog scrolls instead of running past its edge.
+        auto* inner = new QWidget();
+        auto* column = new QVBoxLayout(inner);
         column->setContentsMargins(18, 14, 18, 18);
         column->setSpacing(0);
+        outer->addWidget(new TwDialogScroll(inner));
         addTwDialogHeader(column, body, "edit", q(edit.title), kBlue,
                           QStringLiteral("tw-measure-title"), QStringLiteral("tw-measure-close"));
         column->addWidget(label(q(edit.hint), 13, 400, kSlate, QStringLiteral("tw-measure-hint")));

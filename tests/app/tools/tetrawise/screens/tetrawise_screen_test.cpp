@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <filesystem>
 
 #include "framework/app_lifecycle.h"
@@ -563,6 +564,37 @@ TEST(TetrawiseScreen, LockChipsOfAPartAreaExcludeEachOther) {
     page.clickKey(QStringLiteral("tw-lock-area"));
     EXPECT_TRUE(marked("tw-lock-area"));
     EXPECT_TRUE(marked("tw-lock-opposite"));
+    page.clickKey(QStringLiteral("tw-measure-cancel"));
+}
+
+// In a short window the measurement dialog stays inside it and scrolls, so that its apply button
+// is reached.
+TEST(TetrawiseScreen, TheMeasurementDialogScrollsInAShortWindow) {
+    Page page(false);
+    page.typeRectangle();
+    TetrawiseState& s = *page.state;
+    s.applyTwEdit([](TwSolver& solver) { goToTwStep(solver, 4); });
+    pumpTurns();
+    QWidget* top = page.window->window.get();
+    top->resize(480, 300);
+    page.window->host->setGeometry(0, 0, 480, 300);
+    pumpTurns();
+    s.openTwMeasurementEditor(TwLabelTarget{"area", 0, "", "", ""});
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-measure-apply")) != nullptr; }));
+    pumpTurns(20);
+    QWidget* dialog = page.find(QStringLiteral("tw-measure-dialog"));
+    QWidget* apply = page.find(QStringLiteral("tw-measure-apply"));
+    ASSERT_TRUE(dialog && apply);
+    const QRect inWindow(dialog->mapTo(top, QPoint(0, 0)), dialog->size());
+    EXPECT_LE(inWindow.bottom(), top->height()) << inWindow.bottom();
+    QScrollArea* scroll = nullptr;
+    for (QWidget* w = apply->parentWidget(); w && w != dialog && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(w);
+    ASSERT_NE(scroll, nullptr) << "the dialog does not scroll";
+    scroll->ensureWidgetVisible(apply);
+    pumpTurns();
+    const QRect button(apply->mapTo(dialog, QPoint(0, 0)), apply->size());
+    EXPECT_TRUE(dialog->rect().contains(button));
     page.clickKey(QStringLiteral("tw-measure-cancel"));
 }
 
