@@ -24,6 +24,7 @@
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
 #include "shell/common/number_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/how_to_sheet.h"
@@ -1924,9 +1925,9 @@ void TetrawiseState::openTwSettings() {
         for (const ColourRow& row : rows) {
             column->addWidget(label(q(row.text), 12, 600, kSlate));
             auto* swatches = new QWidget();
-            auto* grid = new QGridLayout(swatches);
+            // As many swatches on a line as the dialog's width holds, the rest on the next.
+            auto* grid = new kit::WrapLayout(swatches, 6, 6, Qt::AlignLeft);
             grid->setContentsMargins(0, 0, 0, 0);
-            grid->setSpacing(6);
             auto buttons = std::make_shared<std::vector<QPushButton*>>();
             auto field = row.field;
             auto refresh = [working, buttons, field] {
@@ -1935,12 +1936,18 @@ void TetrawiseState::openTwSettings() {
                     const bool marked = current == QString::fromLatin1(twSwatchColours[k]);
                     QPushButton* b = (*buttons)[k];
                     b->setProperty("marked", marked);
+                    // The circle is 30 across whatever its ring: the sheet's sizes count
+                    // inside the border.
+                    const int ring = marked ? 3 : 1;
                     b->setStyleSheet(
                         QStringLiteral(
-                            "QPushButton { background: %1; border: %2; border-radius: 15px; }")
-                            .arg(twColourFromHex(twSwatchColours[k]).name(),
-                                 marked ? QStringLiteral("3px solid #4F46E5")
-                                        : QStringLiteral("1px solid #CBD5E1")));
+                            "QPushButton { background: %1; border: %2px solid %3; "
+                            "border-radius: 15px; min-width: %4px; max-width: %4px; "
+                            "min-height: %4px; max-height: %4px; padding: 0; }")
+                            .arg(twColourFromHex(twSwatchColours[k]).name())
+                            .arg(ring)
+                            .arg(marked ? QStringLiteral("#4F46E5") : QStringLiteral("#CBD5E1"))
+                            .arg(30 - 2 * ring));
                 }
             };
             for (std::size_t k = 0; k < twSwatchColours.size(); ++k) {
@@ -1954,7 +1961,7 @@ void TetrawiseState::openTwSettings() {
                     refresh();
                 });
                 buttons->push_back(b);
-                grid->addWidget(b, static_cast<int>(k / 8), static_cast<int>(k % 8));
+                grid->addWidget(b);
             }
             refresh();
             column->addWidget(swatches);

@@ -682,6 +682,41 @@ TEST(TetrawiseScreen, RegisteredUnderItsSlug) {
     delete built;
 }
 
+// The colour swatches of a settings row wrap over lines as the dialog's width allows: as many
+// 30-point circles 6 points apart as fit on a line, the rest on the next line.
+TEST(TetrawiseScreen, SettingsSwatchesWrapToTheDialogWidth) {
+    Page page(true);
+    page.clickKey(QStringLiteral("tw-view-settings"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-settings-save")) != nullptr; }));
+    pumpTurns(10);
+    QWidget* first = page.find(QStringLiteral("tw-swatch-lineCol-0"));
+    ASSERT_NE(first, nullptr);
+    QWidget* row = first->parentWidget();
+    const int perLine = (row->width() + 6) / 36;
+    ASSERT_GT(perLine, 1);
+    int onFirstLine = 0;
+    for (int k = 0; k < 16; ++k) {
+        QWidget* swatch = page.find(QStringLiteral("tw-swatch-lineCol-%1").arg(k));
+        ASSERT_NE(swatch, nullptr) << k;
+        EXPECT_EQ(swatch->size(), QSize(30, 30)) << k;
+        if (swatch->y() == first->y()) {
+            ++onFirstLine;
+            if (k > 0) {
+                QWidget* before = page.find(QStringLiteral("tw-swatch-lineCol-%1").arg(k - 1));
+                EXPECT_EQ(swatch->x() - (before->x() + before->width()), 6) << k;
+            }
+        } else {
+            // A later line starts 6 points under the one before.
+            EXPECT_GE(swatch->y(), first->y() + 36) << k;
+        }
+    }
+    EXPECT_EQ(onFirstLine, std::min(perLine, 16));
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        row->parentWidget()->grab().save(dir + "/tetrawise-settings-swatches.png");
+    page.clickKey(QStringLiteral("tw-settings-close"));
+}
+
 TEST(TetrawiseScreen, SettingsDialogSavesAppliesAndStores) {
     Page page(true);
     TetrawiseState& s = *page.state;
