@@ -14,6 +14,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -161,6 +162,24 @@ class TwFittedValue : public QLabel {
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          text());
+    }
+};
+
+// A strip that scrolls sideways without a bar of its own, so that no bar covers what it holds:
+// the wheel moves it.
+class TwSidewaysScroll : public QScrollArea {
+  public:
+    TwSidewaysScroll() {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        const int step = delta.x() != 0 ? delta.x() : delta.y();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
+        event->accept();
     }
 };
 
@@ -1274,6 +1293,16 @@ QWidget* TetrawiseState::buildCanvasCard() {
                      [this] { openTwSettings(); });
     stripRow->addWidget(settingsChip);
     stripRow->addStretch(1);
+    // The chips keep their widths and scroll sideways where the card is narrower than they are.
+    auto* stripScroll = new TwSidewaysScroll();
+    stripScroll->setObjectName(QStringLiteral("tw-view-strip"));
+    stripScroll->setFrameShape(QFrame::NoFrame);
+    stripScroll->setWidgetResizable(true);
+    stripScroll->setFixedHeight(44);
+    stripScroll->setStyleSheet(
+        QStringLiteral("QScrollArea#tw-view-strip, QScrollArea#tw-view-strip > QWidget > QWidget "
+                       "{ background: transparent; }"));
+    stripScroll->setWidget(strip);
 
     canvas_ = new TwCanvasView(*this);
 
@@ -1297,7 +1326,7 @@ QWidget* TetrawiseState::buildCanvasCard() {
     QWidget* hintBar = boxed(hint, QColor(0xEF, 0xF6, 0xFF), QColor(0xBF, 0xDB, 0xFE), 11,
                              QStringLiteral("tw-hint-bar"));
 
-    auto* content = columnOf({header, strip, canvas_, hintBar}, 8);
+    auto* content = columnOf({header, stripScroll, canvas_, hintBar}, 8);
     auto* card = new ToolCard(content, QMargins(10, 10, 10, 10));
     card->setObjectName(QStringLiteral("tw-canvas-card"));
     return card;

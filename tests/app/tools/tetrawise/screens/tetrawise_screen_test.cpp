@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "framework/app_lifecycle.h"
@@ -596,6 +599,45 @@ TEST(TetrawiseScreen, TheMeasurementDialogScrollsInAShortWindow) {
     const QRect button(apply->mapTo(dialog, QPoint(0, 0)), apply->size());
     EXPECT_TRUE(dialog->rect().contains(button));
     page.clickKey(QStringLiteral("tw-measure-cancel"));
+}
+
+// The canvas card's view chips stand in a strip 44 points high that scrolls sideways: in a narrow
+// window every chip keeps its own width and the strip scrolls to the ones beyond the edge.
+TEST(TetrawiseScreen, TheViewChipsScrollSidewaysInANarrowWindow) {
+    Page page(false);
+    QWidget* top = page.window->window.get();
+    top->resize(300, 1400);
+    page.window->host->setGeometry(0, 0, 300, 1400);
+    pumpTurns(10);
+    QWidget* settings = page.find(QStringLiteral("tw-view-settings"));
+    ASSERT_NE(settings, nullptr);
+    QScrollArea* strip = nullptr;
+    for (QWidget* w = settings->parentWidget(); w && !strip; w = w->parentWidget())
+        strip = qobject_cast<QScrollArea*>(w);
+    ASSERT_NE(strip, nullptr) << "the chips do not scroll";
+    EXPECT_EQ(strip->objectName(), QStringLiteral("tw-view-strip"));
+    EXPECT_EQ(strip->height(), 44);
+    for (const char* key : {"tw-view-X", "tw-view-Y", "tw-view-angle", "tw-view-labels",
+                            "tw-view-settings"}) {
+        QWidget* chip = page.find(QString::fromLatin1(key));
+        ASSERT_NE(chip, nullptr) << key;
+        EXPECT_GE(chip->width(), chip->sizeHint().width()) << key;
+        EXPECT_GE(chip->height(), 40) << key;
+    }
+    EXPECT_GT(strip->horizontalScrollBar()->maximum(), 0);
+    // No bar takes the chips' room, and the wheel moves the strip.
+    EXPECT_GE(strip->viewport()->height(), 40);
+    const QPointF at = QPointF(strip->viewport()->rect().center());
+    QWheelEvent wheel(at, strip->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(strip->viewport(), &wheel);
+    EXPECT_GT(strip->horizontalScrollBar()->value(), 0);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        top->grab(QRect(0, 0, 300, 500)).save(dir + "/tetrawise-narrow-chips.png");
+    // The card itself stays inside the window.
+    QWidget* card = page.find(QStringLiteral("tw-canvas-card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->mapTo(top, QPoint(card->width(), 0)).x(), 300);
 }
 
 TEST(TetrawiseScreen, ResetAsksAndIsUndoable) {
