@@ -1233,14 +1233,24 @@ QWidget* TetrawiseState::numberField(const std::string& key, const QString& hint
 }
 
 QWidget* TetrawiseState::buildCanvasCard() {
+    // The title at the start and the area badge at the end of one line; where the card is too
+    // narrow for both, the badge moves to the next line.
     auto* header = new QWidget();
-    auto* headerRow = new QHBoxLayout(header);
+    auto* headerRow = new kit::WrapLayout(header, 8, 6, Qt::AlignJustify);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(7);
-    headerRow->addWidget(twIconLabel("map", kInk, 18, QStringLiteral("tw-canvas-title-icon")));
-    headerRow->addWidget(label(q("ইন্টারেক্টিভ ক্যানভাস"), 15, 600, kInk), 1);
+    auto* titleHolder = new QWidget();
+    auto* titleRow = new QHBoxLayout(titleHolder);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(7);
+    titleRow->addWidget(twIconLabel("map", kInk, 18, QStringLiteral("tw-canvas-title-icon")));
+    QLabel* title = label(q("ইন্টারেক্টিভ ক্যানভাস"), 15, 600, kInk, QStringLiteral("tw-canvas-title"));
+    title->setWordWrap(false);
+    titleRow->addWidget(title);
+    titleHolder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    headerRow->addWidget(titleHolder);
     areaBadge_ = label(QString(), 12, 600, kGreen, QStringLiteral("tw-area-badge"));
     areaBadge_->setWordWrap(false);
+    areaBadge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     areaBadge_->setStyleSheet(
         QStringLiteral("background: #ECFDF5; border: 1px solid #A7F3D0; border-radius: 8px; "
                        "padding: 3px 8px;"));

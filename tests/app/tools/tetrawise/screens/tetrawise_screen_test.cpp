@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <filesystem>
+#include <tuple>
 
 #include "framework/app_lifecycle.h"
 #include "framework/text_field.h"
@@ -638,6 +639,39 @@ TEST(TetrawiseScreen, TheViewChipsScrollSidewaysInANarrowWindow) {
     QWidget* card = page.find(QStringLiteral("tw-canvas-card"));
     ASSERT_NE(card, nullptr);
     EXPECT_LE(card->mapTo(top, QPoint(card->width(), 0)).x(), 300);
+}
+
+// The canvas card's header wraps: side by side the title stands at the start and the area badge
+// at the end of one line; in a narrow window the badge moves to the next line.
+TEST(TetrawiseScreen, TheCanvasHeaderWrapsItsAreaBadgeInANarrowWindow) {
+    Page page(false);
+    QWidget* top = page.window->window.get();
+    const auto place = [&](int width) {
+        top->resize(width, 1400);
+        page.window->host->setGeometry(0, 0, width, 1400);
+        pumpTurns(10);
+        QWidget* card = page.find(QStringLiteral("tw-canvas-card"));
+        QWidget* title = page.find(QStringLiteral("tw-canvas-title"));
+        QWidget* badge = page.find(QStringLiteral("tw-area-badge"));
+        EXPECT_TRUE(card && title && badge);
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty() && card)
+            card->grab(QRect(0, 0, card->width(), 120))
+                .save(dir + QStringLiteral("/tetrawise-canvas-header-%1.png").arg(width));
+        return std::tuple{QRect(title->mapTo(card, QPoint(0, 0)), title->size()),
+                          QRect(badge->mapTo(card, QPoint(0, 0)), badge->size()), card->width()};
+    };
+    {
+        const auto [title, badge, width] = place(480);
+        EXPECT_LT(badge.top(), title.bottom());
+        EXPECT_GT(badge.left(), title.right());
+        // The badge ends where the card's inner margin begins.
+        EXPECT_EQ(width - (badge.right() + 1), 10);
+    }
+    {
+        const auto [title, badge, width] = place(260);
+        EXPECT_GT(badge.top(), title.bottom()) << "the badge stays beside the title";
+        EXPECT_LE(badge.right(), width);
+    }
 }
 
 TEST(TetrawiseScreen, ResetAsksAndIsUndoable) {
