@@ -14,6 +14,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
 #include "shell/common/number_text.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/how_to_sheet.h"
@@ -41,6 +43,7 @@
 #include "tools/tetrawise/screens/tw_measurement_edit.h"
 #include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_part_editor.h"
+#include "tools/tetrawise/screens/tw_report_data.h"
 #include "tools/tetrawise/screens/tw_report_outputs.h"  // reports
 #include "tools/tetrawise/screens/tw_reports.h"         // reports
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
@@ -159,6 +162,24 @@ class TwFittedValue : public QLabel {
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          text());
+    }
+};
+
+// A strip that scrolls sideways without a bar of its own, so that no bar covers what it holds:
+// the wheel moves it.
+class TwSidewaysScroll : public QScrollArea {
+  public:
+    TwSidewaysScroll() {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        const int step = delta.x() != 0 ? delta.x() : delta.y();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
+        event->accept();
     }
 };
 
@@ -640,9 +661,14 @@ void TetrawiseState::openTwMeasurementEditor(const TwLabelTarget& target) {
         body->setMaximumWidth(420);
         body->setStyleSheet(QStringLiteral(
             "QWidget#tw-measure-dialog { background: white; border-radius: 18px; }"));
-        auto* column = new QVBoxLayout(body);
+        auto* outer = new QVBoxLayout(body);
+        outer->setContentsMargins(0, 0, 0, 0);
+        // In a short window the dialog scrolls instead of running past its edge.
+        auto* inner = new QWidget();
+        auto* column = new QVBoxLayout(inner);
         column->setContentsMargins(18, 14, 18, 18);
         column->setSpacing(0);
+        outer->addWidget(new TwDialogScroll(inner));
         addTwDialogHeader(column, body, "edit", q(edit.title), kBlue,
                           QStringLiteral("tw-measure-title"), QStringLiteral("tw-measure-close"));
         column->addWidget(label(q(edit.hint), 13, 400, kSlate, QStringLiteral("tw-measure-hint")));
@@ -976,7 +1002,13 @@ void TetrawiseState::createPage() {
         mono.setStyleHint(QFont::Monospace);
         mono.setPixelSize(13);
         coordsText_->setFont(mono);
-        coordsCard_ = twStepCard({coordsText_}, "location_on", q("কো-অর্ডিনেট তালিকা"), QString(),
+        auto* partsHolder = new QWidget();
+        coordsParts_ = new QVBoxLayout(partsHolder);
+        coordsParts_->setContentsMargins(0, 0, 0, 0);
+        coordsParts_->setSpacing(0);
+        // The card's own spacing is not added between the corners and the first part's gap.
+        auto* list = columnOf({coordsText_, partsHolder}, 0);
+        coordsCard_ = twStepCard({list}, "location_on", q("কো-অর্ডিনেট তালিকা"), QString(),
                                  QStringLiteral("tw-coords-card"), QColor(0xD9, 0x77, 0x06));
         list_->addChild(coordsCard_);
     }
@@ -987,22 +1019,33 @@ void TetrawiseState::createPage() {
     list_->addChild(buildInheritanceCard());
 
     auto* body = new QWidget();
-    auto* bodyLayout = new QVBoxLayout(body);
+    auto* bodyLayout = new QGridLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(0);
+    bodyLayout->addWidget(list_, 0, 0);
+    // The busy banner lies over the top of the list, which stays where it is; taps go through it.
+    auto* banner = new QWidget();
+    banner->setObjectName(QStringLiteral("tw-busy-banner"));
+    banner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* bannerLayout = new QVBoxLayout(banner);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    bannerLayout->setSpacing(6);
     busyBanner_ = new QProgressBar();
     busyBanner_->setObjectName(QStringLiteral("tw-busy"));
     static_cast<QProgressBar*>(busyBanner_)->setRange(0, 0);
     busyBanner_->setFixedHeight(3);
+    busyBanner_->setAttribute(Qt::WA_TransparentForMouseEvents);
     busyBanner_->setVisible(false);
-    bodyLayout->addWidget(busyBanner_);
+    bannerLayout->addWidget(busyBanner_);
     busyText_ = label(QString(), 12, 600, Qt::white, QStringLiteral("tw-busy-label"));
     busyText_->setWordWrap(false);
+    busyText_->setAttribute(Qt::WA_TransparentForMouseEvents);
     busyText_->setStyleSheet(
         QStringLiteral("background: #0F1B2D; border-radius: 12px; padding: 4px 12px;"));
     busyText_->setVisible(false);
-    bodyLayout->addWidget(busyText_, 0, Qt::AlignHCenter);
-    bodyLayout->addWidget(list_, 1);
+    bannerLayout->addWidget(busyText_, 0, Qt::AlignHCenter);
+    bodyLayout->addWidget(banner, 0, 0, Qt::AlignTop);
+    banner->raise();
 
     ToolPageConfig config;
     config.title = q("চতুর্ভুজ পরিমাপ ও বণ্টন");
@@ -1100,24 +1143,37 @@ void TetrawiseState::refreshStepBar() {
 void TetrawiseState::refreshCoordinates() {
     coordsCard_->setVisible(showCoordinates_);
     if (!showCoordinates_) return;
-    QStringList lines;
     auto fixed2 = [](double value) { return QString::fromStdString(toStringAsFixed(value, 2)); };
+    QStringList corners;
     for (const char* name : {"A", "B", "C", "D"}) {
         const TwPt& p = solver_.state.corner(name);
-        lines << QStringLiteral("%1: (%2, %3)")
-                     .arg(QString::fromLatin1(name), fixed2(p.x), fixed2(p.y));
+        corners << QStringLiteral("%1: (%2, %3)")
+                       .arg(QString::fromLatin1(name), fixed2(p.x), fixed2(p.y));
     }
-    for (const TwPart& part : solver_.state.partitions) {
-        lines << QString() << q(part.name);
-        if (!part.geometry) continue;
-        for (std::size_t i = 0; i < part.geometry->size(); ++i) {
-            const TwPt& p = (*part.geometry)[i];
-            lines << QStringLiteral("P%1: (%2, %3)")
-                         .arg(q(formatBengaliNumber(static_cast<int>(i + 1))), fixed2(p.x),
-                              fixed2(p.y));
+    coordsText_->setText(corners.join(QLatin1Char('\n')));
+    // Each part: its name in 14-point semibold 6 points below what stands above, then its points.
+    while (QLayoutItem* item = coordsParts_->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    const std::vector<TwPartSummary> parts = summarizeTwParts(solver_.state);
+    for (std::size_t j = 0; j < parts.size(); ++j) {
+        const TwPartSummary& part = parts[j];
+        coordsParts_->addSpacing(6);
+        coordsParts_->addWidget(
+            label(q(part.name), 14, 600, kInk, QStringLiteral("tw-coords-part-%1").arg(j)));
+        QStringList points;
+        for (std::size_t i = 0; i < part.points.size(); ++i) {
+            const TwPt& p = part.points[i];
+            points << QStringLiteral("P%1: (%2, %3)")
+                          .arg(q(formatBengaliNumber(static_cast<int>(i + 1))), fixed2(p.x),
+                               fixed2(p.y));
         }
+        QLabel* lines = label(points.join(QLatin1Char('\n')), 13, 400, kInk,
+                              QStringLiteral("tw-coords-points-%1").arg(j));
+        lines->setFont(coordsText_->font());
+        coordsParts_->addWidget(lines);
     }
-    coordsText_->setText(lines.join(QLatin1Char('\n')));
 }
 
 std::string TetrawiseState::structureKey() const {
@@ -1177,14 +1233,24 @@ QWidget* TetrawiseState::numberField(const std::string& key, const QString& hint
 }
 
 QWidget* TetrawiseState::buildCanvasCard() {
+    // The title at the start and the area badge at the end of one line; where the card is too
+    // narrow for both, the badge moves to the next line.
     auto* header = new QWidget();
-    auto* headerRow = new QHBoxLayout(header);
+    auto* headerRow = new kit::WrapLayout(header, 8, 6, Qt::AlignJustify);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(7);
-    headerRow->addWidget(twIconLabel("map", kInk, 18, QStringLiteral("tw-canvas-title-icon")));
-    headerRow->addWidget(label(q("ইন্টারেক্টিভ ক্যানভাস"), 15, 600, kInk), 1);
+    auto* titleHolder = new QWidget();
+    auto* titleRow = new QHBoxLayout(titleHolder);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(7);
+    titleRow->addWidget(twIconLabel("map", kInk, 18, QStringLiteral("tw-canvas-title-icon")));
+    QLabel* title = label(q("ইন্টারেক্টিভ ক্যানভাস"), 15, 600, kInk, QStringLiteral("tw-canvas-title"));
+    title->setWordWrap(false);
+    titleRow->addWidget(title);
+    titleHolder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    headerRow->addWidget(titleHolder);
     areaBadge_ = label(QString(), 12, 600, kGreen, QStringLiteral("tw-area-badge"));
     areaBadge_->setWordWrap(false);
+    areaBadge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     areaBadge_->setStyleSheet(
         QStringLiteral("background: #ECFDF5; border: 1px solid #A7F3D0; border-radius: 8px; "
                        "padding: 3px 8px;"));
@@ -1237,6 +1303,16 @@ QWidget* TetrawiseState::buildCanvasCard() {
                      [this] { openTwSettings(); });
     stripRow->addWidget(settingsChip);
     stripRow->addStretch(1);
+    // The chips keep their widths and scroll sideways where the card is narrower than they are.
+    auto* stripScroll = new TwSidewaysScroll();
+    stripScroll->setObjectName(QStringLiteral("tw-view-strip"));
+    stripScroll->setFrameShape(QFrame::NoFrame);
+    stripScroll->setWidgetResizable(true);
+    stripScroll->setFixedHeight(44);
+    stripScroll->setStyleSheet(
+        QStringLiteral("QScrollArea#tw-view-strip, QScrollArea#tw-view-strip > QWidget > QWidget "
+                       "{ background: transparent; }"));
+    stripScroll->setWidget(strip);
 
     canvas_ = new TwCanvasView(*this);
 
@@ -1260,7 +1336,7 @@ QWidget* TetrawiseState::buildCanvasCard() {
     QWidget* hintBar = boxed(hint, QColor(0xEF, 0xF6, 0xFF), QColor(0xBF, 0xDB, 0xFE), 11,
                              QStringLiteral("tw-hint-bar"));
 
-    auto* content = columnOf({header, strip, canvas_, hintBar}, 8);
+    auto* content = columnOf({header, stripScroll, canvas_, hintBar}, 8);
     auto* card = new ToolCard(content, QMargins(10, 10, 10, 10));
     card->setObjectName(QStringLiteral("tw-canvas-card"));
     return card;
@@ -1888,9 +1964,9 @@ void TetrawiseState::openTwSettings() {
         for (const ColourRow& row : rows) {
             column->addWidget(label(q(row.text), 12, 600, kSlate));
             auto* swatches = new QWidget();
-            auto* grid = new QGridLayout(swatches);
+            // As many swatches on a line as the dialog's width holds, the rest on the next.
+            auto* grid = new kit::WrapLayout(swatches, 6, 6, Qt::AlignLeft);
             grid->setContentsMargins(0, 0, 0, 0);
-            grid->setSpacing(6);
             auto buttons = std::make_shared<std::vector<QPushButton*>>();
             auto field = row.field;
             auto refresh = [working, buttons, field] {
@@ -1899,12 +1975,18 @@ void TetrawiseState::openTwSettings() {
                     const bool marked = current == QString::fromLatin1(twSwatchColours[k]);
                     QPushButton* b = (*buttons)[k];
                     b->setProperty("marked", marked);
+                    // The circle is 30 across whatever its ring: the sheet's sizes count
+                    // inside the border.
+                    const int ring = marked ? 3 : 1;
                     b->setStyleSheet(
                         QStringLiteral(
-                            "QPushButton { background: %1; border: %2; border-radius: 15px; }")
-                            .arg(twColourFromHex(twSwatchColours[k]).name(),
-                                 marked ? QStringLiteral("3px solid #4F46E5")
-                                        : QStringLiteral("1px solid #CBD5E1")));
+                            "QPushButton { background: %1; border: %2px solid %3; "
+                            "border-radius: 15px; min-width: %4px; max-width: %4px; "
+                            "min-height: %4px; max-height: %4px; padding: 0; }")
+                            .arg(twColourFromHex(twSwatchColours[k]).name())
+                            .arg(ring)
+                            .arg(marked ? QStringLiteral("#4F46E5") : QStringLiteral("#CBD5E1"))
+                            .arg(30 - 2 * ring));
                 }
             };
             for (std::size_t k = 0; k < twSwatchColours.size(); ++k) {
@@ -1918,7 +2000,7 @@ void TetrawiseState::openTwSettings() {
                     refresh();
                 });
                 buttons->push_back(b);
-                grid->addWidget(b, static_cast<int>(k / 8), static_cast<int>(k % 8));
+                grid->addWidget(b);
             }
             refresh();
             column->addWidget(swatches);
@@ -2062,9 +2144,14 @@ void TetrawiseState::openTwSavedCalcs() {
         auto* body = new QWidget(parent);
         body->setObjectName(QStringLiteral("tw-saves-dialog"));
         body->setMaximumWidth(420);
-        auto* column = new QVBoxLayout(body);
+        auto* outer = new QVBoxLayout(body);
+        outer->setContentsMargins(0, 0, 0, 0);
+        // A long list scrolls inside the dialog instead of squeezing its rows out of sight.
+        auto* inner = new QWidget();
+        auto* column = new QVBoxLayout(inner);
         column->setContentsMargins(18, 14, 18, 18);
         column->setSpacing(8);
+        outer->addWidget(new TwDialogScroll(inner));
         addTwDialogHeader(column, body, "folder", q("হিসাব সংরক্ষণ / লোড"), kBlue,
                           QStringLiteral("tw-saves-title"), QStringLiteral("tw-saves-close"));
 
@@ -2090,6 +2177,14 @@ void TetrawiseState::openTwSavedCalcs() {
             }
             for (std::size_t i = 0; i < file.entries.size(); ++i) {
                 const TwSavedCalc& entry = file.entries[i];
+                if (i > 0) {
+                    auto* line = new QFrame();
+                    line->setObjectName(QStringLiteral("tw-saves-line"));
+                    line->setFrameShape(QFrame::HLine);
+                    line->setFixedHeight(1);
+                    line->setStyleSheet(QStringLiteral("color: #E0E3DE; background: #E0E3DE;"));
+                    list->addWidget(line);
+                }
                 auto* row = new QWidget();
                 row->setObjectName(QStringLiteral("tw-saves-row-%1").arg(i));
                 auto* rowLayout = new QHBoxLayout(row);

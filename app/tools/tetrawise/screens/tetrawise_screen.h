@@ -207,6 +207,7 @@ class TetrawiseState : public framework::ScreenState {
     std::vector<std::function<void()>> canvasRefreshers_;
     QWidget* coordsCard_ = nullptr;
     QLabel* coordsText_ = nullptr;
+    QVBoxLayout* coordsParts_ = nullptr;
     QVBoxLayout* stepHolder_ = nullptr;
     QWidget* stepContent_ = nullptr;
     std::string shownStructure_;

@@ -6,9 +6,12 @@
 #include <cmath>
 
 #include "cad/dxf_tag_writer.h"
+#include "primer_measure/report/plot_dxf_writer.h"
 #include "shell/common/number_text.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
 #include "tools/tetrawise/solver/tw_figure_painter.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 
@@ -77,6 +80,31 @@ std::string writeTwDxf(const TwWorkState& state) {
     out.tag(0, "ENDSEC");
     out.tag(0, "EOF");
     return out.written();
+}
+
+std::string buildTwDivisionPlotList(const TwWorkState& state, const TwDivisionResult& result) {
+    const auto entry = [](const std::string& name, const TwPolygon& polygon, double area) {
+        plotreport::PlotReportEntry plot;
+        plot.name = name;
+        for (const TwPt& p : polygon) plot.points.push_back({p.x, p.y});
+        plot.area = area;
+        return plot;
+    };
+    std::vector<plotreport::PlotReportEntry> entries;
+    entries.push_back(entry("মূল জমি",
+                            {twCornerA(state), twCornerB(state), twCornerC(state), twCornerD(state)},
+                            state.areaSqft));
+    for (const TwResultPart& part : result.parts) {
+        entries.push_back(entry(part.name, part.polygon, part.area));
+    }
+    for (std::size_t i = 0; i < result.roads.size(); ++i) {
+        entries.push_back(entry("রাস্তা " + formatBengaliNumber(static_cast<std::int64_t>(i + 1)),
+                                result.roads[i].polygon, result.roads[i].area));
+    }
+    return plotreport::writePlotDxfR12(
+        entries,
+        [](double sqft) { return formatBengaliFixed(3, sqft / kTwSqftPerShatak) + " শতক"; },
+        [](double feet) { return twFormatFeetInches(feet); });
 }
 
 QByteArray renderTwPng(const TwSolver& solver, const QSizeF& canvasSize) {

@@ -253,6 +253,7 @@ QWidget* buildTwPartEditor(TwSolver& solver, int owner,
         TwNumberFieldOptions shareOptions;
         shareOptions.text = q(values->share);
         shareOptions.key = QStringLiteral("tw-part-share");
+        shareOptions.large = true;
         shareOptions.onChanged = [values](const QString& t) { values->share = t.toStdString(); };
         auto* shareField = new TwNumberField(std::move(shareOptions));
         col->addWidget(shareField);
@@ -267,6 +268,7 @@ QWidget* buildTwPartEditor(TwSolver& solver, int owner,
         lengthOptions.hint = q("২০.৬");
         lengthOptions.suffix = q("ফুট.ইঞ্চি");
         lengthOptions.key = QStringLiteral("tw-part-length");
+        lengthOptions.large = true;
         lengthOptions.onChanged = [values](const QString& t) { values->length = t.toStdString(); };
         auto* lengthField = new TwNumberField(std::move(lengthOptions));
         col->addWidget(lengthField);

@@ -73,8 +73,11 @@ TwOutputServices defaultTwOutputServices() {
                               static_cast<qsizetype>(bytes.size()));
         });
     };
-    // The plot with its divided parts, as the page menu's drawing writes it.
-    s.divisionDxf = [](const TwSolver& solver) { return writeTwDxf(solver.state); };
+    // The plot list of the division: the whole plot, its parts and its road pieces.
+    s.divisionDxf = [](const TwSolver& solver) {
+        return solver.divisionResult ? buildTwDivisionPlotList(solver.state, *solver.divisionResult)
+                                     : buildTwDivisionPlotList(solver.state, TwDivisionResult{});
+    };
     s.printDeskHandoff = [](const TwWorkState& state, const std::vector<TwRoadPiece>& roads,
                             bool withDivision) {
         return buildTwPrintDeskHandoff(state, roads, withDivision);

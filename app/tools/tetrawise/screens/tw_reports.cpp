@@ -465,7 +465,8 @@ QLabel* textLabel(const QString& text, int points, int weight, const QColor& col
                   const QString& key = {}) {
     auto* l = new QLabel(text);
     QFont font = l->font();
-    font.setPointSize(points);
+    // The page's points are its logical pixels, as for every other text of the tool.
+    font.setPixelSize(points);
     font.setWeight(static_cast<QFont::Weight>(weight));
     l->setFont(font);
     QPalette palette = l->palette();

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <filesystem>
+#include <tuple>
 
 #include "framework/app_lifecycle.h"
 #include "framework/text_field.h"
@@ -566,6 +571,109 @@ TEST(TetrawiseScreen, LockChipsOfAPartAreaExcludeEachOther) {
     page.clickKey(QStringLiteral("tw-measure-cancel"));
 }
 
+// In a short window the measurement dialog stays inside it and scrolls, so that its apply button
+// is reached.
+TEST(TetrawiseScreen, TheMeasurementDialogScrollsInAShortWindow) {
+    Page page(false);
+    page.typeRectangle();
+    TetrawiseState& s = *page.state;
+    s.applyTwEdit([](TwSolver& solver) { goToTwStep(solver, 4); });
+    pumpTurns();
+    QWidget* top = page.window->window.get();
+    top->resize(480, 300);
+    page.window->host->setGeometry(0, 0, 480, 300);
+    pumpTurns();
+    s.openTwMeasurementEditor(TwLabelTarget{"area", 0, "", "", ""});
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-measure-apply")) != nullptr; }));
+    pumpTurns(20);
+    QWidget* dialog = page.find(QStringLiteral("tw-measure-dialog"));
+    QWidget* apply = page.find(QStringLiteral("tw-measure-apply"));
+    ASSERT_TRUE(dialog && apply);
+    const QRect inWindow(dialog->mapTo(top, QPoint(0, 0)), dialog->size());
+    EXPECT_LE(inWindow.bottom(), top->height()) << inWindow.bottom();
+    QScrollArea* scroll = nullptr;
+    for (QWidget* w = apply->parentWidget(); w && w != dialog && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(w);
+    ASSERT_NE(scroll, nullptr) << "the dialog does not scroll";
+    scroll->ensureWidgetVisible(apply);
+    pumpTurns();
+    const QRect button(apply->mapTo(dialog, QPoint(0, 0)), apply->size());
+    EXPECT_TRUE(dialog->rect().contains(button));
+    page.clickKey(QStringLiteral("tw-measure-cancel"));
+}
+
+// The canvas card's view chips stand in a strip 44 points high that scrolls sideways: in a narrow
+// window every chip keeps its own width and the strip scrolls to the ones beyond the edge.
+TEST(TetrawiseScreen, TheViewChipsScrollSidewaysInANarrowWindow) {
+    Page page(false);
+    QWidget* top = page.window->window.get();
+    top->resize(300, 1400);
+    page.window->host->setGeometry(0, 0, 300, 1400);
+    pumpTurns(10);
+    QWidget* settings = page.find(QStringLiteral("tw-view-settings"));
+    ASSERT_NE(settings, nullptr);
+    QScrollArea* strip = nullptr;
+    for (QWidget* w = settings->parentWidget(); w && !strip; w = w->parentWidget())
+        strip = qobject_cast<QScrollArea*>(w);
+    ASSERT_NE(strip, nullptr) << "the chips do not scroll";
+    EXPECT_EQ(strip->objectName(), QStringLiteral("tw-view-strip"));
+    EXPECT_EQ(strip->height(), 44);
+    for (const char* key : {"tw-view-X", "tw-view-Y", "tw-view-angle", "tw-view-labels",
+                            "tw-view-settings"}) {
+        QWidget* chip = page.find(QString::fromLatin1(key));
+        ASSERT_NE(chip, nullptr) << key;
+        EXPECT_GE(chip->width(), chip->sizeHint().width()) << key;
+        EXPECT_GE(chip->height(), 40) << key;
+    }
+    EXPECT_GT(strip->horizontalScrollBar()->maximum(), 0);
+    // No bar takes the chips' room, and the wheel moves the strip.
+    EXPECT_GE(strip->viewport()->height(), 40);
+    const QPointF at = QPointF(strip->viewport()->rect().center());
+    QWheelEvent wheel(at, strip->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(strip->viewport(), &wheel);
+    EXPECT_GT(strip->horizontalScrollBar()->value(), 0);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        top->grab(QRect(0, 0, 300, 500)).save(dir + "/tetrawise-narrow-chips.png");
+    // The card itself stays inside the window.
+    QWidget* card = page.find(QStringLiteral("tw-canvas-card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->mapTo(top, QPoint(card->width(), 0)).x(), 300);
+}
+
+// The canvas card's header wraps: side by side the title stands at the start and the area badge
+// at the end of one line; in a narrow window the badge moves to the next line.
+TEST(TetrawiseScreen, TheCanvasHeaderWrapsItsAreaBadgeInANarrowWindow) {
+    Page page(false);
+    QWidget* top = page.window->window.get();
+    const auto place = [&](int width) {
+        top->resize(width, 1400);
+        page.window->host->setGeometry(0, 0, width, 1400);
+        pumpTurns(10);
+        QWidget* card = page.find(QStringLiteral("tw-canvas-card"));
+        QWidget* title = page.find(QStringLiteral("tw-canvas-title"));
+        QWidget* badge = page.find(QStringLiteral("tw-area-badge"));
+        EXPECT_TRUE(card && title && badge);
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty() && card)
+            card->grab(QRect(0, 0, card->width(), 120))
+                .save(dir + QStringLiteral("/tetrawise-canvas-header-%1.png").arg(width));
+        return std::tuple{QRect(title->mapTo(card, QPoint(0, 0)), title->size()),
+                          QRect(badge->mapTo(card, QPoint(0, 0)), badge->size()), card->width()};
+    };
+    {
+        const auto [title, badge, width] = place(480);
+        EXPECT_LT(badge.top(), title.bottom());
+        EXPECT_GT(badge.left(), title.right());
+        // The badge ends where the card's inner margin begins.
+        EXPECT_EQ(width - (badge.right() + 1), 10);
+    }
+    {
+        const auto [title, badge, width] = place(260);
+        EXPECT_GT(badge.top(), title.bottom()) << "the badge stays beside the title";
+        EXPECT_LE(badge.right(), width);
+    }
+}
+
 TEST(TetrawiseScreen, ResetAsksAndIsUndoable) {
     Page page(false);
     page.typeRectangle();
@@ -648,6 +756,41 @@ TEST(TetrawiseScreen, RegisteredUnderItsSlug) {
     QWidget* built = builder(window.page);
     EXPECT_TRUE(dynamic_cast<TetrawiseScreen*>(built));
     delete built;
+}
+
+// The colour swatches of a settings row wrap over lines as the dialog's width allows: as many
+// 30-point circles 6 points apart as fit on a line, the rest on the next line.
+TEST(TetrawiseScreen, SettingsSwatchesWrapToTheDialogWidth) {
+    Page page(true);
+    page.clickKey(QStringLiteral("tw-view-settings"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-settings-save")) != nullptr; }));
+    pumpTurns(10);
+    QWidget* first = page.find(QStringLiteral("tw-swatch-lineCol-0"));
+    ASSERT_NE(first, nullptr);
+    QWidget* row = first->parentWidget();
+    const int perLine = (row->width() + 6) / 36;
+    ASSERT_GT(perLine, 1);
+    int onFirstLine = 0;
+    for (int k = 0; k < 16; ++k) {
+        QWidget* swatch = page.find(QStringLiteral("tw-swatch-lineCol-%1").arg(k));
+        ASSERT_NE(swatch, nullptr) << k;
+        EXPECT_EQ(swatch->size(), QSize(30, 30)) << k;
+        if (swatch->y() == first->y()) {
+            ++onFirstLine;
+            if (k > 0) {
+                QWidget* before = page.find(QStringLiteral("tw-swatch-lineCol-%1").arg(k - 1));
+                EXPECT_EQ(swatch->x() - (before->x() + before->width()), 6) << k;
+            }
+        } else {
+            // A later line starts 6 points under the one before.
+            EXPECT_GE(swatch->y(), first->y() + 36) << k;
+        }
+    }
+    EXPECT_EQ(onFirstLine, std::min(perLine, 16));
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        row->parentWidget()->grab().save(dir + "/tetrawise-settings-swatches.png");
+    page.clickKey(QStringLiteral("tw-settings-close"));
 }
 
 TEST(TetrawiseScreen, SettingsDialogSavesAppliesAndStores) {
@@ -799,6 +942,37 @@ TEST(TetrawiseScreen, BusyLabelShowsWhileASettingsExportRuns) {
     EXPECT_EQ(*page.state->busyLabel(), u("সেটিংস এক্সপোর্ট..."));
     EXPECT_TRUE(page.find(QStringLiteral("tw-busy"))->isVisible());
     EXPECT_EQ(page.text(QStringLiteral("tw-busy-label")), u("সেটিংস এক্সপোর্ট..."));
+}
+
+// The busy banner lies over the top of the list: the list stays where it was, the bar runs along
+// the body's top edge and the dark label sits 6 points under it, and a tap there reaches the page.
+TEST(TetrawiseScreen, TheBusyBannerLiesOverTheListWithoutMovingIt) {
+    Page page(true);
+    QWidget* list = page.find(QStringLiteral("tw-body"));
+    ASSERT_NE(list, nullptr);
+    QWidget* top = page.window->window.get();
+    const QRect before(list->mapTo(top, QPoint(0, 0)), list->size());
+    page.native.on("quillmark/app_dir", "saveToDownloads",
+                   [](const quillmark::testing::EncodableValue&, embedding::MethodResult&) {});
+    page.state->exportTwSettings(TwDisplaySettings());
+    pumpTurns();
+    QWidget* bar = page.find(QStringLiteral("tw-busy"));
+    QWidget* label = page.find(QStringLiteral("tw-busy-label"));
+    ASSERT_TRUE(bar && label);
+    ASSERT_TRUE(bar->isVisible() && label->isVisible());
+    EXPECT_EQ(QRect(list->mapTo(top, QPoint(0, 0)), list->size()), before);
+    const QRect barRect(bar->mapTo(top, QPoint(0, 0)), bar->size());
+    const QRect labelRect(label->mapTo(top, QPoint(0, 0)), label->size());
+    EXPECT_EQ(barRect.top(), before.top());
+    EXPECT_EQ(barRect.width(), before.width());
+    EXPECT_EQ(labelRect.top(), barRect.bottom() + 1 + 6);
+    EXPECT_EQ(labelRect.center().x(), barRect.center().x());
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        top->grab().save(dir + "/tetrawise-busy-banner.png");
+    // What lies under the label is the list's, not the banner's.
+    QWidget* hit = top->childAt(top->mapFromGlobal(label->mapToGlobal(label->rect().center())));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == list || list->isAncestorOf(hit)) << hit->objectName().toStdString();
 }
 
 TEST(TetrawiseScreen, TappingInsideAPartOpensItsEditorAndACaptionFollowsTheDivision) {
