@@ -39,6 +39,18 @@ TEST_F(EasyMeasureScreenTest, StartsFromItsDeclaredValuesWithTheStartAreaAndNoTo
     EXPECT_EQ(timers.activeCount(250ms), 0);
 }
 
+TEST_F(EasyMeasureScreenTest, TheStartCardStandsBelowTheHeaderBarAndTheProjectTabs) {
+    openScreen();
+    EXPECT_EQ(key("easy-start-card")->geometry().top(), 52);
+    // With two projects of the tool open, their 40-high tab strip stands under the bar; the
+    // card starts below it rather than under it.
+    key("easy-project-tabs")->setFixedHeight(40);
+    screen->resize(width, height - 1);
+    pumpTurns();
+    EXPECT_EQ(key("easy-start-card")->geometry().top(), 92);
+    EXPECT_EQ(key("easy-start-card")->geometry().bottom(), screen->height() - 1);
+}
+
 TEST_F(EasyMeasureScreenTest, AnythingDrawnShowsTheToolbarWithTheStatisticsChip) {
     EasyWorkspace& s = openScreen();
     // One point of a plot being drawn is content already.
@@ -155,6 +167,11 @@ TEST_F(EasyMeasureScreenTest, BusyOverlayShowsWhileATaskRunsAndAFailureIsPassedO
     pumpTurns();
     EXPECT_EQ(s.busyText(), QStringLiteral("লোড হচ্ছে"));
     EXPECT_TRUE(key("easy-busy")->isVisible());
+    // Over the label, the turning blue ring, 37 across.
+    ASSERT_NE(key("easy-busy-ring"), nullptr);
+    EXPECT_TRUE(key("easy-busy-ring")->isVisible());
+    EXPECT_EQ(key("easy-busy-ring")->size(), QSize(37, 37));
+    EXPECT_LT(key("easy-busy-ring")->geometry().bottom(), key("easy-busy-text")->geometry().top());
     running.complete(7);
     ASSERT_TRUE(pumpUntil([&] { return result.isCompleted(); }));
     EXPECT_EQ(result.value(), 7);
