@@ -214,7 +214,7 @@ TEST_F(EasyGeoScreenTest, TheJpgFromTheMenuHoldsTheSatellitePicture) {
         QTest::mouseClick(choice, Qt::LeftButton, {}, choice->rect().center());
         pumpTurns();
     };
-    ASSERT_NO_FATAL_FAILURE(exportFromMenu("easy-image-jpg"));
+    ASSERT_NO_FATAL_FAILURE(exportFromMenu("choice-sheet-jpg"));
     ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 1; }));
     const auto& args = native.calls.back().arguments.as<embedding::EncodableMap>();
     EXPECT_EQ(args.at(embedding::EncodableValue("mime")), embedding::EncodableValue("image/jpeg"));
@@ -228,7 +228,7 @@ TEST_F(EasyGeoScreenTest, TheJpgFromTheMenuHoldsTheSatellitePicture) {
     EXPECT_NE(state->hintText().value_or(QString()),
               QStringLiteral("ম্যাপের ছবি পাওয়া যায়নি, শুধু ড্রইং সেভ হলো।"));
 
-    ASSERT_NO_FATAL_FAILURE(exportFromMenu("easy-image-png-transparent"));
+    ASSERT_NO_FATAL_FAILURE(exportFromMenu("choice-sheet-png-transparent"));
     ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 2; }));
     const QImage png = saved();
     ASSERT_FALSE(png.isNull());
