@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -837,6 +838,16 @@ void EasyWorkspace::createFrame() {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    // The row's last tenth fades out towards the right edge: what runs past it reads as more to
+    // scroll to.
+    auto* fade = new QGraphicsOpacityEffect(scroll);
+    QLinearGradient fadeMask(0, 0, 1, 0);
+    fadeMask.setCoordinateMode(QGradient::ObjectBoundingMode);
+    fadeMask.setColorAt(0, Qt::black);
+    fadeMask.setColorAt(0.9, Qt::black);
+    fadeMask.setColorAt(1, Qt::transparent);
+    fade->setOpacityMask(fadeMask);
+    scroll->setGraphicsEffect(fade);
     auto* strip = new QWidget();
     toolbarRow_ = new QHBoxLayout(strip);
     toolbarRow_->setContentsMargins(8, 2, 24, 8);

@@ -51,6 +51,31 @@ TEST_F(EasyMeasureScreenTest, TheStartCardStandsBelowTheHeaderBarAndTheProjectTa
     EXPECT_EQ(key("easy-start-card")->geometry().bottom(), screen->height() - 1);
 }
 
+// The toolbar row runs past a 900-wide window; its last tenth fades out towards the right edge,
+// so that the buttons cut off there read as "more to the side" rather than as a broken row.
+TEST_F(EasyMeasureScreenTest, TheToolbarRowFadesOutOverItsLastTenth) {
+    openScreen();
+    drawSquare();
+    pumpTurns();
+    QWidget* toolbar = key("easy-toolbar");
+    ASSERT_TRUE(toolbar && toolbar->isVisible());
+    const QImage row = toolbar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Dark ink (labels, icons) in a band of columns, counted against the header's white.
+    auto inkIn = [&](double from, double to) {
+        int ink = 0;
+        for (int x = static_cast<int>(from * row.width()); x < static_cast<int>(to * row.width());
+             ++x) {
+            for (int y = 0; y < row.height(); ++y) {
+                if (qGray(row.pixel(x, y)) < 120) ++ink;
+            }
+        }
+        return ink;
+    };
+    EXPECT_GT(inkIn(0.3, 0.5), 40);
+    EXPECT_GT(inkIn(0.8, 0.88), 20) << "the row is opaque up to nine tenths";
+    EXPECT_EQ(inkIn(0.96, 1.0), 0) << "the row's right end fades to the background";
+}
+
 TEST_F(EasyMeasureScreenTest, AnythingDrawnShowsTheToolbarWithTheStatisticsChip) {
     EasyWorkspace& s = openScreen();
     // One point of a plot being drawn is content already.
