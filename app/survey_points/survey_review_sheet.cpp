@@ -610,8 +610,8 @@ framework::Future<std::optional<ParsedPointFile>> showEasySurveyImportSheet(
     SurveyLengthFormatter formatLength) {
     framework::BottomSheetOptions sheet;
     sheet.background = kSheetBackground;
-    sheet.barrierColor = QColor(0, 0, 0, 150);
-    sheet.topRadius = 18;
+    sheet.barrierColor = QColor(0, 0, 0, 191);
+    sheet.topRadius = 20;
     sheet.showDragHandle = true;
     sheet.fullHeight = true;
     sheet.key = QStringLiteral("easy-survey-import-sheet");

@@ -73,6 +73,14 @@ std::optional<double> positiveNumber(const Json& map, const char* key) {
     return number;
 }
 
+// A number field of the record: a usable value above 0, else none; a stored value that is no
+// number at all fails the load, as every number field of the records does.
+std::optional<double> positiveNumberField(const Json& map, const char* key) {
+    const auto number = rules::optionalNumber(map, key);
+    if (!number || !std::isfinite(*number) || *number <= 0) return std::nullopt;
+    return number;
+}
+
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
         return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -108,8 +116,7 @@ void readDrawingLists(EasyDrawing& drawing, const Json& map) {
         readRecordsIfList<EasySurveyPoint>(map, "surveyPoints", EasySurveyPoint::fromJson);
     const Json* frame = rules::present(map, "surveyFrame");
     drawing.surveyFrame = frame ? EasySurveyFrame::fromJson(*frame) : std::nullopt;
-    const Json* colour = rules::present(map, "colorIdx");
-    drawing.colorIdx = colour && colour->is_number() ? rules::truncated(colour->get<double>()) : 0;
+    drawing.colorIdx = rules::truncated(rules::number(map, "colorIdx", 0));
 }
 
 }  // namespace
@@ -274,6 +281,8 @@ EasyPlot EasyPlot::fromJson(const Json& value) {
                 plot.segLabelOffsets.emplace_back(
                     key,
                     SegLabelOffset{rules::number(offset, "ox", 0), rules::number(offset, "oy", 0)});
+            } else {
+                throw EasyFormatError("\"segLabelOffsets\" holds a value that is not a map");
             }
         }
     }
@@ -570,7 +579,7 @@ void loadEasyProjectJson(EasyProject& project, const Json& record) {
     EasyProject next = project;
     EasyDrawing& drawing = next.drawing;
 
-    if (const auto fpp = positiveNumber(record, "feetPerPixel")) drawing.feetPerPixel = *fpp;
+    if (const auto fpp = positiveNumberField(record, "feetPerPixel")) drawing.feetPerPixel = *fpp;
     readDrawingLists(drawing, record);
     const Json* calibration = rules::present(record, "calibrationReference");
     drawing.calibrationReference =
@@ -588,13 +597,15 @@ void loadEasyProjectJson(EasyProject& project, const Json& record) {
     } else if (auto name = nonEmptyText(record, "projectName")) {
         next.uploadedFileName = std::move(*name);
     }
-    if (const auto inch = positiveNumber(record, "inchPerMile")) next.inchPerMile = *inch;
-    if (const Json* dpi = rules::present(record, "dpi"); dpi && dpi->is_number()) {
-        const int value = rules::truncated(dpi->get<double>());
+    if (const auto inch = positiveNumberField(record, "inchPerMile")) next.inchPerMile = *inch;
+    if (const auto dpi = rules::optionalNumber(record, "dpi")) {
+        const int value = rules::truncated(*dpi);
         if (value > 0) next.dpi = value;
     }
     if (auto source = rules::plainText(record, "dpiSource")) next.dpiSource = std::move(*source);
-    if (const auto scale = positiveNumber(record, "activePdfScale")) next.activePdfScale = *scale;
+    if (const auto scale = positiveNumberField(record, "activePdfScale")) {
+        next.activePdfScale = *scale;
+    }
     if (const Json* presets = rules::present(record, "userPresets");
         presets && presets->is_array()) {
         next.userPresets.clear();

@@ -394,7 +394,7 @@ framework::Future<std::any> showGeoSheet(EasyWorkspace& workspace) {
     auto model = workspace.sharedModel();
     framework::BottomSheetOptions options;
     options.background = QColor(Qt::white);
-    options.key = QStringLiteral("easy-geo-sheet");
+    options.key = QStringLiteral("easy-geo-sheet-route");
     auto openKmz =
         workspace.guarded([ws] { pickKmzOverlay(*ws).catchError([](std::exception_ptr) {}); });
     // A burst of changes (the opacity slider) is saved once, when the short timer runs.

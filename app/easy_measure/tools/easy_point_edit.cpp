@@ -5,6 +5,7 @@
 
 #include "easy_measure/tools/easy_hit_tests.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/kits/platform_feedback.h"
 
 namespace quillmark::easy {
 
@@ -34,7 +35,8 @@ std::optional<EasyPoint> snapToVertices(EasyWorkspaceModel& model,
         }
     }
     if (!nearest) return std::nullopt;
-    // A desktop pointer has no haptic tick; the snap indicator is the feedback.
+    // A fresh capture ticks (the platform's selection click); a held snap stays quiet.
+    selectionClickFeedback();
     model.keptSnap = nearest->target;
     model.snapIndicator = nearest->target;
     return nearest->position;

@@ -1,6 +1,12 @@
 #include "easy_measure/workspace/easy_main_menu.h"
 
 #include <QColor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <any>
 #include <string_view>
 #include <utility>
 
@@ -16,7 +22,15 @@
 #include "easy_measure/workspace/easy_partition_entry.h"
 #include "easy_measure/workspace/easy_survey_points.h"
 #include "easy_measure/workspace/easy_tools_help.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/frame/wrap_layout.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/compact_dialog.h"
+#include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
+#include "shell/kits/kit_style.h"
 
 namespace quillmark::easy {
 
@@ -253,69 +267,282 @@ QString printHubGuidance(const EasyWorkspaceModel& model) {
         "কোনো plot/line select করা নেই, তাই বর্তমান সব drawing default রাখা হয়েছে।");
 }
 
+namespace {
+
+// A card or chip of the hub: a rounded box that closes the hub with its key when tapped.
+class HubTap : public QWidget {
+  public:
+    HubTap(const std::string& key, int radius, QColor fill, QColor border,
+           QWidget* parent = nullptr)
+        : QWidget(parent), key_(key), radius_(radius), fill_(fill), border_(border) {
+        framework::setKey(this, QStringLiteral("easy-hub-") + QString::fromStdString(key));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(border_, 1));
+        p.setBrush(fill_);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            framework::closeModal(this, std::any(key_));
+        }
+    }
+
+  private:
+    std::string key_;
+    int radius_;
+    QColor fill_;
+    QColor border_;
+};
+
+// A box drawn behind its children: the summary card and the file section.
+class HubPanel : public QWidget {
+  public:
+    HubPanel(const QString& key, QColor fill, QColor border, QWidget* parent = nullptr)
+        : QWidget(parent), fill_(fill), border_(border) {
+        framework::setKey(this, key);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(border_, 1));
+        p.setBrush(fill_);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+
+  private:
+    QColor fill_;
+    QColor border_;
+};
+
+const QColor kHubText(0xF1, 0xF5, 0xF9);
+const QColor kHubMuted(0x94, 0xA3, 0xB8);
+
+QLabel* hubLabel(const QString& text, double size, int weight, QColor colour, QWidget* parent,
+                 bool wrap = true) {
+    auto* label = kit::plainLabel(text, size, weight, colour, parent);
+    label->setWordWrap(wrap);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QWidget* hubSummary(const QString& summaryText, const QString& guidanceText) {
+    auto* card = new HubPanel(QStringLiteral("easy-hub-summary"), QColor(96, 165, 250, 28),
+                              QColor(96, 165, 250, 70));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    auto* step = hubLabel(QStringLiteral("১"), 13, 800, Qt::white, card, false);
+    framework::setKey(step, QStringLiteral("easy-hub-step"));
+    step->setFixedSize(28, 28);
+    step->setAlignment(Qt::AlignCenter);
+    step->setStyleSheet(QStringLiteral("background: #3B82F6; border-radius: 14px;"));
+    row->addWidget(step, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(3);
+    auto* summary = hubLabel(summaryText, 14, 700, kHubText, card);
+    framework::setKey(summary, QStringLiteral("easy-hub-summary-text"));
+    texts->addWidget(summary);
+    auto* guidance = hubLabel(guidanceText, 12, 500, kHubMuted, card);
+    framework::setKey(guidance, QStringLiteral("easy-hub-guidance"));
+    texts->addWidget(guidance);
+    row->addLayout(texts, 1);
+    return card;
+}
+
+struct HubCard {
+    const char* key;
+    QString title;
+    QString description;
+    QString badge;
+    bool recommended;
+};
+
+QWidget* hubCard(const HubCard& c, bool stacked) {
+    auto* card = new HubTap(c.key, 14, QColor(255, 255, 255, 10),
+                            c.recommended ? QColor(45, 212, 191, 90) : QColor(255, 255, 255, 26));
+    card->setMinimumHeight(stacked ? 92 : 132);
+    auto* icon = new QLabel(card);
+    framework::setKey(icon, QStringLiteral("easy-hub-") + QString::fromLatin1(c.key) +
+                                QStringLiteral("-icon"));
+    icon->setPixmap(namedFontIcon(outputLook(c.key).glyph, outputAccent(c.key), 24).pixmap(24, 24));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(3);
+    texts->addWidget(hubLabel(c.title, 14, 700, kHubText, card));
+    texts->addWidget(hubLabel(c.description, 12, 500, kHubMuted, card));
+    texts->addSpacing(8);
+    auto* badge = hubLabel(c.badge, 11, 700,
+                           c.recommended ? QColor(0x2D, 0xD4, 0xBF) : kHubMuted, card, false);
+    framework::setKey(badge, QStringLiteral("easy-hub-") + QString::fromLatin1(c.key) +
+                                 QStringLiteral("-badge"));
+    badge->setStyleSheet(c.recommended
+                             ? QStringLiteral("background: rgba(45,212,191,36); border-radius: "
+                                              "9px; padding: 2px 8px;")
+                             : QStringLiteral("background: rgba(255,255,255,14); border-radius: "
+                                              "9px; padding: 2px 8px;"));
+    texts->addWidget(badge, 0, Qt::AlignLeft);
+    texts->addStretch(1);
+    if (stacked) {
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(12, 14, 12, 14);
+        row->setSpacing(6);
+        icon->setFixedWidth(34);
+        icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        row->addWidget(icon, 0, Qt::AlignTop);
+        row->addLayout(texts, 1);
+    } else {
+        auto* column = new QVBoxLayout(card);
+        column->setContentsMargins(12, 14, 12, 14);
+        column->setSpacing(9);
+        column->addWidget(icon, 0, Qt::AlignLeft);
+        column->addLayout(texts, 1);
+    }
+    return card;
+}
+
+QWidget* buildHubBody(const QString& summaryText, const QString& guidanceText, bool stacked,
+                      const std::vector<HubCard>& cards,
+                      const std::vector<std::pair<std::string, QString>>& chips) {
+    auto* body = new QWidget();
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(hubSummary(summaryText, guidanceText));
+    if (!cards.empty()) {
+        auto* cardBox = new QWidget(body);
+        framework::setKey(cardBox, QStringLiteral("easy-hub-cards"));
+        QBoxLayout* cardLayout = stacked ? static_cast<QBoxLayout*>(new QVBoxLayout(cardBox))
+                                         : static_cast<QBoxLayout*>(new QHBoxLayout(cardBox));
+        cardLayout->setContentsMargins(0, 0, 0, 0);
+        cardLayout->setSpacing(9);
+        for (const HubCard& card : cards) cardLayout->addWidget(hubCard(card, stacked), 1);
+        column->addWidget(cardBox);
+    }
+    if (!chips.empty()) {
+        auto* files = new HubPanel(QStringLiteral("easy-hub-files"), QColor(255, 255, 255, 8),
+                                   QColor(255, 255, 255, 20), body);
+        auto* filesColumn = new QVBoxLayout(files);
+        filesColumn->setContentsMargins(12, 12, 12, 12);
+        filesColumn->setSpacing(4);
+        filesColumn->addWidget(
+            hubLabel(QStringLiteral("শুধু ফাইল দরকার?"), 13, 700, kHubText, files));
+        filesColumn->addWidget(hubLabel(
+            QStringLiteral("Report নয়—বর্তমান drawing আলাদা format-এ নামবে।"), 12, 500,
+            kHubMuted, files));
+        auto* chipBox = new QWidget(files);
+        auto* wrap = new kit::WrapLayout(chipBox, 5, 5, Qt::AlignLeft);
+        wrap->setContentsMargins(0, 6, 0, 0);
+        for (const auto& [key, label] : chips) {
+            auto* chip =
+                new HubTap(key, 10, QColor(255, 255, 255, 14), QColor(255, 255, 255, 34), chipBox);
+            chip->setMinimumSize(52, 44);
+            auto* row = new QHBoxLayout(chip);
+            row->setContentsMargins(12, 0, 12, 0);
+            row->addWidget(hubLabel(label, 13, 700, QColor(0xE2, 0xE8, 0xF0), chip, false), 0,
+                           Qt::AlignCenter);
+            wrap->addWidget(chip);
+        }
+        filesColumn->addWidget(chipBox);
+        column->addWidget(files);
+    }
+    return body;
+}
+
+}  // namespace
+
 framework::Future<void> openPrintExportHub(EasyWorkspace& workspace, EasyExportActions actions) {
     const EasyDrawing& drawing = workspace.model().drawing();
     if (drawing.plots.empty() && drawing.savedLines.empty() && drawing.currentPoints.size() < 2) {
         workspace.model().showHint(kNothingToPrint, kHubHintMs);
         return framework::readyFuture();
     }
-    struct Card {
-        const char* key;
-        QString title;
-        QString description;
-    };
-    const std::vector<Card> cards{
+    const std::vector<HubCard> cards{
         {"desk", QStringLiteral("১. Print Desk v2-তে সাজান"),
-         QStringLiteral("প্লট বাছাই করে header, footer, layout ও style সম্পাদনা করুন") +
-             QStringLiteral(" · প্রস্তাবিত")},
+         QStringLiteral("প্লট বাছাই করে header, footer, layout ও style সম্পাদনা করুন"),
+         QStringLiteral("প্রস্তাবিত"), true},
         {"pdf", QStringLiteral("২. A4 রিপোর্ট"),
-         QStringLiteral("দ্রুত preview, scale ও label ঠিক করে PDF নিন") +
-             QStringLiteral(" · দ্রুত ফলাফল")},
-        {"svg", QStringLiteral("SVG"), QString()},
-        {"png-transparent", QStringLiteral("Transparent PNG"), QString()},
-        {"png-white", QStringLiteral("White PNG"), QString()},
-        {"jpg", QStringLiteral("JPG"), QString()},
-        {"dxf", QStringLiteral("DXF"), QString()},
-        {"plot-dxf", QStringLiteral("প্লট DXF"), QString()},
-        {"coords", QStringLiteral("কো-অর্ডিনেট CSV/PDF"), QString()},
+         QStringLiteral("দ্রুত preview, scale ও label ঠিক করে PDF নিন"),
+         QStringLiteral("দ্রুত ফলাফল"), false},
     };
-    std::vector<EasyOption> options;
-    // The first row tells what will be used; choosing it does nothing.
-    options.push_back({QStringLiteral("summary"), QStringLiteral("info_outline"),
-                       printHubSummary(workspace.model()), printHubGuidance(workspace.model()),
-                       QStringLiteral("easy-hub-summary")});
-    for (const Card& card : cards) {
-        if (!findExportAction(actions, card.key)) continue;
-        options.push_back(
-            {QString::fromLatin1(card.key), outputGlyph(card.key), card.title, card.description,
-             QStringLiteral("easy-hub-") + QString::fromLatin1(card.key), outputAccent(card.key)});
+    const std::pair<const char*, QString> chips[] = {
+        {"svg", QStringLiteral("SVG")},
+        {"png-transparent", QStringLiteral("Transparent PNG")},
+        {"png-white", QStringLiteral("White PNG")},
+        {"jpg", QStringLiteral("JPG")},
+        {"dxf", QStringLiteral("DXF")},
+        {"plot-dxf", QStringLiteral("প্লট DXF")},
+        {"coords", QStringLiteral("কো-অর্ডিনেট CSV/PDF")},
+    };
+    QWidget* window = workspace.screen() ? workspace.screen()->window() : nullptr;
+    const bool stacked = !window || window->width() <= 620;
+    std::vector<HubCard> shownCards;
+    for (const HubCard& card : cards) {
+        if (findExportAction(actions, card.key)) shownCards.push_back(card);
     }
+    std::vector<std::pair<std::string, QString>> shownChips;
+    for (const auto& [key, label] : chips) {
+        if (findExportAction(actions, key)) shownChips.emplace_back(key, label);
+    }
+    const QString summaryText = printHubSummary(workspace.model());
+    const QString guidanceText = printHubGuidance(workspace.model());
+    auto builder = [stacked, shownCards, shownChips, summaryText,
+                    guidanceText](QWidget*) -> QWidget* {
+        QWidget* body = buildHubBody(summaryText, guidanceText, stacked, shownCards, shownChips);
+        auto holder = std::make_shared<QWidget*>(nullptr);
+        CompactDialogOptions o;
+        o.icon = namedFontIcon("print", QColor(0x7D, 0xD3, 0xFC), 18);
+        o.accent = QColor(0x7D, 0xD3, 0xFC);
+        o.title = QStringLiteral("প্রিন্ট ও এক্সপোর্ট");
+        o.content = {body};
+        CompactDialogButtonOptions close;
+        close.label = QStringLiteral("বন্ধ করুন");
+        close.key = QStringLiteral("easy-hub-close");
+        close.onTap = [holder] { framework::closeModal(*holder); };
+        o.actions = {new CompactDialogButton(std::move(close))};
+        auto* page = new QWidget();
+        framework::setKey(page, QStringLiteral("easy-hub"));
+        auto* pageColumn = new QVBoxLayout(page);
+        pageColumn->setContentsMargins(0, 0, 0, 0);
+        pageColumn->addWidget(new CompactDialog(std::move(o), page));
+        *holder = page;
+        return page;
+    };
     auto alive = mountedProbe(workspace);
-    return showOptionSheet(workspace.screen(), std::move(options))
-        .then([alive, actions](const std::optional<QString>& chosen) {
-            if (!chosen || !alive()) return framework::readyFuture();
-            return runAction(actions, chosen->toStdString());
+    // The chosen action runs once the hub has gone, so that it may open a dialog of its own.
+    return showCompactDialog(workspace.screen(), builder, 680)
+        .then([alive, actions](const std::any& chosen) {
+            const auto* key = std::any_cast<std::string>(&chosen);
+            if (!key || !alive()) return framework::readyFuture();
+            return runAction(actions, *key);
         });
 }
 
 framework::Future<void> openImageExport(EasyWorkspace& workspace, EasyExportActions actions) {
-    std::vector<EasyOption> options;
-    const std::pair<const char*, QString> entries[] = {
+    std::vector<ChoiceSheetEntry> entries;
+    const std::pair<const char*, QString> images[] = {
         {"svg", QStringLiteral("SVG এক্সপোর্ট")},
         {"png-transparent", QStringLiteral("Transparent PNG")},
         {"png-white", QStringLiteral("White-background PNG")},
         {"jpg", QStringLiteral("JPG এক্সপোর্ট")},
     };
-    for (const auto& [key, title] : entries) {
-        options.push_back({QString::fromLatin1(key), outputGlyph(key), title, QString(),
-                           QStringLiteral("easy-image-") + QString::fromLatin1(key),
-                           outputAccent(key)});
+    for (const auto& [key, title] : images) {
+        entries.push_back(
+            {key, namedFontIcon(outputLook(key).glyph, outputAccent(key), 22), title,
+             outputAccent(key)});
     }
     auto alive = mountedProbe(workspace);
-    return showOptionSheet(workspace.screen(), std::move(options))
-        .then([alive, actions](const std::optional<QString>& chosen) {
+    return showChoiceSheet(workspace.screen(), std::move(entries))
+        .then([alive, actions](const std::optional<std::string>& chosen) {
             if (!chosen || !alive()) return framework::readyFuture();
-            return runAction(actions, chosen->toStdString());
+            return runAction(actions, *chosen);
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,6 +58,7 @@
 #include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/unsaved_work_guard.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/tabs/tool_session_manager.h"
 #include "storage/map_folders/map_tool_autosave.h"
@@ -791,7 +793,24 @@ void EasyWorkspace::createFrame() {
     showSign(helpSign, QStringLiteral("help_outline"), 18, QColor(0x33, 0x41, 0x55));
     helpSign->setAlignment(Qt::AlignCenter);
     helpRow->addWidget(helpSign);
-    bar.trailing = {newTab, theme, help};
+    // Over a satellite map only: the map and KMZ sheet.
+    auto* geoSheet = new ToolbarChip(
+        guarded([this] {
+            showGeoSheet(*this).catchError([](std::exception_ptr) { return std::any(); });
+        }));
+    framework::setKey(geoSheet, QStringLiteral("easy-geo-sheet"));
+    geoSheet->setToolTip(QStringLiteral("ম্যাপ ও KMZ"));
+    geoSheet->setFixedWidth(34);
+    auto* geoRow = new QHBoxLayout(geoSheet);
+    geoRow->setContentsMargins(0, 0, 0, 0);
+    auto* geoSign = new QLabel(geoSheet);
+    framework::setKey(geoSign, QStringLiteral("easy-geo-sheet-icon"));
+    showSign(geoSign, QStringLiteral("layers"), 18, QColor(0x33, 0x41, 0x55));
+    geoSign->setAlignment(Qt::AlignCenter);
+    geoRow->addWidget(geoSign);
+    geoSheet->setVisible(model_->project.geoOverlay.has_value());
+    geoSheetAction_ = geoSheet;
+    bar.trailing = {geoSheet, newTab, theme, help};
     // The header's "মেনু" control opens the main menu.
     bar.menuAction = guarded([this] { openMainMenu(*this); });
     bar.style = easyHeaderStyle(darkTheme_);
@@ -819,6 +838,16 @@ void EasyWorkspace::createFrame() {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    // The row's last tenth fades out towards the right edge: what runs past it reads as more to
+    // scroll to.
+    auto* fade = new QGraphicsOpacityEffect(scroll);
+    QLinearGradient fadeMask(0, 0, 1, 0);
+    fadeMask.setCoordinateMode(QGradient::ObjectBoundingMode);
+    fadeMask.setColorAt(0, Qt::black);
+    fadeMask.setColorAt(0.9, Qt::black);
+    fadeMask.setColorAt(1, Qt::transparent);
+    fade->setOpacityMask(fadeMask);
+    scroll->setGraphicsEffect(fade);
     auto* strip = new QWidget();
     toolbarRow_ = new QHBoxLayout(strip);
     toolbarRow_->setContentsMargins(8, 2, 24, 8);
@@ -897,10 +926,6 @@ void EasyWorkspace::createFrame() {
         ->setMinimumWidth(99);
     textChip("easy-toolbar-maps", "map", QStringLiteral("ম্যাপ + −"),
              [this] { openMapManager(*this); });
-    // Shown only over a satellite map.
-    textChip("easy-toolbar-geo", "layers", QStringLiteral("ম্যাপ ও KMZ"), [this] {
-        showGeoSheet(*this).catchError([](std::exception_ptr) { return std::any(); });
-    });
     // The map rotation band.
     textChip("easy-toolbar-rotate", "rotate_right", QStringLiteral("Rotate"), [this] {
         if (requireMap()) setRotatePanelOpen(!rotatePanelOpen_);
@@ -944,6 +969,9 @@ void EasyWorkspace::createFrame() {
     card->setStyleSheet(QStringLiteral("background: white; border-radius: 18px;"));
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(18, 20, 18, 18);
+    auto* ring = new ProgressRing(card, 37, QColor(0x25, 0x63, 0xEB), 3);
+    framework::setKey(ring, QStringLiteral("easy-busy-ring"));
+    cardColumn->addWidget(ring, 0, Qt::AlignHCenter);
     auto* title = kit::plainLabel(QStringLiteral("মৌজা ম্যাপ পরিমাপ (সহজ)"), 17, 900,
                                   QColor(0x0F, 0x17, 0x2A), card);
     title->setAlignment(Qt::AlignCenter);
@@ -1000,7 +1028,8 @@ void EasyWorkspace::placeOverlays() {
     const QRect area = screen()->rect();
     canvas_->setGeometry(area);
     header_->setGeometry(0, 0, area.width(), header_->sizeHint().height());
-    const int top = 52;
+    // Below the header bar and, while the tool shows its project tabs, their strip.
+    const int top = 52 + (projectTabs_ ? projectTabs_->height() : 0);
     startArea_->setGeometry(0, top, area.width(), std::max(0, area.height() - top));
     if (hint_->isVisible()) {
         const int width = std::max(0, area.width() - 32);
@@ -1080,10 +1109,7 @@ void EasyWorkspace::build() {
     syncEasySidePanels(*this);
     syncSideMarkPanel(*this);
     syncEasyGeoLayers(*this);
-    if (auto* geoChip =
-            framework::findByKey<QWidget>(toolbar_, QStringLiteral("easy-toolbar-geo"))) {
-        geoChip->setVisible(model_->project.geoOverlay.has_value());
-    }
+    if (geoSheetAction_) geoSheetAction_->setVisible(model_->project.geoOverlay.has_value());
     for (QWidget* manageChip : manageChips_) manageChip->setVisible(manageMode_);
     for (QWidget* button : toolbar_->findChildren<QWidget*>()) {
         const QVariant glyph = button->property("toolbarGlyph");

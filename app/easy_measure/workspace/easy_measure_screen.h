@@ -260,6 +260,7 @@ class EasyWorkspace : public framework::ScreenState {
     QVBoxLayout* headerColumn_ = nullptr;
     QWidget* headerBar_ = nullptr;
     NewProjectTabAction* newTabAction_ = nullptr;
+    QWidget* geoSheetAction_ = nullptr;
     bool headerDark_ = false;
     ToolProjectTabStrip* projectTabs_ = nullptr;
     QWidget* toolbar_ = nullptr;

@@ -20,6 +20,7 @@
 #include "geometry/hatch_geometry.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/text_forms.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/handoffs/handoff_arguments.h"
@@ -264,6 +265,8 @@ framework::Future<std::optional<std::string>> showChoiceSheet(
     framework::BottomSheetOptions options;
     options.background = QColor(0x1E, 0x29, 0x3B);
     options.topRadius = 16;
+    // The rows stand between the two 8-high gaps alone, with no drag handle above them.
+    options.showDragHandle = false;
     options.key = QStringLiteral("choice-sheet");
     return framework::showAppBottomSheet(
                context,
@@ -283,11 +286,16 @@ framework::Future<std::optional<std::string>> showChoiceSheet(
 }
 
 std::vector<ChoiceSheetEntry> partitionChoices() {
+    // Each entry's sign is drawn in its accent colour.
+    const auto entry = [](const char* key, const char* glyph, const QString& label, QColor accent) {
+        return ChoiceSheetEntry{key, namedFontIcon(glyph, accent, 22), label, accent};
+    };
     return {
-        {"smart", QIcon(), QStringLiteral("Freeform Divider"), QColor(0x22, 0xD3, 0xEE)},
-        {"prop", QIcon(), QStringLiteral("আনুপাতিক বন্টন"), QColor(0x4A, 0xDE, 0x80)},
-        {"auto", QIcon(), QStringLiteral("স্বয়ংক্রিয় ভাগবন্টন"), QColor(0xFB, 0xBF, 0x24)},
-        {"manual", QIcon(), QStringLiteral("ম্যানুয়াল ভাগবন্টন"), QColor(0xF8, 0x71, 0x71)},
+        entry("smart", "call_split", QStringLiteral("Freeform Divider"), QColor(0x22, 0xD3, 0xEE)),
+        entry("prop", "pie_chart", QStringLiteral("আনুপাতিক বন্টন"), QColor(0x4A, 0xDE, 0x80)),
+        entry("auto", "groups", QStringLiteral("স্বয়ংক্রিয় ভাগবন্টন"), QColor(0xFB, 0xBF, 0x24)),
+        entry("manual", "content_cut", QStringLiteral("ম্যানুয়াল ভাগবন্টন"),
+              QColor(0xF8, 0x71, 0x71)),
     };
 }
 

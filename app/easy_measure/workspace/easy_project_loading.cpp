@@ -62,18 +62,22 @@ bool restoreGeoBackground(EasyWorkspaceModel& model, const nlohmann::ordered_jso
     if (background == project.end()) return false;
     auto overlay = GeoOverlay::fromJson(*background);
     if (!overlay) return false;
-    // The overlay's KMZ travels beside the record; it is kept for the next save.
-    model.geoOverlayKmz =
-        overlayBytes ? std::make_shared<const std::vector<std::uint8_t>>(*overlayBytes) : nullptr;
-    // The laid KMZ's settings come back with its bytes (absent keys keep their defaults).
-    if (model.geoOverlayKmz) {
-        GeoOverlayLayerSettings layer;
-        if (const auto stored = background->find("overlay"); stored != background->end()) {
-            readOverlayLayerSettings(layer, *stored);
-        }
-        overlay->kmzOverlay = layer.toJson();
-    }
     model.project.geoOverlay = std::move(*overlay);
+    model.project.geoOverlay->kmzOverlay.reset();
+    model.geoOverlayKmz.reset();
+    // The overlay's KMZ travels beside the record. Bytes that read as no KML or KMZ leave the
+    // background without an image, and are not carried into the next save.
+    if (overlayBytes) {
+        auto kmz = KmzOverlay::fromFile(
+            std::make_shared<const std::vector<std::uint8_t>>(*overlayBytes), "");
+        if (kmz) {
+            // The laid KMZ's settings come back with its bytes (absent keys keep their defaults).
+            if (const auto stored = background->find("overlay"); stored != background->end()) {
+                readOverlayLayerSettings(kmz->settings, *stored);
+            }
+            setKmzOverlay(model, kmz);
+        }
+    }
     model.project.mapType = "geo";
     model.drawing().feetPerPixel = model.project.geoOverlay->frame.feetPerPx();
     return true;

@@ -178,8 +178,6 @@ void applyRoadPick(EasyWorkspaceModel& model, const std::vector<int>& plots) {
 }
 
 void applyPlotPick(EasyWorkspace& ws, const std::string& purpose, const std::vector<int>& plots) {
-    // The pick is consumed by the tap or the selection that answered it.
-    ws.setPlotPickAction(std::nullopt);
     if (purpose == "road") applyRoadPick(ws.model(), plots);
     if (purpose == "hatch") {
         openHatchForPlots(ws.screen(), ws.sharedModel(), plots).catchError([](std::exception_ptr) {
@@ -278,8 +276,11 @@ bool handleToolTap(EasyWorkspace& ws, const std::string& action, EasyPoint point
     } else if (action == "dimension") {
         tapDimension(m, point);
     } else if (action == "plotPick:road") {
+        // The road pick stays armed: one plot after another can be marked.
         applyPlotPick(ws, "road", {index});
     } else if (action == "plotPick:hatch") {
+        // One plot per hatch pick.
+        ws.setPlotPickAction(std::nullopt);
         applyPlotPick(ws, "hatch", {index});
     } else {
         return false;

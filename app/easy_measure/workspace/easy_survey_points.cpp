@@ -319,7 +319,10 @@ framework::Future<std::optional<std::string>> askSurveyPlacement(QWidget* contex
         });
 }
 
-framework::Future<void> placeImportedSurveyPoints(EasyWorkspace& workspace, ParsedPointFile file,
+namespace {
+
+// The placement of a file the review sheet accepted.
+framework::Future<void> placeReviewedSurveyPoints(EasyWorkspace& workspace, ParsedPointFile file,
                                                   const std::string& source) {
     if (!workspace.mounted()) return framework::readyFuture();
     EasyWorkspaceModel& model = workspace.model();
@@ -357,7 +360,30 @@ framework::Future<void> placeImportedSurveyPoints(EasyWorkspace& workspace, Pars
             return;
         }
         ws->showHint(QStringLiteral("✓ ") + n + QStringLiteral("টি পয়েন্ট বসানো হয়েছে"));
+        // Without a map to align them to, the points stand where they belong already.
+        (void)offerPlacedSurveyBoundary(*ws, file);
     });
+}
+
+}  // namespace
+
+framework::Future<void> placeImportedSurveyPoints(EasyWorkspace& workspace, ParsedPointFile file,
+                                                  const std::string& source) {
+    if (!workspace.mounted()) return framework::readyFuture();
+    // The read file is reviewed first (swap, unit); only what the review places counts.
+    const MeasureViewSettings settings = workspace.model().settings();
+    EasyWorkspace* ws = &workspace;
+    auto alive = mountedProbe(workspace);
+    return survey::showEasySurveyImportSheet(
+               workspace.screen(), std::move(file), QString::fromStdString(source),
+               [settings](double feet) {
+                   return QString::fromStdString(easycanvas::formatLengthLabel(settings, feet));
+               })
+        .then([ws, alive,
+               source](const std::optional<ParsedPointFile>& reviewed) -> framework::Future<void> {
+            if (!reviewed || !alive()) return framework::readyFuture();
+            return placeReviewedSurveyPoints(*ws, *reviewed, source);
+        });
 }
 
 // ---- import ----
@@ -484,19 +510,7 @@ framework::Future<void> importSurveyFile(EasyWorkspace& workspace) {
     return pickSurveyFile(workspace).then([ws, alive](const std::optional<PickedSurveyFile>& read)
                                               -> framework::Future<void> {
         if (!read || !alive()) return framework::readyFuture();
-        // The read file is reviewed first (swap, unit); only what the review places counts.
-        const MeasureViewSettings settings = ws->model().settings();
-        const std::string name = read->name;
-        return survey::showEasySurveyImportSheet(
-                   ws->screen(), read->parsed, QString::fromStdString(name),
-                   [settings](double feet) {
-                       return QString::fromStdString(easycanvas::formatLengthLabel(settings, feet));
-                   })
-            .then([ws, alive, name](
-                      const std::optional<ParsedPointFile>& reviewed) -> framework::Future<void> {
-                if (!reviewed || !alive()) return framework::readyFuture();
-                return placeImportedSurveyPoints(*ws, *reviewed, name);
-            });
+        return placeImportedSurveyPoints(*ws, read->parsed, read->name);
     });
 }
 

@@ -70,8 +70,9 @@ void placeOnBlankSheet(EasyWorkspaceModel& model, const ParsedPointFile& file,
 framework::Future<std::optional<std::string>> askSurveyPlacement(QWidget* context, bool hasMaps,
                                                                  bool hasSurveyPoints);
 
-// The whole placement flow of a read file: the question (skipped on an empty workspace), the
-// placement, its hint; with maps present the alignment tool follows.
+// The whole placement flow of a read file, from the menu or handed in: the review sheet (swap,
+// unit), the question (skipped on an empty workspace), the placement, its hint; with maps present
+// the alignment tool follows, otherwise the offer to make a plot of the points.
 framework::Future<void> placeImportedSurveyPoints(EasyWorkspace& workspace, ParsedPointFile file,
                                                   const std::string& source);
 

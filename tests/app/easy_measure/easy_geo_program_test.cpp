@@ -322,13 +322,13 @@ TEST_F(EasyGeoProgramTest, TheWorkKeptOverTheMapIsOfferedAndBroughtBackOrDeleted
         << "the kept work was not deleted";
 }
 
-// The map and KMZ sheet opened from the toolbar: its panel keeps its whole height (the sheet
+// The map and KMZ sheet opened from the header: its panel keeps its whole height (the sheet
 // scrolls), the names are a switch row (a track wider than it is tall, its label beside it), the
 // note under the cards leads with the information icon, and a press on the switch turns the
 // names off.
 TEST_F(EasyGeoProgramTest, TheMapAndKmzSheetHasSwitchRowsAndTheNotesInformationIcon) {
     ASSERT_NO_FATAL_FAILURE(openGeo());
-    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-geo")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-geo-sheet")));
     QWidget* panel = waitShown(QStringLiteral("easy-geo-panel"));
     ASSERT_NE(panel, nullptr) << shownKeys();
     ASSERT_TRUE(waitRested(panel));

@@ -233,7 +233,8 @@ TEST(EasyProjectRecordTest, TopLevelNumbersAreTakenOnlyWhenUsable) {
         {"negative", {{"feetPerPixel", -1}, {"dpi", -5}, {"colorIdx", -1.5}}, 1.1, 300, -1, 16},
         {"not finite", {{"feetPerPixel", nan}, {"inchPerMile", inf}}, 1.1, 300, 0, 16},
         {"infinite scale", {{"feetPerPixel", inf}}, 1.1, 300, 0, 16},
-        {"texts", {{"feetPerPixel", "2"}, {"dpi", "600"}, {"colorIdx", "4"}}, 1.1, 300, 0, 16},
+        {"nulls", {{"feetPerPixel", nullptr}, {"dpi", nullptr}, {"colorIdx", nullptr}}, 1.1, 300, 0,
+         16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,7 +283,7 @@ TEST(EasyProjectRecordTest, PlotsFillTheirLabelsAndReadTheirOverrides) {
                             {"hideArea", true},
                             {"visible", 0},
                             {"labelsHidden", "true"},
-                            {"segLabelOffsets", {{"0", nullptr}, {"1", {{"ox", 2}}}, {"2", 7}}},
+                            {"segLabelOffsets", {{"0", nullptr}, {"1", {{"ox", 2}}}}},
                             {"sideAnnotation", {{"kind", "arrow"}}},
                             {"sideScale", {{"text", 5}}},
                             {"hatch", {{"opacity", 3}, {"spacingFt", -1}}}},
@@ -370,6 +371,12 @@ TEST(EasyProjectRecordTest, WrongKindsFailTheLoadAndLeaveTheProjectAsItWas) {
         {{"calibrationReference", {{"feet", "75"}}}},
         {{"settings", {{"visualScale", "big"}}}},
         {{"savedLines", {Json::array({{{"x", 1}, {"_lineDashSpacing", "2"}}})}}},
+        {{"colorIdx", "4"}},
+        {{"feetPerPixel", "2"}},
+        {{"dpi", "600"}},
+        {{"inchPerMile", "32"}},
+        {{"activePdfScale", "2"}},
+        {{"plots", {{{"segLabelOffsets", {{"0", nullptr}, {"2", 7}}}}}}},
     };
     for (const Json& record : cases) {
         SCOPED_TRACE(record.dump());

@@ -92,18 +92,31 @@ TEST_F(EasyToolSideTest, RailFoldsAwayAndScrollsOnALowWindow) {
     auto* scroll = static_cast<EasyToolRailScroll*>(key("easy-tool-rail-scroll"));
     ASSERT_TRUE(scroll->canScrollDown());
     QWidget* strip = key("easy-tool-rail-more");
-    QWidget* above = key("easy-tool-rail-less");
-    ASSERT_NE(above, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return strip->isVisible(); }));
     EXPECT_EQ(strip->toolTip(), QStringLiteral("নিচে আরও টুল"));
-    EXPECT_FALSE(above->isVisible());
     EXPECT_TRUE(key("easy-tool-rail-thumb")->isVisible());
+    // The strip at the lower edge reads "নিচে আরও টুল" under its down arrow: dark ink over most
+    // of its width, not an arrow alone.
+    auto inkWidth = [&] {
+        const QImage seen = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int left = seen.width();
+        int right = -1;
+        for (int y = 14; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                if (qGray(seen.pixel(x, y)) < 150) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return right < left ? 0 : right - left + 1;
+    };
+    EXPECT_GT(inkWidth(), strip->width() / 2);
     const int viewport = scroll->viewport()->height();
     const int maximum = scroll->verticalScrollBar()->maximum();
     QTest::mouseClick(strip, Qt::LeftButton, {}, strip->rect().center());
     const int expected = std::min(maximum, static_cast<int>(std::lround(0.7 * viewport)));
     ASSERT_TRUE(pumpUntil([&] { return scroll->verticalScrollBar()->value() == expected; }));
-    // Taps at the end reach the tools beneath; the strip is only a sign there.
     // Every tap goes 70 % of the view further; the last one stops exactly at the end.
     while (scroll->canScrollDown()) {
         const int target = std::min(
@@ -112,34 +125,43 @@ TEST_F(EasyToolSideTest, RailFoldsAwayAndScrollsOnALowWindow) {
         ASSERT_TRUE(pumpUntil([&] { return scroll->verticalScrollBar()->value() == target; }));
     }
     EXPECT_EQ(scroll->verticalScrollBar()->value(), maximum);
-    // At the end only the top hint shows; taps on it reach the tool beneath.
-    ASSERT_TRUE(pumpUntil([&] { return above->isVisible() && !strip->isVisible(); }));
-    EXPECT_TRUE(above->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_TRUE(above->toolTip().isEmpty());
+    // At the end the same strip stays at the lower edge with an up arrow and no text; it takes
+    // no taps, they reach the tool beneath.
+    ASSERT_TRUE(pumpUntil([&] { return strip->testAttribute(Qt::WA_TransparentForMouseEvents); }));
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_TRUE(strip->toolTip().isEmpty());
+    EXPECT_LT(inkWidth(), strip->width() / 3);
+    EXPECT_EQ(strip->geometry().bottom(), scroll->height() - 1);
     QWidget* window = scroll->window();
-    // A point of the hint over a tool button: the hit there is the button, not the hint.
+    // A point of the strip over a tool button: the hit there is the button, not the strip.
     QPoint onHint;
     QWidget* hit = nullptr;
-    for (int y = above->geometry().top(); y <= above->geometry().bottom() && !hit; ++y) {
-        const QPoint at = scroll->mapTo(window, QPoint(above->geometry().center().x(), y));
-        QWidget* under = window->childAt(at);
-        EXPECT_NE(under, above);
-        for (QWidget* w = under; w && w != scroll; w = w->parentWidget()) {
-            if (framework::keyOf(w).startsWith(QStringLiteral("easy-tool-"))) {
-                hit = w;
-                onHint = at;
-                break;
+    for (int y = strip->geometry().top(); y <= strip->geometry().bottom() && !hit; ++y) {
+        for (int x = strip->geometry().left() + 4; x < strip->geometry().right() - 4 && !hit;
+             x += 4) {
+            const QPoint at = scroll->mapTo(window, QPoint(x, y));
+            QWidget* under = window->childAt(at);
+            EXPECT_NE(under, strip);
+            for (QWidget* w = under; w && w != scroll; w = w->parentWidget()) {
+                if (framework::keyOf(w).startsWith(QStringLiteral("easy-tool-"))) {
+                    hit = w;
+                    onHint = at;
+                    break;
+                }
             }
         }
     }
-    ASSERT_NE(hit, nullptr) << "no tool beneath the top hint";
+    ASSERT_NE(hit, nullptr) << "no tool beneath the strip";
     EXPECT_TRUE(scroll->widget()->isAncestorOf(hit));
     const QString tool = framework::keyOf(hit);
     const std::string modeBefore = state->model().toolMode;
+    // Two corners of an outline in progress, so that an undo beneath the strip shows too.
+    state->model().drawing().currentPoints = {{1, 1}, {2, 2}};
     QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, onHint));
     pumpTurns();
     EXPECT_TRUE(state->model().toolMode != modeBefore || nav->routeCount() > 1 ||
-                state->plotPickAction().has_value())
+                state->plotPickAction().has_value() ||
+                state->model().drawing().currentPoints.size() != 2)
         << tool.toStdString();
 }
 
@@ -153,7 +175,6 @@ TEST_F(EasyToolSideTest, ARailThatFitsShowsNoThumbAndNoHints) {
     ASSERT_TRUE(key("easy-tool-rail")->isVisible());
     EXPECT_FALSE(scroll->canScrollDown());
     EXPECT_FALSE(key("easy-tool-rail-more")->isVisible());
-    EXPECT_FALSE(key("easy-tool-rail-less")->isVisible());
     EXPECT_FALSE(key("easy-tool-rail-thumb")->isVisible());
 }
 

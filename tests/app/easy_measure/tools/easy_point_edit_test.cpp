@@ -11,6 +11,7 @@
 #include "easy_measure/tools/easy_canvas_drags.h"
 #include "easy_measure/tools/easy_hit_tests.h"
 #include "easy_measure/workspace/easy_finish_plot.h"
+#include "shell/kits/platform_feedback.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
@@ -59,6 +60,23 @@ TEST_F(PointEditTest, ADraggedCornerJumpsHoldsAndLetsGoAt30And51ViewPixels) {
             EXPECT_FALSE(model.snapIndicator.has_value()) << s.viewPx;
         }
     }
+}
+
+// The platform's selection click marks the moment a dragged point takes a new vertex: once on
+// capture, not again while the snap holds, and again when it is captured afresh.
+TEST_F(PointEditTest, ACaptureClicksOnceAndAHeldSnapStaysQuiet) {
+    int clicks = 0;
+    setSelectionClickHandler([&clicks] { ++clicks; });
+    model.view.zoom = 1;
+    model.drawing().plots = {polygon({{0, 0}, {0, 300}, {-300, 0}}),
+                             polygon({{500, 0}, {500, 300}, {800, 0}})};
+    const DragTarget dragged{"plot", 1, 0};
+    const std::pair<double, int> steps[] = {{40, 0}, {20, 1}, {10, 1}, {45, 1}, {60, 1}, {5, 2}};
+    for (const auto& [x, expected] : steps) {
+        snapVertex(model, {x, 0}, dragged);
+        EXPECT_EQ(clicks, expected) << x;
+    }
+    setSelectionClickHandler({});
 }
 
 TEST_F(PointEditTest, ACornerNeverSnapsToItsOwnPlot) {

@@ -510,10 +510,20 @@ TEST_F(EasyToolsScreenTest, TheRailRoadPickTogglesAndAppliesToATappedPlot) {
     click({350, 350});
     pumpTurns();
     EXPECT_TRUE(s.model().drawing().plots[0].isRoad());
-    EXPECT_FALSE(s.plotPickAction().has_value());
     EXPECT_EQ(s.hintText(), QStringLiteral("রাস্তা হিসেবে চিহ্নিত হলো"));
+    // The pick stays armed: the next tap on the road makes it a plot again.
+    EXPECT_EQ(s.plotPickAction(), std::optional<std::string>("road"));
+    click({350, 350});
+    pumpTurns();
+    EXPECT_FALSE(s.model().drawing().plots[0].isRoad());
+    EXPECT_EQ(s.hintText(), QStringLiteral("আবার প্লট হলো"));
+    EXPECT_EQ(s.plotPickAction(), std::optional<std::string>("road"));
+    click({350, 350});
+    pumpTurns();
+    EXPECT_TRUE(s.model().drawing().plots[0].isRoad());
     // With the plot selected the pick applies at once; without plots it asks for one.
     s.selectTool(toolmode::kSelectTool);
+    EXPECT_FALSE(s.plotPickAction().has_value());
     s.model().selection.add("plot:0");
     startPlotPick(s, "road");
     EXPECT_FALSE(s.model().drawing().plots[0].isRoad());

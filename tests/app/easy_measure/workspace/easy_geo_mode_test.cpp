@@ -338,6 +338,14 @@ TEST_F(EasyGeoModeTest, ARestoredBackgroundBringsItsKmzAndItsSettingsBack) {
     // Without the file there is no overlay to show.
     ASSERT_TRUE(restoreGeoBackground(*model, project, std::nullopt));
     EXPECT_FALSE(kmzOverlayOf(*model).has_value());
+    // Bytes that are no KML or KMZ give the background without an image, and the next save
+    // carries neither those bytes nor the image's settings.
+    const std::string broken = "PK not a zip";
+    ASSERT_TRUE(restoreGeoBackground(*model, project,
+                                     std::vector<std::uint8_t>(broken.begin(), broken.end())));
+    EXPECT_FALSE(kmzOverlayOf(*model).has_value());
+    EXPECT_FALSE(model->geoOverlayKmz);
+    EXPECT_FALSE(model->autosaveProjectRecord().at("background").contains("overlay"));
 }
 
 // ---- the plots' KMZ ----

@@ -214,7 +214,7 @@ TEST_F(EasyGeoScreenTest, TheJpgFromTheMenuHoldsTheSatellitePicture) {
         QTest::mouseClick(choice, Qt::LeftButton, {}, choice->rect().center());
         pumpTurns();
     };
-    ASSERT_NO_FATAL_FAILURE(exportFromMenu("easy-image-jpg"));
+    ASSERT_NO_FATAL_FAILURE(exportFromMenu("choice-sheet-jpg"));
     ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 1; }));
     const auto& args = native.calls.back().arguments.as<embedding::EncodableMap>();
     EXPECT_EQ(args.at(embedding::EncodableValue("mime")), embedding::EncodableValue("image/jpeg"));
@@ -228,7 +228,7 @@ TEST_F(EasyGeoScreenTest, TheJpgFromTheMenuHoldsTheSatellitePicture) {
     EXPECT_NE(state->hintText().value_or(QString()),
               QStringLiteral("ম্যাপের ছবি পাওয়া যায়নি, শুধু ড্রইং সেভ হলো।"));
 
-    ASSERT_NO_FATAL_FAILURE(exportFromMenu("easy-image-png-transparent"));
+    ASSERT_NO_FATAL_FAILURE(exportFromMenu("choice-sheet-png-transparent"));
     ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 2; }));
     const QImage png = saved();
     ASSERT_FALSE(png.isNull());
@@ -279,7 +279,12 @@ TEST_F(EasyGeoScreenTest, WithoutTheDevicePositionTheViewStaysOverBangladesh) {
     EXPECT_NEAR(model().drawing().feetPerPixel / model().view.zoom, groundFeet, groundFeet * 1e-9);
     // The header names the mode, and the map controls and the map-and-KMZ entry are there.
     EXPECT_TRUE(key("map-controls")->isVisible());
-    EXPECT_TRUE(key("easy-toolbar-geo")->isVisible());
+    // The map-and-KMZ entry is a header action (its text as the tooltip), not a toolbar button.
+    ASSERT_NE(key("easy-geo-sheet"), nullptr);
+    EXPECT_TRUE(key("easy-geo-sheet")->isVisible());
+    EXPECT_TRUE(key("easy-header-bar")->isAncestorOf(key("easy-geo-sheet")));
+    EXPECT_FALSE(key("easy-toolbar")->isAncestorOf(key("easy-geo-sheet")));
+    EXPECT_EQ(key("easy-geo-sheet")->toolTip(), QStringLiteral("ম্যাপ ও KMZ"));
     EXPECT_TRUE(key("easy-geo-underlay")->isVisible());
     auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));
     ASSERT_NE(underlay->surface(), nullptr);
@@ -434,7 +439,7 @@ TEST_F(EasyGeoScreenTest, TheProjectBarOpensAndClosesAndThePlainWorkspaceHasNoMa
     openScreen();
     EXPECT_FALSE(key("map-controls")->isVisible());
     EXPECT_FALSE(key("easy-geo-underlay")->isVisible());
-    EXPECT_FALSE(key("easy-toolbar-geo")->isVisible());
+    EXPECT_FALSE(key("easy-geo-sheet")->isVisible());
 }
 
 TEST_F(EasyGeoScreenTest, AKmzOnAnEmptyDrawingCentresTheViewAndRebasesTheFrame) {
@@ -694,7 +699,7 @@ TEST_F(EasyGeoPanelTest, SheetChangesSaveOnceAtTheNextTimerRun) {
     pumpTurns();
     ASSERT_EQ(written.size(), 1u);
     written.clear();
-    click(screen, "easy-toolbar-geo");
+    click(screen, "easy-geo-sheet");
     QAbstractButton* names = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         names =
@@ -721,7 +726,7 @@ TEST_F(EasyGeoPanelTest, SheetChangesSaveOnceAtTheNextTimerRun) {
 
 TEST_F(EasyGeoPanelTest, TheToolbarEntryOpensThePanelInASheet) {
     openGeoScreen();
-    click(screen, "easy-toolbar-geo");
+    click(screen, "easy-geo-sheet");
     ASSERT_TRUE(pumpUntil([&] {
         return framework::findByKey<QWidget>(window.get(), QStringLiteral("easy-geo-panel")) !=
                nullptr;
@@ -758,7 +763,7 @@ TEST_F(EasyGeoPanelTest, TheOpenButtonLaysAPickedKmzAndRefusesOneWithNothingInIt
         return storage::packZipArchive(entries);
     };
     const auto openThroughTheSheet = [&] {
-        click(screen, "easy-toolbar-geo");
+        click(screen, "easy-geo-sheet");
         QWidget* panel = nullptr;
         ASSERT_TRUE(pumpUntil([&] {
             panel = framework::findByKey<QWidget>(window.get(), QStringLiteral("easy-geo-panel"));

@@ -7,6 +7,7 @@
 
 #include "easy_measure/document/easy_project_zip.h"
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "easy_measure/tools/easy_tool_rail.h"
 #include "easy_measure/workspace/install_easy_measure.h"
 #include "framework/modal_route.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
 #include "tests/support/outside_tools.h"
@@ -160,12 +162,48 @@ TEST_F(MainMenuTest, HubOffersThePresentActionsAndRunsTheChosenOne) {
           "easy-hub-plot-dxf", "easy-hub-coords"}) {
         EXPECT_NE(waitForKey(key), nullptr) << key;
     }
+    // The hub is a compact dialog at most 680 wide: the summary card with its step number, the
+    // two guided cards with their badges, and the plain files under their own heading.
+    auto* route = dynamic_cast<CompactDialogRoute*>(nav->currentRoute());
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->maxWidth(), 680);
+    auto text = [&](const char* key) {
+        auto* label = qobject_cast<QLabel*>(waitForKey(key));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(text("easy-hub-step"), QStringLiteral("১"));
+    EXPECT_EQ(text("easy-hub-summary-text"), QStringLiteral("সব ১টি প্লট ও ০টি লাইন ব্যবহার হবে"));
+    EXPECT_EQ(text("easy-hub-desk-badge"), QStringLiteral("প্রস্তাবিত"));
+    EXPECT_EQ(text("easy-hub-pdf-badge"), QStringLiteral("দ্রুত ফলাফল"));
+    QWidget* files = waitForKey("easy-hub-files");
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(files->isAncestorOf(waitForKey("easy-hub-svg")));
+    EXPECT_FALSE(files->isAncestorOf(waitForKey("easy-hub-desk")));
+    // On a window wider than 620 the two cards stand side by side, equally wide.
+    QWidget* desk = waitForKey("easy-hub-desk");
+    QWidget* pdf = waitForKey("easy-hub-pdf");
+    EXPECT_EQ(desk->y(), pdf->y());
+    EXPECT_NEAR(desk->width(), pdf->width(), 1);
+    EXPECT_GE(desk->height(), 132);
+    EXPECT_GE(waitForKey("easy-hub-svg")->height(), 44);
     tap(waitForKey("easy-hub-svg"));
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_EQ(savedNames, std::vector<std::string>{"Primer_Measure.svg"});
 
+    // Closing the hub runs nothing; on a window 620 wide the cards are stacked.
+    resizeTo(620, 700);
+    auto closed = openPrintExportHub(*state, exportActions(*state, saver));
+    desk = waitForKey("easy-hub-desk");
+    pdf = waitForKey("easy-hub-pdf");
+    ASSERT_TRUE(desk && pdf);
+    EXPECT_GT(pdf->y(), desk->y());
+    EXPECT_GE(desk->height(), 92);
+    tap(waitForKey("easy-hub-close"));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return closed.isCompleted(); }));
+    EXPECT_EQ(savedNames.size(), 1u);
+
     auto images = openImageExport(*state, exportActions(*state, saver));
-    tap(waitForKey("easy-image-png-white"));
+    tap(waitForKey("choice-sheet-png-white"));
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return images.isCompleted(); }));
     EXPECT_EQ(savedNames.back(), "Primer_Measure_White.png");
 }

@@ -39,6 +39,43 @@ TEST_F(EasyMeasureScreenTest, StartsFromItsDeclaredValuesWithTheStartAreaAndNoTo
     EXPECT_EQ(timers.activeCount(250ms), 0);
 }
 
+TEST_F(EasyMeasureScreenTest, TheStartCardStandsBelowTheHeaderBarAndTheProjectTabs) {
+    openScreen();
+    EXPECT_EQ(key("easy-start-card")->geometry().top(), 52);
+    // With two projects of the tool open, their 40-high tab strip stands under the bar; the
+    // card starts below it rather than under it.
+    key("easy-project-tabs")->setFixedHeight(40);
+    screen->resize(width, height - 1);
+    pumpTurns();
+    EXPECT_EQ(key("easy-start-card")->geometry().top(), 92);
+    EXPECT_EQ(key("easy-start-card")->geometry().bottom(), screen->height() - 1);
+}
+
+// The toolbar row runs past a 900-wide window; its last tenth fades out towards the right edge,
+// so that the buttons cut off there read as "more to the side" rather than as a broken row.
+TEST_F(EasyMeasureScreenTest, TheToolbarRowFadesOutOverItsLastTenth) {
+    openScreen();
+    drawSquare();
+    pumpTurns();
+    QWidget* toolbar = key("easy-toolbar");
+    ASSERT_TRUE(toolbar && toolbar->isVisible());
+    const QImage row = toolbar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Dark ink (labels, icons) in a band of columns, counted against the header's white.
+    auto inkIn = [&](double from, double to) {
+        int ink = 0;
+        for (int x = static_cast<int>(from * row.width()); x < static_cast<int>(to * row.width());
+             ++x) {
+            for (int y = 0; y < row.height(); ++y) {
+                if (qGray(row.pixel(x, y)) < 120) ++ink;
+            }
+        }
+        return ink;
+    };
+    EXPECT_GT(inkIn(0.3, 0.5), 40);
+    EXPECT_GT(inkIn(0.8, 0.88), 20) << "the row is opaque up to nine tenths";
+    EXPECT_EQ(inkIn(0.96, 1.0), 0) << "the row's right end fades to the background";
+}
+
 TEST_F(EasyMeasureScreenTest, AnythingDrawnShowsTheToolbarWithTheStatisticsChip) {
     EasyWorkspace& s = openScreen();
     // One point of a plot being drawn is content already.
@@ -155,6 +192,11 @@ TEST_F(EasyMeasureScreenTest, BusyOverlayShowsWhileATaskRunsAndAFailureIsPassedO
     pumpTurns();
     EXPECT_EQ(s.busyText(), QStringLiteral("লোড হচ্ছে"));
     EXPECT_TRUE(key("easy-busy")->isVisible());
+    // Over the label, the turning blue ring, 37 across.
+    ASSERT_NE(key("easy-busy-ring"), nullptr);
+    EXPECT_TRUE(key("easy-busy-ring")->isVisible());
+    EXPECT_EQ(key("easy-busy-ring")->size(), QSize(37, 37));
+    EXPECT_LT(key("easy-busy-ring")->geometry().bottom(), key("easy-busy-text")->geometry().top());
     running.complete(7);
     ASSERT_TRUE(pumpUntil([&] { return result.isCompleted(); }));
     EXPECT_EQ(result.value(), 7);

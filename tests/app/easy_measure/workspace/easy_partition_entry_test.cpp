@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPixmap>
+#include <cstdlib>
+#include <utility>
+
 #include "easy_measure/tools/easy_canvas_widget.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
 
@@ -99,10 +104,32 @@ TEST_F(EasyPartitionEntryTest, TheChooserOffersFourWaysAndStartsTheTappedOne) {
     addPlot(0, "A");
     openPartitionChooser(*state);
     pumpTurns();
-    for (const char* key : {"smart", "prop", "auto"}) {
-        EXPECT_TRUE(framework::findByKey<QWidget>(
-            screen->window(), QStringLiteral("choice-sheet-") + QString::fromLatin1(key)))
-            << key;
+    // Each row leads with its sign, drawn in the row's accent colour.
+    const std::pair<const char*, QColor> rows[] = {{"smart", QColor(0x22, 0xD3, 0xEE)},
+                                                   {"prop", QColor(0x4A, 0xDE, 0x80)},
+                                                   {"auto", QColor(0xFB, 0xBF, 0x24)},
+                                                   {"manual", QColor(0xF8, 0x71, 0x71)}};
+    for (const auto& [key, accent] : rows) {
+        QWidget* row = framework::findByKey<QWidget>(
+            screen->window(), QStringLiteral("choice-sheet-") + QString::fromLatin1(key));
+        ASSERT_TRUE(row) << key;
+        const auto labels = row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(labels.isEmpty()) << key;
+        const QPixmap sign = labels.front()->pixmap();
+        ASSERT_FALSE(sign.isNull()) << key;
+        const QImage image = sign.toImage().convertToFormat(QImage::Format_ARGB32);
+        int inAccent = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 200 && std::abs(c.red() - accent.red()) < 24 &&
+                    std::abs(c.green() - accent.green()) < 24 &&
+                    std::abs(c.blue() - accent.blue()) < 24) {
+                    ++inAccent;
+                }
+            }
+        }
+        EXPECT_GT(inAccent, 10) << key;
     }
     QWidget* manual =
         framework::findByKey<QWidget>(screen->window(), QStringLiteral("choice-sheet-manual"));

@@ -20,6 +20,7 @@
 #include "easy_measure/tools/easy_undo_column.h"
 #include "easy_measure/workspace/easy_main_menu.h"
 #include "easy_measure/workspace/easy_survey_points.h"
+#include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/panels/kit_text.h"
@@ -190,6 +191,15 @@ TEST_F(EasySurveyScreenTest, APointFileHandedInIsPlacedAfterStartUp) {
     o.handIn.name = QStringLiteral("handed");
     screen = place(new EasyMeasureScreen(o), QRect(0, 0, width, height));
     state = screen->workspace();
+    // A handed-in file is reviewed as a picked one is, over a black barrier at 75 %; nothing is
+    // placed before the review answers.
+    QWidget* placeButton = waitDialog("easy-survey-place");
+    ASSERT_NE(placeButton, nullptr);
+    auto* route = dynamic_cast<framework::ModalRoute*>(nav->currentRoute());
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->barrierColor(), QColor(0, 0, 0, 191));
+    EXPECT_TRUE(state->model().drawing().surveyPoints.empty());
+    tap(placeButton);
     ASSERT_TRUE(pumpUntil([&] { return state->model().drawing().surveyPoints.size() == 4; }));
     ASSERT_TRUE(state->model().drawing().surveyFrame.has_value());
     EXPECT_EQ(state->model().drawing().surveyFrame->source, "handed");
@@ -243,11 +253,13 @@ TEST_F(EasySurveyScreenTest, OverADrawingThePlacementIsAskedFirst) {
     EXPECT_EQ(title->text(), QStringLiteral("বর্তমান শিটে বসান"));
     EXPECT_EQ(dialogKey("easy-survey-place-warning"), nullptr);
     tapDialog("easy-survey-place-current");
-    waitClosed();
     ASSERT_TRUE(pumpUntil([&] { return s.model().drawing().surveyPoints.size() == 4; }));
     EXPECT_EQ(s.model().drawing().plots.size(), 1u);
     EXPECT_EQ(hint(), QStringLiteral("✓ ৪টি পয়েন্ট বসানো হয়েছে"));
     EXPECT_EQ(s.model().history.current()->label, "সার্ভে পয়েন্ট বসানো");
+    // With no map to align them to, the points are offered as a plot at once.
+    ASSERT_NO_FATAL_FAILURE(dismissBoundaryQuestion());
+    EXPECT_EQ(s.model().drawing().plots.size(), 1u);
     // Again: the earlier points would be replaced; cancelling keeps them.
     const int entries = s.model().history.size();
     runMainMenuEntry(s, "survey-import");
