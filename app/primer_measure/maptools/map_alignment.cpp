@@ -18,6 +18,7 @@
 #include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/taps/measure_tap_actions.h"
 #include "primer_measure/taps/measure_tap_context.h"
+#include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
@@ -306,11 +307,14 @@ Future<std::optional<MapAlignAnswer>> showMapAlignReview(MeasureEditorState& sta
     const MeasureDocument& document = state.editor().document;
     const double feetPerPixel = document.feetPerPixel > 0 ? document.feetPerPixel : 1.0;
     const bool largeChange = fit.scale < 0.5 || fit.scale > 2;
+    // Shown numbers read in Bengali digits, like the length beside them.
     const QString rotation =
-        QString::fromStdString(toStringAsFixed(fit.rotationChangeDeg, 2)) + QStringLiteral("°");
+        QString::fromStdString(formatBengaliDigits(toStringAsFixed(fit.rotationChangeDeg, 2))) +
+        QStringLiteral("°");
     const QString scaleLabel = withScale ? utf8("স্কেল পরিবর্তন") : utf8("স্কেল");
     const QString scaleValue =
-        withScale ? QStringLiteral("×") + QString::fromStdString(toStringAsFixed(fit.scale, 4))
+        withScale ? QStringLiteral("×") +
+                        QString::fromStdString(formatBengaliDigits(toStringAsFixed(fit.scale, 4)))
                   : utf8("অপরিবর্তিত");
     const QString mismatch =
         QString::fromStdString(mismatchText(document.drawingStyle, fit.mismatch * feetPerPixel));

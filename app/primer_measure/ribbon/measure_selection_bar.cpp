@@ -263,6 +263,8 @@ SelectionCommandBar::SelectionCommandBar(MeasureEditorState& state, const Comman
     for (const SelectionBarButton& b : content.buttons) {
         auto* pb = new PanelButton({b.label, b.icon, b.action, b.tooltip, b.active, b.danger});
         framework::setKey(pb, u8("selection-") + QString::fromStdString(b.key));
+        // The short face label leaves out what the button acts on; a screen reader says it whole.
+        if (!b.tooltip.isEmpty()) pb->setAccessibleName(b.tooltip);
         children.push_back(pb);
     }
     if (content.close) {

@@ -174,8 +174,8 @@ TEST_F(MapAlign, AutoBasePointsReviewRetryAndApplyAsOneUndoStep) {
     EXPECT_EQ(toasts.back().text, QString::fromUtf8(primer::kAlignSamePoint));
     EXPECT_FALSE(toasts.back().error);
     tap({0, 3000});
-    EXPECT_EQ(shown("map-align-rotation"), QString::fromUtf8("90.00°"));
-    EXPECT_EQ(shown("map-align-scale"), QString::fromUtf8("×3.0000"));
+    EXPECT_EQ(shown("map-align-rotation"), QString::fromUtf8("৯০.০০°"));
+    EXPECT_EQ(shown("map-align-scale"), QString::fromUtf8("×৩.০০০০"));
     EXPECT_NE(shown("map-align-warning"), QStringLiteral("<none>"));
     EXPECT_EQ(shown("map-align-mismatch"), QStringLiteral("<none>"));
     press("map-align-retry");
@@ -187,7 +187,7 @@ TEST_F(MapAlign, AutoBasePointsReviewRetryAndApplyAsOneUndoStep) {
     // Twice as far: no warning; applied.
     tap({0, 0});
     tap({0, 2000});
-    EXPECT_EQ(shown("map-align-scale"), QString::fromUtf8("×2.0000"));
+    EXPECT_EQ(shown("map-align-scale"), QString::fromUtf8("×২.০০০০"));
     EXPECT_EQ(shown("map-align-warning"), QStringLiteral("<none>"));
     press("map-align-apply");
     waitClosed();
@@ -228,7 +228,7 @@ TEST_F(MapAlign, RigidFitShowsTheMismatchAndCancelChangesNothing) {
         EXPECT_EQ(hint(), QString::fromUtf8(hints[i + 1])) << i;
     }
     tap(taps[3]);
-    EXPECT_EQ(shown("map-align-rotation"), QString::fromUtf8("90.00°"));
+    EXPECT_EQ(shown("map-align-rotation"), QString::fromUtf8("৯০.০০°"));
     EXPECT_EQ(shown("map-align-scale"), QString::fromUtf8("অপরিবর্তিত"));
     // 200 canvas units at 0.5 feet each.
     EXPECT_EQ(shown("map-align-mismatch"), QString::fromStdString(primer::formatSideLengthLabel(

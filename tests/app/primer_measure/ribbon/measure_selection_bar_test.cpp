@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QVariant>
@@ -126,6 +127,13 @@ TEST_F(SelectionBarTest, LabelsAndTooltipsFollowTheSelection) {
     EXPECT_EQ(button(b.get(), "road")->toolTip(), QString::fromUtf8("রাস্তা হিসেবে চিহ্নিত করুন"));
     EXPECT_EQ(button(b.get(), "print-desk")->toolTip(), QString::fromUtf8("নির্বাচন Print Desk-তে"));
     EXPECT_EQ(button(b.get(), "freeform")->toolTip(), QString::fromUtf8("নির্বাচন ভাগ-বণ্টনে"));
+    // What a screen reader says for the two hand-off buttons is their longer label.
+    const auto spoken = [&](const char* key) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button(b.get(), key));
+        return face ? face->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(spoken("print-desk"), QString::fromUtf8("নির্বাচন Print Desk-তে"));
+    EXPECT_EQ(spoken("freeform"), QString::fromUtf8("নির্বাচন ভাগ-বণ্টনে"));
     state->itemSelection() = {road};
     b = bar();
     EXPECT_EQ(button(b.get(), "road")->text(), QString::fromUtf8("প্লট হিসেবে ফেরান"));
