@@ -33,12 +33,13 @@ bool endsWithQme(const std::string& name) {
 std::vector<std::uint8_t> qmeEntryOf(std::span<const std::uint8_t> bytes) {
     std::optional<ZipReader> zip;
     try {
-        // One more than allowed, so that too many entries are told apart from a damaged archive.
-        zip.emplace(bytes, kLegacyQmeMaxZipEntries + 1);
+        zip.emplace(bytes, kLegacyQmeMaxZipEntries);
+    } catch (const ZipTooManyEntriesError&) {
+        // However many more there are: the count is refused before any entry is read.
+        throw StorageFormatError(kTooManyEntries);
     } catch (const ZipFormatError&) {
         throw StorageFormatError(kDamagedZip);
     }
-    if (zip->entries().size() > kLegacyQmeMaxZipEntries) throw StorageFormatError(kTooManyEntries);
     const ZipEntry* file = nullptr;
     for (const ZipEntry& entry : zip->entries()) {
         if (entry.isFolder()) continue;
