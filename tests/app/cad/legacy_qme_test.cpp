@@ -93,7 +93,9 @@ TEST(LegacyQme, RefusesEachFaultWithItsMessage) {
     // Text that is not JSON or not UTF-8 is refused with the reader's own format error.
     for (const Bytes& bad :
          {bytesOf("qme-v2 plots"),
-          bytesOf("{\"version\":\"qme\",\"plots\":[],\"n\":\"\xed\xa0\x80\"}")}) {
+          bytesOf("{\"version\":\"qme\",\"plots\":[],\"n\":\"\xed\xa0\x80\"}"),
+         // A byte-order mark decodes to a character ahead of the text, which is then no JSON.
+         bytesOf(std::string("\xef\xbb\xbf") + kOld)}) {
         EXPECT_THROW(importLegacyQmeBytes(bad), storage::StorageFormatError);
     }
 }
