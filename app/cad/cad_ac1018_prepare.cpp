@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "cad/cad_ac1018_writer.h"
+#include "cad/cad_drawing_model.h"
 #include "cad/cad_record_fields.h"
 #include "cad/dxf_reader.h"
 #include "shell/common/number_text.h"
@@ -61,10 +62,9 @@ std::int64_t givenColorIndex(const Json* color) {
 
 }  // namespace
 
+// The drawing model's own key, under which the view edits were stored.
 std::string dxfHandleKey(const Json* value) {
-    if (!value || value->is_null()) return "0";
-    if (value->is_array()) return value->empty() ? "0" : textFormOf(value->back());
-    return textFormOf(*value);
+    return value ? cadHandleKey(*value) : "0";
 }
 
 std::string cleanDxfName(const Json* value) {

@@ -195,10 +195,12 @@ CadPoint cadEntityAnchor(const CadDrawing& drawing, const Json& record) {
 
 namespace {
 
-// Widens `box` by the whole circle of every bulged segment of the polyline through `points`.
+// Widens `box` by the whole circle of every bulge below the point count, the last one's segment
+// running back to the first point whether or not the polyline is closed: bounds that are too
+// wide only let a record through the culling.
 template <typename BulgeAt>
 void widenByBulges(CadRect& box, const std::vector<CadPoint>& points, std::size_t bulgeCount,
-                   BulgeAt&& bulgeAt, bool closed) {
+                   BulgeAt&& bulgeAt) {
     const auto add = [&box](double x, double y) {
         box.left = std::min(box.left, x);
         box.top = std::min(box.top, y);
@@ -208,8 +210,6 @@ void widenByBulges(CadRect& box, const std::vector<CadPoint>& points, std::size_
     for (std::size_t j = 0; j < bulgeCount && j < points.size(); ++j) {
         const double b = bulgeAt(j);
         if (!(std::fabs(b) >= 1e-12)) continue;
-        // The segment from vertex j runs to the next one, or back to the first.
-        if (j + 1 >= points.size() && !closed) continue;
         const CadPoint p1 = points[j];
         const CadPoint p2 = points[(j + 1) % points.size()];
         if (!(std::hypot(p2.x - p1.x, p2.y - p1.y) >= 1e-12)) continue;
@@ -238,7 +238,7 @@ CadRect cadPolylineModelBounds(const CadPolylineView& polyline) {
     CadRect box = boxOf(polyline.points);
     widenByBulges(
         box, polyline.points, polyline.bulges.size(),
-        [&polyline](std::size_t j) { return polyline.bulges[j]; }, polyline.closed());
+        [&polyline](std::size_t j) { return polyline.bulges[j]; });
     return box;
 }
 
@@ -261,11 +261,8 @@ CadRect cadShapeModelBounds(const CadDrawing& drawing, const Json& record) {
     if (points.empty()) return CadRect{0, 0, 0, 0};
     CadRect box = boxOf(points);
     if (const Json* bulges = member(record, "bulges"); bulges && bulges->is_array()) {
-        const bool closed =
-            (static_cast<std::int64_t>(numberOr(member(record, "flag"), 0)) & 512) != 0;
-        widenByBulges(
-            box, points, bulges->size(),
-            [bulges](std::size_t j) { return numberOr(&(*bulges)[j], 0); }, closed);
+        widenByBulges(box, points, bulges->size(),
+                      [bulges](std::size_t j) { return numberOr(&(*bulges)[j], 0); });
     }
     return box;
 }
@@ -568,12 +565,8 @@ void CadPainter::paintPolyline2d(QPainter& canvas, const CadPackedPolyline2d& po
                 box = boxOf(points);
                 if (polyline.withBulges != 0) {
                     const std::span<const double> bulges = polyline.bulges();
-                    const bool closed =
-                        (static_cast<std::int64_t>(static_cast<double>(polyline.polylineFlag)) &
-                         512) != 0;
-                    widenByBulges(
-                        box, points, bulges.size(), [bulges](std::size_t j) { return bulges[j]; },
-                        closed);
+                    widenByBulges(box, points, bulges.size(),
+                                  [bulges](std::size_t j) { return bulges[j]; });
                 }
             }
             bounds = boundsCache_.emplace(&polyline, box).first;

@@ -33,12 +33,13 @@ bool endsWithQme(const std::string& name) {
 std::vector<std::uint8_t> qmeEntryOf(std::span<const std::uint8_t> bytes) {
     std::optional<ZipReader> zip;
     try {
-        // One more than allowed, so that too many entries are told apart from a damaged archive.
-        zip.emplace(bytes, kLegacyQmeMaxZipEntries + 1);
+        zip.emplace(bytes, kLegacyQmeMaxZipEntries);
+    } catch (const ZipTooManyEntriesError&) {
+        // However many more there are: the count is refused before any entry is read.
+        throw StorageFormatError(kTooManyEntries);
     } catch (const ZipFormatError&) {
         throw StorageFormatError(kDamagedZip);
     }
-    if (zip->entries().size() > kLegacyQmeMaxZipEntries) throw StorageFormatError(kTooManyEntries);
     const ZipEntry* file = nullptr;
     for (const ZipEntry& entry : zip->entries()) {
         if (entry.isFolder()) continue;
@@ -71,6 +72,11 @@ Json importLegacyQmeBytes(std::span<const std::uint8_t> bytes,
     const std::span<const std::uint8_t> text = zipped ? std::span(unpacked) : bytes;
 
     if (!storage::isStrictUtf8(text)) throw StorageFormatError("অবৈধ UTF-8 লেখা");
+    // The JSON reader would step over a byte-order mark; decoded, it is a character ahead of the
+    // text, which is then no JSON document.
+    if (text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) {
+        throw StorageFormatError("syntax error while parsing value - unexpected character U+FEFF");
+    }
     Json document;
     try {
         document = parseJsonLimited<Json>(text.begin(), text.end());

@@ -266,7 +266,7 @@ void applySvgStyle(const SvgAttributes& attributes, SvgStyle& style) {
     const std::string* display = get("display");
     const std::string* visibility = get("visibility");
     const auto is = [](const std::string* value, std::string_view expected) {
-        return value && trim(*value) == expected;
+        return value && *value == expected;
     };
     if (is(display, "none") || is(visibility, "hidden")) style.hidden = true;
     if (is(visibility, "visible")) style.hidden = false;

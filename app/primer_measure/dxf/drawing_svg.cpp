@@ -150,15 +150,15 @@ class SvgWriter {
                       {b.first + n.first, b.second + n.second},
                       b};
         }
-        const std::string style = lineStyle(present(item.data, "lineStyle"),
-                                            lineStyle(present(settings_, "newLineStyle"), ""));
+        const Json* ownStyle = present(item.data, "lineStyle");
+        const std::string style =
+            ownStyle ? lineStyle(ownStyle) : lineStyle(present(settings_, "newLineStyle"));
         const Json* edgeStyles = present(item.data, "edgeStyles");
         if (!dimension && edgeStyles && edgeStyles->is_object() && !edgeStyles->empty()) {
             const auto sides = sidePolylines(item);
             for (std::size_t i = 0; i < sides.size(); ++i) {
                 const auto it = edgeStyles->find(std::to_string(i));
-                const Json* side = it == edgeStyles->end() ? nullptr : &*it;
-                outlinePolyline(sides[i], c, w, lineStyle(side, style));
+                outlinePolyline(sides[i], c, w, it == edgeStyles->end() ? style : lineStyle(&*it));
             }
         } else {
             outlinePolyline(points, c, w, style);
@@ -173,9 +173,9 @@ class SvgWriter {
         if (item.kind == "plot" || item.kind == "line") sideDimensionsOf(item, index);
     }
 
-    // A stored style text, else the fallback.
-    static std::string lineStyle(const Json* value, const std::string& fallback) {
-        return value && value->is_string() ? value->get<std::string>() : fallback;
+    // A stored style as its text; a stored value that is no text is no dash style.
+    static std::string lineStyle(const Json* value) {
+        return value && value->is_string() ? value->get<std::string>() : std::string();
     }
 
     void outlinePolyline(const std::vector<Point>& points, const std::string& c, double w,

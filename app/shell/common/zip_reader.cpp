@@ -78,7 +78,7 @@ ZipReader::ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntri
         throw ZipFormatError("ZIP64 archives are not supported");
     }
     if (entryCount > maxEntries) {
-        throw ZipFormatError("ZIP archive holds too many entries");
+        throw ZipTooManyEntriesError("ZIP archive holds too many entries");
     }
     if (!fits(directoryOffset, lenient ? 0 : directorySize, lenient ? size : end)) {
         throw ZipFormatError("ZIP archive is damaged: central directory out of range");

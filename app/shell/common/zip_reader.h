@@ -22,6 +22,13 @@ class ZipFormatError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The archive's end record counts more entries than the reader was allowed to take; told apart
+// so that a caller can say "too many files" rather than "damaged".
+class ZipTooManyEntriesError : public ZipFormatError {
+  public:
+    using ZipFormatError::ZipFormatError;
+};
+
 struct ZipEntry {
     std::string name;  // as stored; folder entries end in "/"
     std::uint16_t method = 0;

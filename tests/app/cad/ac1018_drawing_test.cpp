@@ -340,6 +340,33 @@ TEST(Ac1018Drawing, TextRecordsApplyAlignmentTagsAndLongParagraphs) {
     EXPECT_EQ(w.header("$EXTMAX", 20), "60.0");
 }
 
+// The view edits are stored under the drawing model's handle keys; the writer finds records by
+// the same keys, also for a handle whose value is a real or a list that ends in nothing.
+TEST(Ac1018Drawing, EditsFindRecordsUnderTheModelsHandleKeys) {
+    const auto lineWith = [](Json handle, double y) {
+        return Json{{"entity", "LINE"}, {"handle", std::move(handle)}, {"start", {0, y}},
+                    {"end", {1, y}}};
+    };
+    const Json objects = Json::array({lineWith({0, 1, 5.0}, 1), lineWith({0, 1, nullptr}, 2),
+                                      lineWith(Json::array(), 3), lineWith({0, 1, 0x30}, 4)});
+    // The keys the model gives these records, which its deletions store.
+    const CadDrawing model = buildCadDrawing(entityDrawing(objects)["source"]);
+    std::vector<std::string> keys;
+    for (const CadRecordRef& record : model.modelSpace) keys.push_back(cadHandleKeyOf(record));
+    ASSERT_EQ(keys.size(), 4u);
+    for (std::size_t deleted = 0; deleted < 3; ++deleted) {
+        SCOPED_TRACE(keys[deleted]);
+        Json drawing = entityDrawing(objects);
+        drawing["deletedHandles"] = Json::array({keys[deleted]});
+        const auto w = splitDxf(exportCadDxf(std::nullopt, drawing, 0).bytes);
+        std::vector<std::string> written;
+        for (const auto& line : w.in("ENTITIES", "LINE")) written.push_back(line.get(20));
+        std::vector<std::string> expected = {"1.0", "2.0", "3.0", "4.0"};
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(deleted));
+        EXPECT_EQ(written, expected);
+    }
+}
+
 TEST(Ac1018Drawing, RoutingSendsFurtherLayoutsNowhereAndCountsThem) {
     const Json objects = Json::array({
         Json{{"object", "BLOCK_HEADER"}, {"name", "*Paper_Space0"}, {"handle", {0, 1, 0x10}}},

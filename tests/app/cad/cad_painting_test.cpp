@@ -260,6 +260,46 @@ TEST_F(CadPaintingTest, CullingByTheVisibleRectangle) {
     EXPECT_TRUE(coloursNear(shown, 70, 130).count(aci(1) | 0xFF000000));
 }
 
+// The culling bounds hold the whole circle of every bulge below the point count, however the
+// polyline is closed: a half-circle bulge on the (never drawn) closing side of an open polyline
+// and on the last side of a POLYLINE_2D closed by its bit 1 both reach y = -1 and y = 1.
+TEST_F(CadPaintingTest, CullingBoundsTakeEveryBulgeBelowThePointCount) {
+    Json vertexA = entity("VERTEX_2D", 20);
+    vertexA["point"] = pt(0, 0);
+    Json vertexB = entity("VERTEX_2D", 21);
+    vertexB["point"] = pt(2, 0);
+    const auto polyline2d = [](std::int64_t h, int flag) {
+        Json p = entity("POLYLINE_2D", h);
+        p["vertex"] = Json::array({ref(20), ref(21)});
+        p["bulges"] = Json::array({0.0, 1.0});
+        p["flag"] = flag;
+        return p;
+    };
+    const Json points = Json::array({pt(0, 0), pt(2, 0)});
+    const CadDrawing drawing = buildCadDrawing(listOf(Json::array(
+        {vertexA, vertexB, polyline2d(30, 1), polyline2d(31, 0),
+         lwpolylineRecord(32, points, Json::array({0.0, 1.0}), 0),
+         lwpolylineRecord(33, points, Json::array({0.0, 1.0}), 512),
+         lwpolylineRecord(34, points, Json::array({0.0, 0.0, 1.0}), 0)})));
+    struct Case {
+        const char* handle;
+        std::vector<double> box;  // left, top, right, bottom
+    };
+    for (const Case& c : {Case{"30", {0, -1, 2, 1}}, Case{"31", {0, -1, 2, 1}},
+                          Case{"32", {0, -1, 2, 1}}, Case{"33", {0, -1, 2, 1}},
+                          // A bulge past the last point has no segment.
+                          Case{"34", {0, 0, 2, 0}}}) {
+        SCOPED_TRACE(c.handle);
+        const CadRect b = cadShapeModelBounds(drawing, *drawing.handleIndex.at(c.handle));
+        EXPECT_EQ(std::vector<double>({b.left, b.top, b.right, b.bottom}), c.box);
+    }
+    // The packed form's bounds follow the same rule.
+    const CadRect b = cadPolylineModelBounds(
+        CadPolylineView{{{0, 0}, {2, 0}}, {0.0, 1.0}, 0});
+    EXPECT_EQ(std::vector<double>({b.left, b.top, b.right, b.bottom}),
+              std::vector<double>({0, -1, 2, 1}));
+}
+
 TEST_F(CadPaintingTest, GeometryFollowsTheDrawingRules) {
     // One record at a time, painted at zoom 1 under the page transform.
     struct Case {

@@ -53,6 +53,10 @@ TEST(LegacyQme, RefusesEachFaultWithItsMessage) {
     std::vector<FixtureEntry> crowded;
     for (int i = 0; i < 64; ++i) crowded.push_back({"f" + std::to_string(i) + "/", ""});
     crowded.push_back({"a.qme", kOld});
+    // Far beyond the limit is still too many files, not a damaged archive.
+    std::vector<FixtureEntry> thronged;
+    for (int i = 0; i < 200; ++i) thronged.push_back({"f" + std::to_string(i) + "/", ""});
+    thronged.push_back({"a.qme", kOld});
     struct Case {
         const char* name;
         Bytes input;
@@ -62,6 +66,7 @@ TEST(LegacyQme, RefusesEachFaultWithItsMessage) {
         {"two project entries", buildZip({{"a.qme", kOld}, {"b.qme", kOld}}), kOneFile},
         {"another file beside it", buildZip({{"map.png", "png"}, {"a.qme", kOld}}), kOneFile},
         {"too many entries", buildZip(crowded), "পুরনো প্রজেক্টে অতিরিক্ত ফাইল"},
+        {"far too many entries", buildZip(thronged), "পুরনো প্রজেক্টে অতিরিক্ত ফাইল"},
         {"no project entry", buildZip({{"a.json", kOld}}), kOneFile},
         {"an empty entry", buildZip({{"a.qme", "", false}}), "পুরনো প্রজেক্ট অতিরিক্ত বড়"},
         {"damaged checksum", buildZip({{"a.qme", kOld, true, std::nullopt, 99u}}),
@@ -88,7 +93,9 @@ TEST(LegacyQme, RefusesEachFaultWithItsMessage) {
     // Text that is not JSON or not UTF-8 is refused with the reader's own format error.
     for (const Bytes& bad :
          {bytesOf("qme-v2 plots"),
-          bytesOf("{\"version\":\"qme\",\"plots\":[],\"n\":\"\xed\xa0\x80\"}")}) {
+          bytesOf("{\"version\":\"qme\",\"plots\":[],\"n\":\"\xed\xa0\x80\"}"),
+         // A byte-order mark decodes to a character ahead of the text, which is then no JSON.
+         bytesOf(std::string("\xef\xbb\xbf") + kOld)}) {
         EXPECT_THROW(importLegacyQmeBytes(bad), storage::StorageFormatError);
     }
 }

@@ -149,6 +149,11 @@ TEST(SvgStyleCascade, VisibilityAndDisplay) {
     EXPECT_TRUE(styled({{"display", "none"}, {"visibility", "hidden"}}).hidden);
     // "visible" wins even over display none for the style (the walker skips that element itself).
     EXPECT_FALSE(styled({{"display", "none"}, {"visibility", "visible"}}).hidden);
+    // The words are compared as written: a presentation attribute padded with blanks is no match
+    // (a "style" declaration's value is trimmed before it gets here).
+    EXPECT_FALSE(styled({{"display", " none"}}).hidden);
+    EXPECT_FALSE(styled({{"visibility", "hidden "}}).hidden);
+    EXPECT_TRUE(styled({{"visibility", " visible"}}, hiddenGroup).hidden);
     EXPECT_EQ(styled({{"text-anchor", "middle"}}).textAnchor, "middle");
     EXPECT_EQ(styled({{"dominant-baseline", "central"}}).dominantBaseline, "central");
 }

@@ -67,6 +67,28 @@ TEST(DrawingSvg, OutlinesCarryTheirStylesAndClosePlots) {
     EXPECT_NE(lines[4].find("stroke-dasharray=\"7 4\""), std::string::npos);
 }
 
+// The item's own style, when it has one, stands for the item even when it names no dash, and a
+// side's stored style stands for the side: neither falls back to the style for new lines.
+TEST(DrawingSvg, AStoredStyleThatNamesNoDashDrawsSolid) {
+    MeasureDocument d = blankDocument(1);
+    d.drawingStyle["newLineStyle"] = "dashed";
+    d.items.push_back(makeMeasureItem("line", {{0, 0}, {40, 0}}, Json{{"lineStyle", 3}}));
+    d.items.push_back(makeMeasureItem("line", {{0, 10}, {40, 10}}, Json::object()));
+    d.items.push_back(makeMeasureItem("plot", {{0, 20}, {40, 20}, {40, 60}},
+                                      Json{{"lineStyle", "dotted"}, {"edgeStyles", {{"1", nullptr}}}}));
+    const auto lines = elements(writeDrawingSvg(d), "polyline");
+    ASSERT_EQ(lines.size(), 5u);
+    const auto dash = [](const std::string& element) {
+        const std::size_t at = element.find("stroke-dasharray=\"");
+        return at == std::string::npos ? std::string("solid") : element.substr(at + 18, 3);
+    };
+    EXPECT_EQ(dash(lines[0]), "solid");  // its own style, a number
+    EXPECT_EQ(dash(lines[1]), "7 4");    // no own style: the style for new lines
+    EXPECT_EQ(dash(lines[2]), "1 4");
+    EXPECT_EQ(dash(lines[3]), "solid");  // side 1's stored null
+    EXPECT_EQ(dash(lines[4]), "1 4");
+}
+
 TEST(DrawingSvg, LabelsAreEscapedAndSplitIntoLines) {
     MeasureDocument d = blankDocument();
     d.items.push_back(makeMeasureItem("text", {{50, 50}}, Json{{"text", "A & B <C>\nx\n\"y\""}}));
