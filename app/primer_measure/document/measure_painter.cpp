@@ -803,6 +803,10 @@ void MeasurePainter::drawLabel(QPainter& canvas, MeasurePoint anchor, const std:
         angle += numberOr(o, "rot", 0) * kPi / 180;
     }
     if (ofItem && in_.selectedItems.count(itemIndex) > 0) style.textColor = rgb(kSelectionRgb);
+    // Taken to one turn first: a side's readable angle may already have been turned (a side
+    // running leftwards comes as its angle plus π), and turning it again would stand the text
+    // on its head.
+    angle = std::remainder(angle, 2 * kPi);
     if (angle > kPi / 2 || angle < -kPi / 2) angle += kPi;
 
     const LaidText laid = layoutText(text, fontSize);

@@ -4,6 +4,7 @@
 #include "primer_measure/document/measure_dimensions.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "primer_measure/document/measure_label_units.h"
 #include "tests/app/primer_measure/document/painter_test_support.h"
@@ -100,6 +101,31 @@ TEST(SideDimensionPaint, LineExtensionsGapAndRecordedText) {
             textPainted = near(pixel(image, x, y), kText, 60);
     }
     EXPECT_TRUE(textPainted);
+}
+
+// A side's length reads upright whichever way the side runs: the side's readable angle is turned
+// once, and the label does not turn it again.
+TEST(SideDimensionPaint, TheLengthReadsUprightWhicheverWayTheSideRuns) {
+    MeasureDocument doc = whiteDrawing();
+    doc.items.push_back(square(40, 40, 120));
+    for (const double degrees : {0.0, 30.0, 120.0, 150.0, 180.0, -30.0, -120.0, -150.0}) {
+        SCOPED_TRACE(degrees);
+        const double r = degrees * std::numbers::pi / 180;
+        SideDimension side = sideAbove(false);
+        side.geometry.p1 = {100 - 50 * std::cos(r), 100 - 50 * std::sin(r)};
+        side.geometry.p2 = {100 + 50 * std::cos(r), 100 + 50 * std::sin(r)};
+        side.geometry.textCentre = {100, 100};
+        side.geometry.textAngle =
+            drawing_export::readableTextAngle(side.geometry.p1, side.geometry.p2);
+        std::vector<PlacedLabel> labels;
+        paintSide(doc, labels, side);
+        const PlacedLabel* label = findLabel(labels, 0, "edge2");
+        ASSERT_NE(label, nullptr);
+        // Left to right on the page: the text's own x axis points rightwards.
+        EXPECT_GT(std::cos(label->angle), 0.1) << label->angle;
+        // Along the side.
+        EXPECT_NEAR(std::abs(std::sin(label->angle - r)), 0, 1e-9) << label->angle;
+    }
 }
 
 TEST(SideDimensionPaint, EndMarksFollowTheArrowStyle) {
