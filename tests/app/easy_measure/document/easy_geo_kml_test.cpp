@@ -69,11 +69,12 @@ TEST(EasyGeoKml, ReadsStylesFoldersGeometriesAndOverlaysOfKmlText) {
     EXPECT_FALSE(all[1]->open);
     EXPECT_FALSE(all[2]->visible);
 
-    // The style map resolves to its normal style; the inline line style wins over it.
+    // The style map stands as a copy of its normal style under its own id; the inline line
+    // style wins over it.
     const KmlFeature& plot = *all[0];
     const KmlStyle* sharedStyle = doc.sharedStyle(*plot.styleUrl);
     ASSERT_NE(sharedStyle, nullptr);
-    EXPECT_EQ(sharedStyle->id, std::optional<std::string>("red"));
+    EXPECT_EQ(sharedStyle->id, std::optional<std::string>("pair"));
     EXPECT_EQ(sharedStyle->line->colour, 0xFFFF0000u) << "aabbggrr ff0000ff is opaque red";
     const KmlStyle merged = KmlStyle::mergedOver(*plot.style, sharedStyle);
     EXPECT_EQ(merged.line->colour, 0xFF0000FFu);
@@ -201,6 +202,118 @@ TEST(EasyGeoKml, ValuesTakeTheirDefaultsAndTolerances) {
     EXPECT_EQ(got, (std::vector<std::string>{"folder-1", "pm-2", "", "go-3", "own", "pm-4"}));
 }
 
+// The top feature a document is read from, whatever its root: a kml root gives its first
+// feature element, any other root is that feature itself.
+TEST(EasyGeoKml, TheTopFeatureIsTheRootsFirstFeatureOrTheRootItself) {
+    const struct {
+        const char* text;
+        std::vector<std::string> ids;  // every feature, depth first
+        std::string name;              // the document's name
+    } cases[] = {
+        {"<kml><Placemark id=\"a\"/><Placemark id=\"b\"/></kml>", {"a"}, ""},
+        {"<kml><Style id=\"s\"/><Folder id=\"f\"><Placemark id=\"p\"/></Folder>"
+         "<Document><name>n</name><Placemark id=\"q\"/></Document></kml>",
+         {"f", "p"}, ""},
+        {"<kml><name>x</name><Document><name> n </name><Placemark id=\"q\"/></Document>"
+         "<Placemark id=\"r\"/></kml>",
+         {"q"}, "n"},
+        {"<Placemark id=\"alone\"><Point><coordinates>90,23</coordinates></Point></Placemark>",
+         {"alone"}, ""},
+        {"<Document><name>d</name><Document id=\"inner\"/></Document>", {"inner"}, "d"},
+        {"<?xml version=\"1.0\"?><svg><Placemark id=\"no\"/></svg>", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const KmlDocument doc = parseKmlDocument(c.text);
+        std::vector<std::string> ids;
+        for (const KmlFeature* f : doc.allFeatures()) ids.push_back(f->id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(doc.name, c.name);
+    }
+    // A kml root with only a style has no feature and keeps no style either.
+    const KmlDocument onlyStyle = parseKmlDocument(
+        "<kml><Style id=\"s\"><LineStyle><width>2</width></LineStyle></Style></kml>");
+    EXPECT_TRUE(onlyStyle.features.empty());
+    EXPECT_TRUE(onlyStyle.styles.empty());
+    // A prefix is passed over, declared or not.
+    const KmlDocument quad = parseKmlDocument(
+        "<kml><GroundOverlay><gx:LatLonQuad><coordinates>0,0 1,0 1,1 0,1</coordinates>"
+        "</gx:LatLonQuad></GroundOverlay></kml>");
+    ASSERT_EQ(quad.features.size(), 1u);
+    EXPECT_TRUE(quad.features[0].quad.has_value());
+    EXPECT_EQ(quad.features[0].id, "go-1");
+}
+
+// Only a text that is no XML is refused, with the parser's own account after a fixed opening.
+TEST(EasyGeoKml, TextThatIsNoXmlIsRefusedWithTheParsersAccount) {
+    const std::string opening = "KML পড়া যায়নি: ";
+    for (const char* text : {"hello <", "<kml><Document></kml>", "<kml/><kml/>", "<!-- -->",
+                             "<kml>&nbsp;</kml>", ""}) {
+        SCOPED_TRACE(text);
+        try {
+            (void)parseKmlDocument(text);
+            ADD_FAILURE() << "read";
+        } catch (const KmlFormatError& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with(opening)) << message;
+            EXPECT_GT(message.size(), opening.size()) << "the parser's account follows";
+        }
+    }
+    // Markup that is XML but no KML is an empty document, through the file reader too.
+    EXPECT_TRUE(readKmlOrKmz(bytesOf("<svg></svg>")).features.empty());
+    // A byte-order mark in front is dropped; bytes that are no UTF-8 are read as Latin-1.
+    EXPECT_EQ(parseKmlDocument("\xEF\xBB\xBF<Document><name>a</name></Document>").name, "a");
+    EXPECT_EQ(readKmlOrKmz(bytesOf("<Document><name>Caf\xE9</name></Document>")).name,
+              "Caf\xC3\xA9");
+}
+
+// Shared styles come from every Style with an id at any depth; style maps become copies of
+// their normal style under their own id.
+TEST(EasyGeoKml, SharedStylesAndStyleMapsAreResolvedIntoPlainStyles) {
+    const KmlDocument doc = parseKmlDocument(R"(<kml><Document>
+      <Style id="s1"><LineStyle><width>1</width></LineStyle></Style>
+      <StyleMap id="m1"><Pair><key>normal</key><styleUrl>#s1</styleUrl></Pair>
+        <Pair><key>highlight</key><styleUrl>#s2</styleUrl></Pair></StyleMap>
+      <StyleMap id="own"><Pair><key>normal</key><styleUrl>#s1</styleUrl></Pair></StyleMap>
+      <Style id="own"><LineStyle><width>7</width></LineStyle></Style>
+      <StyleMap id="high"><Pair><key>highlight</key><styleUrl>#s1</styleUrl></Pair></StyleMap>
+      <StyleMap id="keyless"><Pair><styleUrl>s1</styleUrl></Pair></StyleMap>
+      <StyleMap id="inline"><Pair><key> normal </key><Style><LabelStyle><scale>2</scale>
+        </LabelStyle></Style></Pair></StyleMap>
+      <StyleMap id=""><Pair><styleUrl>#s1</styleUrl></Pair></StyleMap>
+      <StyleMap><Pair><styleUrl>#s1</styleUrl></Pair></StyleMap>
+      <StyleMap id="toLater"><Pair><styleUrl>#m9</styleUrl></Pair></StyleMap>
+      <StyleMap id="toEarlier"><Pair><styleUrl>#m1</styleUrl></Pair></StyleMap>
+      <StyleMap id="m9"><Pair><styleUrl>#s1</styleUrl></Pair></StyleMap>
+      <Folder><Placemark><Style id="deep"><PolyStyle><fill>0</fill></PolyStyle></Style>
+        </Placemark></Folder>
+      <Style id="s1"><LineStyle><width>3</width></LineStyle></Style>
+    </Document></kml>)");
+    std::vector<std::string> ids;
+    for (const KmlStyle& style : doc.styles) ids.push_back(style.id.value_or("(none)"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"s1", "own", "inline", "deep", "m1", "keyless", "",
+                                             "toEarlier", "m9"}));
+    const auto width = [&doc](const char* id) {
+        const KmlStyle* style = doc.style(id);
+        return style && style->line ? style->line->width : -1.0;
+    };
+    EXPECT_EQ(width("s1"), 3) << "a later style of an id replaces the earlier";
+    EXPECT_EQ(width("m1"), 3);
+    EXPECT_EQ(width("own"), 7) << "a style of the map's own id wins";
+    EXPECT_EQ(width("keyless"), 3);
+    EXPECT_EQ(width("toEarlier"), 3);
+    EXPECT_EQ(doc.style("high"), nullptr);
+    EXPECT_EQ(doc.style("toLater"), nullptr);
+    ASSERT_NE(doc.style("inline"), nullptr);
+    ASSERT_TRUE(doc.style("inline")->label.has_value());
+    EXPECT_EQ(doc.style("inline")->label->scale, 2);
+    ASSERT_NE(doc.sharedStyle("#deep"), nullptr);
+    EXPECT_FALSE(doc.sharedStyle("#deep")->poly->fill);
+    // The placemark keeps its inline style as well.
+    ASSERT_EQ(doc.allFeatures().size(), 2u);
+    EXPECT_EQ(doc.allFeatures()[1]->style->id, std::optional<std::string>("deep"));
+}
+
 // What a feature keeps of its parts, and what is dropped.
 TEST(EasyGeoKml, UnusablePartsAreDroppedAndTheRestKept) {
     // An overlay with a box missing an edge, or a quad of five points, has no place.
@@ -257,13 +370,12 @@ TEST(EasyGeoKml, UnusablePartsAreDroppedAndTheRestKept) {
 TEST(EasyGeoKml, RefusesWhatIsNoKmlNorKmz) {
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
         {"not xml", bytesOf("hello, world")},
-        {"other xml", bytesOf("<?xml version=\"1.0\"?><svg></svg>")},
         {"broken kml", bytesOf("<kml><Document><Placemark></Document></kml>")},
         {"damaged zip", bytesOf("PK\x03\x04 not really an archive")},
         {"empty", {}},
     };
     for (const auto& [name, bytes] : cases) {
-        EXPECT_THROW(readKmlOrKmz(bytes), KmlReadError) << name;
+        EXPECT_THROW(readKmlOrKmz(bytes), KmlFormatError) << name;
         EXPECT_FALSE(KmzOverlay::fromFile(shared(bytes), "x").has_value()) << name;
     }
     // A valid archive without any KML.
@@ -279,7 +391,7 @@ TEST(EasyGeoKml, RefusesWhatIsNoKmlNorKmz) {
             archive[i + 6] = 't';
         }
     }
-    EXPECT_THROW(readKmlOrKmz(archive), KmlReadError);
+    EXPECT_THROW(readKmlOrKmz(archive), KmlFormatError);
 }
 
 // `folders` Folders nested inside the Document, a point in the innermost; or, with `multi`, one
@@ -309,7 +421,7 @@ std::vector<std::uint8_t> kmzHolding(const std::string& kml) {
 std::string readError(const std::vector<std::uint8_t>& bytes) {
     try {
         readKmlOrKmz(bytes);
-    } catch (const KmlReadError& error) {
+    } catch (const KmlFormatError& error) {
         return error.what();
     }
     return "(read)";

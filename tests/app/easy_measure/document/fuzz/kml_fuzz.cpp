@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KmlDocument document;
     try {
         document = readKmlOrKmz(bytes);
-    } catch (const KmlReadError&) {
+    } catch (const KmlFormatError&) {
         return 0;
     }
     for (const KmlFeature* feature : document.allFeatures()) {
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 text.size());
     try {
         (void)readKmlOrKmz(written);
-    } catch (const KmlReadError& error) {
+    } catch (const KmlFormatError& error) {
         std::fprintf(stderr, "written KML does not read again: %s\n", error.what());
         std::abort();
     }
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<std::uint8_t> kmz = buildKmzArchive(document);
         (void)readKmlOrKmz(kmz);
         check(shows, "an archive with nothing to show is refused");
-    } catch (const KmlReadError& error) {
+    } catch (const KmlFormatError& error) {
         if (shows) {
             std::fprintf(stderr, "written KMZ does not read again: %s\n", error.what());
             std::abort();
