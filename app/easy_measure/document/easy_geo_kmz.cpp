@@ -11,6 +11,7 @@
 #include <ctime>
 #include <map>
 #include <numbers>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -591,6 +592,15 @@ KmlDocument parseKmlDocument(const std::string& text) {
     return KmlParser().parse(readXmlTree(markup));
 }
 
+std::string normaliseKmzPath(const std::string& path) {
+    QString text = QString::fromStdString(path);
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    text = text.trimmed();
+    while (text.startsWith(QLatin1String("./"))) text.remove(0, 2);
+    while (text.startsWith(QLatin1Char('/'))) text.remove(0, 1);
+    return text.toLower().toStdString();
+}
+
 std::string decodeKmlText(std::span<const std::uint8_t> bytes) {
     const char* data = reinterpret_cast<const char*>(bytes.data());
     const auto size = static_cast<qsizetype>(bytes.size());
@@ -693,21 +703,29 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         }
         std::map<std::string, const ZipEntry*> byName;
         std::map<std::string, const ZipEntry*> byLowerName;
+        // Every file entry by its normalised name, a later entry taking an earlier one's place.
+        std::map<std::string, const ZipEntry*> byNormalName;
         const ZipEntry* kml = nullptr;
-        std::string kmlPath;
+        bool docKml = false;
         for (const ZipEntry& entry : zip.entries()) {
             if (entry.isFolder()) continue;
             std::string name = entry.name;
             while (name.starts_with("./")) name.erase(0, 2);
             byName.emplace(name, &entry);
             byLowerName.emplace(lower(name), &entry);
-            const std::string low = lower(name);
-            if (low == "doc.kml" || (!kml && low.ends_with(".kml"))) {
+            byNormalName[normaliseKmzPath(entry.name)] = &entry;
+            // "doc.kml" at the top is the archive's KML; without it, the first KML file.
+            const std::string low = lower(entry.name);
+            if (!docKml && low == "doc.kml") {
                 kml = &entry;
-                kmlPath = name;
+                docKml = true;
+            } else if (!kml && low.ends_with(".kml")) {
+                kml = &entry;
             }
         }
         if (!kml) throw KmlFormatError("KMZ এর ভেতরে কোনো KML নেই");
+        std::string kmlPath = kml->name;
+        while (kmlPath.starts_with("./")) kmlPath.erase(0, 2);
         const auto parseEntry = [&zip](const ZipEntry& entry) {
             return parseKmlDocument(decodeKmlText(zip.read(entry)));
         };
@@ -733,29 +751,40 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
             }
             return {nullptr, {}};
         };
-        const auto entryBytes = [&](const std::string& folder,
-                                    const std::string& href) -> KmlBytes {
-            const ZipEntry* entry = entryOf(folder, href).first;
-            if (!entry) return nullptr;
-            return std::make_shared<const std::vector<std::uint8_t>>(zip.read(*entry));
-        };
-        // The detail tile folder gives the document's tiles back and leaves the features.
+        // The folder of detail tiles this program's export writes stands for the archive's tile
+        // entries: it leaves the features, and every entry tiles/z/x/y.png becomes a tile.
         auto& top = document.features;
-        for (auto it = top.begin(); it != top.end();) {
-            if (it->kind == KmlFeature::Kind::folder && it->id == georef::kDetailTilesFolderId) {
-                for (const KmlFeature& tile : it->features) {
-                    std::string path = tile.href;
-                    if (!path.starts_with("tiles/") || !path.ends_with(".png")) continue;
-                    const std::string key = path.substr(6, path.size() - 10);
-                    if (!tileKeyParts(key)) continue;
-                    if (auto data = entryBytes({}, path))
-                        document.detailTiles.emplace_back(key, data);
-                }
-                it = top.erase(it);
-            } else {
-                ++it;
+        const auto isTileFolder = [](const KmlFeature& f) {
+            return f.id == georef::kDetailTilesFolderId;
+        };
+        if (std::any_of(top.begin(), top.end(), isTileFolder)) {
+            std::erase_if(top, isTileFolder);
+            static const std::regex kTilePath(R"(^tiles/(\d+)/(\d+)/(\d+)\.png$)",
+                                              std::regex::icase);
+            for (const ZipEntry& entry : zip.entries()) {
+                if (entry.isFolder()) continue;
+                std::smatch match;
+                const std::string name = normaliseKmzPath(entry.name);
+                if (!std::regex_match(name, match, kTilePath)) continue;
+                const std::string key = match[1].str() + "/" + match[2].str() + "/" + match[3].str();
+                auto data = std::make_shared<const std::vector<std::uint8_t>>(zip.read(entry));
+                const auto known = std::find_if(
+                    document.detailTiles.begin(), document.detailTiles.end(),
+                    [&key](const auto& tile) { return tile.first == key; });
+                if (known != document.detailTiles.end()) known->second = std::move(data);
+                else document.detailTiles.emplace_back(key, std::move(data));
             }
         }
+
+        // An overlay's picture is the entry its href names, as written and then percent-decoded,
+        // in normalised form.
+        const auto namedEntry = [&byNormalName](const std::string& href) -> const ZipEntry* {
+            for (const std::string& candidate : {href, percentDecoded(href)}) {
+                const auto found = byNormalName.find(normaliseKmzPath(candidate));
+                if (found != byNormalName.end()) return found->second;
+            }
+            return nullptr;
+        };
 
         // Pictures, relative to the KML that names them (an overlay of a linked document gets
         // the archive path as its href, since it now stands in the main document), and network
@@ -768,7 +797,11 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
             if (depth > kMaxMarkupNesting) throw KmlFormatError("KML nested too deeply");
             for (KmlFeature& f : features) {
                 if (f.kind == KmlFeature::Kind::groundOverlay) {
-                    auto [entry, path] = entryOf(folder, f.href);
+                    // A linked document's hrefs are relative to it; the main document's are
+                    // archive names, relative to its own folder when they name nothing there.
+                    const ZipEntry* entry = linked ? nullptr : namedEntry(f.href);
+                    std::string path = entry ? entry->name : std::string();
+                    if (!entry) std::tie(entry, path) = entryOf(folder, f.href);
                     if (!entry && !folder.empty()) std::tie(entry, path) = entryOf({}, f.href);
                     if (!entry) continue;
                     f.image = std::make_shared<const std::vector<std::uint8_t>>(zip.read(*entry));
@@ -799,14 +832,6 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         fill(fill, document.features, archiveFolderOf(kmlPath), false, 1);
         dropUnfilledLinks(document.features);
 
-        // An archive that gives nothing to show is refused rather than laid as an empty layer.
-        const auto features = document.allFeatures();
-        const bool shows = std::any_of(features.begin(), features.end(), [](const KmlFeature* f) {
-            return f->kind != KmlFeature::Kind::folder;
-        });
-        if (!shows && document.detailTiles.empty()) {
-            throw KmlFormatError("KMZ এর ভেতরে কোনো ফিচার বা ওভারলে পাওয়া যায়নি");
-        }
         return document;
     } catch (const ZipFormatError&) {
         throw KmlFormatError("KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");

@@ -152,6 +152,10 @@ KmlDocument parseKmlDocument(const std::string& text);
 // The bytes as UTF-8 text when they are valid UTF-8, else read as Latin-1.
 std::string decodeKmlText(std::span<const std::uint8_t> bytes);
 
+// An archive path or href in the form entries are looked up by: backslashes as "/", trimmed,
+// without leading "./" and then without leading "/", lower-cased.
+std::string normaliseKmzPath(const std::string& path);
+
 // Reads KML text, or a KMZ archive when the bytes (four or more) begin "PK". In an archive the
 // network links that point inside it are followed: each linked KML's features come into a
 // folder in the link's place. Throws KmlFormatError on anything else (not XML, a damaged

@@ -586,7 +586,7 @@ TEST(EasyGeoKml, NetworkLinksInsideTheArchiveBringTheirFeaturesAndTiles) {
 
 // An archive that shows nothing (no placemark, no overlay, no detail tile) is refused with a
 // message instead of being laid as an empty layer; the other refusals say what was wrong.
-TEST(EasyGeoKml, AnArchiveWithNothingToShowIsRefused) {
+TEST(EasyGeoKml, AnArchiveWithNothingToShowIsReadAsAnEmptyDocument) {
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> empty = {
         {"empty document", archiveOf({{"doc.kml", kmlOf("<name>x</name>")}})},
         {"only web links", archiveOf({{"doc.kml", kmlOf(linkTo("http://example.invalid/a.kml"))}})},
@@ -595,9 +595,11 @@ TEST(EasyGeoKml, AnArchiveWithNothingToShowIsRefused) {
                     {"b.kml", kmlOf("<Folder/>")}})},
         {"link to a picture", archiveOf({{"doc.kml", kmlOf(linkTo("a.png"))}, {"a.png", "x"}})},
     };
+    // Laid as it is: nothing in it is a reason to refuse it.
     for (const auto& [name, bytes] : empty) {
-        EXPECT_EQ(readError(bytes), "KMZ এর ভেতরে কোনো ফিচার বা ওভারলে পাওয়া যায়নি") << name;
-        EXPECT_FALSE(KmzOverlay::fromFile(shared(bytes), "x").has_value()) << name;
+        EXPECT_EQ(readError(bytes), "(read)") << name;
+        EXPECT_TRUE(readKmlOrKmz(bytes).groundOverlays().empty()) << name;
+        EXPECT_TRUE(KmzOverlay::fromFile(shared(bytes), "x").has_value()) << name;
     }
     EXPECT_EQ(readError(bytesOf("PK\x03\x04 not really an archive")),
               "KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
@@ -614,6 +616,76 @@ TEST(EasyGeoKml, AnArchiveWithNothingToShowIsRefused) {
     KmlDocument tiles;
     tiles.detailTiles.emplace_back("3/1/2", shared({1, 2, 3}));
     EXPECT_EQ(readKmlOrKmz(buildKmzArchive(tiles)).detailTiles.size(), 1u);
+}
+
+// The lookup form of archive names and hrefs.
+TEST(EasyGeoKml, ArchivePathsAreLookedUpInOneNormalForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {" .\\Images\\Map.PNG ", "images/map.png"}, {"/./a.png", "./a.png"},
+        {"././/x.png", "x.png"},                    {"//tiles/1/2/3.png", "tiles/1/2/3.png"},
+        {"a/./b.png", "a/./b.png"},
+    };
+    for (const auto& [path, normal] : cases) EXPECT_EQ(normaliseKmzPath(path), normal) << path;
+}
+
+// Detail tiles are the archive's tiles/z/x/y.png entries, taken when the document holds this
+// program's tile folder; overlay pictures are the entries their hrefs name in normal form.
+TEST(EasyGeoKml, TilesAndPicturesAreFoundByTheirNormalisedEntryNames) {
+    const std::string tileFolder = "<Folder id=\"quillmark-detail-tiles\"><name>t</name></Folder>";
+    const std::vector<std::pair<std::string, std::string>> tiles = {
+        {"tiles/3/1/2.png", "old"}, {"./TILES/3/1/2.PNG", "new"}, {"\\tiles\\04\\5\\6.png", "b"},
+        {"tiles/x/1/2.png", "no"},  {"tiles/1/2.png", "no"},       {"tiles/1/2/3.png.bak", "no"}};
+    const auto tileKeys = [](const KmlDocument& doc) {
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (const auto& [key, bytes] : doc.detailTiles) {
+            keys.emplace_back(key, std::string(bytes->begin(), bytes->end()));
+        }
+        return keys;
+    };
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"doc.kml", kmlOf(tileFolder + "<Placemark id=\"p\"/>" + tileFolder)}};
+    files.insert(files.end(), tiles.begin(), tiles.end());
+    const KmlDocument withTiles = readKmlOrKmz(archiveOf(files));
+    ASSERT_EQ(withTiles.features.size(), 1u) << "every tile folder leaves the features";
+    EXPECT_EQ(withTiles.features[0].id, "p");
+    EXPECT_EQ(tileKeys(withTiles), (std::vector<std::pair<std::string, std::string>>{
+                                       {"3/1/2", "new"}, {"04/5/6", "b"}}));
+    files[0].second = kmlOf("<Placemark id=\"p\"/>");
+    EXPECT_TRUE(readKmlOrKmz(archiveOf(files)).detailTiles.empty())
+        << "without the folder, tile entries are no tiles";
+
+    const auto picture = [](const std::string& href,
+                            const std::vector<std::pair<std::string, std::string>>& entries) {
+        std::vector<std::pair<std::string, std::string>> all = {
+            {"doc.kml", kmlOf(overlayOf(href, 1, 0, 1, 0))}};
+        all.insert(all.end(), entries.begin(), entries.end());
+        const KmlDocument doc = readKmlOrKmz(archiveOf(all));
+        const auto overlays = doc.groundOverlays();
+        if (overlays.size() != 1 || !overlays[0]->image) return std::string("(none)");
+        return std::string(overlays[0]->image->begin(), overlays[0]->image->end());
+    };
+    EXPECT_EQ(picture("./Images/Map.PNG", {{"images/map.png", "map"}}), "map");
+    EXPECT_EQ(picture("my%20map.png", {{"my map.png", "spaced"}}), "spaced");
+    EXPECT_EQ(picture("a+b.png", {{"a b.png", "space"}, {"a+b.png", "plus"}}), "plus");
+    EXPECT_EQ(picture("/a.png", {{"a.png", "rooted"}}), "rooted");
+    EXPECT_EQ(picture("sub/b.png", {{"sub\\b.png", "backslash"}}), "backslash");
+    EXPECT_EQ(picture("pic.png", {{"pic.png", "first"}, {"PIC.png", "second"}}), "second");
+    EXPECT_EQ(picture("/./a.png", {{"a.png", "x"}}), "(none)");
+    EXPECT_EQ(picture("missing.png", {{"a.png", "x"}}), "(none)");
+}
+
+// The archive's KML is "doc.kml" at its top, else the first KML file in archive order.
+TEST(EasyGeoKml, TheArchivesKmlIsDocKmlElseTheFirstKmlFile) {
+    const auto nameRead = [](const std::vector<std::pair<std::string, std::string>>& names) {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& [entry, name] : names) {
+            files.emplace_back(entry, kmlOf("<name>" + name + "</name>"));
+        }
+        return readKmlOrKmz(archiveOf(files)).name;
+    };
+    EXPECT_EQ(nameRead({{"a.kml", "a"}, {"DOC.KML", "doc"}}), "doc");
+    EXPECT_EQ(nameRead({{"folder/doc.kml", "f"}, {"b.kml", "b"}}), "f");
+    EXPECT_EQ(nameRead({{"./doc.kml", "dotted"}, {"x.kml", "x"}, {"Doc.kml", "doc"}}), "doc");
 }
 
 TEST(EasyGeoKml, PicturesGetFreeEntryNamesWhateverTheCaseOfTheirHrefs) {

@@ -3,7 +3,6 @@
 // points, and writing it back as KML text and as a KMZ archive, which must read again. A refusal
 // is the reader's own error; anything else escaping, a crash, undefined behaviour or runaway
 // memory is a finding.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,21 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "written KML does not read again: %s\n", error.what());
         std::abort();
     }
-    // An archive with nothing to show is refused by design; any other reads again.
-    const auto features = document.allFeatures();
-    const bool shows = !document.detailTiles.empty() ||
-                       std::any_of(features.begin(), features.end(), [](const KmlFeature* f) {
-                           return f->kind != KmlFeature::Kind::folder;
-                       });
+    // The archive reads again, whatever it holds.
     try {
         const std::vector<std::uint8_t> kmz = buildKmzArchive(document);
         (void)readKmlOrKmz(kmz);
-        check(shows, "an archive with nothing to show is refused");
-    } catch (const KmlFormatError& error) {
-        if (shows) {
-            std::fprintf(stderr, "written KMZ does not read again: %s\n", error.what());
-            std::abort();
-        }
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "written KMZ does not read again: %s\n", error.what());
         std::abort();
