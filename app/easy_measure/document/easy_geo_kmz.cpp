@@ -690,6 +690,24 @@ std::string percentDecoded(const std::string& text) {
     return QByteArray::fromPercentEncoding(QByteArray::fromStdString(text)).toStdString();
 }
 
+// An entry's bytes with its checksum not held against it: a KMZ is read as Google Earth reads
+// it, and an entry that unpacks whole to its declared size is taken. Every other damage refuses
+// the archive.
+std::vector<std::uint8_t> unpackUnchecked(const ZipReader& zip, const ZipEntry& entry) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entry.size, 64u << 20)));
+    ZipEntryReader reader(zip, entry);
+    try {
+        for (auto chunk = reader.next(); !chunk.empty(); chunk = reader.next()) {
+            bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        }
+    } catch (const ZipFormatError&) {
+        // The size is checked before the checksum: a whole entry failed on its checksum alone.
+        if (bytes.size() != entry.size) throw;
+    }
+    return bytes;
+}
+
 KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
     try {
         ZipReader zip(bytes, kMaxKmzEntries);
@@ -727,7 +745,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         std::string kmlPath = kml->name;
         while (kmlPath.starts_with("./")) kmlPath.erase(0, 2);
         const auto parseEntry = [&zip](const ZipEntry& entry) {
-            return parseKmlDocument(decodeKmlText(zip.read(entry)));
+            return parseKmlDocument(decodeKmlText(unpackUnchecked(zip, entry)));
         };
         KmlDocument document = parseEntry(*kml);
 
@@ -767,7 +785,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
                 const std::string name = normaliseKmzPath(entry.name);
                 if (!std::regex_match(name, match, kTilePath)) continue;
                 const std::string key = match[1].str() + "/" + match[2].str() + "/" + match[3].str();
-                auto data = std::make_shared<const std::vector<std::uint8_t>>(zip.read(entry));
+                auto data = std::make_shared<const std::vector<std::uint8_t>>(unpackUnchecked(zip, entry));
                 const auto known = std::find_if(
                     document.detailTiles.begin(), document.detailTiles.end(),
                     [&key](const auto& tile) { return tile.first == key; });
@@ -804,7 +822,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
                     if (!entry) std::tie(entry, path) = entryOf(folder, f.href);
                     if (!entry && !folder.empty()) std::tie(entry, path) = entryOf({}, f.href);
                     if (!entry) continue;
-                    f.image = std::make_shared<const std::vector<std::uint8_t>>(zip.read(*entry));
+                    f.image = std::make_shared<const std::vector<std::uint8_t>>(unpackUnchecked(zip, *entry));
                     if (linked) f.href = path;
                 } else if (f.kind == KmlFeature::Kind::folder && !f.href.empty()) {
                     const auto [entry, path] = entryOf(folder, f.href);

@@ -4,6 +4,8 @@
 // satellite map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -672,6 +674,23 @@ TEST(EasyGeoKml, TilesAndPicturesAreFoundByTheirNormalisedEntryNames) {
     EXPECT_EQ(picture("pic.png", {{"pic.png", "first"}, {"PIC.png", "second"}}), "second");
     EXPECT_EQ(picture("/./a.png", {{"a.png", "x"}}), "(none)");
     EXPECT_EQ(picture("missing.png", {{"a.png", "x"}}), "(none)");
+}
+
+// Entry checksums are not held against an archive: entries that unpack whole are read.
+TEST(EasyGeoKml, AnEntryWithAWrongChecksumIsReadAllTheSame) {
+    auto kmz = archiveOf({{"doc.kml", kmlOf("<name>checked</name>")}});
+    const std::string central = "PK\x01\x02";
+    const auto at = std::search(kmz.begin(), kmz.end(), central.begin(), central.end());
+    ASSERT_NE(at, kmz.end());
+    at[16] = static_cast<std::uint8_t>(at[16] ^ 0xFF);
+    EXPECT_EQ(readKmlOrKmz(kmz).name, "checked");
+    // Data that does not unpack is still a damaged archive.
+    auto truncated = archiveOf({{"doc.kml", kmlOf("<name>" + std::string(400, 'x') + "</name>")}});
+    const std::string local = "PK\x03\x04";
+    const auto data = std::search(truncated.begin(), truncated.end(), local.begin(), local.end());
+    ASSERT_NE(data, truncated.end());
+    for (int i = 30 + 7; i < 30 + 7 + 8; ++i) data[i] = 0xFF;
+    EXPECT_EQ(readError(truncated), "KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
 }
 
 // The archive's KML is "doc.kml" at its top, else the first KML file in archive order.
