@@ -280,8 +280,8 @@ bool GeorefScreenState::isFitReady() const {
     return georef::isFitReady(satellitePoints_.size(), imagePoints_.size());
 }
 
-OverlayInputsKey GeorefScreenState::overlayInputsKey() const {
-    return OverlayInputsKey{imagePoints_, satellitePoints_, cleaning_, args_.imageWidth,
+GeorefInputSnapshot GeorefScreenState::overlayInputsKey() const {
+    return GeorefInputSnapshot{imagePoints_, satellitePoints_, cleaning_, args_.imageWidth,
                             args_.imageHeight};
 }
 
@@ -371,7 +371,7 @@ void GeorefScreenState::scheduleOverlayRebuild() {
 
 void GeorefScreenState::rebuildCleanedOverlay(bool showProgress) {
     if (!fit_ || !worker_) return;
-    const OverlayInputsKey key = overlayInputsKey();
+    const GeorefInputSnapshot key = overlayInputsKey();
     const int generation = ++generation_;
     overlayCurrent_ = false;
     progress_ = 0;
@@ -713,7 +713,7 @@ void GeorefScreenState::setNewPoint(bool value) {
     });
 }
 
-void GeorefScreenState::setCleaningOptions(const OverlayCleaningOptions& options) {
+void GeorefScreenState::setCleaningOptions(const OverlayCleaning& options) {
     cleaning_ = options;
     scheduleOverlayRebuild();
     markNeedsRebuild();
@@ -886,7 +886,7 @@ framework::Future<std::optional<maps::TileBytes>> GeorefScreenState::renderDetai
                                                                                       int zoom) {
     if (!detailLayerActive() || !fit_ || !worker_)
         return framework::readyFuture(std::optional<maps::TileBytes>());
-    const OverlayInputsKey key = overlayInputsKey();
+    const GeorefInputSnapshot key = overlayInputsKey();
     if (auto cached = detailCache_.get(key, x, y, zoom)) {
         return framework::readyFuture(std::optional<maps::TileBytes>(std::move(*cached)));
     }
@@ -1421,7 +1421,7 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
     // The refine step's settings card at the bottom.
     {
         RefineSettingsHandlers h;
-        h.onOptionsChanged = [this](const OverlayCleaningOptions& o) { setCleaningOptions(o); };
+        h.onOptionsChanged = [this](const OverlayCleaning& o) { setCleaningOptions(o); };
         h.onOpacityChanged = [this](double v) { setOverlayOpacity(v); };
         h.onLabelsChanged = [this](bool v) { setLabels(v); };
         h.onRemoveLastPoint = [this] { undoSatellitePoint(); };
