@@ -122,8 +122,8 @@ KmlRing ringOf(const std::vector<GeoPoint>& points) {
 // is built without recursion; every walk over it recurses per level, so documents that nest
 // deeper than the markup limit are refused while they are read.
 struct XmlNode {
-    QString name;  // local name; empty for a text run
-    QString text;  // a text run's characters
+    QString name;                                         // local name; empty for a text run
+    QString text;                                         // a text run's characters
     std::vector<std::pair<QString, QString>> attributes;  // qualified name, value
     std::vector<XmlNode> children;
 
@@ -143,8 +143,10 @@ struct XmlNode {
     }
     void appendText(QString& out) const {
         for (const XmlNode& c : children) {
-            if (c.isElement()) c.appendText(out);
-            else out += c.text;
+            if (c.isElement())
+                c.appendText(out);
+            else
+                out += c.text;
         }
     }
     // All text inside, joined and trimmed.
@@ -324,11 +326,13 @@ class KmlParser {
             if (const auto url = childText(pair, "styleUrl")) {
                 QString target = *url;
                 if (target.startsWith(QLatin1Char('#'))) target.remove(0, 1);
-                const auto known = std::find_if(
-                    targets_.begin(), targets_.end(),
-                    [&mapId](const auto& entry) { return entry.first == mapId; });
-                if (known != targets_.end()) known->second = target.toStdString();
-                else targets_.emplace_back(mapId, target.toStdString());
+                const auto known =
+                    std::find_if(targets_.begin(), targets_.end(),
+                                 [&mapId](const auto& entry) { return entry.first == mapId; });
+                if (known != targets_.end())
+                    known->second = target.toStdString();
+                else
+                    targets_.emplace_back(mapId, target.toStdString());
             } else if (const XmlNode* inlineStyle = pair.child(QLatin1String("Style"))) {
                 KmlStyle style = readStyle(*inlineStyle);
                 style.id = mapId;
@@ -784,13 +788,17 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
                 std::smatch match;
                 const std::string name = normaliseKmzPath(entry.name);
                 if (!std::regex_match(name, match, kTilePath)) continue;
-                const std::string key = match[1].str() + "/" + match[2].str() + "/" + match[3].str();
-                auto data = std::make_shared<const std::vector<std::uint8_t>>(unpackUnchecked(zip, entry));
-                const auto known = std::find_if(
-                    document.detailTiles.begin(), document.detailTiles.end(),
-                    [&key](const auto& tile) { return tile.first == key; });
-                if (known != document.detailTiles.end()) known->second = std::move(data);
-                else document.detailTiles.emplace_back(key, std::move(data));
+                const std::string key =
+                    match[1].str() + "/" + match[2].str() + "/" + match[3].str();
+                auto data =
+                    std::make_shared<const std::vector<std::uint8_t>>(unpackUnchecked(zip, entry));
+                const auto known =
+                    std::find_if(document.detailTiles.begin(), document.detailTiles.end(),
+                                 [&key](const auto& tile) { return tile.first == key; });
+                if (known != document.detailTiles.end())
+                    known->second = std::move(data);
+                else
+                    document.detailTiles.emplace_back(key, std::move(data));
             }
         }
 
@@ -822,7 +830,8 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
                     if (!entry) std::tie(entry, path) = entryOf(folder, f.href);
                     if (!entry && !folder.empty()) std::tie(entry, path) = entryOf({}, f.href);
                     if (!entry) continue;
-                    f.image = std::make_shared<const std::vector<std::uint8_t>>(unpackUnchecked(zip, *entry));
+                    f.image = std::make_shared<const std::vector<std::uint8_t>>(
+                        unpackUnchecked(zip, *entry));
                     if (linked) f.href = path;
                 } else if (f.kind == KmlFeature::Kind::folder && !f.href.empty()) {
                     const auto [entry, path] = entryOf(folder, f.href);

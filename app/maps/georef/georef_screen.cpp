@@ -282,7 +282,7 @@ bool GeorefScreenState::isFitReady() const {
 
 GeorefInputSnapshot GeorefScreenState::overlayInputsKey() const {
     return GeorefInputSnapshot{imagePoints_, satellitePoints_, cleaning_, args_.imageWidth,
-                            args_.imageHeight};
+                               args_.imageHeight};
 }
 
 bool GeorefScreenState::isOverlayCurrent() const {

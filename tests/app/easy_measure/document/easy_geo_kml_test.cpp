@@ -4,11 +4,10 @@
 // satellite map.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -215,12 +214,15 @@ TEST(EasyGeoKml, TheTopFeatureIsTheRootsFirstFeatureOrTheRootItself) {
         {"<kml><Placemark id=\"a\"/><Placemark id=\"b\"/></kml>", {"a"}, ""},
         {"<kml><Style id=\"s\"/><Folder id=\"f\"><Placemark id=\"p\"/></Folder>"
          "<Document><name>n</name><Placemark id=\"q\"/></Document></kml>",
-         {"f", "p"}, ""},
+         {"f", "p"},
+         ""},
         {"<kml><name>x</name><Document><name> n </name><Placemark id=\"q\"/></Document>"
          "<Placemark id=\"r\"/></kml>",
-         {"q"}, "n"},
+         {"q"},
+         "n"},
         {"<Placemark id=\"alone\"><Point><coordinates>90,23</coordinates></Point></Placemark>",
-         {"alone"}, ""},
+         {"alone"},
+         ""},
         {"<Document><name>d</name><Document id=\"inner\"/></Document>", {"inner"}, "d"},
         {"<?xml version=\"1.0\"?><svg><Placemark id=\"no\"/></svg>", {}, ""},
     };
@@ -623,8 +625,10 @@ TEST(EasyGeoKml, AnArchiveWithNothingToShowIsReadAsAnEmptyDocument) {
 // The lookup form of archive names and hrefs.
 TEST(EasyGeoKml, ArchivePathsAreLookedUpInOneNormalForm) {
     const std::pair<const char*, const char*> cases[] = {
-        {" .\\Images\\Map.PNG ", "images/map.png"}, {"/./a.png", "./a.png"},
-        {"././/x.png", "x.png"},                    {"//tiles/1/2/3.png", "tiles/1/2/3.png"},
+        {" .\\Images\\Map.PNG ", "images/map.png"},
+        {"/./a.png", "./a.png"},
+        {"././/x.png", "x.png"},
+        {"//tiles/1/2/3.png", "tiles/1/2/3.png"},
         {"a/./b.png", "a/./b.png"},
     };
     for (const auto& [path, normal] : cases) EXPECT_EQ(normaliseKmzPath(path), normal) << path;
@@ -636,7 +640,7 @@ TEST(EasyGeoKml, TilesAndPicturesAreFoundByTheirNormalisedEntryNames) {
     const std::string tileFolder = "<Folder id=\"quillmark-detail-tiles\"><name>t</name></Folder>";
     const std::vector<std::pair<std::string, std::string>> tiles = {
         {"tiles/3/1/2.png", "old"}, {"./TILES/3/1/2.PNG", "new"}, {"\\tiles\\04\\5\\6.png", "b"},
-        {"tiles/x/1/2.png", "no"},  {"tiles/1/2.png", "no"},       {"tiles/1/2/3.png.bak", "no"}};
+        {"tiles/x/1/2.png", "no"},  {"tiles/1/2.png", "no"},      {"tiles/1/2/3.png.bak", "no"}};
     const auto tileKeys = [](const KmlDocument& doc) {
         std::vector<std::pair<std::string, std::string>> keys;
         for (const auto& [key, bytes] : doc.detailTiles) {

@@ -717,8 +717,7 @@ TEST_F(EasyGeoPanelTest, TheOpenButtonLaysAPickedKmzAndOneWithNothingInItLeavesT
     openThroughTheSheet();
     // Laid in the earlier one's place; with no point or tile in it the view stays.
     ASSERT_TRUE(pumpUntil([&] { return model().geoOverlayKmz != laid; }))
-        << state->hintText()->toStdString() << " after " << native.count("readFile")
-        << " reads";
+        << state->hintText()->toStdString() << " after " << native.count("readFile") << " reads";
     pumpTurns();
     EXPECT_EQ(*state->hintText(), QStringLiteral("✓ KMZ ম্যাপের উপর বসানো হয়েছে"));
     EXPECT_TRUE(underlay->overlays().polygons.empty());
