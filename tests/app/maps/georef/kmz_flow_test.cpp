@@ -463,7 +463,7 @@ TEST(KmzExportFlow, TheImageBudgetIs200MiBInclusive) {
 TEST(KmzExportFlow, ThePendingMapsDialogCountsInAsciiDigits) {
     EXPECT_EQ(
         pendingMapsText(3),
-        QStringLiteral("বাকি 3টি ম্যাপও একই ব্রাউজার/Quillmark অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। "
+        QStringLiteral("বাকি 3টি ম্যাপও একই ব্রাউজার/Pro অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। "
                        "এরপর সব ম্যাপ এক KMZ-এ সেভ হবে। প্রজেক্ট ড্রাফট রাখতে সেভ করুন।"));
     EXPECT_EQ(kmzDocumentName(QString()), "Mouza Map Overlay");
     EXPECT_EQ(kmzDocumentName(QStringLiteral("a.b.pdf")), "a.b.pdf");
