@@ -628,7 +628,7 @@ void GeorefScreenState::moveSatelliteHandle(QPointF delta) {
 }
 
 void GeorefScreenState::pickGeorefHandle(const maps::GeoPosition& position) {
-    if (step_ != GeorefMode::style || building_) return;
+    if (step_ != GeorefMode::style) return;
     const QPointF pressed = screenOfPosition(position);
     std::optional<int> best;
     double bestDistance = kHandlePickRadiusSquared;
@@ -643,7 +643,10 @@ void GeorefScreenState::pickGeorefHandle(const maps::GeoPosition& position) {
         }
     }
     if (!best) return;
+    // A long press is a move: the picked point is unlocked, not a new one placed.
     selectedSatellite_ = best;
+    unlocked_ = true;
+    newPoint_ = false;
     markNeedsRebuild();
 }
 

@@ -387,9 +387,16 @@ TEST(GeorefScreen, LongPressPicksTheNearestHandleInTheRefineStep) {
     ASSERT_TRUE(pumpUntil([&] { return !f.state->building(); }, 20000));
     pumpTurns();
     aimCamera();
-    // The handle stands 16 px above its point; a press within 36 px of it picks the point.
+    // The handle stands 16 px above its point; a press within 36 px of it picks the point,
+    // which can then be moved: editing goes on and placing a new point off.
+    ASSERT_FALSE(f.state->unlocked());
     f.state->pickGeorefHandle(pressAt({20, -30}));
     EXPECT_EQ(f.state->selectedSatellitePoint(), 0);
+    EXPECT_TRUE(f.state->unlocked());
+    f.state->setNewPoint(true);
+    f.state->pickGeorefHandle(pressAt({20, -30}));
+    EXPECT_TRUE(f.state->unlocked());
+    EXPECT_FALSE(f.state->newPoint());
     f.state->onSatelliteMapTap(kGround[2]);
     EXPECT_FALSE(f.state->selectedSatellitePoint().has_value());
     // 40 px from the handle: nothing.
