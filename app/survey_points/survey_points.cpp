@@ -34,20 +34,15 @@ std::optional<SurveyPoint> surveyPointFromJson(const Json& value) {
         return it != value.end() && it->is_number() ? std::optional<double>(it->get<double>())
                                                     : std::nullopt;
     };
+    // Whatever a text key holds, as its text: a number as written, a flag as true or false;
+    // missing or null is an empty text.
     auto text = [&value](const char* key) -> std::string {
         auto it = value.find(key);
-        return it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
+        if (it == value.end() || it->is_null()) return std::string();
+        return it->is_string() ? it->get<std::string>() : it->dump();
     };
     SurveyPoint point;
-    auto id = value.find("id");
-    if (id == value.end()) return std::nullopt;
-    if (id->is_string()) {
-        point.id = id->get<std::string>();
-    } else if (id->is_number()) {
-        point.id = id->dump();
-    } else {
-        return std::nullopt;
-    }
+    point.id = text("id");
     const auto easting = number("easting");
     const auto northing = number("northing");
     if (!easting || !northing) return std::nullopt;

@@ -35,7 +35,8 @@ struct SurveyPoint {
 };
 
 nlohmann::ordered_json surveyPointJson(const SurveyPoint& point);
-// None without a text or number "id" and numeric "easting" and "northing".
+// None without numeric "easting" and "northing"; "id", "description" and "group" are the text
+// of whatever they hold (empty when missing).
 std::optional<SurveyPoint> surveyPointFromJson(const nlohmann::ordered_json& value);
 nlohmann::ordered_json surveyPointsJson(const std::vector<SurveyPoint>& points);
 // The readable entries of a "surveyPoints" list (anything else gives none); a packed list reads

@@ -447,10 +447,11 @@ std::vector<QPointF> surveyPreviewPositions(const std::vector<ParsedPoint>& poin
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    // Spans of no width count as a hair's breadth, so coinciding points start the fitted square.
-    const double w = std::max(maxX - minX, 1e-9);
-    const double h = std::max(maxY - minY, 1e-9);
-    const double s = std::min((width - 36) / w, (height - 36) / h);
+    // Spans of no width count as a hair's breadth for the scale only; the margins take the real
+    // spans, so points that all coincide stand at the centre of the box.
+    const double w = maxX - minX;
+    const double h = maxY - minY;
+    const double s = std::min((width - 36) / std::max(w, 1e-9), (height - 36) / std::max(h, 1e-9));
     const double left = (width - w * s) / 2;
     const double top = (height - h * s) / 2;
     at.reserve(points.size());

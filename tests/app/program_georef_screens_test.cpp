@@ -303,13 +303,18 @@ TEST_F(ProgramGeorefScreensTest, ThePreviewStepsEditSwitchTurnsItsSegmentGreenWi
     ASSERT_TRUE(pumpUntil([&] { return adding->property("active").toBool(); }));
     EXPECT_TRUE(moving->property("active").toBool());
 
-    // A long press on the first pin selects it: the status card shows the open lock in orange
-    // and the orange "এখানে বসান" with its add-location icon.
+    // A long press on the first pin selects it for moving, which ends adding; "নতুন" again
+    // places beside it: the status card shows the open lock in orange and the orange
+    // "এখানে বসান" with its add-location icon.
     const QPoint pin = c + QPoint(-150, -90) - QPoint(0, 12);
     QTest::mousePress(map, Qt::LeftButton, Qt::NoModifier, pin);
     const bool cardShown = pumpUntil([] { return findShown(QStringLiteral("mouza-status-card")); });
     QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, pin);
     ASSERT_TRUE(cardShown) << shownKeys();
+    ASSERT_TRUE(pumpUntil([&] { return !adding->property("active").toBool(); }));
+    EXPECT_TRUE(moving->property("active").toBool());
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(adding, adding->rect().center()));
+    ASSERT_TRUE(pumpUntil([&] { return adding->property("active").toBool(); }));
     auto* tile = qobject_cast<QLabel*>(waitShown(QStringLiteral("mouza-status-lock-tile")));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->size(), QSize(38, 38));
@@ -320,6 +325,11 @@ TEST_F(ProgramGeorefScreensTest, ThePreviewStepsEditSwitchTurnsItsSegmentGreenWi
     ASSERT_NE(place, nullptr);
     EXPECT_FALSE(place->icon().isNull());
     pumpTurns(10);
+    if (QWidget* growing = findShown(QStringLiteral("mouza-status-card"))) {
+        auto* grow =
+            growing->findChild<QVariantAnimation*>(QStringLiteral("mouza-status-card-resize"));
+        if (grow) pumpUntil([&] { return grow->state() == QAbstractAnimation::Stopped; });
+    }
     shoot(QStringLiteral("georef-status-card-adding"));
 
     // "নতুন" again ends adding: the card loses its place button and shrinks over 180 ms.

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <map>
 #include <numbers>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -116,297 +117,352 @@ KmlRing ringOf(const std::vector<GeoPoint>& points) {
     return ring;
 }
 
+// The markup as a small element tree: elements by local name (a prefix such as "gx:" is passed
+// over, declared or not) with their attributes, and text runs in the order they came. The tree
+// is built without recursion; every walk over it recurses per level, so documents that nest
+// deeper than the markup limit are refused while they are read.
+struct XmlNode {
+    QString name;                                         // local name; empty for a text run
+    QString text;                                         // a text run's characters
+    std::vector<std::pair<QString, QString>> attributes;  // qualified name, value
+    std::vector<XmlNode> children;
+
+    bool isElement() const { return !name.isEmpty(); }
+    std::optional<QString> attribute(const char* key) const {
+        for (const auto& [name, value] : attributes) {
+            if (name == QLatin1String(key)) return value;
+        }
+        return std::nullopt;
+    }
+    // The first direct child element of that local name.
+    const XmlNode* child(QLatin1String local) const {
+        for (const XmlNode& c : children) {
+            if (c.isElement() && c.name == local) return &c;
+        }
+        return nullptr;
+    }
+    void appendText(QString& out) const {
+        for (const XmlNode& c : children) {
+            if (c.isElement())
+                c.appendText(out);
+            else
+                out += c.text;
+        }
+    }
+    // All text inside, joined and trimmed.
+    QString allText() const {
+        QString out;
+        appendText(out);
+        return out.trimmed();
+    }
+};
+
+// How deep any element may lie, counted from the root; Documents, Folders and MultiGeometries
+// (which the feature and geometry readers take one level per call) are held to the markup limit
+// of their own.
+constexpr int kMaxElementDepth = 4 * kMaxMarkupNesting;
+// How many elements and text runs one document may hold: far beyond any real KML, and a bound
+// on the memory the tree takes.
+constexpr std::size_t kMaxXmlNodes = 5'000'000;
+
+bool isContainer(QStringView local) {
+    return local == QLatin1String("Document") || local == QLatin1String("Folder") ||
+           local == QLatin1String("MultiGeometry");
+}
+
+QString localName(QStringView qualified) {
+    const qsizetype colon = qualified.lastIndexOf(QLatin1Char(':'));
+    return (colon < 0 ? qualified : qualified.mid(colon + 1)).toString();
+}
+
+XmlNode readXmlTree(const QString& text) {
+    QXmlStreamReader xml(text);
+    // Prefixes are read as part of the name and dropped: a file that uses "gx:" without
+    // declaring it is still read.
+    xml.setNamespaceProcessing(false);
+    XmlNode root;
+    bool haveRoot = false;
+    std::vector<XmlNode*> open;
+    int containers = 0;
+    std::vector<bool> containerAt;
+    std::size_t nodes = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if ((token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Characters) &&
+            ++nodes > kMaxXmlNodes) {
+            throw KmlFormatError("KML too large");
+        }
+        if (token == QXmlStreamReader::StartElement) {
+            const QString local = localName(xml.qualifiedName());
+            const bool container = isContainer(local);
+            if (static_cast<int>(open.size()) >= kMaxElementDepth ||
+                (container && containers + 1 > kMaxMarkupNesting)) {
+                throw KmlFormatError("KML nested too deeply");
+            }
+            XmlNode* node = nullptr;
+            if (open.empty()) {
+                node = &root;
+                haveRoot = true;
+            } else {
+                node = &open.back()->children.emplace_back();
+            }
+            node->name = local;
+            for (const QXmlStreamAttribute& a : xml.attributes()) {
+                node->attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
+            }
+            open.push_back(node);
+            containerAt.push_back(container);
+            if (container) ++containers;
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (containerAt.back()) --containers;
+            containerAt.pop_back();
+            open.pop_back();
+        } else if (token == QXmlStreamReader::Characters && !open.empty()) {
+            XmlNode& run = open.back()->children.emplace_back();
+            run.text = xml.text().toString();
+        }
+    }
+    if (xml.hasError()) {
+        throw KmlFormatError("KML পড়া যায়নি: " + xml.errorString().toStdString());
+    }
+    if (!haveRoot) throw KmlFormatError("KML পড়া যায়নি: no root element");
+    return root;
+}
+
+// A child's text: absent without such a child.
+std::optional<QString> childText(const XmlNode& element, const char* local) {
+    const XmlNode* c = element.child(QLatin1String(local));
+    if (!c) return std::nullopt;
+    return c->allText();
+}
+
+std::optional<double> childNumber(const XmlNode& element, const char* local) {
+    const auto text = childText(element, local);
+    if (!text) return std::nullopt;
+    return parseNumber(*text);
+}
+
+bool childFlag(const XmlNode& element, const char* local) {
+    return parseFlag(childText(element, local).value_or(QString()));
+}
+
+std::vector<GeoPoint> coordinatesOf(const XmlNode* element) {
+    if (!element) return {};
+    const auto text = childText(*element, "coordinates");
+    if (!text) return {};
+    return parseCoordinates(*text);
+}
+
 class KmlParser {
   public:
-    explicit KmlParser(const QString& text) : xml_(text) {}
-
-    // Folders and multi-geometries are read, and later walked, one call per level: a file that
-    // nests them deeper than the markup limit is refused instead of overflowing the stack.
-    class Nesting {
-      public:
-        explicit Nesting(int& depth) : depth_(depth) {
-            if (++depth_ > kMaxMarkupNesting) {
-                --depth_;
-                throw KmlReadError("KML nested too deeply");
+    KmlDocument parse(const XmlNode& root) {
+        const XmlNode* top = &root;
+        if (root.name == QLatin1String("kml")) {
+            top = nullptr;
+            for (const XmlNode& c : root.children) {
+                if (c.name == QLatin1String("Document") || c.name == QLatin1String("Folder") ||
+                    c.name == QLatin1String("Placemark") ||
+                    c.name == QLatin1String("GroundOverlay")) {
+                    top = &c;
+                    break;
+                }
             }
+            // A kml root with no feature gives an empty document, its styles unread too.
+            if (!top) return {};
         }
-        ~Nesting() { --depth_; }
-        Nesting(const Nesting&) = delete;
-        Nesting& operator=(const Nesting&) = delete;
-
-      private:
-        int& depth_;
-    };
-
-    KmlDocument parse() {
-        if (!xml_.readNextStartElement() || xml_.name() != QLatin1String("kml")) {
-            throw KmlReadError("not a KML document");
-        }
-        bool sawDocument = false;
-        while (xml_.readNextStartElement()) {
-            if (xml_.name() == QLatin1String("Document") && !sawDocument) {
-                sawDocument = true;
-                readContainer(document_.features, true);
-            } else if (!readFeatureInto(document_.features)) {
-                xml_.skipCurrentElement();
+        for (const XmlNode& c : root.children) collectStyles(c);
+        resolveStyleMaps();
+        if (top->name == QLatin1String("Document")) {
+            document_.name = childText(*top, "name").value_or(QString()).toStdString();
+            document_.description =
+                childText(*top, "description").value_or(QString()).toStdString();
+            for (const XmlNode& c : top->children) {
+                if (c.isElement()) readFeatureInto(c, document_.features);
             }
-        }
-        if (xml_.hasError()) {
-            throw KmlReadError("KML পড়া যায়নি: " + xml_.errorString().toStdString());
+        } else {
+            readFeatureInto(*top, document_.features);
         }
         return std::move(document_);
     }
 
   private:
-    // All the text below the element, trimmed.
-    QString text() {
-        return xml_.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-    }
-
-    // Whether this child element is the first of its name under the element being read: the
-    // readers take the first, as a child lookup by name does, and pass over the others.
-    static bool firstOf(std::set<QString>& seen, QStringView name) {
-        return seen.insert(name.toString()).second;
-    }
-
-    // The element's own "id" attribute; without one, the next id of the document for `prefix`
-    // ("folder-1", "pm-2", ...). An id present but empty stays empty.
-    std::string featureId(const char* prefix) {
-        const QXmlStreamAttributes attributes = xml_.attributes();
-        if (attributes.hasAttribute(QLatin1String("id"))) {
-            return attributes.value(QLatin1String("id")).toString().toStdString();
+    // Shared styles: every Style with an id and every StyleMap, at any depth, in document order.
+    void collectStyles(const XmlNode& element) {
+        if (!element.isElement()) return;
+        if (element.name == QLatin1String("Style")) {
+            KmlStyle style = readStyle(element);
+            if (style.id && !style.id->empty()) putStyle(std::move(style));
+        } else if (element.name == QLatin1String("StyleMap")) {
+            readStyleMap(element);
         }
-        return std::string(prefix) + "-" + std::to_string(++idCounter_);
+        for (const XmlNode& c : element.children) collectStyles(c);
     }
 
-    // Reads the children of a Document or Folder; `top` takes name and description into the
-    // document itself.
-    void readContainer(std::vector<KmlFeature>& into, bool top, KmlFeature* folder = nullptr) {
-        const Nesting level(depth_);
-        std::set<QString> seen;
-        while (xml_.readNextStartElement()) {
-            const auto name = xml_.name();
-            if (top && name == QLatin1String("name")) {
-                if (firstOf(seen, name)) document_.name = text().toStdString();
-                else xml_.skipCurrentElement();
-            } else if (top && name == QLatin1String("description")) {
-                if (firstOf(seen, name)) document_.description = text().toStdString();
-                else xml_.skipCurrentElement();
-            } else if (folder && readHeader(*folder, seen)) {
-            } else if (folder && name == QLatin1String("open")) {
-                if (firstOf(seen, name)) folder->open = parseFlag(text());
-                else xml_.skipCurrentElement();
-            } else if (name == QLatin1String("Style")) {
-                document_.styles.push_back(readStyle());
-            } else if (name == QLatin1String("StyleMap")) {
-                readStyleMap();
-            } else if (!readFeatureInto(into)) {
-                xml_.skipCurrentElement();
+    void putStyle(KmlStyle style) {
+        for (KmlStyle& existing : document_.styles) {
+            if (existing.id == style.id) {
+                existing = std::move(style);
+                return;
+            }
+        }
+        document_.styles.push_back(std::move(style));
+    }
+
+    bool hasStyle(const std::string& id) const {
+        return std::any_of(document_.styles.begin(), document_.styles.end(),
+                           [&id](const KmlStyle& s) { return s.id == id; });
+    }
+
+    // A style map's normal pair: a style URL is remembered as its target, an inline style is
+    // stored under the map's own id at once. The id may be empty; without one the map is passed.
+    void readStyleMap(const XmlNode& element) {
+        const auto id = element.attribute("id");
+        if (!id) return;
+        const std::string mapId = id->toStdString();
+        for (const XmlNode& pair : element.children) {
+            if (pair.name != QLatin1String("Pair")) continue;
+            const QString key = childText(pair, "key").value_or(QStringLiteral("normal"));
+            if (key != QLatin1String("normal")) continue;
+            if (const auto url = childText(pair, "styleUrl")) {
+                QString target = *url;
+                if (target.startsWith(QLatin1Char('#'))) target.remove(0, 1);
+                const auto known =
+                    std::find_if(targets_.begin(), targets_.end(),
+                                 [&mapId](const auto& entry) { return entry.first == mapId; });
+                if (known != targets_.end())
+                    known->second = target.toStdString();
+                else
+                    targets_.emplace_back(mapId, target.toStdString());
+            } else if (const XmlNode* inlineStyle = pair.child(QLatin1String("Style"))) {
+                KmlStyle style = readStyle(*inlineStyle);
+                style.id = mapId;
+                putStyle(std::move(style));
             }
         }
     }
 
-    bool readFeatureInto(std::vector<KmlFeature>& into) {
-        const auto name = xml_.name();
+    // Each style map takes a copy of its target under its own id, unless a style of that id
+    // is there already; a map that targets a map finds it only when that one came earlier.
+    void resolveStyleMaps() {
+        for (const auto& [mapId, target] : targets_) {
+            if (hasStyle(mapId)) continue;
+            for (const KmlStyle& style : document_.styles) {
+                if (style.id == target) {
+                    document_.styles.push_back(style.copyWith(mapId));
+                    break;
+                }
+            }
+        }
+    }
+
+    std::string featureId(const XmlNode& element, const char* prefix) {
+        if (const auto id = element.attribute("id")) return id->toStdString();
+        return std::string(prefix) + "-" + std::to_string(++idCounter_);
+    }
+
+    void readHeader(const XmlNode& element, KmlFeature& feature) {
+        feature.name = childText(element, "name").value_or(QString()).toStdString();
+        feature.description = childText(element, "description").value_or(QString()).toStdString();
+        feature.visible = childFlag(element, "visibility");
+    }
+
+    void readFeatureInto(const XmlNode& element, std::vector<KmlFeature>& into) {
+        const QString& name = element.name;
         if (name == QLatin1String("Folder") || name == QLatin1String("Document")) {
             KmlFeature folder(KmlFeature::Kind::folder);
-            folder.id = featureId("folder");
-            readContainer(folder.features, false, &folder);
+            folder.id = featureId(element, "folder");
+            readHeader(element, folder);
+            folder.open = childFlag(element, "open");
+            for (const XmlNode& c : element.children) {
+                if (c.isElement()) readFeatureInto(c, folder.features);
+            }
             into.push_back(std::move(folder));
-            return true;
-        }
-        if (name == QLatin1String("Placemark")) {
-            into.push_back(readPlacemark());
-            return true;
-        }
-        if (name == QLatin1String("GroundOverlay")) {
+        } else if (name == QLatin1String("Placemark")) {
+            into.push_back(readPlacemark(element));
+        } else if (name == QLatin1String("GroundOverlay")) {
+            KmlFeature overlay = readGroundOverlay(element);
             // An overlay with neither a whole box nor a quad has no place: it is left out.
-            KmlFeature overlay = readGroundOverlay();
             if (overlay.box || overlay.quad) into.push_back(std::move(overlay));
-            return true;
+        } else if (name == QLatin1String("NetworkLink")) {
+            into.push_back(readNetworkLink(element));
         }
-        if (name == QLatin1String("NetworkLink")) {
-            into.push_back(readNetworkLink());
-            return true;
-        }
-        return false;
     }
 
     // A link to another KML becomes a folder that holds the link's target in `href` until the
     // KMZ reader puts the linked document's features into it; a link left unfilled is dropped.
-    KmlFeature readNetworkLink() {
+    KmlFeature readNetworkLink(const XmlNode& element) {
         KmlFeature link(KmlFeature::Kind::folder);
-        link.id = xml_.attributes().value(QLatin1String("id")).toString().toStdString();
-        std::set<QString> seen;
-        while (xml_.readNextStartElement()) {
-            const auto name = xml_.name();
-            if (readHeader(link, seen)) continue;
-            if (name == QLatin1String("open")) {
-                link.open = parseFlag(text());
-            } else if (name == QLatin1String("Link") || name == QLatin1String("Url")) {
-                while (xml_.readNextStartElement()) {
-                    if (xml_.name() == QLatin1String("href")) {
-                        link.href = text().trimmed().toStdString();
-                    } else {
-                        xml_.skipCurrentElement();
-                    }
-                }
-            } else {
-                xml_.skipCurrentElement();
-            }
-        }
+        link.id = element.attribute("id").value_or(QString()).toStdString();
+        readHeader(element, link);
+        link.open = childFlag(element, "open");
+        const XmlNode* target = element.child(QLatin1String("Link"));
+        if (!target) target = element.child(QLatin1String("Url"));
+        if (target) link.href = childText(*target, "href").value_or(QString()).toStdString();
         if (link.href.empty()) link.href = kUnresolvableLink;
         return link;
     }
 
-    // Name, visibility and description of any feature (the first of each); false for other
-    // elements.
-    bool readHeader(KmlFeature& feature, std::set<QString>& seen) {
-        const auto name = xml_.name();
-        const bool header = name == QLatin1String("name") ||
-                            name == QLatin1String("description") ||
-                            name == QLatin1String("visibility");
-        if (!header) return false;
-        if (!firstOf(seen, name)) {
-            xml_.skipCurrentElement();
-        } else if (name == QLatin1String("name")) {
-            feature.name = text().toStdString();
-        } else if (name == QLatin1String("description")) {
-            feature.description = text().toStdString();
-        } else {
-            feature.visible = parseFlag(text());
-        }
-        return true;
-    }
-
-    KmlStyle readStyle() {
+    static KmlStyle readStyle(const XmlNode& element) {
         KmlStyle style;
-        const QString id = xml_.attributes().value(QLatin1String("id")).toString();
-        if (!id.isEmpty()) style.id = id.toStdString();
-        while (xml_.readNextStartElement()) {
-            const auto name = xml_.name();
-            if (name == QLatin1String("IconStyle")) {
-                KmlIconStyle icon;
-                while (xml_.readNextStartElement()) {
-                    if (xml_.name() == QLatin1String("color")) {
-                        icon.colour = parseColour(text());
-                    } else if (xml_.name() == QLatin1String("scale")) {
-                        icon.scale = parseNumber(text()).value_or(1);
-                    } else if (xml_.name() == QLatin1String("Icon")) {
-                        while (xml_.readNextStartElement()) {
-                            if (xml_.name() == QLatin1String("href")) {
-                                icon.href = text().trimmed().toStdString();
-                            } else {
-                                xml_.skipCurrentElement();
-                            }
-                        }
-                    } else {
-                        xml_.skipCurrentElement();
-                    }
-                }
-                style.icon = icon;
-            } else if (name == QLatin1String("LineStyle")) {
-                KmlLineStyle line;
-                while (xml_.readNextStartElement()) {
-                    if (xml_.name() == QLatin1String("color")) {
-                        line.colour = parseColour(text()).value_or(line.colour);
-                    } else if (xml_.name() == QLatin1String("width")) {
-                        line.width = parseNumber(text()).value_or(1);
-                    } else {
-                        xml_.skipCurrentElement();
-                    }
-                }
-                style.line = line;
-            } else if (name == QLatin1String("PolyStyle")) {
-                KmlPolyStyle poly;
-                while (xml_.readNextStartElement()) {
-                    if (xml_.name() == QLatin1String("color")) {
-                        poly.colour = parseColour(text()).value_or(poly.colour);
-                    } else if (xml_.name() == QLatin1String("fill")) {
-                        poly.fill = parseFlag(text());
-                    } else if (xml_.name() == QLatin1String("outline")) {
-                        poly.outline = parseFlag(text());
-                    } else {
-                        xml_.skipCurrentElement();
-                    }
-                }
-                style.poly = poly;
-            } else if (name == QLatin1String("LabelStyle")) {
-                KmlLabelStyle label;
-                while (xml_.readNextStartElement()) {
-                    if (xml_.name() == QLatin1String("color")) {
-                        label.colour = parseColour(text()).value_or(label.colour);
-                    } else if (xml_.name() == QLatin1String("scale")) {
-                        label.scale = parseNumber(text()).value_or(1);
-                    } else {
-                        xml_.skipCurrentElement();
-                    }
-                }
-                style.label = label;
-            } else {
-                xml_.skipCurrentElement();
+        if (const auto id = element.attribute("id")) style.id = id->toStdString();
+        if (const XmlNode* e = element.child(QLatin1String("IconStyle"))) {
+            KmlIconStyle icon;
+            if (const auto text = childText(*e, "color")) icon.colour = parseColour(*text);
+            icon.scale = childNumber(*e, "scale").value_or(1);
+            if (const XmlNode* i = e->child(QLatin1String("Icon"))) {
+                if (const auto href = childText(*i, "href")) icon.href = href->toStdString();
             }
+            style.icon = icon;
+        }
+        if (const XmlNode* e = element.child(QLatin1String("LineStyle"))) {
+            KmlLineStyle line;
+            if (const auto text = childText(*e, "color")) {
+                line.colour = parseColour(*text).value_or(line.colour);
+            }
+            line.width = childNumber(*e, "width").value_or(1);
+            style.line = line;
+        }
+        if (const XmlNode* e = element.child(QLatin1String("PolyStyle"))) {
+            KmlPolyStyle poly;
+            if (const auto text = childText(*e, "color")) {
+                poly.colour = parseColour(*text).value_or(poly.colour);
+            }
+            poly.fill = childFlag(*e, "fill");
+            poly.outline = childFlag(*e, "outline");
+            style.poly = poly;
+        }
+        if (const XmlNode* e = element.child(QLatin1String("LabelStyle"))) {
+            KmlLabelStyle label;
+            if (const auto text = childText(*e, "color")) {
+                label.colour = parseColour(*text).value_or(label.colour);
+            }
+            label.scale = childNumber(*e, "scale").value_or(1);
+            style.label = label;
         }
         return style;
     }
 
-    void readStyleMap() {
-        const std::string id =
-            xml_.attributes().value(QLatin1String("id")).toString().toStdString();
-        std::string normal;
-        while (xml_.readNextStartElement()) {
-            if (xml_.name() != QLatin1String("Pair")) {
-                xml_.skipCurrentElement();
-                continue;
-            }
-            QString key;
-            QString url;
-            while (xml_.readNextStartElement()) {
-                if (xml_.name() == QLatin1String("key")) {
-                    key = text().trimmed();
-                } else if (xml_.name() == QLatin1String("styleUrl")) {
-                    url = text().trimmed();
-                } else if (xml_.name() == QLatin1String("Style")) {
-                    // An inline style of the pair becomes a shared style of its own.
-                    KmlStyle style = readStyle();
-                    if (!style.id) style.id = id + "-inline-" + std::to_string(++inlineCount_);
-                    url = QString::fromStdString(*style.id);
-                    document_.styles.push_back(std::move(style));
-                } else {
-                    xml_.skipCurrentElement();
-                }
-            }
-            if (key == QLatin1String("normal")) {
-                if (url.startsWith(QLatin1Char('#'))) url.remove(0, 1);
-                normal = url.toStdString();
-            }
-        }
-        if (!id.empty() && !normal.empty()) document_.styleMaps.emplace_back(id, normal);
-    }
-
-    KmlFeature readPlacemark() {
+    KmlFeature readPlacemark(const XmlNode& element) {
         KmlFeature placemark(KmlFeature::Kind::placemark);
-        placemark.id = featureId("pm");
-        std::set<QString> seen;
-        while (xml_.readNextStartElement()) {
-            const auto name = xml_.name();
-            if (readHeader(placemark, seen)) continue;
-            const bool first = firstOf(seen, name);
-            if (name == QLatin1String("styleUrl") && first) {
-                QString url = text();
-                if (url.startsWith(QLatin1Char('#'))) url.remove(0, 1);
-                if (!url.isEmpty()) placemark.styleUrl = url.toStdString();
-            } else if (name == QLatin1String("Style") && first) {
-                // A style with nothing the map draws (a balloon style alone) is no style.
-                KmlStyle style = readStyle();
-                if (style.hasSubStyle()) placemark.style = std::move(style);
-            } else if (name == QLatin1String("ExtendedData") && first) {
-                readExtendedData(placemark.extendedData);
-            } else if (!placemark.geometry) {
-                // The first child that is a geometry is the placemark's.
-                placemark.geometry = readGeometry();
-            } else {
-                xml_.skipCurrentElement();
+        placemark.id = featureId(element, "pm");
+        readHeader(element, placemark);
+        if (auto url = childText(element, "styleUrl"); url && !url->isEmpty()) {
+            if (url->startsWith(QLatin1Char('#'))) url->remove(0, 1);
+            placemark.styleUrl = url->toStdString();
+        }
+        if (const XmlNode* s = element.child(QLatin1String("Style"))) {
+            // A style with nothing the map draws (a balloon style alone) is no style.
+            KmlStyle style = readStyle(*s);
+            if (style.hasSubStyle()) placemark.style = std::move(style);
+        }
+        if (const XmlNode* data = element.child(QLatin1String("ExtendedData"))) {
+            readExtendedData(*data, placemark.extendedData);
+        }
+        for (const XmlNode& c : element.children) {
+            if (!c.isElement()) continue;
+            if (auto geometry = readGeometry(c)) {
+                placemark.geometry = std::move(geometry);
+                break;
             }
         }
         return placemark;
@@ -414,8 +470,8 @@ class KmlParser {
 
     // Every Data (its name and value) and SimpleData (its name and own text) at any depth; a
     // later entry of a name replaces the earlier one.
-    void readExtendedData(std::vector<std::pair<std::string, std::string>>& into) {
-        const Nesting level(depth_);
+    static void readExtendedData(const XmlNode& element,
+                                 std::vector<std::pair<std::string, std::string>>& into) {
         const auto keep = [&into](std::string key, std::string value) {
             for (auto& entry : into) {
                 if (entry.first == key) {
@@ -425,71 +481,40 @@ class KmlParser {
             }
             into.emplace_back(std::move(key), std::move(value));
         };
-        while (xml_.readNextStartElement()) {
-            const auto name = xml_.name();
-            const QXmlStreamAttributes attributes = xml_.attributes();
-            const bool named = attributes.hasAttribute(QLatin1String("name"));
-            const std::string key = attributes.value(QLatin1String("name")).toString().toStdString();
-            if (name == QLatin1String("SimpleData")) {
-                const std::string value = text().toStdString();
-                if (named) keep(key, value);
-            } else if (name == QLatin1String("Data")) {
-                std::optional<std::string> value;
-                const Nesting inner(depth_);
-                while (xml_.readNextStartElement()) {
-                    if (xml_.name() == QLatin1String("value") && !value) {
-                        value = text().toStdString();
-                    } else {
-                        xml_.skipCurrentElement();
-                    }
+        for (const XmlNode& c : element.children) {
+            if (!c.isElement()) continue;
+            const auto key = c.attribute("name");
+            if (c.name == QLatin1String("Data") && key) {
+                if (const auto value = childText(c, "value")) {
+                    keep(key->toStdString(), value->toStdString());
                 }
-                if (named && value) keep(key, *value);
-            } else {
-                readExtendedData(into);
+            } else if (c.name == QLatin1String("SimpleData") && key) {
+                keep(key->toStdString(), c.allText().toStdString());
             }
+            readExtendedData(c, into);
         }
     }
 
-    // The "coordinates" of the element being read (the first such child), the rest passed over.
-    std::vector<GeoPoint> readCoordinatesChild(bool* tessellate = nullptr) {
-        std::vector<GeoPoint> points;
-        bool found = false;
-        std::set<QString> seen;
-        while (xml_.readNextStartElement()) {
-            const auto name = xml_.name();
-            if (name == QLatin1String("coordinates") && !found) {
-                found = true;
-                points = parseCoordinates(text());
-            } else if (tessellate && name == QLatin1String("tessellate") && firstOf(seen, name)) {
-                *tessellate = parseFlag(text());
-            } else {
-                xml_.skipCurrentElement();
-            }
-        }
-        return points;
-    }
-
-    // A geometry element, or null (the element read past) for anything else and for a geometry
-    // without points.
-    std::unique_ptr<KmlGeometry> readGeometry() {
-        const auto name = xml_.name();
+    // A geometry element, or null for anything else and for a geometry without points.
+    static std::unique_ptr<KmlGeometry> readGeometry(const XmlNode& element) {
+        const QString& name = element.name;
         if (name == QLatin1String("Point")) {
-            const std::vector<GeoPoint> points = readCoordinatesChild();
+            const std::vector<GeoPoint> points = coordinatesOf(&element);
             if (points.empty()) return nullptr;
             return std::make_unique<KmlPoint>(kmlCoordinate(points.front()));
         }
         if (name == QLatin1String("LineString") || name == QLatin1String("LinearRing")) {
-            bool tessellate = true;
-            const std::vector<GeoPoint> points = readCoordinatesChild(&tessellate);
+            const std::vector<GeoPoint> points = coordinatesOf(&element);
             if (points.empty()) return nullptr;
-            return std::make_unique<KmlLineString>(ringOf(points), tessellate);
+            return std::make_unique<KmlLineString>(ringOf(points),
+                                                   childFlag(element, "tessellate"));
         }
-        if (name == QLatin1String("Polygon")) return readPolygon();
+        if (name == QLatin1String("Polygon")) return readPolygon(element);
         if (name == QLatin1String("MultiGeometry")) {
-            const Nesting level(depth_);
             std::vector<std::unique_ptr<KmlGeometry>> members;
-            while (xml_.readNextStartElement()) {
-                if (auto member = readGeometry()) members.push_back(std::move(member));
+            for (const XmlNode& c : element.children) {
+                if (!c.isElement()) continue;
+                if (auto member = readGeometry(c)) members.push_back(std::move(member));
             }
             if (members.empty()) return nullptr;
             // One member is that geometry itself.
@@ -498,131 +523,98 @@ class KmlParser {
             multi->geometries = std::move(members);
             return multi;
         }
-        xml_.skipCurrentElement();
         return nullptr;
     }
 
     // The outer ring from the first outerBoundaryIs (else a LinearRing right inside the
     // Polygon), the inner rings of three points or more, each without a repeated closing point.
-    std::unique_ptr<KmlGeometry> readPolygon() {
+    static std::unique_ptr<KmlGeometry> readPolygon(const XmlNode& element) {
         std::vector<GeoPoint> outer;
-        std::vector<GeoPoint> direct;
-        bool outerSeen = false;
-        bool directSeen = false;
-        bool tessellateSeen = false;
-        bool tessellate = true;
+        if (const XmlNode* boundary = element.child(QLatin1String("outerBoundaryIs"))) {
+            outer = coordinatesOf(boundary->child(QLatin1String("LinearRing")));
+        }
+        if (outer.empty()) outer = coordinatesOf(element.child(QLatin1String("LinearRing")));
+        if (outer.empty()) return nullptr;
         std::vector<KmlRing> inner;
-        const auto ringsOf = [this](bool firstOnly) {
-            std::vector<std::vector<GeoPoint>> rings;
-            while (xml_.readNextStartElement()) {
-                if (xml_.name() == QLatin1String("LinearRing") && (!firstOnly || rings.empty())) {
-                    rings.push_back(readCoordinatesChild());
-                } else {
-                    xml_.skipCurrentElement();
-                }
-            }
-            return rings;
-        };
-        while (xml_.readNextStartElement()) {
-            const auto part = xml_.name();
-            if (part == QLatin1String("tessellate") && !tessellateSeen) {
-                tessellateSeen = true;
-                tessellate = parseFlag(text());
-            } else if (part == QLatin1String("outerBoundaryIs") && !outerSeen) {
-                outerSeen = true;
-                const auto rings = ringsOf(true);
-                if (!rings.empty()) outer = rings.front();
-            } else if (part == QLatin1String("innerBoundaryIs")) {
-                for (const auto& ring : ringsOf(false)) {
-                    if (ring.size() >= 3) inner.push_back(ringOf(dropClosingPoint(ring)));
-                }
-            } else if (part == QLatin1String("LinearRing") && !directSeen) {
-                directSeen = true;
-                direct = readCoordinatesChild();
-            } else {
-                xml_.skipCurrentElement();
+        for (const XmlNode& boundary : element.children) {
+            if (boundary.name != QLatin1String("innerBoundaryIs")) continue;
+            for (const XmlNode& ring : boundary.children) {
+                if (ring.name != QLatin1String("LinearRing")) continue;
+                const std::vector<GeoPoint> points = coordinatesOf(&ring);
+                if (points.size() >= 3) inner.push_back(ringOf(dropClosingPoint(points)));
             }
         }
-        if (outer.empty()) outer = std::move(direct);
-        if (outer.empty()) return nullptr;
         return std::make_unique<KmlPolygon>(ringOf(dropClosingPoint(std::move(outer))),
-                                            std::move(inner), tessellate);
+                                            std::move(inner), childFlag(element, "tessellate"));
     }
 
-    KmlFeature readGroundOverlay() {
+    KmlFeature readGroundOverlay(const XmlNode& element) {
         KmlFeature overlay(KmlFeature::Kind::groundOverlay);
-        overlay.id = featureId("go");
-        std::set<QString> seen;
-        while (xml_.readNextStartElement()) {
-            const auto name = xml_.name();
-            if (readHeader(overlay, seen)) continue;
-            if (!firstOf(seen, name)) {
-                xml_.skipCurrentElement();
-            } else if (name == QLatin1String("color")) {
-                overlay.colour = parseColour(text()).value_or(overlay.colour);
-            } else if (name == QLatin1String("drawOrder")) {
-                // Halves away from zero; what is no number is 0.
-                const double order = std::round(parseNumber(text()).value_or(0));
-                overlay.drawOrder = static_cast<int>(std::clamp(order, -2.0e9, 2.0e9));
-            } else if (name == QLatin1String("Icon")) {
-                bool hrefSeen = false;
-                while (xml_.readNextStartElement()) {
-                    if (xml_.name() == QLatin1String("href") && !hrefSeen) {
-                        hrefSeen = true;
-                        overlay.href = text().toStdString();
-                    } else {
-                        xml_.skipCurrentElement();
-                    }
-                }
-            } else if (name == QLatin1String("LatLonBox")) {
-                // Taken only with all four edges; the rotation is 0 when it is missing.
-                std::map<QString, double> edges;
-                while (xml_.readNextStartElement()) {
-                    const QString side = xml_.name().toString();
-                    const std::optional<double> value = parseNumber(text());
-                    if (value && !edges.count(side)) edges[side] = *value;
-                }
-                const auto edge = [&edges](const char* side) {
-                    const auto it = edges.find(QString::fromLatin1(side));
-                    return it == edges.end() ? std::optional<double>() : it->second;
-                };
-                if (edge("north") && edge("south") && edge("east") && edge("west")) {
-                    overlay.box = KmlLatLonBox{*edge("north"), *edge("south"), *edge("east"),
-                                               *edge("west"), edge("rotation").value_or(0)};
-                }
-            } else if (name == QLatin1String("LatLonQuad")) {
-                const std::vector<GeoPoint> points = readCoordinatesChild();
-                if (points.size() == 4) {
-                    overlay.quad = std::array<GeoPoint, 4>{points[0], points[1], points[2], points[3]};
-                }
-            } else {
-                xml_.skipCurrentElement();
+        overlay.id = featureId(element, "go");
+        if (const XmlNode* icon = element.child(QLatin1String("Icon"))) {
+            overlay.href = childText(*icon, "href").value_or(QString()).toStdString();
+        }
+        readHeader(element, overlay);
+        if (const auto text = childText(element, "color")) {
+            overlay.colour = parseColour(*text).value_or(overlay.colour);
+        }
+        if (const auto order = childNumber(element, "drawOrder")) {
+            // Halves away from zero.
+            overlay.drawOrder = static_cast<int>(std::clamp(std::round(*order), -2.0e9, 2.0e9));
+        }
+        if (const XmlNode* box = element.child(QLatin1String("LatLonBox"))) {
+            const auto north = childNumber(*box, "north");
+            const auto south = childNumber(*box, "south");
+            const auto east = childNumber(*box, "east");
+            const auto west = childNumber(*box, "west");
+            if (north && south && east && west) {
+                overlay.box = KmlLatLonBox{*north, *south, *east, *west,
+                                           childNumber(*box, "rotation").value_or(0)};
+            }
+        }
+        if (const XmlNode* quad = element.child(QLatin1String("LatLonQuad"))) {
+            const std::vector<GeoPoint> points = coordinatesOf(quad);
+            if (points.size() == 4) {
+                overlay.quad = std::array<GeoPoint, 4>{points[0], points[1], points[2], points[3]};
             }
         }
         return overlay;
     }
 
-    QXmlStreamReader xml_;
     KmlDocument document_;
-    int inlineCount_ = 0;
-    int depth_ = 0;
+    // Style maps and the id their normal pair names, in the order they were first met.
+    std::vector<std::pair<std::string, std::string>> targets_;
     // The document's counter of generated feature ids, shared by all prefixes.
     int idCounter_ = 0;
 };
 
-// KML bytes as text: strict UTF-8, or Latin-1 when they are not valid UTF-8 (whatever encoding
-// the declaration names), without a leading byte-order mark.
-QString decodeKmlText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    return text;
+}  // namespace
+
+KmlDocument parseKmlDocument(const std::string& text) {
+    QString markup = QString::fromStdString(text);
+    if (markup.startsWith(QChar(0xFEFF))) markup.remove(0, 1);
+    return KmlParser().parse(readXmlTree(markup));
 }
 
-KmlDocument parseKmlText(const QByteArray& bytes) {
-    return KmlParser(decodeKmlText(bytes)).parse();
+std::string normaliseKmzPath(const std::string& path) {
+    QString text = QString::fromStdString(path);
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    text = text.trimmed();
+    while (text.startsWith(QLatin1String("./"))) text.remove(0, 2);
+    while (text.startsWith(QLatin1Char('/'))) text.remove(0, 1);
+    return text.toLower().toStdString();
 }
+
+std::string decodeKmlText(std::span<const std::uint8_t> bytes) {
+    const char* data = reinterpret_cast<const char*>(bytes.data());
+    const auto size = static_cast<qsizetype>(bytes.size());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(QByteArrayView(data, size));
+    if (!utf8.hasError()) return std::string(data, bytes.size());
+    return QString::fromLatin1(data, size).toStdString();
+}
+
+namespace {
 
 void collectPoints(const KmlGeometry* geometry, std::vector<GeoPoint>& out) {
     if (!geometry) return;
@@ -702,38 +694,62 @@ std::string percentDecoded(const std::string& text) {
     return QByteArray::fromPercentEncoding(QByteArray::fromStdString(text)).toStdString();
 }
 
+// An entry's bytes with its checksum not held against it: a KMZ is read as Google Earth reads
+// it, and an entry that unpacks whole to its declared size is taken. Every other damage refuses
+// the archive.
+std::vector<std::uint8_t> unpackUnchecked(const ZipReader& zip, const ZipEntry& entry) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entry.size, 64u << 20)));
+    ZipEntryReader reader(zip, entry);
+    try {
+        for (auto chunk = reader.next(); !chunk.empty(); chunk = reader.next()) {
+            bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        }
+    } catch (const ZipFormatError&) {
+        // The size is checked before the checksum: a whole entry failed on its checksum alone.
+        if (bytes.size() != entry.size) throw;
+    }
+    return bytes;
+}
+
 KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
     try {
         ZipReader zip(bytes, kMaxKmzEntries);
         switch (checkDeclaredSizes(zip.entries(), {kMaxKmzEntryBytes, kMaxKmzTotalBytes})) {
             case ZipLimitBreach::entryTooLarge:
-                throw KmlReadError("KMZ entry too large");
+                throw KmlFormatError("KMZ entry too large");
             case ZipLimitBreach::totalTooLarge:
-                throw KmlReadError("KMZ too large");
+                throw KmlFormatError("KMZ too large");
             case ZipLimitBreach::none:
                 break;
         }
         std::map<std::string, const ZipEntry*> byName;
         std::map<std::string, const ZipEntry*> byLowerName;
+        // Every file entry by its normalised name, a later entry taking an earlier one's place.
+        std::map<std::string, const ZipEntry*> byNormalName;
         const ZipEntry* kml = nullptr;
-        std::string kmlPath;
+        bool docKml = false;
         for (const ZipEntry& entry : zip.entries()) {
             if (entry.isFolder()) continue;
             std::string name = entry.name;
             while (name.starts_with("./")) name.erase(0, 2);
             byName.emplace(name, &entry);
             byLowerName.emplace(lower(name), &entry);
-            const std::string low = lower(name);
-            if (low == "doc.kml" || (!kml && low.ends_with(".kml"))) {
+            byNormalName[normaliseKmzPath(entry.name)] = &entry;
+            // "doc.kml" at the top is the archive's KML; without it, the first KML file.
+            const std::string low = lower(entry.name);
+            if (!docKml && low == "doc.kml") {
                 kml = &entry;
-                kmlPath = name;
+                docKml = true;
+            } else if (!kml && low.ends_with(".kml")) {
+                kml = &entry;
             }
         }
-        if (!kml) throw KmlReadError("KMZ এর ভেতরে কোনো KML নেই");
+        if (!kml) throw KmlFormatError("KMZ এর ভেতরে কোনো KML নেই");
+        std::string kmlPath = kml->name;
+        while (kmlPath.starts_with("./")) kmlPath.erase(0, 2);
         const auto parseEntry = [&zip](const ZipEntry& entry) {
-            const auto text = zip.read(entry);
-            return parseKmlText(QByteArray(reinterpret_cast<const char*>(text.data()),
-                                           static_cast<qsizetype>(text.size())));
+            return parseKmlDocument(decodeKmlText(unpackUnchecked(zip, entry)));
         };
         KmlDocument document = parseEntry(*kml);
 
@@ -757,29 +773,44 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
             }
             return {nullptr, {}};
         };
-        const auto entryBytes = [&](const std::string& folder,
-                                    const std::string& href) -> KmlBytes {
-            const ZipEntry* entry = entryOf(folder, href).first;
-            if (!entry) return nullptr;
-            return std::make_shared<const std::vector<std::uint8_t>>(zip.read(*entry));
-        };
-        // The detail tile folder gives the document's tiles back and leaves the features.
+        // The folder of detail tiles this program's export writes stands for the archive's tile
+        // entries: it leaves the features, and every entry tiles/z/x/y.png becomes a tile.
         auto& top = document.features;
-        for (auto it = top.begin(); it != top.end();) {
-            if (it->kind == KmlFeature::Kind::folder && it->id == georef::kDetailTilesFolderId) {
-                for (const KmlFeature& tile : it->features) {
-                    std::string path = tile.href;
-                    if (!path.starts_with("tiles/") || !path.ends_with(".png")) continue;
-                    const std::string key = path.substr(6, path.size() - 10);
-                    if (!tileKeyParts(key)) continue;
-                    if (auto data = entryBytes({}, path))
-                        document.detailTiles.emplace_back(key, data);
-                }
-                it = top.erase(it);
-            } else {
-                ++it;
+        const auto isTileFolder = [](const KmlFeature& f) {
+            return f.id == georef::kDetailTilesFolderId;
+        };
+        if (std::any_of(top.begin(), top.end(), isTileFolder)) {
+            std::erase_if(top, isTileFolder);
+            static const std::regex kTilePath(R"(^tiles/(\d+)/(\d+)/(\d+)\.png$)",
+                                              std::regex::icase);
+            for (const ZipEntry& entry : zip.entries()) {
+                if (entry.isFolder()) continue;
+                std::smatch match;
+                const std::string name = normaliseKmzPath(entry.name);
+                if (!std::regex_match(name, match, kTilePath)) continue;
+                const std::string key =
+                    match[1].str() + "/" + match[2].str() + "/" + match[3].str();
+                auto data =
+                    std::make_shared<const std::vector<std::uint8_t>>(unpackUnchecked(zip, entry));
+                const auto known =
+                    std::find_if(document.detailTiles.begin(), document.detailTiles.end(),
+                                 [&key](const auto& tile) { return tile.first == key; });
+                if (known != document.detailTiles.end())
+                    known->second = std::move(data);
+                else
+                    document.detailTiles.emplace_back(key, std::move(data));
             }
         }
+
+        // An overlay's picture is the entry its href names, as written and then percent-decoded,
+        // in normalised form.
+        const auto namedEntry = [&byNormalName](const std::string& href) -> const ZipEntry* {
+            for (const std::string& candidate : {href, percentDecoded(href)}) {
+                const auto found = byNormalName.find(normaliseKmzPath(candidate));
+                if (found != byNormalName.end()) return found->second;
+            }
+            return nullptr;
+        };
 
         // Pictures, relative to the KML that names them (an overlay of a linked document gets
         // the archive path as its href, since it now stands in the main document), and network
@@ -789,13 +820,18 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         std::set<const ZipEntry*> read{kml};
         const auto fill = [&](auto& self, std::vector<KmlFeature>& features,
                               const std::string& folder, bool linked, int depth) -> void {
-            if (depth > kMaxMarkupNesting) throw KmlReadError("KML nested too deeply");
+            if (depth > kMaxMarkupNesting) throw KmlFormatError("KML nested too deeply");
             for (KmlFeature& f : features) {
                 if (f.kind == KmlFeature::Kind::groundOverlay) {
-                    auto [entry, path] = entryOf(folder, f.href);
+                    // A linked document's hrefs are relative to it; the main document's are
+                    // archive names, relative to its own folder when they name nothing there.
+                    const ZipEntry* entry = linked ? nullptr : namedEntry(f.href);
+                    std::string path = entry ? entry->name : std::string();
+                    if (!entry) std::tie(entry, path) = entryOf(folder, f.href);
                     if (!entry && !folder.empty()) std::tie(entry, path) = entryOf({}, f.href);
                     if (!entry) continue;
-                    f.image = std::make_shared<const std::vector<std::uint8_t>>(zip.read(*entry));
+                    f.image = std::make_shared<const std::vector<std::uint8_t>>(
+                        unpackUnchecked(zip, *entry));
                     if (linked) f.href = path;
                 } else if (f.kind == KmlFeature::Kind::folder && !f.href.empty()) {
                     const auto [entry, path] = entryOf(folder, f.href);
@@ -805,9 +841,12 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
                     }
                     read.insert(entry);
                     KmlDocument target = parseEntry(*entry);
-                    for (KmlStyle& style : target.styles)
-                        document.styles.push_back(std::move(style));
-                    for (auto& map : target.styleMaps) document.styleMaps.push_back(std::move(map));
+                    // A style of the main document keeps its id against a linked one.
+                    for (KmlStyle& style : target.styles) {
+                        if (!style.id || !document.style(*style.id)) {
+                            document.styles.push_back(std::move(style));
+                        }
+                    }
                     if (f.name.empty()) f.name = target.name;
                     f.features = std::move(target.features);
                     f.href.clear();
@@ -820,17 +859,9 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         fill(fill, document.features, archiveFolderOf(kmlPath), false, 1);
         dropUnfilledLinks(document.features);
 
-        // An archive that gives nothing to show is refused rather than laid as an empty layer.
-        const auto features = document.allFeatures();
-        const bool shows = std::any_of(features.begin(), features.end(), [](const KmlFeature* f) {
-            return f->kind != KmlFeature::Kind::folder;
-        });
-        if (!shows && document.detailTiles.empty()) {
-            throw KmlReadError("KMZ এর ভেতরে কোনো ফিচার বা ওভারলে পাওয়া যায়নি");
-        }
         return document;
     } catch (const ZipFormatError&) {
-        throw KmlReadError("KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
+        throw KmlFormatError("KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
     }
 }
 
@@ -1101,19 +1132,21 @@ std::optional<std::array<GeoPoint, 4>> KmlFeature::corners() const {
     return plain;
 }
 
-const KmlStyle* KmlDocument::sharedStyle(const std::string& url) const {
-    std::string id = url;
-    if (id.starts_with('#')) id.erase(0, 1);
-    for (int hop = 0; hop < 2; ++hop) {
-        for (const KmlStyle& style : styles) {
-            if (style.id == id) return &style;
-        }
-        const auto map = std::find_if(styleMaps.begin(), styleMaps.end(),
-                                      [&](const auto& entry) { return entry.first == id; });
-        if (map == styleMaps.end()) return nullptr;
-        id = map->second;
+KmlStyle KmlStyle::copyWith(std::optional<std::string> newId) const {
+    KmlStyle copy = *this;
+    if (newId) copy.id = std::move(newId);
+    return copy;
+}
+
+const KmlStyle* KmlDocument::style(const std::string& id) const {
+    for (const KmlStyle& s : styles) {
+        if (s.id == id) return &s;
     }
     return nullptr;
+}
+
+const KmlStyle* KmlDocument::sharedStyle(const std::string& url) const {
+    return style(url.starts_with('#') ? url.substr(1) : url);
 }
 
 namespace {
@@ -1138,6 +1171,14 @@ std::vector<KmlFeature*> KmlDocument::allFeatures() {
     return out;
 }
 
+std::vector<const KmlFeature*> KmlDocument::groundOverlays() const {
+    std::vector<const KmlFeature*> out;
+    for (const KmlFeature* f : allFeatures()) {
+        if (f->kind == KmlFeature::Kind::groundOverlay) out.push_back(f);
+    }
+    return out;
+}
+
 std::vector<GeoPoint> KmlDocument::allPoints() const {
     std::vector<GeoPoint> out;
     for (const KmlFeature* f : allFeatures()) {
@@ -1153,10 +1194,9 @@ std::vector<GeoPoint> KmlDocument::allPoints() const {
 KmlDocument readKmlOrKmz(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K') return readKmz(bytes);
     if (std::find(bytes.begin(), bytes.end(), std::uint8_t{'<'}) == bytes.end()) {
-        throw KmlReadError("এটি KML বা KMZ ফাইল নয়");
+        throw KmlFormatError("এটি KML বা KMZ ফাইল নয়");
     }
-    KmlDocument document = parseKmlText(QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<qsizetype>(bytes.size())));
+    KmlDocument document = parseKmlDocument(decodeKmlText(bytes));
     dropUnfilledLinks(document.features);
     return document;
 }

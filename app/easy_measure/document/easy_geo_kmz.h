@@ -26,7 +26,7 @@ namespace quillmark::easy {
 using KmlColor = std::uint32_t;
 using KmlBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-class KmlReadError : public std::runtime_error {
+class KmlFormatError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
@@ -66,6 +66,8 @@ struct KmlStyle {
     std::optional<KmlLabelStyle> label;
 
     bool hasSubStyle() const { return icon || line || poly || label; }
+    // The same sub-styles under `newId`, or under this style's id when none is given.
+    KmlStyle copyWith(std::optional<std::string> newId = std::nullopt) const;
     // The inline style's parts where it has them, the shared style's otherwise; without a shared
     // style the inline style as it is.
     static KmlStyle mergedOver(const KmlStyle& inlineStyle, const KmlStyle* shared);
@@ -124,27 +126,39 @@ struct KmlFeature {
 struct KmlDocument {
     std::string name;
     std::string description;
-    // Shared styles in the order they came.
+    // Shared styles by id, in the order their ids came (a later style of an id took the
+    // earlier one's place); style maps are among them as copies of their normal style.
     std::vector<KmlStyle> styles;
-    // Style maps: id -> the id of their normal style.
-    std::vector<std::pair<std::string, std::string>> styleMaps;
     std::vector<KmlFeature> features;
     // Detail tiles: "z/x/y" -> PNG bytes, in the order they came.
     std::vector<std::pair<std::string, KmlBytes>> detailTiles;
 
-    // The shared style a style URL names (a style map resolves to its normal style); null when
-    // none.
+    // The shared style of that id; null when none.
+    const KmlStyle* style(const std::string& id) const;
+    // The shared style a style URL names (with or without "#"); null when none.
     const KmlStyle* sharedStyle(const std::string& url) const;
     // Every feature depth first: a folder, then its own features.
     std::vector<const KmlFeature*> allFeatures() const;
     std::vector<KmlFeature*> allFeatures();
+    // The ground overlays among them.
+    std::vector<const KmlFeature*> groundOverlays() const;
     // Every geographic point of the placemarks' geometries and the ground overlays' corners.
     std::vector<GeoPoint> allPoints() const;
 };
 
+// KML text (UTF-8) read into the model. Only text that is no XML is refused (with the parser's
+// account of the fault); whatever else the reader does not know is passed over.
+KmlDocument parseKmlDocument(const std::string& text);
+// The bytes as UTF-8 text when they are valid UTF-8, else read as Latin-1.
+std::string decodeKmlText(std::span<const std::uint8_t> bytes);
+
+// An archive path or href in the form entries are looked up by: backslashes as "/", trimmed,
+// without leading "./" and then without leading "/", lower-cased.
+std::string normaliseKmzPath(const std::string& path);
+
 // Reads KML text, or a KMZ archive when the bytes (four or more) begin "PK". In an archive the
 // network links that point inside it are followed: each linked KML's features come into a
-// folder in the link's place. Throws KmlReadError on anything else (not XML, not KML, a damaged
+// folder in the link's place. Throws KmlFormatError on anything else (not XML, a damaged
 // archive, an archive without KML or with nothing to show, too large an archive).
 KmlDocument readKmlOrKmz(std::span<const std::uint8_t> bytes);
 

@@ -86,7 +86,7 @@ std::string kmzDocumentName(const QString& mapName) {
 QString pendingMapsText(int pending) {
     return QStringLiteral("বাকি ") + QString::number(pending) +
            QStringLiteral(
-               "টি ম্যাপও একই ব্রাউজার/Quillmark অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। এরপর "
+               "টি ম্যাপও একই ব্রাউজার/Pro অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। এরপর "
                "সব ম্যাপ এক KMZ-এ সেভ হবে। প্রজেক্ট ড্রাফট রাখতে সেভ করুন।");
 }
 
@@ -246,30 +246,21 @@ sourceRegionReader(std::vector<std::uint8_t> source, bool tiff) {
     };
 }
 
-framework::Future<std::optional<ImageBytes>> renderExportTile(GeorefScreenState& screen,
-                                                              const KmzExportHooks& hooks, int x,
-                                                              int y, int z) {
-    using Answer = std::optional<ImageBytes>;
-    const auto& fit = screen.currentFit();
-    const auto& overlay = screen.cleanedOverlay();
-    MapLayerRenderWorker* worker = screen.worker();
-    if (!fit || !worker || !overlay) return framework::readyFuture(Answer());
+bool detailTileOutside(const maps::GeoBounds& b, int x, int y, int z) {
     const double west = tileLon(x, z);
     const double east = tileLon(x + 1, z);
     const double north = tileLat(y, z);
     const double south = tileLat(y + 1, z);
-    const maps::GeoBounds& b = overlay->bounds;
-    if (east < b.southWest.longitude || west > b.northEast.longitude ||
-        south > b.northEast.latitude || north < b.southWest.latitude) {
-        return framework::readyFuture(Answer());
-    }
-    const MapGeoreference georeference = *fit;
-    const LayerRenderOptions options = screen.cleaningOptions().toLayerOptions();
-    if (!hooks.readSourceRegion) {
-        return worker->renderTile(std::nullopt, std::nullopt, options, georeference, x, y, z,
-                                  kDetailTileSize);
-    }
+    return east < b.southWest.longitude || west > b.northEast.longitude ||
+           south > b.northEast.latitude || north < b.southWest.latitude;
+}
+
+std::optional<DetailTileSource> planDetailTileSource(const MapGeoreference& georeference,
+                                                     double width, double height, int x, int y,
+                                                     int z) {
     // The part of the source under the tile, from its border sampled 17 by 17.
+    const double west = tileLon(x, z);
+    const double east = tileLon(x + 1, z);
     const double n = std::ldexp(1.0, z);
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (int j = 0; j <= 16; ++j) {
@@ -287,26 +278,52 @@ framework::Future<std::optional<ImageBytes>> renderExportTile(GeorefScreenState&
             maxY = std::max(maxY, pixel->y);
         }
     }
-    const double width = screen.imageWidth();
-    const double height = screen.imageHeight();
     const double left = std::max(0.0, minX - 2);
     const double top = std::max(0.0, minY - 2);
     const double right = std::min(width, maxX + 2);
     const double bottom = std::min(height, maxY + 2);
-    if (!(left < right) || !(top < bottom) || width <= 0 || height <= 0)
-        return framework::readyFuture(Answer());
+    if (!(left < right) || !(top < bottom) || width <= 0 || height <= 0) return std::nullopt;
     const double w = right - left;
     const double h = bottom - top;
     const double s = kDetailTileSize / std::max(w, h);
-    if (s <= kCoarsePreviewScale) {
+    DetailTileSource plan;
+    plan.rect = DetailRect{left, top, right, bottom};
+    if (s <= kCoarsePreviewScale) return plan;
+    plan.fromSource = true;
+    plan.width = std::clamp(static_cast<int>(std::ceil(w * s * kRegionMargin)), 16, 1024);
+    plan.height = std::clamp(static_cast<int>(std::ceil(h * s * kRegionMargin)), 16, 1024);
+    return plan;
+}
+
+framework::Future<std::optional<ImageBytes>> renderExportTile(GeorefScreenState& screen,
+                                                              const KmzExportHooks& hooks, int x,
+                                                              int y, int z) {
+    using Answer = std::optional<ImageBytes>;
+    const auto& fit = screen.currentFit();
+    const auto& overlay = screen.cleanedOverlay();
+    MapLayerRenderWorker* worker = screen.worker();
+    if (!fit || !worker || !overlay) return framework::readyFuture(Answer());
+    if (detailTileOutside(overlay->bounds, x, y, z)) return framework::readyFuture(Answer());
+    const MapGeoreference georeference = *fit;
+    const LayerRenderOptions options = screen.cleaningOptions().toLayerOptions();
+    if (!hooks.readSourceRegion) {
         return worker->renderTile(std::nullopt, std::nullopt, options, georeference, x, y, z,
                                   kDetailTileSize);
     }
-    const int outW = std::clamp(static_cast<int>(std::ceil(w * s * kRegionMargin)), 16, 1024);
-    const int outH = std::clamp(static_cast<int>(std::ceil(h * s * kRegionMargin)), 16, 1024);
-    const DetailRect rect{left, top, right, bottom};
+    const double width = screen.imageWidth();
+    const double height = screen.imageHeight();
+    const std::optional<DetailTileSource> plan =
+        planDetailTileSource(georeference, width, height, x, y, z);
+    if (!plan) return framework::readyFuture(Answer());
+    if (!plan->fromSource) {
+        return worker->renderTile(std::nullopt, std::nullopt, options, georeference, x, y, z,
+                                  kDetailTileSize);
+    }
+    const DetailRect rect = plan->rect;
     framework::Promise<Answer> answer;
-    hooks.readSourceRegion(left / width, top / height, right / width, bottom / height, outW, outH)
+    hooks
+        .readSourceRegion(rect.left / width, rect.top / height, rect.right / width,
+                          rect.bottom / height, plan->width, plan->height)
         .onComplete(screen.guarded([&screen, answer, rect, options, georeference, x, y,
                                     z](const framework::Future<std::optional<ImageBytes>>& f) {
             if (f.hasError() || !f.value()) {

@@ -19,6 +19,8 @@
 #include "maps/georef/kmz_quality.h"
 #include "maps/georef/kmz_quality_dialog.h"
 #include "maps/georef/kmz_result_dialog.h"
+#include "maps/render/layer_render.h"
+#include "maps/render/map_georeference.h"
 
 class QWidget;
 
@@ -116,6 +118,23 @@ void runKmzExport(GeorefScreenState& screen, std::shared_ptr<KmzExportHooks> hoo
 framework::Future<std::optional<std::pair<int, std::vector<KmzDetailTile>>>> chooseKmzQuality(
     GeorefScreenState& screen, std::shared_ptr<KmzExportHooks> hooks, maps::GeoBounds bounds,
     bool exportWeb);
+
+// Whether a Web Mercator tile lies wholly outside the overlay's bounds.
+bool detailTileOutside(const maps::GeoBounds& bounds, int x, int y, int z);
+
+// The part of the map image under a detail tile (its border sampled 17 by 17, widened by 2
+// pixels and clamped to the image) and, where the preview is more than 5 % too coarse for the
+// tile, the size at which the source file is read there (15 % more, 16 to 1024 pixels a side);
+// none when no part of the image lies under the tile.
+struct DetailTileSource {
+    DetailRect rect;
+    bool fromSource = false;
+    int width = 0;
+    int height = 0;
+};
+std::optional<DetailTileSource> planDetailTileSource(const MapGeoreference& georeference,
+                                                     double imageWidth, double imageHeight, int x,
+                                                     int y, int z);
 
 // One detail tile for the export (export mode): none outside the overlay; fails with
 // KmzFormatError when the source region it needs cannot be read.

@@ -6,14 +6,14 @@
 
 namespace quillmark::georef {
 
-void DetailTileCache::resetTo(const OverlayInputsKey& key) {
+void DetailTileCache::resetTo(const GeorefInputSnapshot& key) {
     if (key_ && *key_ == key) return;
     key_ = key;
     entries_.clear();
     index_.clear();
 }
 
-void DetailTileCache::put(const OverlayInputsKey& key, int column, int row, int zoom,
+void DetailTileCache::put(const GeorefInputSnapshot& key, int column, int row, int zoom,
                           ImageBytes bytes) {
     if (!key_ || !(*key_ == key)) return;
     const TileAddress address{zoom, column, row};
@@ -29,7 +29,7 @@ void DetailTileCache::put(const OverlayInputsKey& key, int column, int row, int 
     }
 }
 
-std::optional<ImageBytes> DetailTileCache::get(const OverlayInputsKey& key, int column, int row,
+std::optional<ImageBytes> DetailTileCache::get(const GeorefInputSnapshot& key, int column, int row,
                                                int zoom) {
     if (!key_ || !(*key_ == key)) return std::nullopt;
     auto found = index_.find(TileAddress{zoom, column, row});

@@ -17,23 +17,23 @@ namespace quillmark::georef {
 
 // How the scan is cleaned into the overlay: ink on transparency or the scan's own colours, the
 // ink colour 0xRRGGBB and the background removal strength 0 to 150.
-struct OverlayCleaningOptions {
+struct OverlayCleaning {
     bool transparent = true;
     std::uint32_t color = 0xF8C83D;
     int clear = 50;
 
     LayerRenderOptions toLayerOptions() const { return {transparent, color, clear}; }
-    bool operator==(const OverlayCleaningOptions&) const = default;
+    bool operator==(const OverlayCleaning&) const = default;
 };
 
 // A copy of everything the overlay depends on; two equal keys give the same overlay.
-struct OverlayInputsKey {
+struct GeorefInputSnapshot {
     std::vector<PixelPoint> imagePoints;
     std::vector<maps::GeoPosition> satellitePoints;
-    OverlayCleaningOptions options;
+    OverlayCleaning options;
     int width = 0;
     int height = 0;
-    bool operator==(const OverlayInputsKey&) const = default;
+    bool operator==(const GeorefInputSnapshot&) const = default;
 };
 
 // An overlay as built: its PNG and the extent it covers.
@@ -49,19 +49,19 @@ inline constexpr std::size_t kDetailTileCacheLimit = 64;
 class DetailTileCache {
   public:
     DetailTileCache() = default;
-    explicit DetailTileCache(std::optional<OverlayInputsKey> key) : key_(std::move(key)) {}
+    explicit DetailTileCache(std::optional<GeorefInputSnapshot> key) : key_(std::move(key)) {}
 
-    const std::optional<OverlayInputsKey>& key() const { return key_; }
+    const std::optional<GeorefInputSnapshot>& key() const { return key_; }
     // Takes the key; the tiles go when it differs from the one held.
-    void resetTo(const OverlayInputsKey& key);
+    void resetTo(const GeorefInputSnapshot& key);
 
-    void put(const OverlayInputsKey& key, int column, int row, int zoom, ImageBytes bytes);
-    std::optional<ImageBytes> get(const OverlayInputsKey& key, int column, int row, int zoom);
+    void put(const GeorefInputSnapshot& key, int column, int row, int zoom, ImageBytes bytes);
+    std::optional<ImageBytes> get(const GeorefInputSnapshot& key, int column, int row, int zoom);
     std::size_t size() const { return entries_.size(); }
 
   private:
     using TileAddress = std::tuple<int, int, int>;  // zoom, column, row
-    std::optional<OverlayInputsKey> key_;
+    std::optional<GeorefInputSnapshot> key_;
     std::list<std::pair<TileAddress, ImageBytes>> entries_;  // oldest first
     std::map<TileAddress, std::list<std::pair<TileAddress, ImageBytes>>::iterator> index_;
 };

@@ -222,7 +222,7 @@ void RefineSettingsPanel::build() {
     clearSlider_->setFixedWidth(150);
     QObject::connect(clearSlider_, &QSlider::valueChanged, this, [this](int v) {
         if (syncing_ || !handlers_.onOptionsChanged) return;
-        OverlayCleaningOptions next = inputs_.options;
+        OverlayCleaning next = inputs_.options;
         next.clear = clearStrengthOfSlider(v);
         handlers_.onOptionsChanged(next);
     });
@@ -246,7 +246,7 @@ void RefineSettingsPanel::build() {
     transparentSwitch_->setAccessibleName(QStringLiteral("স্বচ্ছ ব্যাকগ্রাউন্ড"));
     transparentSwitch_->setOnToggle([this](bool on) {
         if (syncing_ || !handlers_.onOptionsChanged) return;
-        OverlayCleaningOptions next = inputs_.options;
+        OverlayCleaning next = inputs_.options;
         next.transparent = on;
         handlers_.onOptionsChanged(next);
     });
@@ -266,7 +266,7 @@ void RefineSettingsPanel::build() {
         const std::uint32_t colour = kRefineLineSwatches[i];
         QObject::connect(swatch, &QToolButton::clicked, this, [this, colour] {
             if (!handlers_.onOptionsChanged) return;
-            OverlayCleaningOptions next = inputs_.options;
+            OverlayCleaning next = inputs_.options;
             next.color = colour;
             handlers_.onOptionsChanged(next);
         });

@@ -38,14 +38,14 @@ inline constexpr int kRefineHighlightMs = 2400;
 
 // What the screen shows in the card; rebuilt from the screen's state at every change.
 struct RefineSettingsInputs {
-    OverlayCleaningOptions options;
+    OverlayCleaning options;
     double opacity = 1.0;
     bool labels = true;
     bool canExport = false;
 };
 
 struct RefineSettingsHandlers {
-    std::function<void(const OverlayCleaningOptions&)> onOptionsChanged;
+    std::function<void(const OverlayCleaning&)> onOptionsChanged;
     std::function<void(double)> onOpacityChanged;
     std::function<void(bool)> onLabelsChanged;
     std::function<void()> onRemoveLastPoint;

@@ -29,6 +29,7 @@
 #include "maps/georef/control_point_handle.h"
 #include "maps/georef/coordinate_search.h"
 #include "maps/georef/georef_guidance.h"
+#include "maps/georef/georef_kmz_flow.h"
 #include "maps/georef/georef_refine_panel.h"
 #include "maps/georef/map_image_pane.h"
 #include "maps/sources/map_detail_source.h"
@@ -280,9 +281,9 @@ bool GeorefScreenState::isFitReady() const {
     return georef::isFitReady(satellitePoints_.size(), imagePoints_.size());
 }
 
-OverlayInputsKey GeorefScreenState::overlayInputsKey() const {
-    return OverlayInputsKey{imagePoints_, satellitePoints_, cleaning_, args_.imageWidth,
-                            args_.imageHeight};
+GeorefInputSnapshot GeorefScreenState::overlayInputsKey() const {
+    return GeorefInputSnapshot{imagePoints_, satellitePoints_, cleaning_, args_.imageWidth,
+                               args_.imageHeight};
 }
 
 bool GeorefScreenState::isOverlayCurrent() const {
@@ -371,7 +372,7 @@ void GeorefScreenState::scheduleOverlayRebuild() {
 
 void GeorefScreenState::rebuildCleanedOverlay(bool showProgress) {
     if (!fit_ || !worker_) return;
-    const OverlayInputsKey key = overlayInputsKey();
+    const GeorefInputSnapshot key = overlayInputsKey();
     const int generation = ++generation_;
     overlayCurrent_ = false;
     progress_ = 0;
@@ -627,7 +628,7 @@ void GeorefScreenState::moveSatelliteHandle(QPointF delta) {
 }
 
 void GeorefScreenState::pickGeorefHandle(const maps::GeoPosition& position) {
-    if (step_ != GeorefMode::style || building_) return;
+    if (step_ != GeorefMode::style) return;
     const QPointF pressed = screenOfPosition(position);
     std::optional<int> best;
     double bestDistance = kHandlePickRadiusSquared;
@@ -642,7 +643,10 @@ void GeorefScreenState::pickGeorefHandle(const maps::GeoPosition& position) {
         }
     }
     if (!best) return;
+    // A long press is a move: the picked point is unlocked, not a new one placed.
     selectedSatellite_ = best;
+    unlocked_ = true;
+    newPoint_ = false;
     markNeedsRebuild();
 }
 
@@ -713,7 +717,7 @@ void GeorefScreenState::setNewPoint(bool value) {
     });
 }
 
-void GeorefScreenState::setCleaningOptions(const OverlayCleaningOptions& options) {
+void GeorefScreenState::setCleaningOptions(const OverlayCleaning& options) {
     cleaning_ = options;
     scheduleOverlayRebuild();
     markNeedsRebuild();
@@ -884,29 +888,80 @@ maps::MapViewDescription GeorefScreenState::mapDescription() {
 
 framework::Future<std::optional<maps::TileBytes>> GeorefScreenState::renderDetailTile(int x, int y,
                                                                                       int zoom) {
-    if (!detailLayerActive() || !fit_ || !worker_)
-        return framework::readyFuture(std::optional<maps::TileBytes>());
-    const OverlayInputsKey key = overlayInputsKey();
-    if (auto cached = detailCache_.get(key, x, y, zoom)) {
-        return framework::readyFuture(std::optional<maps::TileBytes>(std::move(*cached)));
+    using Answer = std::optional<maps::TileBytes>;
+    if (!detailLayerActive() || !fit_ || !worker_ || !overlay_) {
+        return framework::readyFuture(Answer());
     }
-    framework::Promise<std::optional<maps::TileBytes>> promise;
+    if (detailTileOutside(overlay_->bounds, x, y, zoom)) return framework::readyFuture(Answer());
+    const GeorefInputSnapshot key = overlayInputsKey();
+    if (auto cached = detailCache_.get(key, x, y, zoom)) {
+        return framework::readyFuture(Answer(std::move(*cached)));
+    }
+    framework::Promise<Answer> promise;
     std::weak_ptr<bool> alive = detailAlive_;
-    worker_
-        ->renderTile(std::nullopt, std::nullopt, cleaning_.toLayerOptions(), *fit_, x, y, zoom,
-                     kProviderTile)
-        .onComplete([this, alive, promise, key, x, y,
-                     zoom](const framework::Future<std::optional<ImageBytes>>& f) mutable {
-            std::optional<ImageBytes> bytes;
-            if (!f.hasError()) bytes = f.value();
-            const auto flag = alive.lock();
-            // A failed render, or one the screen no longer waits for, gives no tile.
-            if (!bytes || !flag || !*flag) {
+    const auto shown = [alive] {
+        const auto flag = alive.lock();
+        return flag && *flag;
+    };
+    // The tile from the preview, or with the source file's own pixels under it.
+    auto render = [this, shown, promise, key, x, y, zoom](std::optional<ImageBytes> pixels,
+                                                         std::optional<DetailRect> rect) mutable {
+        if (!shown() || !detailLayerActive() || !fit_ || !worker_) {
+            promise.complete(std::nullopt);
+            return;
+        }
+        worker_
+            ->renderTile(std::move(pixels), rect, cleaning_.toLayerOptions(), *fit_, x, y, zoom,
+                         kProviderTile)
+            .onComplete([this, shown, promise, key, x, y,
+                         zoom](const framework::Future<std::optional<ImageBytes>>& f) mutable {
+                std::optional<ImageBytes> bytes;
+                if (!f.hasError()) bytes = f.value();
+                // A failed render, or one the screen no longer waits for, gives no tile.
+                if (!bytes || !shown()) {
+                    promise.complete(std::nullopt);
+                    return;
+                }
+                // Points or cleaning that changed meanwhile make the tile stale: the layer drops
+                // what it holds and asks again.
+                if (!(overlayInputsKey() == key)) {
+                    if (isOverlayCurrent()) clearDetailTiles();
+                    promise.complete(std::nullopt);
+                    return;
+                }
+                detailCache_.put(key, x, y, zoom, *bytes);
+                promise.complete(std::move(*bytes));
+            });
+    };
+    const auto& readRegion = args_.kmzExport ? args_.kmzExport->readSourceRegion : nullptr;
+    if (!readRegion) {
+        render(std::nullopt, std::nullopt);
+        return promise.future();
+    }
+    const double width = args_.imageWidth;
+    const double height = args_.imageHeight;
+    const std::optional<DetailTileSource> plan =
+        planDetailTileSource(*fit_, width, height, x, y, zoom);
+    if (!plan) return framework::readyFuture(Answer());
+    if (!plan->fromSource) {
+        render(std::nullopt, std::nullopt);
+        return promise.future();
+    }
+    const DetailRect rect = plan->rect;
+    readRegion(rect.left / width, rect.top / height, rect.right / width, rect.bottom / height,
+               plan->width, plan->height)
+        .onComplete([shown, render, promise, rect](
+                        const framework::Future<std::optional<ImageBytes>>& f) mutable {
+            if (!shown()) {
                 promise.complete(std::nullopt);
                 return;
             }
-            detailCache_.put(key, x, y, zoom, *bytes);
-            promise.complete(std::move(*bytes));
+            // Where the source cannot be read the view goes on with the preview alone.
+            if (f.hasError() || !f.value()) {
+                render(std::nullopt, std::nullopt);
+            } else {
+                render(*f.value(), rect);
+            }
         });
     return promise.future();
 }
@@ -1421,7 +1476,7 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
     // The refine step's settings card at the bottom.
     {
         RefineSettingsHandlers h;
-        h.onOptionsChanged = [this](const OverlayCleaningOptions& o) { setCleaningOptions(o); };
+        h.onOptionsChanged = [this](const OverlayCleaning& o) { setCleaningOptions(o); };
         h.onOpacityChanged = [this](double v) { setOverlayOpacity(v); };
         h.onLabelsChanged = [this](bool v) { setLabels(v); };
         h.onRemoveLastPoint = [this] { undoSatellitePoint(); };

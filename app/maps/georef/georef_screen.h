@@ -102,7 +102,7 @@ struct GeorefScreenArgs {
 // defaults; latitudes clamped, longitudes wrapped).
 struct GeorefLayerSettings {
     std::vector<maps::GeoPosition> satellitePoints;
-    OverlayCleaningOptions cleaning;
+    OverlayCleaning cleaning;
     double opacity = 1.0;
     bool labels = true;
 };
@@ -118,7 +118,7 @@ class GeorefScreenState : public framework::ScreenState {
     GeorefMode step() const { return step_; }
     const std::vector<PixelPoint>& imagePoints() const { return imagePoints_; }
     const std::vector<maps::GeoPosition>& satellitePoints() const { return satellitePoints_; }
-    const OverlayCleaningOptions& cleaningOptions() const { return cleaning_; }
+    const OverlayCleaning& cleaningOptions() const { return cleaning_; }
     double overlayOpacity() const { return opacity_; }
     bool labels() const { return labels_; }
     bool unlocked() const { return unlocked_; }
@@ -146,7 +146,7 @@ class GeorefScreenState : public framework::ScreenState {
 
     bool isFitReady() const;
     bool isOverlayCurrent() const;
-    OverlayInputsKey overlayInputsKey() const;
+    GeorefInputSnapshot overlayInputsKey() const;
     std::optional<double> overlayNativeZoom() const;
     bool showsDetailTiles() const;
     bool detailLayerActive() const;
@@ -184,7 +184,7 @@ class GeorefScreenState : public framework::ScreenState {
     void undoSatellitePoint();
     void setUnlocked(bool value);
     void setNewPoint(bool value);
-    void setCleaningOptions(const OverlayCleaningOptions& options);
+    void setCleaningOptions(const OverlayCleaning& options);
     void setOverlayOpacity(double opacity);
     void setLabels(bool labels);
     void searchCoordinates(const QString& text);
@@ -245,7 +245,7 @@ class GeorefScreenState : public framework::ScreenState {
     std::vector<PixelPoint> imagePoints_;
     std::vector<maps::GeoPosition> satellitePoints_;
     std::map<int, QByteArray> markerIcons_;
-    OverlayCleaningOptions cleaning_;
+    OverlayCleaning cleaning_;
     double opacity_ = 1.0;
     bool labels_ = true;
     bool unlocked_ = false;

@@ -55,7 +55,7 @@ std::vector<PixelPoint> imagePointsOf(const nlohmann::ordered_json& settings) {
 
 framework::Future<std::optional<PickedMapFile>> pickMapImageFile(QWidget*) {
     // The system's open-file dialog belongs to the native side, which also reads the file.
-    return storage::pickSingleFile({"application/pdf", "image/*", "image/tiff"})
+    return storage::pickSingleFile({"image/*", "application/pdf", "image/tiff"})
         .then([](const std::optional<storage::PickedFile>& file) -> std::optional<PickedMapFile> {
             if (!file) return std::nullopt;
             return PickedMapFile{ImageBytes(file->bytes.begin(), file->bytes.end()),

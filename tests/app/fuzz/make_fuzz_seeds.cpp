@@ -336,7 +336,6 @@ easy::KmlDocument kmlDocument() {
     icon.id = "pin";
     icon.icon = easy::KmlIconStyle{0xFF0000FFu, 1.5, std::string("files/pin.png")};
     document.styles.push_back(icon);
-    document.styleMaps.emplace_back("plotMap", "plot");
 
     KmlFeature folder(KmlFeature::Kind::folder);
     folder.id = "f1";

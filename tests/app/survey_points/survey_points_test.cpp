@@ -27,17 +27,26 @@ TEST(SurveyPointRecord, WritesItsKeysInOrderAndAMissingElevationAsNull) {
     EXPECT_EQ(quillmark::survey::surveyPointFromJson(written), std::optional<SurveyPoint>(rtk));
 }
 
-TEST(SurveyPointRecord, ReadsOnlyPointsWithAnIdAndBothCoordinates) {
+TEST(SurveyPointRecord, ReadsPointsWithBothCoordinatesAndTakesTheTextOfAnyId) {
     const Json list = Json::parse(R"([
         {"id": 7, "easting": 1, "northing": 2, "elevation": 3},
         {"id": "x", "easting": "1", "northing": 2},
         {"easting": 1, "northing": 2},
+        {"id": true, "easting": 1, "northing": 2, "description": 12, "group": null},
+        {"id": 2.5, "easting": 1, "northing": 2, "description": "কোড", "group": false},
         "not a point"
     ])");
     const auto points = quillmark::survey::surveyPointsFromJson(list);
-    ASSERT_EQ(points.size(), 1u);
+    ASSERT_EQ(points.size(), 4u);
     EXPECT_EQ(points[0].id, "7");
     EXPECT_EQ(points[0].elevation, std::optional<double>(3.0));
+    EXPECT_EQ(points[1].id, "") << "a point without id is kept, with an empty id";
+    EXPECT_EQ(points[2].id, "true");
+    EXPECT_EQ(points[2].description, "12");
+    EXPECT_EQ(points[2].group, "");
+    EXPECT_EQ(points[3].id, "2.5");
+    EXPECT_EQ(points[3].description, "কোড");
+    EXPECT_EQ(points[3].group, "false");
 }
 
 // The packed list a project holds stands for the list of its points' maps: the same maps, the

@@ -104,13 +104,14 @@ TEST(SurveyReviewTexts, ThePreviewFitsThePointsNorthUpAndCentresOneSpot) {
     EXPECT_DOUBLE_EQ(at[0].y(), 158);
     EXPECT_DOUBLE_EQ(at[1].x(), 308);
     EXPECT_DOUBLE_EQ(at[2].y(), 18);
-    // Coinciding points sit at the top-left corner of the centred 140 x 140 fitted square: both
-    // spans count as 1e-9. No size or no points paint nothing.
+    // Coinciding points stand at the centre of the box, with no division by zero. No size or no
+    // points paint nothing.
     std::vector<ParsedPoint> same(2);
-    const auto corner = surveyPreviewPositions(same, 400, 176);
-    ASSERT_EQ(corner.size(), 2u);
-    EXPECT_NEAR(corner[0].x(), 130, 1e-6);
-    EXPECT_NEAR(corner[0].y(), 18, 1e-6);
+    const auto centre = surveyPreviewPositions(same, 400, 176);
+    ASSERT_EQ(centre.size(), 2u);
+    EXPECT_DOUBLE_EQ(centre[0].x(), 200);
+    EXPECT_DOUBLE_EQ(centre[0].y(), 88);
+    EXPECT_DOUBLE_EQ(centre[1].x(), 200);
     // Points in one east-west row: the row lies across the middle of the box.
     std::vector<ParsedPoint> row(2);
     row[1].x = 1000;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -70,11 +71,12 @@ TEST(EasyGeoKml, ReadsStylesFoldersGeometriesAndOverlaysOfKmlText) {
     EXPECT_FALSE(all[1]->open);
     EXPECT_FALSE(all[2]->visible);
 
-    // The style map resolves to its normal style; the inline line style wins over it.
+    // The style map stands as a copy of its normal style under its own id; the inline line
+    // style wins over it.
     const KmlFeature& plot = *all[0];
     const KmlStyle* sharedStyle = doc.sharedStyle(*plot.styleUrl);
     ASSERT_NE(sharedStyle, nullptr);
-    EXPECT_EQ(sharedStyle->id, std::optional<std::string>("red"));
+    EXPECT_EQ(sharedStyle->id, std::optional<std::string>("pair"));
     EXPECT_EQ(sharedStyle->line->colour, 0xFFFF0000u) << "aabbggrr ff0000ff is opaque red";
     const KmlStyle merged = KmlStyle::mergedOver(*plot.style, sharedStyle);
     EXPECT_EQ(merged.line->colour, 0xFF0000FFu);
@@ -227,6 +229,121 @@ TEST(EasyGeoKml, ValuesTakeTheirDefaultsAndTolerances) {
     EXPECT_EQ(got, (std::vector<std::string>{"folder-1", "pm-2", "", "go-3", "own", "pm-4"}));
 }
 
+// The top feature a document is read from, whatever its root: a kml root gives its first
+// feature element, any other root is that feature itself.
+TEST(EasyGeoKml, TheTopFeatureIsTheRootsFirstFeatureOrTheRootItself) {
+    const struct {
+        const char* text;
+        std::vector<std::string> ids;  // every feature, depth first
+        std::string name;              // the document's name
+    } cases[] = {
+        {"<kml><Placemark id=\"a\"/><Placemark id=\"b\"/></kml>", {"a"}, ""},
+        {"<kml><Style id=\"s\"/><Folder id=\"f\"><Placemark id=\"p\"/></Folder>"
+         "<Document><name>n</name><Placemark id=\"q\"/></Document></kml>",
+         {"f", "p"},
+         ""},
+        {"<kml><name>x</name><Document><name> n </name><Placemark id=\"q\"/></Document>"
+         "<Placemark id=\"r\"/></kml>",
+         {"q"},
+         "n"},
+        {"<Placemark id=\"alone\"><Point><coordinates>90,23</coordinates></Point></Placemark>",
+         {"alone"},
+         ""},
+        {"<Document><name>d</name><Document id=\"inner\"/></Document>", {"inner"}, "d"},
+        {"<?xml version=\"1.0\"?><svg><Placemark id=\"no\"/></svg>", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const KmlDocument doc = parseKmlDocument(c.text);
+        std::vector<std::string> ids;
+        for (const KmlFeature* f : doc.allFeatures()) ids.push_back(f->id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(doc.name, c.name);
+    }
+    // A kml root with only a style has no feature and keeps no style either.
+    const KmlDocument onlyStyle = parseKmlDocument(
+        "<kml><Style id=\"s\"><LineStyle><width>2</width></LineStyle></Style></kml>");
+    EXPECT_TRUE(onlyStyle.features.empty());
+    EXPECT_TRUE(onlyStyle.styles.empty());
+    // A prefix is passed over, declared or not.
+    const KmlDocument quad = parseKmlDocument(
+        "<kml><GroundOverlay><gx:LatLonQuad><coordinates>0,0 1,0 1,1 0,1</coordinates>"
+        "</gx:LatLonQuad></GroundOverlay></kml>");
+    ASSERT_EQ(quad.features.size(), 1u);
+    EXPECT_TRUE(quad.features[0].quad.has_value());
+    EXPECT_EQ(quad.features[0].id, "go-1");
+}
+
+// Only a text that is no XML is refused, with the parser's own account after a fixed opening.
+TEST(EasyGeoKml, TextThatIsNoXmlIsRefusedWithTheParsersAccount) {
+    const std::string opening = "KML পড়া যায়নি: ";
+    for (const char* text : {"hello <", "<kml><Document></kml>", "<kml/><kml/>", "<!-- -->",
+                             "<kml>&nbsp;</kml>", ""}) {
+        SCOPED_TRACE(text);
+        try {
+            (void)parseKmlDocument(text);
+            ADD_FAILURE() << "read";
+        } catch (const KmlFormatError& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with(opening)) << message;
+            EXPECT_GT(message.size(), opening.size()) << "the parser's account follows";
+        }
+    }
+    // Markup that is XML but no KML is an empty document, through the file reader too.
+    EXPECT_TRUE(readKmlOrKmz(bytesOf("<svg></svg>")).features.empty());
+    // A byte-order mark in front is dropped; bytes that are no UTF-8 are read as Latin-1.
+    EXPECT_EQ(parseKmlDocument("\xEF\xBB\xBF<Document><name>a</name></Document>").name, "a");
+    EXPECT_EQ(readKmlOrKmz(bytesOf("<Document><name>Caf\xE9</name></Document>")).name,
+              "Caf\xC3\xA9");
+}
+
+// Shared styles come from every Style with an id at any depth; style maps become copies of
+// their normal style under their own id.
+TEST(EasyGeoKml, SharedStylesAndStyleMapsAreResolvedIntoPlainStyles) {
+    const KmlDocument doc = parseKmlDocument(R"(<kml><Document>
+      <Style id="s1"><LineStyle><width>1</width></LineStyle></Style>
+      <StyleMap id="m1"><Pair><key>normal</key><styleUrl>#s1</styleUrl></Pair>
+        <Pair><key>highlight</key><styleUrl>#s2</styleUrl></Pair></StyleMap>
+      <StyleMap id="own"><Pair><key>normal</key><styleUrl>#s1</styleUrl></Pair></StyleMap>
+      <Style id="own"><LineStyle><width>7</width></LineStyle></Style>
+      <StyleMap id="high"><Pair><key>highlight</key><styleUrl>#s1</styleUrl></Pair></StyleMap>
+      <StyleMap id="keyless"><Pair><styleUrl>s1</styleUrl></Pair></StyleMap>
+      <StyleMap id="inline"><Pair><key> normal </key><Style><LabelStyle><scale>2</scale>
+        </LabelStyle></Style></Pair></StyleMap>
+      <StyleMap id=""><Pair><styleUrl>#s1</styleUrl></Pair></StyleMap>
+      <StyleMap><Pair><styleUrl>#s1</styleUrl></Pair></StyleMap>
+      <StyleMap id="toLater"><Pair><styleUrl>#m9</styleUrl></Pair></StyleMap>
+      <StyleMap id="toEarlier"><Pair><styleUrl>#m1</styleUrl></Pair></StyleMap>
+      <StyleMap id="m9"><Pair><styleUrl>#s1</styleUrl></Pair></StyleMap>
+      <Folder><Placemark><Style id="deep"><PolyStyle><fill>0</fill></PolyStyle></Style>
+        </Placemark></Folder>
+      <Style id="s1"><LineStyle><width>3</width></LineStyle></Style>
+    </Document></kml>)");
+    std::vector<std::string> ids;
+    for (const KmlStyle& style : doc.styles) ids.push_back(style.id.value_or("(none)"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"s1", "own", "inline", "deep", "m1", "keyless", "",
+                                             "toEarlier", "m9"}));
+    const auto width = [&doc](const char* id) {
+        const KmlStyle* style = doc.style(id);
+        return style && style->line ? style->line->width : -1.0;
+    };
+    EXPECT_EQ(width("s1"), 3) << "a later style of an id replaces the earlier";
+    EXPECT_EQ(width("m1"), 3);
+    EXPECT_EQ(width("own"), 7) << "a style of the map's own id wins";
+    EXPECT_EQ(width("keyless"), 3);
+    EXPECT_EQ(width("toEarlier"), 3);
+    EXPECT_EQ(doc.style("high"), nullptr);
+    EXPECT_EQ(doc.style("toLater"), nullptr);
+    ASSERT_NE(doc.style("inline"), nullptr);
+    ASSERT_TRUE(doc.style("inline")->label.has_value());
+    EXPECT_EQ(doc.style("inline")->label->scale, 2);
+    ASSERT_NE(doc.sharedStyle("#deep"), nullptr);
+    EXPECT_FALSE(doc.sharedStyle("#deep")->poly->fill);
+    // The placemark keeps its inline style as well.
+    ASSERT_EQ(doc.allFeatures().size(), 2u);
+    EXPECT_EQ(doc.allFeatures()[1]->style->id, std::optional<std::string>("deep"));
+}
+
 // What a feature keeps of its parts, and what is dropped.
 TEST(EasyGeoKml, UnusablePartsAreDroppedAndTheRestKept) {
     // An overlay with a box missing an edge, or a quad of five points, has no place.
@@ -283,13 +400,12 @@ TEST(EasyGeoKml, UnusablePartsAreDroppedAndTheRestKept) {
 TEST(EasyGeoKml, RefusesWhatIsNoKmlNorKmz) {
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
         {"not xml", bytesOf("hello, world")},
-        {"other xml", bytesOf("<?xml version=\"1.0\"?><svg></svg>")},
         {"broken kml", bytesOf("<kml><Document><Placemark></Document></kml>")},
         {"damaged zip", bytesOf("PK\x03\x04 not really an archive")},
         {"empty", {}},
     };
     for (const auto& [name, bytes] : cases) {
-        EXPECT_THROW(readKmlOrKmz(bytes), KmlReadError) << name;
+        EXPECT_THROW(readKmlOrKmz(bytes), KmlFormatError) << name;
         EXPECT_FALSE(KmzOverlay::fromFile(shared(bytes), "x").has_value()) << name;
     }
     // A valid archive without any KML.
@@ -305,7 +421,7 @@ TEST(EasyGeoKml, RefusesWhatIsNoKmlNorKmz) {
             archive[i + 6] = 't';
         }
     }
-    EXPECT_THROW(readKmlOrKmz(archive), KmlReadError);
+    EXPECT_THROW(readKmlOrKmz(archive), KmlFormatError);
 }
 
 // `folders` Folders nested inside the Document, a point in the innermost; or, with `multi`, one
@@ -335,7 +451,7 @@ std::vector<std::uint8_t> kmzHolding(const std::string& kml) {
 std::string readError(const std::vector<std::uint8_t>& bytes) {
     try {
         readKmlOrKmz(bytes);
-    } catch (const KmlReadError& error) {
+    } catch (const KmlFormatError& error) {
         return error.what();
     }
     return "(read)";
@@ -500,7 +616,7 @@ TEST(EasyGeoKml, NetworkLinksInsideTheArchiveBringTheirFeaturesAndTiles) {
 
 // An archive that shows nothing (no placemark, no overlay, no detail tile) is refused with a
 // message instead of being laid as an empty layer; the other refusals say what was wrong.
-TEST(EasyGeoKml, AnArchiveWithNothingToShowIsRefused) {
+TEST(EasyGeoKml, AnArchiveWithNothingToShowIsReadAsAnEmptyDocument) {
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> empty = {
         {"empty document", archiveOf({{"doc.kml", kmlOf("<name>x</name>")}})},
         {"only web links", archiveOf({{"doc.kml", kmlOf(linkTo("http://example.invalid/a.kml"))}})},
@@ -509,9 +625,11 @@ TEST(EasyGeoKml, AnArchiveWithNothingToShowIsRefused) {
                     {"b.kml", kmlOf("<Folder/>")}})},
         {"link to a picture", archiveOf({{"doc.kml", kmlOf(linkTo("a.png"))}, {"a.png", "x"}})},
     };
+    // Laid as it is: nothing in it is a reason to refuse it.
     for (const auto& [name, bytes] : empty) {
-        EXPECT_EQ(readError(bytes), "KMZ এর ভেতরে কোনো ফিচার বা ওভারলে পাওয়া যায়নি") << name;
-        EXPECT_FALSE(KmzOverlay::fromFile(shared(bytes), "x").has_value()) << name;
+        EXPECT_EQ(readError(bytes), "(read)") << name;
+        EXPECT_TRUE(readKmlOrKmz(bytes).groundOverlays().empty()) << name;
+        EXPECT_TRUE(KmzOverlay::fromFile(shared(bytes), "x").has_value()) << name;
     }
     EXPECT_EQ(readError(bytesOf("PK\x03\x04 not really an archive")),
               "KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
@@ -528,6 +646,95 @@ TEST(EasyGeoKml, AnArchiveWithNothingToShowIsRefused) {
     KmlDocument tiles;
     tiles.detailTiles.emplace_back("3/1/2", shared({1, 2, 3}));
     EXPECT_EQ(readKmlOrKmz(buildKmzArchive(tiles)).detailTiles.size(), 1u);
+}
+
+// The lookup form of archive names and hrefs.
+TEST(EasyGeoKml, ArchivePathsAreLookedUpInOneNormalForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {" .\\Images\\Map.PNG ", "images/map.png"},
+        {"/./a.png", "./a.png"},
+        {"././/x.png", "x.png"},
+        {"//tiles/1/2/3.png", "tiles/1/2/3.png"},
+        {"a/./b.png", "a/./b.png"},
+    };
+    for (const auto& [path, normal] : cases) EXPECT_EQ(normaliseKmzPath(path), normal) << path;
+}
+
+// Detail tiles are the archive's tiles/z/x/y.png entries, taken when the document holds this
+// program's tile folder; overlay pictures are the entries their hrefs name in normal form.
+TEST(EasyGeoKml, TilesAndPicturesAreFoundByTheirNormalisedEntryNames) {
+    const std::string tileFolder = "<Folder id=\"quillmark-detail-tiles\"><name>t</name></Folder>";
+    const std::vector<std::pair<std::string, std::string>> tiles = {
+        {"tiles/3/1/2.png", "old"}, {"./TILES/3/1/2.PNG", "new"}, {"\\tiles\\04\\5\\6.png", "b"},
+        {"tiles/x/1/2.png", "no"},  {"tiles/1/2.png", "no"},      {"tiles/1/2/3.png.bak", "no"}};
+    const auto tileKeys = [](const KmlDocument& doc) {
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (const auto& [key, bytes] : doc.detailTiles) {
+            keys.emplace_back(key, std::string(bytes->begin(), bytes->end()));
+        }
+        return keys;
+    };
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"doc.kml", kmlOf(tileFolder + "<Placemark id=\"p\"/>" + tileFolder)}};
+    files.insert(files.end(), tiles.begin(), tiles.end());
+    const KmlDocument withTiles = readKmlOrKmz(archiveOf(files));
+    ASSERT_EQ(withTiles.features.size(), 1u) << "every tile folder leaves the features";
+    EXPECT_EQ(withTiles.features[0].id, "p");
+    EXPECT_EQ(tileKeys(withTiles), (std::vector<std::pair<std::string, std::string>>{
+                                       {"3/1/2", "new"}, {"04/5/6", "b"}}));
+    files[0].second = kmlOf("<Placemark id=\"p\"/>");
+    EXPECT_TRUE(readKmlOrKmz(archiveOf(files)).detailTiles.empty())
+        << "without the folder, tile entries are no tiles";
+
+    const auto picture = [](const std::string& href,
+                            const std::vector<std::pair<std::string, std::string>>& entries) {
+        std::vector<std::pair<std::string, std::string>> all = {
+            {"doc.kml", kmlOf(overlayOf(href, 1, 0, 1, 0))}};
+        all.insert(all.end(), entries.begin(), entries.end());
+        const KmlDocument doc = readKmlOrKmz(archiveOf(all));
+        const auto overlays = doc.groundOverlays();
+        if (overlays.size() != 1 || !overlays[0]->image) return std::string("(none)");
+        return std::string(overlays[0]->image->begin(), overlays[0]->image->end());
+    };
+    EXPECT_EQ(picture("./Images/Map.PNG", {{"images/map.png", "map"}}), "map");
+    EXPECT_EQ(picture("my%20map.png", {{"my map.png", "spaced"}}), "spaced");
+    EXPECT_EQ(picture("a+b.png", {{"a b.png", "space"}, {"a+b.png", "plus"}}), "plus");
+    EXPECT_EQ(picture("/a.png", {{"a.png", "rooted"}}), "rooted");
+    EXPECT_EQ(picture("sub/b.png", {{"sub\\b.png", "backslash"}}), "backslash");
+    EXPECT_EQ(picture("pic.png", {{"pic.png", "first"}, {"PIC.png", "second"}}), "second");
+    EXPECT_EQ(picture("/./a.png", {{"a.png", "x"}}), "(none)");
+    EXPECT_EQ(picture("missing.png", {{"a.png", "x"}}), "(none)");
+}
+
+// Entry checksums are not held against an archive: entries that unpack whole are read.
+TEST(EasyGeoKml, AnEntryWithAWrongChecksumIsReadAllTheSame) {
+    auto kmz = archiveOf({{"doc.kml", kmlOf("<name>checked</name>")}});
+    const std::string central = "PK\x01\x02";
+    const auto at = std::search(kmz.begin(), kmz.end(), central.begin(), central.end());
+    ASSERT_NE(at, kmz.end());
+    at[16] = static_cast<std::uint8_t>(at[16] ^ 0xFF);
+    EXPECT_EQ(readKmlOrKmz(kmz).name, "checked");
+    // Data that does not unpack is still a damaged archive.
+    auto truncated = archiveOf({{"doc.kml", kmlOf("<name>" + std::string(400, 'x') + "</name>")}});
+    const std::string local = "PK\x03\x04";
+    const auto data = std::search(truncated.begin(), truncated.end(), local.begin(), local.end());
+    ASSERT_NE(data, truncated.end());
+    for (int i = 30 + 7; i < 30 + 7 + 8; ++i) data[i] = 0xFF;
+    EXPECT_EQ(readError(truncated), "KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
+}
+
+// The archive's KML is "doc.kml" at its top, else the first KML file in archive order.
+TEST(EasyGeoKml, TheArchivesKmlIsDocKmlElseTheFirstKmlFile) {
+    const auto nameRead = [](const std::vector<std::pair<std::string, std::string>>& names) {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& [entry, name] : names) {
+            files.emplace_back(entry, kmlOf("<name>" + name + "</name>"));
+        }
+        return readKmlOrKmz(archiveOf(files)).name;
+    };
+    EXPECT_EQ(nameRead({{"a.kml", "a"}, {"DOC.KML", "doc"}}), "doc");
+    EXPECT_EQ(nameRead({{"folder/doc.kml", "f"}, {"b.kml", "b"}}), "f");
+    EXPECT_EQ(nameRead({{"./doc.kml", "dotted"}, {"x.kml", "x"}, {"Doc.kml", "doc"}}), "doc");
 }
 
 TEST(EasyGeoKml, PicturesGetFreeEntryNamesWhateverTheCaseOfTheirHrefs) {

@@ -42,8 +42,8 @@ TEST(GroundOverlayBounds, ClampsLatitudesAndWrapsLongitudes) {
 }
 
 TEST(DetailTileCache, AnswersOnlyForItsKeyAndKeepsTheNewest64) {
-    OverlayInputsKey key{{{1, 2}, {3, 4}}, {{23, 90}, {23.1, 90.1}}, {}, 100, 80};
-    OverlayInputsKey other = key;
+    GeorefInputSnapshot key{{{1, 2}, {3, 4}}, {{23, 90}, {23.1, 90.1}}, {}, 100, 80};
+    GeorefInputSnapshot other = key;
     other.options.clear = 60;
     DetailTileCache cache;
     cache.put(key, 1, 1, 16, {1});  // no key yet: ignored

@@ -38,7 +38,7 @@ struct PanelFixture {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     std::unique_ptr<framework::MediaSettingsHost> media;
     RefineSettingsPanel* panel = nullptr;
-    std::optional<OverlayCleaningOptions> sentOptions;
+    std::optional<OverlayCleaning> sentOptions;
     std::optional<double> sentOpacity;
     std::optional<bool> sentLabels;
     int removed = 0;
@@ -50,7 +50,7 @@ struct PanelFixture {
         settings.disableAnimations = animationsOff;
         media = std::make_unique<framework::MediaSettingsHost>(window.get(), settings);
         RefineSettingsHandlers h;
-        h.onOptionsChanged = [this](const OverlayCleaningOptions& o) {
+        h.onOptionsChanged = [this](const OverlayCleaning& o) {
             sentOptions = o;
             // The screen stores the value and hands it back.
             RefineSettingsInputs next = panel->inputs();

@@ -183,7 +183,7 @@ TEST(GeorefRefineScreen, TheStatusCardFollowsTheSelectedPointAndItsMode) {
                       Qt::LeftButton);
     pumpTurns();
     ASSERT_FALSE(f.state->unlocked());
-    // A long press on the map picks the handle of the point under it.
+    // A long press on the map picks the handle of the point under it and unlocks it.
     f.state->mapSurface()->description().onLongPress(kGround[0]);
     pumpTurns();
     ASSERT_TRUE(card->isVisible());
@@ -193,15 +193,9 @@ TEST(GeorefRefineScreen, TheStatusCardFollowsTheSelectedPointAndItsMode) {
     const QString lockedTitle = QStringLiteral("পয়েন্ট ") +
                                 formatBengaliDigits(QString::number(picked + 1)) +
                                 QStringLiteral(" নির্বাচিত");
-    EXPECT_EQ(text("mouza-status-title"), lockedTitle);
-    EXPECT_FALSE(shown("mouza-status-lock"));
-    EXPECT_FALSE(shown("mouza-status-place"));
-
-    QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("mouza-point-mode-move")),
-                      Qt::LeftButton);
-    pumpTurns();
     EXPECT_TRUE(f.state->unlocked());
     EXPECT_EQ(text("mouza-status-title"), QStringLiteral("আনলক — পয়েন্ট সরান"));
+    EXPECT_FALSE(shown("mouza-status-place"));
     ASSERT_TRUE(shown("mouza-status-lock"));
     QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("mouza-status-lock")),
                       Qt::LeftButton);

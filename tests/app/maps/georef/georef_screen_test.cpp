@@ -117,7 +117,7 @@ TEST(GeorefScreen, StartsFromItsDefaults) {
     GeorefScreenState& s = *f.state;
     EXPECT_EQ(s.tab(), 0);
     EXPECT_EQ(s.step(), GeorefMode::match);
-    EXPECT_EQ(s.cleaningOptions(), (OverlayCleaningOptions{true, 16304189u, 50}));
+    EXPECT_EQ(s.cleaningOptions(), (OverlayCleaning{true, 16304189u, 50}));
     EXPECT_DOUBLE_EQ(s.overlayOpacity(), 1.0);
     EXPECT_TRUE(s.labels());
     EXPECT_FALSE(s.unlocked());
@@ -150,7 +150,7 @@ TEST(GeorefScreen, ReadsTheLayerRecordTolerantly) {
     EXPECT_DOUBLE_EQ(sat[0].longitude, -179);
     // The damaged third entry ends the list: no later position pairs with the wrong image point.
     EXPECT_EQ(sat[1], (maps::GeoPosition{23.8, 90.41}));
-    EXPECT_EQ(f.state->cleaningOptions(), (OverlayCleaningOptions{false, 255u, 70}));
+    EXPECT_EQ(f.state->cleaningOptions(), (OverlayCleaning{false, 255u, 70}));
     EXPECT_DOUBLE_EQ(f.state->overlayOpacity(), 0.4);
     const maps::MapViewDescription d = f.description();
     EXPECT_EQ(d.mapType, GoogleTileMapType::satellite);
@@ -219,7 +219,7 @@ TEST(GeorefScreen, PlacesPairsThroughTheMapAndBuildsTheOverlay) {
     EXPECT_TRUE(f.state->isOverlayCurrent());
     EXPECT_DOUBLE_EQ(f.description().groundOverlays.back().transparency, 0.75);
     // A cleaning option starts a rebuild.
-    OverlayCleaningOptions options = f.state->cleaningOptions();
+    OverlayCleaning options = f.state->cleaningOptions();
     options.clear = 80;
     f.state->setCleaningOptions(options);
     EXPECT_FALSE(f.state->isOverlayCurrent());
@@ -387,9 +387,16 @@ TEST(GeorefScreen, LongPressPicksTheNearestHandleInTheRefineStep) {
     ASSERT_TRUE(pumpUntil([&] { return !f.state->building(); }, 20000));
     pumpTurns();
     aimCamera();
-    // The handle stands 16 px above its point; a press within 36 px of it picks the point.
+    // The handle stands 16 px above its point; a press within 36 px of it picks the point,
+    // which can then be moved: editing goes on and placing a new point off.
+    ASSERT_FALSE(f.state->unlocked());
     f.state->pickGeorefHandle(pressAt({20, -30}));
     EXPECT_EQ(f.state->selectedSatellitePoint(), 0);
+    EXPECT_TRUE(f.state->unlocked());
+    f.state->setNewPoint(true);
+    f.state->pickGeorefHandle(pressAt({20, -30}));
+    EXPECT_TRUE(f.state->unlocked());
+    EXPECT_FALSE(f.state->newPoint());
     f.state->onSatelliteMapTap(kGround[2]);
     EXPECT_FALSE(f.state->selectedSatellitePoint().has_value());
     // 40 px from the handle: nothing.

@@ -26,6 +26,7 @@
 #include "shell/panels/tool_header_bar.h"
 #include "storage/saved_projects/start_panel.h"
 #include "storage/workfolders/desk_prefs.h"
+#include "tests/app/storage/files/storage_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -378,4 +379,21 @@ TEST(GeorefMapPictures, RemovingAMapWhoseNeighbourCannotBeShownRemovesOnlyIt) {
     ASSERT_EQ(state.project()->maps.size(), 2u);
     EXPECT_EQ(state.project()->maps[0].settings["name"], "map1.png");
     EXPECT_EQ(state.project()->maps[1].settings["name"], "map2.png");
+}
+
+// The device's file dialog offers pictures first, then PDFs and TIFFs.
+TEST(GeorefWorkspaceFiles, TheMapPickerAsksForPicturesThenPdfsThenTiffs) {
+    ensureApp();
+    quillmark::testing::ScriptedNative native;
+    native.reply("quillmark/file_chooser", "pickFiles",
+                 embedding::EncodableValue(embedding::EncodableList{}));
+    auto picked = quillmark::testing::settle(pickMapImageFile(nullptr));
+    ASSERT_FALSE(picked.hasError());
+    EXPECT_FALSE(picked.value().has_value()) << "nothing picked";
+    ASSERT_EQ(native.count("pickFiles"), 1);
+    const auto& args = native.calls.front().arguments.as<embedding::EncodableMap>();
+    const auto& types = args.at(embedding::EncodableValue("mimeTypes")).as<embedding::EncodableList>();
+    std::vector<std::string> names;
+    for (const auto& type : types) names.push_back(type.as<std::string>());
+    EXPECT_EQ(names, (std::vector<std::string>{"image/*", "application/pdf", "image/tiff"}));
 }

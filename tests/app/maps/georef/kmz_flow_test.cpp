@@ -8,8 +8,10 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPushButton>
+#include <cmath>
 #include <deque>
 #include <memory>
+#include <numbers>
 
 #include "framework/keys.h"
 #include "framework/media_settings.h"
@@ -461,7 +463,7 @@ TEST(KmzExportFlow, TheImageBudgetIs200MiBInclusive) {
 TEST(KmzExportFlow, ThePendingMapsDialogCountsInAsciiDigits) {
     EXPECT_EQ(
         pendingMapsText(3),
-        QStringLiteral("বাকি 3টি ম্যাপও একই ব্রাউজার/Quillmark অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। "
+        QStringLiteral("বাকি 3টি ম্যাপও একই ব্রাউজার/Pro অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। "
                        "এরপর সব ম্যাপ এক KMZ-এ সেভ হবে। প্রজেক্ট ড্রাফট রাখতে সেভ করুন।"));
     EXPECT_EQ(kmzDocumentName(QString()), "Mouza Map Overlay");
     EXPECT_EQ(kmzDocumentName(QStringLiteral("a.b.pdf")), "a.b.pdf");
@@ -539,5 +541,60 @@ TEST(KmzExportFlow, APdfPageIsMeasuredAt300DpiOrFourTimesItsPreview) {
         EXPECT_EQ(measured.value().width, c.width);
         EXPECT_EQ(measured.value().height, c.height);
         EXPECT_EQ(measured.value().label, QStringLiteral("PDF · অন্তত ৩০০ DPI ও ৪× প্রিভিউ"));
+    }
+}
+
+namespace {
+
+// The Web Mercator tile at a point.
+std::pair<int, int> tileAt(double latitude, double longitude, int z) {
+    const double n = std::ldexp(1.0, z);
+    const double phi = latitude * std::numbers::pi / 180.0;
+    return {static_cast<int>(std::floor((longitude + 180.0) / 360.0 * n)),
+            static_cast<int>(std::floor(
+                (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / std::numbers::pi) / 2.0 *
+                n))};
+}
+
+}  // namespace
+
+TEST(KmzExportFlow, TheViewsDetailTilesTakeTheSourcesPixelsAndGoOnWithoutThem) {
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "source readable" : "source unreadable");
+        int regions = 0;
+        Stand stand;
+        FlowFixture f(stand, QStringLiteral("scan.pdf"), [&](KmzExportHooks& h) {
+            h.readSourceRegion = [&regions, readable](double, double, double, double, int w,
+                                                      int hgt) {
+                ++regions;
+                if (!readable) return framework::readyFuture(std::optional<ImageBytes>());
+                QImage part(w, hgt, QImage::Format_RGB32);
+                part.fill(Qt::black);
+                return framework::readyFuture(std::optional<ImageBytes>(pngOf(part)));
+            };
+        });
+        f.refineReady();
+        ASSERT_TRUE(f.state->detailLayerActive());
+        // A tile well inside the placed map, where the preview is far too coarse.
+        const int z = 20;
+        const auto [x, y] = tileAt(23.801, 90.402, z);
+        std::optional<std::optional<maps::TileBytes>> tile;
+        f.state->renderDetailTile(x, y, z).onComplete(
+            [&tile](const framework::Future<std::optional<maps::TileBytes>>& done) {
+                tile = done.hasError() ? std::nullopt : done.value();
+            });
+        ASSERT_TRUE(pumpUntil([&tile] { return tile.has_value(); }, 20000));
+        EXPECT_EQ(regions, 1) << "the source is read under the tile";
+        EXPECT_TRUE(tile->has_value()) << "an unreadable source still leaves the preview's tile";
+
+        // A tile away from the map is nothing, and reads nothing.
+        std::optional<std::optional<maps::TileBytes>> away;
+        f.state->renderDetailTile(x + 5000, y, z).onComplete(
+            [&away](const framework::Future<std::optional<maps::TileBytes>>& done) {
+                away = done.hasError() ? std::nullopt : done.value();
+            });
+        ASSERT_TRUE(pumpUntil([&away] { return away.has_value(); }, 20000));
+        EXPECT_FALSE(away->has_value());
+        EXPECT_EQ(regions, 1);
     }
 }

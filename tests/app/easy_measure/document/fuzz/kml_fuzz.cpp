@@ -3,7 +3,6 @@
 // points, and writing it back as KML text and as a KMZ archive, which must read again. A refusal
 // is the reader's own error; anything else escaping, a crash, undefined behaviour or runaway
 // memory is a finding.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KmlDocument document;
     try {
         document = readKmlOrKmz(bytes);
-    } catch (const KmlReadError&) {
+    } catch (const KmlFormatError&) {
         return 0;
     }
     for (const KmlFeature* feature : document.allFeatures()) {
@@ -57,25 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 text.size());
     try {
         (void)readKmlOrKmz(written);
-    } catch (const KmlReadError& error) {
+    } catch (const KmlFormatError& error) {
         std::fprintf(stderr, "written KML does not read again: %s\n", error.what());
         std::abort();
     }
-    // An archive with nothing to show is refused by design; any other reads again.
-    const auto features = document.allFeatures();
-    const bool shows = !document.detailTiles.empty() ||
-                       std::any_of(features.begin(), features.end(), [](const KmlFeature* f) {
-                           return f->kind != KmlFeature::Kind::folder;
-                       });
+    // The archive reads again, whatever it holds.
     try {
         const std::vector<std::uint8_t> kmz = buildKmzArchive(document);
         (void)readKmlOrKmz(kmz);
-        check(shows, "an archive with nothing to show is refused");
-    } catch (const KmlReadError& error) {
-        if (shows) {
-            std::fprintf(stderr, "written KMZ does not read again: %s\n", error.what());
-            std::abort();
-        }
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "written KMZ does not read again: %s\n", error.what());
         std::abort();
