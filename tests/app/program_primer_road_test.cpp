@@ -86,6 +86,28 @@ class ProgramPrimerRoadTest : public ProgramTest {
         return std::nullopt;
     }
 
+    // Waits for the opened map and opens the plot tool's drawing, ready for the first corner;
+    // `middle` is the canvas's middle before the drawing's panel opened.
+    void openPlotDrawing(QWidget* canvas, QPoint& middle) {
+        ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+        middle = canvas->rect().center();
+        if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
+            click(waitShown(QStringLiteral("measure-tool-plot")));
+        }
+        click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    }
+    // Draws the plot of four corners around `middle`, finishes it and names its dag.
+    void drawFourCorners(QWidget* canvas, QPoint middle, const QString& dag) {
+        for (const QPoint corner :
+             {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
+            pumpTurns(4);
+        }
+        click(waitShown(QStringLiteral("measure-status-finish")));
+        ASSERT_NO_FATAL_FAILURE(nameProject(dag));
+        pumpTurns(10);
+    }
+
     // Opens the editor from the launcher and starts a project named `name` on a plain JPEG map
     // from the device, scaled at 16 inches to the mile; `canvas` is the editor's canvas.
     void startOnAMap(const QString& file, const QString& name, QWidget*& canvas,
@@ -676,23 +698,12 @@ TEST_F(ProgramPrimerRoadTest, TheMapPanelsCardShowsItsControlsAsIcons) {
 TEST_F(ProgramPrimerRoadTest, TheCutBarsControlsAreIconsAndTheConfirmIsFilled) {
     QWidget* canvas = nullptr;
     ASSERT_NO_FATAL_FAILURE(startOnAMap(QStringLiteral("cut.jpg"), QStringLiteral("cut"), canvas));
-    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
-    const QPoint middle = canvas->rect().center();
-    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
-        click(waitShown(QStringLiteral("measure-tool-plot")));
-    }
-    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    QPoint middle;
+    ASSERT_NO_FATAL_FAILURE(openPlotDrawing(canvas, middle));
     ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
     const QRect mapWhileDrawing = mapOnScreen(canvas);
     ASSERT_GT(mapWhileDrawing.width(), 100);
-    for (const QPoint corner :
-         {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
-        pumpTurns(4);
-    }
-    click(waitShown(QStringLiteral("measure-status-finish")));
-    nameProject(QStringLiteral("7"));
-    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(drawFourCorners(canvas, middle, QStringLiteral("7")));
     if (!findShown(QStringLiteral("ribbon-manual-cut"))) {
         QWidget* tab = waitShown(QStringLiteral("measure-tab-partition"));
         ASSERT_NE(tab, nullptr) << shownKeys("measure");
@@ -891,24 +902,14 @@ TEST_F(ProgramPrimerRoadTest, TheSideAnnotationStripShowsItsIcons) {
 TEST_F(ProgramPrimerRoadTest, TheCornerPinsDeleteButtonIsTheCloseIcon) {
     QWidget* canvas = nullptr;
     ASSERT_NO_FATAL_FAILURE(startOnAMap(QStringLiteral("pin.jpg"), QStringLiteral("pin"), canvas));
-    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
-    const QPoint middle = canvas->rect().center();
-    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
-        click(waitShown(QStringLiteral("measure-tool-plot")));
-    }
-    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    QPoint middle;
+    ASSERT_NO_FATAL_FAILURE(openPlotDrawing(canvas, middle));
     ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
     const QRect mapWhileDrawing = mapOnScreen(canvas);
     ASSERT_GT(mapWhileDrawing.width(), 100);
     const std::vector<QPoint> corners{middle + QPoint(-80, -70), middle + QPoint(80, -70),
                                       middle + QPoint(80, 50), middle + QPoint(-80, 50)};
-    for (const QPoint corner : corners) {
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, corner);
-        pumpTurns(4);
-    }
-    click(waitShown(QStringLiteral("measure-status-finish")));
-    nameProject(QStringLiteral("9"));
-    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(drawFourCorners(canvas, middle, QStringLiteral("9")));
     click(waitShown(QStringLiteral("measure-tool-pan")));
     ASSERT_NO_FATAL_FAILURE(waitCanvasStill(canvas));
     // The drawing panel closed gives the canvas room, and the drawing, left as it was fitted, is
@@ -993,20 +994,9 @@ TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
     QWidget* canvas = nullptr;
     ASSERT_NO_FATAL_FAILURE(
         startOnAMap(QStringLiteral("card.jpg"), QStringLiteral("card"), canvas));
-    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
-    const QPoint middle = canvas->rect().center();
-    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
-        click(waitShown(QStringLiteral("measure-tool-plot")));
-    }
-    click(waitShown(QStringLiteral("ribbon-draw-plot")));
-    for (const QPoint corner :
-         {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
-        pumpTurns(4);
-    }
-    click(waitShown(QStringLiteral("measure-status-finish")));
-    nameProject(QStringLiteral("5"));
-    pumpTurns(10);
+    QPoint middle;
+    ASSERT_NO_FATAL_FAILURE(openPlotDrawing(canvas, middle));
+    ASSERT_NO_FATAL_FAILURE(drawFourCorners(canvas, middle, QStringLiteral("5")));
     click(waitShown(QStringLiteral("measure-tool-pan")));
     pumpTurns(6);
     QTest::mouseClick(canvas, Qt::RightButton, {}, middle + QPoint(-30, 20));
@@ -1079,30 +1069,15 @@ TEST_F(ProgramPrimerRoadTest, ThePlotCardsHeaderAndRowsShowTheirIcons) {
     ASSERT_TRUE(waitGone(QStringLiteral("hatch-color-own")));
 }
 
-// One plot drawn on a map and selected: the partition sheet's run button carries the pie chart
-// icon beside its text and no sign; the element properties (from the Properties menu) offer
-// "দৃশ্যমান" as a switch, which a press turns off and "প্রয়োগ" stores; the coordinate report
-// sheet shows the CSV card above the PDF card.
 // The Auto Dimension sheet's one action is its filled main button, as the editor's other sheets
 // show theirs.
 TEST_F(ProgramPrimerRoadTest, TheAutoDimensionSheetsButtonIsFilled) {
     QWidget* canvas = nullptr;
     ASSERT_NO_FATAL_FAILURE(
         startOnAMap(QStringLiteral("autodim.jpg"), QStringLiteral("autodim"), canvas));
-    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
-    const QPoint middle = canvas->rect().center();
-    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
-        click(waitShown(QStringLiteral("measure-tool-plot")));
-    }
-    click(waitShown(QStringLiteral("ribbon-draw-plot")));
-    for (const QPoint corner :
-         {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
-        pumpTurns(4);
-    }
-    click(waitShown(QStringLiteral("measure-status-finish")));
-    nameProject(QStringLiteral("9"));
-    pumpTurns(10);
+    QPoint middle;
+    ASSERT_NO_FATAL_FAILURE(openPlotDrawing(canvas, middle));
+    ASSERT_NO_FATAL_FAILURE(drawFourCorners(canvas, middle, QStringLiteral("9")));
     click(waitShown(QStringLiteral("measure-tool-select")));
     QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + QPoint(-30, 20));
     pumpTurns(6);
@@ -1158,24 +1133,17 @@ TEST_F(ProgramPrimerRoadTest, TheCircleToolAsksItsRadiusInTheNumberDialog) {
     EXPECT_NE(canvas->grab().toImage(), before) << "the circle is drawn";
 }
 
+// One plot drawn on a map and selected: the partition sheet's run button carries the pie chart
+// icon beside its text and no sign; the element properties (from the Properties menu) offer
+// "দৃশ্যমান" as a switch, which a press turns off and "প্রয়োগ" stores; the coordinate report
+// sheet shows the CSV card above the PDF card.
 TEST_F(ProgramPrimerRoadTest, APlotsPartitionAndPropertiesSheetsShowTheirIconAndSwitch) {
     QWidget* canvas = nullptr;
     ASSERT_NO_FATAL_FAILURE(
         startOnAMap(QStringLiteral("sheets.jpg"), QStringLiteral("sheets"), canvas));
-    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
-    const QPoint middle = canvas->rect().center();
-    if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
-        click(waitShown(QStringLiteral("measure-tool-plot")));
-    }
-    click(waitShown(QStringLiteral("ribbon-draw-plot")));
-    for (const QPoint corner :
-         {QPoint(-80, -70), QPoint(80, -70), QPoint(80, 50), QPoint(-80, 50)}) {
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
-        pumpTurns(4);
-    }
-    click(waitShown(QStringLiteral("measure-status-finish")));
-    nameProject(QStringLiteral("7"));
-    pumpTurns(10);
+    QPoint middle;
+    ASSERT_NO_FATAL_FAILURE(openPlotDrawing(canvas, middle));
+    ASSERT_NO_FATAL_FAILURE(drawFourCorners(canvas, middle, QStringLiteral("7")));
     click(waitShown(QStringLiteral("measure-tool-select")));
     QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + QPoint(-30, 20));
     pumpTurns(6);
@@ -1496,8 +1464,8 @@ TEST_F(ProgramPrimerRoadTest, PanelsSlideFromTheEdgeTheyGrowFrom) {
         const int full =
             std::min(std::max(wants, panel->sizeHint().height()), panel->maximumHeight());
         EXPECT_LT(slot->height(), full - 20) << "half-way the slot shows part of the panel";
-        EXPECT_GE(panel->height(), full) << "the panel keeps its height, clipped: " << panel->height()
-                                         << " of " << full;
+        EXPECT_GE(panel->height(), full)
+            << "the panel keeps its height, clipped: " << panel->height() << " of " << full;
         const QRect shown(panel->mapTo(slot, QPoint(0, 0)), panel->size());
         if (c.fromBottom) {
             EXPECT_EQ(shown.bottom(), slot->height() - 1) << "pinned to the slot's bottom";
@@ -1532,8 +1500,8 @@ TEST_F(ProgramPrimerRoadTest, TheStyleSheetsColourOptionsMarkTheChoiceInBlackOrW
         bool blackTick;
     };
     // The line colour row's options: red first, white last.
-    for (const Case c : {Case{"style-lineColor-preset-9", true},
-                         Case{"style-lineColor-preset-0", false}}) {
+    for (const Case c :
+         {Case{"style-lineColor-preset-9", true}, Case{"style-lineColor-preset-0", false}}) {
         SCOPED_TRACE(c.option);
         auto* option = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(c.option)));
         ASSERT_NE(option, nullptr) << shownKeys("style");
