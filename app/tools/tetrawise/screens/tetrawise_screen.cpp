@@ -2055,26 +2055,12 @@ void TetrawiseState::applyTwSettings(const TwDisplaySettings& settings) {
 
 void TetrawiseState::exportTwSettings(const TwDisplaySettings& settings) {
     const std::string text = twSettingsBackupText(settings);
-    busyLabel_ = q("সেটিংস এক্সপোর্ট...");
-    rebuild();
-    storage::saveExportFile(std::vector<std::uint8_t>(text.begin(), text.end()),
-                            kTwSettingsBackupName, "text/plain")
-        .then(guarded([this](const std::string&) {
-            busyLabel_.reset();
-            rebuild();
-        }))
-        .catchError(guarded([this](std::exception_ptr error) {
-            busyLabel_.reset();
-            rebuild();
-            QString message;
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                message = QString::fromUtf8(e.what());
-            } catch (...) {
-            }
-            if (screen() && !message.isEmpty()) showToast(screen(), message, true);
-        }));
+    // Through the page's busy action, so a refused save reads as every other output's does.
+    TwReportOutputs& outputs = reportOutputs();
+    (void)outputs.runTwBusyAction(q("সেটিংস এক্সপোর্ট..."), [&outputs, text] {
+        return outputs.services().saveBytes(std::vector<std::uint8_t>(text.begin(), text.end()),
+                                            kTwSettingsBackupName, "text/plain");
+    });
 }
 
 framework::Future<std::optional<TwDisplaySettings>> TetrawiseState::restoreTwSettings() {

@@ -931,6 +931,36 @@ TEST(TetrawiseScreen, SettingsExportSavesTheDialogsUnsavedValues) {
     EXPECT_TRUE(page.find(QStringLiteral("tw-settings-export")));
 }
 
+// A settings export that the native save refuses says so the way every other output of the
+// page does, and the busy banner goes.
+TEST(TetrawiseScreen, ARefusedSettingsExportNamesTheFailure) {
+    struct Case {
+        const char* code;
+        const char* message;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"disk-full", "no room left", "সম্পন্ন হয়নি: no room left"},
+        {"disk-full", "", "সম্পন্ন হয়নি: disk-full"},
+        {nullptr, nullptr, "এই ডিভাইসে এটি সম্ভব নয়"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toast);
+        Page page(true);
+        // Without a script the native side has no such method.
+        if (c.code) page.native.fail("quillmark/app_dir", "saveToDownloads", c.code, c.message);
+        page.clickKey(QStringLiteral("tw-view-settings"));
+        ASSERT_TRUE(
+            pumpUntil([&] { return page.find(QStringLiteral("tw-settings-export")) != nullptr; }));
+        tap(page.find(QStringLiteral("tw-settings-export")));
+        EXPECT_TRUE(pumpUntil([&] { return page.window->messageText() == u(c.toast); }))
+            << page.window->messageText().toStdString();
+        EXPECT_FALSE(page.state->busyLabel().has_value());
+        // The dialog stays open over the page.
+        EXPECT_TRUE(page.find(QStringLiteral("tw-settings-export")));
+    }
+}
+
 TEST(TetrawiseScreen, BusyLabelShowsWhileASettingsExportRuns) {
     Page page(true);
     // The native side never answers here, so the export stays running.
