@@ -2033,6 +2033,9 @@ void TetrawiseState::openTwSettings() {
             },
             kIndigo);
         reload->setObjectName(QStringLiteral("tw-settings-reload"));
+        // The two backup buttons share the row under the save button in equal halves.
+        for (QWidget* half : {static_cast<QWidget*>(exportButton), static_cast<QWidget*>(reload)})
+            half->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         column->addWidget(rowOf({exportButton, reload}, 10));
         return body;
     };
