@@ -1243,7 +1243,8 @@ QWidget* TetrawiseState::buildCanvasCard() {
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(7);
     titleRow->addWidget(twIconLabel("map", kInk, 18, QStringLiteral("tw-canvas-title-icon")));
-    QLabel* title = label(q("ইন্টারেক্টিভ ক্যানভাস"), 15, 600, kInk, QStringLiteral("tw-canvas-title"));
+    QLabel* title =
+        label(q("ইন্টারেক্টিভ ক্যানভাস"), 15, 600, kInk, QStringLiteral("tw-canvas-title"));
     title->setWordWrap(false);
     titleRow->addWidget(title);
     titleHolder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -1979,10 +1980,9 @@ void TetrawiseState::openTwSettings() {
                     // inside the border.
                     const int ring = marked ? 3 : 1;
                     b->setStyleSheet(
-                        QStringLiteral(
-                            "QPushButton { background: %1; border: %2px solid %3; "
-                            "border-radius: 15px; min-width: %4px; max-width: %4px; "
-                            "min-height: %4px; max-height: %4px; padding: 0; }")
+                        QStringLiteral("QPushButton { background: %1; border: %2px solid %3; "
+                                       "border-radius: 15px; min-width: %4px; max-width: %4px; "
+                                       "min-height: %4px; max-height: %4px; padding: 0; }")
                             .arg(twColourFromHex(twSwatchColours[k]).name())
                             .arg(ring)
                             .arg(marked ? QStringLiteral("#4F46E5") : QStringLiteral("#CBD5E1"))
@@ -2049,7 +2049,7 @@ void TetrawiseState::applyTwSettings(const TwDisplaySettings& settings) {
     solver_.settings = settings;
     rebuild();
     if (workFolder_) {
-        writeTwSettings(*workFolder_, settings).catchError([](std::exception_ptr) {
+        saveTwSettingsFile(*workFolder_, settings).catchError([](std::exception_ptr) {
             // The new settings stay in use until the page closes.
         });
     }
