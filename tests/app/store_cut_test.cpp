@@ -561,13 +561,13 @@ StoreCase tetrawiseSettings() {
         settings.edgeSize = 14;
         settings.lineCol = "#101010";
         settings.arcBgCol = "#fefefe";
-        written(writeTwSettings(folder, settings));
+        written(saveTwSettingsFile(folder, settings));
     };
     c.read = [names](const std::string& folder) { return names(readTwSettings(folder)); };
     c.save = [](const std::string& folder) {
         TwDisplaySettings settings = readTwSettings(folder);
         settings.diagSize = 20;
-        const auto write = writeTwSettings(folder, settings);
+        const auto write = saveTwSettingsFile(folder, settings);
         written(write);
         return !write.hasError();
     };

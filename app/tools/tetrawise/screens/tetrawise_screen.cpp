@@ -1243,7 +1243,8 @@ QWidget* TetrawiseState::buildCanvasCard() {
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(7);
     titleRow->addWidget(twIconLabel("map", kInk, 18, QStringLiteral("tw-canvas-title-icon")));
-    QLabel* title = label(q("ইন্টারেক্টিভ ক্যানভাস"), 15, 600, kInk, QStringLiteral("tw-canvas-title"));
+    QLabel* title =
+        label(q("ইন্টারেক্টিভ ক্যানভাস"), 15, 600, kInk, QStringLiteral("tw-canvas-title"));
     title->setWordWrap(false);
     titleRow->addWidget(title);
     titleHolder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -1979,10 +1980,9 @@ void TetrawiseState::openTwSettings() {
                     // inside the border.
                     const int ring = marked ? 3 : 1;
                     b->setStyleSheet(
-                        QStringLiteral(
-                            "QPushButton { background: %1; border: %2px solid %3; "
-                            "border-radius: 15px; min-width: %4px; max-width: %4px; "
-                            "min-height: %4px; max-height: %4px; padding: 0; }")
+                        QStringLiteral("QPushButton { background: %1; border: %2px solid %3; "
+                                       "border-radius: 15px; min-width: %4px; max-width: %4px; "
+                                       "min-height: %4px; max-height: %4px; padding: 0; }")
                             .arg(twColourFromHex(twSwatchColours[k]).name())
                             .arg(ring)
                             .arg(marked ? QStringLiteral("#4F46E5") : QStringLiteral("#CBD5E1"))
@@ -2033,6 +2033,9 @@ void TetrawiseState::openTwSettings() {
             },
             kIndigo);
         reload->setObjectName(QStringLiteral("tw-settings-reload"));
+        // The two backup buttons share the row under the save button in equal halves.
+        for (QWidget* half : {static_cast<QWidget*>(exportButton), static_cast<QWidget*>(reload)})
+            half->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         column->addWidget(rowOf({exportButton, reload}, 10));
         return body;
     };
@@ -2046,7 +2049,7 @@ void TetrawiseState::applyTwSettings(const TwDisplaySettings& settings) {
     solver_.settings = settings;
     rebuild();
     if (workFolder_) {
-        writeTwSettings(*workFolder_, settings).catchError([](std::exception_ptr) {
+        saveTwSettingsFile(*workFolder_, settings).catchError([](std::exception_ptr) {
             // The new settings stay in use until the page closes.
         });
     }
@@ -2055,26 +2058,12 @@ void TetrawiseState::applyTwSettings(const TwDisplaySettings& settings) {
 
 void TetrawiseState::exportTwSettings(const TwDisplaySettings& settings) {
     const std::string text = twSettingsBackupText(settings);
-    busyLabel_ = q("সেটিংস এক্সপোর্ট...");
-    rebuild();
-    storage::saveExportFile(std::vector<std::uint8_t>(text.begin(), text.end()),
-                            kTwSettingsBackupName, "text/plain")
-        .then(guarded([this](const std::string&) {
-            busyLabel_.reset();
-            rebuild();
-        }))
-        .catchError(guarded([this](std::exception_ptr error) {
-            busyLabel_.reset();
-            rebuild();
-            QString message;
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                message = QString::fromUtf8(e.what());
-            } catch (...) {
-            }
-            if (screen() && !message.isEmpty()) showToast(screen(), message, true);
-        }));
+    // Through the page's busy action, so a refused save reads as every other output's does.
+    TwReportOutputs& outputs = reportOutputs();
+    (void)outputs.runTwBusyAction(q("সেটিংস এক্সপোর্ট..."), [&outputs, text] {
+        return outputs.services().saveBytes(std::vector<std::uint8_t>(text.begin(), text.end()),
+                                            kTwSettingsBackupName, "text/plain");
+    });
 }
 
 framework::Future<std::optional<TwDisplaySettings>> TetrawiseState::restoreTwSettings() {

@@ -111,7 +111,7 @@ std::string twReportDate(const QDate& date) {
     return formatBengaliDigits(date.toString(QStringLiteral("dd/MM/yyyy")).toStdString());
 }
 
-std::vector<std::string> twWrapWords(const std::string& text, double size, double width) {
+std::vector<std::string> wrapWords(const std::string& text, double size, double width) {
     const auto maxChars =
         std::max<qsizetype>(4, static_cast<qsizetype>(std::floor(width / (size * 0.52))));
     const QString whole = QString::fromUtf8(text);
@@ -178,7 +178,7 @@ void TwDivisionReportPage::row(const std::vector<std::string>& cells,
     for (std::size_t c = 0; c < cells.size() && c < widths.size(); ++c) {
         double wrapWidth = widths[c] - 8;
         if (c == 0 && swatch) wrapWidth -= 10;
-        wrapped.push_back(twWrapWords(cells[c], size, wrapWidth));
+        wrapped.push_back(wrapWords(cells[c], size, wrapWidth));
         lines = std::max(lines, wrapped.back().size());
     }
     const double height = static_cast<double>(lines) * size * 1.35 + 8;
@@ -326,7 +326,7 @@ std::vector<DrawingRecording> recordTwDivisionReport(TwSolver& solver,
     if (hasRoads) road += " — " + twUnitsText(roadArea);
     summary.emplace_back("রাস্তা", road);
     for (const auto& [label, value] : summary) {
-        const std::vector<std::string> lines = twWrapWords(value, 10, 403.2756);
+        const std::vector<std::string> lines = wrapWords(value, 10, 403.2756);
         const double count = static_cast<double>(lines.size());
         page.ensureSpace(count * 13.5);
         const double y = page.y();

@@ -37,7 +37,7 @@ std::vector<double> twPartSideLengths(const TwResultPart& part);
 std::string twReportDate(const QDate& date);
 // The text split into lines of at most max(4, floor(width / (size x 0.52))) UTF-16 units at
 // single spaces; a longer word stands alone on its line.
-std::vector<std::string> twWrapWords(const std::string& text, double size, double width);
+std::vector<std::string> wrapWords(const std::string& text, double size, double width);
 
 // ---- the report ----
 

@@ -70,8 +70,8 @@ framework::Future<void> writeTwAutosave(const std::string& folder, const TwWorkS
                                         twWorkStateText(state));
 }
 
-framework::Future<void> writeTwSettings(const std::string& folder,
-                                        const TwDisplaySettings& settings) {
+framework::Future<void> saveTwSettingsFile(const std::string& folder,
+                                           const TwDisplaySettings& settings) {
     return storage::writeFileAtomically(workfolders::folderFile(folder, kTwSettingsFileName),
                                         encodeJsonText(settings.toJson()));
 }

@@ -34,6 +34,7 @@ TwDisplaySettings readTwSettings(const std::string& folder);
 // Replace the file whole; the future fails with the error of the step that failed, and the
 // previous file then stays as it was.
 framework::Future<void> writeTwAutosave(const std::string& folder, const TwWorkState& state);
-framework::Future<void> writeTwSettings(const std::string& folder, const TwDisplaySettings& settings);
+framework::Future<void> saveTwSettingsFile(const std::string& folder,
+                                           const TwDisplaySettings& settings);
 
 }  // namespace quillmark::tetrawise

@@ -931,6 +931,61 @@ TEST(TetrawiseScreen, SettingsExportSavesTheDialogsUnsavedValues) {
     EXPECT_TRUE(page.find(QStringLiteral("tw-settings-export")));
 }
 
+// Under the full-width save button the export and reload buttons share one row in equal halves.
+TEST(TetrawiseScreen, SettingsBackupButtonsShareTheRowEqually) {
+    Page page(true);
+    page.clickKey(QStringLiteral("tw-view-settings"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-settings-reload")) != nullptr; }));
+    pumpTurns();
+    QWidget* top = page.window->window.get();
+    auto rectOf = [&](const char* key) {
+        QWidget* w = page.find(QString::fromLatin1(key));
+        return w ? QRect(w->mapTo(top, QPoint(0, 0)), w->size()) : QRect();
+    };
+    const QRect save = rectOf("tw-settings-save");
+    const QRect exported = rectOf("tw-settings-export");
+    const QRect reload = rectOf("tw-settings-reload");
+    ASSERT_FALSE(save.isEmpty() || exported.isEmpty() || reload.isEmpty());
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        top->grab().save(dir + "/tetrawise-settings-dialog.png");
+    EXPECT_LE(std::abs(exported.width() - reload.width()), 1);
+    EXPECT_EQ(exported.left(), save.left());
+    EXPECT_EQ(reload.right(), save.right());
+    EXPECT_EQ(exported.top(), reload.top());
+    EXPECT_GT(exported.top(), save.bottom());
+}
+
+// A settings export that the native save refuses says so the way every other output of the
+// page does, and the busy banner goes.
+TEST(TetrawiseScreen, ARefusedSettingsExportNamesTheFailure) {
+    struct Case {
+        const char* code;
+        const char* message;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"disk-full", "no room left", "সম্পন্ন হয়নি: no room left"},
+        {"disk-full", "", "সম্পন্ন হয়নি: disk-full"},
+        {nullptr, nullptr, "এই ডিভাইসে এটি সম্ভব নয়"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toast);
+        Page page(true);
+        // Without a script the native side has no such method.
+        if (c.code) page.native.fail("quillmark/app_dir", "saveToDownloads", c.code, c.message);
+        page.clickKey(QStringLiteral("tw-view-settings"));
+        ASSERT_TRUE(
+            pumpUntil([&] { return page.find(QStringLiteral("tw-settings-export")) != nullptr; }));
+        tap(page.find(QStringLiteral("tw-settings-export")));
+        EXPECT_TRUE(pumpUntil([&] { return page.window->messageText() == u(c.toast); }))
+            << page.window->messageText().toStdString();
+        EXPECT_FALSE(page.state->busyLabel().has_value());
+        // The dialog stays open over the page.
+        EXPECT_TRUE(page.find(QStringLiteral("tw-settings-export")));
+    }
+}
+
 TEST(TetrawiseScreen, BusyLabelShowsWhileASettingsExportRuns) {
     Page page(true);
     // The native side never answers here, so the export stays running.

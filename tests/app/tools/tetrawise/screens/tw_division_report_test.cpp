@@ -70,23 +70,23 @@ TEST(TwDivisionTexts, WrapWordsByUtf16Units) {
     std::string text;
     for (int i = 0; i < 8; ++i) text += word9;  // 72 units
     text += "xyzw";                             // 76 units: one line
-    EXPECT_EQ(twWrapWords(text, 10, 403.2756).size(), 1u);
+    EXPECT_EQ(wrapWords(text, 10, 403.2756).size(), 1u);
     text += " q";  // 78 units: the last word moves down
-    const std::vector<std::string> two = twWrapWords(text, 10, 403.2756);
+    const std::vector<std::string> two = wrapWords(text, 10, 403.2756);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[1], "q");
     EXPECT_EQ(two[0].size(), 76u);
 
     const std::string longWord(90, 'x');
-    const std::vector<std::string> alone = twWrapWords("ab " + longWord + " cd", 10, 403.2756);
+    const std::vector<std::string> alone = wrapWords("ab " + longWord + " cd", 10, 403.2756);
     EXPECT_EQ(alone, (std::vector<std::string>{"ab", longWord, "cd"}));
     // Bengali letters count one unit each: 40 letters of 3 bytes stay one line.
     std::string bengali;
     for (int i = 0; i < 40; ++i) bengali += "ক";
-    EXPECT_EQ(twWrapWords(bengali + " " + bengali, 10, 403.2756).size(), 2u);
-    EXPECT_EQ(twWrapWords(bengali, 10, 403.2756).size(), 1u);
+    EXPECT_EQ(wrapWords(bengali + " " + bengali, 10, 403.2756).size(), 2u);
+    EXPECT_EQ(wrapWords(bengali, 10, 403.2756).size(), 1u);
     // Never fewer than 4 units per line.
-    EXPECT_EQ(twWrapWords("ab cd ef", 100, 10), (std::vector<std::string>{"ab", "cd", "ef"}));
+    EXPECT_EQ(wrapWords("ab cd ef", 100, 10), (std::vector<std::string>{"ab", "cd", "ef"}));
 }
 
 // ---- recorded pages ----

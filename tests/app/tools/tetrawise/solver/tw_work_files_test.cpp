@@ -57,7 +57,7 @@ TEST_F(TwWorkFiles, SettingsReadBackAndFallBack) {
     TwDisplaySettings settings;
     settings.areaUnit2 = "acre";
     settings.edgeSize = 16;
-    settle(writeTwSettings(folder(), settings));
+    settle(saveTwSettingsFile(folder(), settings));
     EXPECT_EQ(readTwSettings(folder()), settings);
     writeWhole(folder() + "/settings.json", "[]");
     EXPECT_EQ(readTwSettings(folder()), TwDisplaySettings{});
