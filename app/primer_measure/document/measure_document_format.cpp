@@ -170,7 +170,12 @@ Json measureDocumentToJson(const MeasureDocument& document, const Json& mapLayer
     }
     // The store's own copies of name, style and items would go stale beside the keys below.
     for (const char* duplicate : {"name", "drawingSettings", "items"}) out.erase(duplicate);
+    setMeasureDocumentKeys(out, document, mapLayerRecords, savedAt);
+    return out;
+}
 
+void setMeasureDocumentKeys(Json& out, const MeasureDocument& document, const Json& mapLayerRecords,
+                            std::chrono::system_clock::time_point savedAt) {
     out["version"] = kMeasureDocumentVersion;
     out["projectName"] = document.name;
     out["uploadedFileName"] = document.name;
@@ -248,7 +253,6 @@ Json measureDocumentToJson(const MeasureDocument& document, const Json& mapLayer
     out["mapLayersData"] = layers;
     out["imageDataUrl"] =
         layers.empty() || !layers[0].is_object() ? Json() : valueOf(layers[0], "imageDataUrl");
-    return out;
 }
 
 Json measureDocumentSnapshot(const MeasureDocument& document) {

@@ -38,6 +38,12 @@ nlohmann::ordered_json measureDocumentToJson(
     const MeasureDocument& document, const nlohmann::ordered_json& mapLayerRecords,
     std::chrono::system_clock::time_point savedAt = std::chrono::system_clock::now());
 
+// Sets the document's own keys of the stored object on `out`, in their order from "version" to
+// "imageDataUrl": a key `out` already holds keeps its place, a new one is appended.
+void setMeasureDocumentKeys(nlohmann::ordered_json& out, const MeasureDocument& document,
+                            const nlohmann::ordered_json& mapLayerRecords,
+                            std::chrono::system_clock::time_point savedAt);
+
 // The drawing part of an undo snapshot: {"items", "draft", "lineDraft", "draftBulge",
 // "lineDraftBulge", "style", "fpp", "name"}.
 nlohmann::ordered_json measureDocumentSnapshot(const MeasureDocument& document);

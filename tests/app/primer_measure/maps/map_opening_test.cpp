@@ -345,7 +345,7 @@ TEST_F(MapOpening, SavedProjectOpensAsItWasSaved) {
     editor->document.items.push_back(plot({{0, 0}, {9, 0}, {9, 9}}));
     const Json saved = primer_store::buildMeasureProjectMap(*editor);
 
-    auto otherEditor = primer::MeasureEditor::create(anchor);
+    auto otherEditor = heldClockEditor(anchor);
     primer::MeasureEditorState other(otherEditor);
     primer::MeasureMapServices services;
     services.openMapSource = session->services.openMapSource;
@@ -383,7 +383,7 @@ TEST_F(MapOpening, SavedCadProjectReopensWithOneCopyOfItsDrawing) {
     const Json saved = primer_store::buildMeasureProjectMap(*editor);
     ASSERT_EQ(saved.begin().key(), "cadDrawing");
 
-    auto otherEditor = primer::MeasureEditor::create(anchor);
+    auto otherEditor = heldClockEditor(anchor);
     primer::MeasureEditorState other(otherEditor);
     auto otherSession = primer::MeasureMapSession::create(other, primer::MeasureMapServices());
     auto done = primer::loadMapLayers(otherSession, saved);
@@ -395,8 +395,8 @@ TEST_F(MapOpening, SavedCadProjectReopensWithOneCopyOfItsDrawing) {
     // All as saved but the drawing settings, which a reopening takes in their normalised form.
     Json again = primer_store::buildMeasureProjectMap(*otherEditor);
     Json before = saved;
-    again.erase("drawingSettings");
-    before.erase("drawingSettings");
+    again.erase("settings");
+    before.erase("settings");
     EXPECT_EQ(encodeJsonText(again), encodeJsonText(before));
     primer::releaseMeasureMaps(*otherSession);
 }

@@ -377,7 +377,8 @@ std::string savedDrawingText(const std::string& dxf, const std::string& id) {
                             std::make_shared<const Json>(std::move(opened).toJson()));
     document.projectMap["cadFilename"] = "drawing.dxf";
     document.projectMap["qmkProjectId"] = id;
-    return primer::measureProjectText(primer::measureProjectSave(document, Json::array()));
+    return primer::measureProjectText(
+        primer::measureProjectSave(document, Json::array(), kHeldSaveTime));
 }
 
 // The number of records the runs of packed points of a drawing's "OBJECTS" stand for.
@@ -406,8 +407,8 @@ TEST_F(MeasureRestore, ASavedDrawingOfPointsOpensPackedAndSavesTheSameTextAgain)
 
     primer_store::loadMeasureProjectMap(*editor, map);
     ASSERT_TRUE(editor->documentOpen);
-    const std::string again =
-        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string again = primer::measureProjectText(
+        primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
     EXPECT_EQ(again.size(), text.size());
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 
@@ -526,7 +527,8 @@ std::string savedDrawingWithSourceText(const std::string& dxf, Json opened, cons
                                std::vector<std::uint8_t>(dxf.begin(), dxf.end())));
     document.projectMap["cadFilename"] = "drawing.dxf";
     document.projectMap["qmkProjectId"] = id;
-    return primer::measureProjectText(primer::measureProjectSave(document, Json::array()));
+    return primer::measureProjectText(
+        primer::measureProjectSave(document, Json::array(), kHeldSaveTime));
 }
 
 // `dxf` as the editor's opening holds it.
@@ -582,8 +584,8 @@ TEST_F(MeasureRestore, AReopenedDrawingOfManyPointsHoldsItsSourceAsBytesAndItsPo
     // Held packed: a drawing's text takes a fraction of its size.
     EXPECT_LT(source->file->packedBytes(), dxf.size() / 4);
     EXPECT_EQ(editor->document.projectMap["cadSourceDataUrl"], "data:application/acad;base64,");
-    const std::string again =
-        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string again = primer::measureProjectText(
+        primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
     EXPECT_EQ(again.size(), text.size());
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 }
@@ -607,8 +609,8 @@ TEST_F(MeasureRestore, AReopenedDrawingHoldsItsShapesPolylinesAndTextsPacked) {
         EXPECT_EQ(reopened.count(kind) ? reopened.at(kind) : 0, atOpening.at(kind));
     }
     primer_store::loadMeasureProjectMap(*editor, map);
-    const std::string again =
-        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string again = primer::measureProjectText(
+        primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
     EXPECT_EQ(again.size(), text.size());
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 }
@@ -683,8 +685,8 @@ TEST_F(MeasureRestore, AReopenedMouzaDrawingHoldsItsLetteringPacked) {
     EXPECT_EQ(lettering, (std::map<std::string, int>{{"ATTRIB", marks}, {"MTEXT", marks},
                                                      {"TEXT", marks}}));
     primer_store::loadMeasureProjectMap(*editor, map);
-    const std::string again =
-        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string again = primer::measureProjectText(
+        primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
     EXPECT_EQ(again.size(), text.size());
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 }
@@ -723,8 +725,8 @@ TEST_F(MeasureRestore, AReopenedDrawingHoldsItsOldStyleVerticesPacked) {
     EXPECT_EQ(headers, 60u);
     EXPECT_EQ(headerPoints, 3000u);
     primer_store::loadMeasureProjectMap(*editor, map);
-    const std::string again =
-        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string again = primer::measureProjectText(
+        primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 }
 
@@ -832,8 +834,8 @@ TEST_F(MeasureRestore, AReopenedProjectHoldsItsSurveyPointsPacked) {
         primer::MeasureDocument document;
         document.projectMap["surveyPoints"] = c.list;
         document.projectMap["qmkProjectId"] = id;
-        const std::string text =
-            primer::measureProjectText(primer::measureProjectSave(document, Json::array()));
+        const std::string text = primer::measureProjectText(
+            primer::measureProjectSave(document, Json::array(), kHeldSaveTime));
         const Json map = primer_store::readMeasureAutosaveBundleNow(
             storage::writeMeasureBundleText(text, id, "জরিপ"));
         EXPECT_EQ(survey::isPackedSurveyPoints(map["surveyPoints"]), c.packed);
@@ -841,8 +843,8 @@ TEST_F(MeasureRestore, AReopenedProjectHoldsItsSurveyPointsPacked) {
         primer_store::loadMeasureProjectMap(*editor, map);
         EXPECT_EQ(survey::isPackedSurveyPoints(editor->document.projectMap["surveyPoints"]),
                   c.packed);
-        const std::string again =
-            primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+        const std::string again = primer::measureProjectText(
+            primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
         EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
     }
 }
