@@ -229,6 +229,82 @@ TEST_F(MeasureRestore, TheRememberedStyleComesInNormalised) {
     }
 }
 
+// A project opens with the drafts it was saved with, from a drawing written in the older lists
+// only as well as from one with "nativeItems" or the "items" of an earlier save, which it then
+// prefers; a draft of the wrong type refuses the project and leaves the open drawing as it was.
+TEST_F(MeasureRestore, AProjectOpensWithItsDraftsAndItsOlderLists) {
+    openDocument("খোলা");
+    editor->document.currentPoints = {{1, 2}, {3, 4.5}};
+    editor->document.nativeLineDraft = {{7, 8}};
+    editor->document.nativeDraftBulge = Json{{"0", 0.25}};
+    editor->document.items.push_back(
+        primer::makeMeasureItem("plot", {{0, 0}, {6, 0}, {6, 6}}, Json{{"name", "ক"}}));
+    const Json saved = primer_store::buildMeasureProjectMap(*editor);
+    const primer::MeasureDocument before = editor->document;
+
+    struct Case {
+        const char* what;
+        Json map;
+        std::vector<std::string> kinds;
+    };
+    Json olderOnly = saved;
+    olderOnly.erase("nativeItems");
+    olderOnly["savedLines"] = Json::parse(
+        R"([[{"x":1,"y":1,"_lineStyle":"dashed","_lineDashSpacing":2},{"x":4,"y":1}]])");
+    olderOnly["textObjects"] = Json::parse(R"([{"x":2,"y":3,"text":"পুকুর"}])");
+    Json earlier = Json::parse(
+        R"({"version":"qmk-measure-v1","name":"আগের","feetPerPixel":0.5,)"
+        R"("items":[{"kind":"marker","points":[[5,5]],"data":{}}],)"
+        R"("plots":[{"points":[{"x":0,"y":0},{"x":1,"y":0},{"x":1,"y":1}]}],)"
+        R"("currentPoints":[{"x":9,"y":9}]})");
+    const std::vector<Case> cases = {
+        {"as saved", saved, {"plot"}},
+        {"the older lists only", olderOnly, {"plot", "line", "text"}},
+        {"an earlier save's items", earlier, {"marker"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto other = heldClockEditor(anchor);
+        primer_store::loadMeasureProjectMap(*other, c.map);
+        std::vector<std::string> kinds;
+        for (const primer::MeasureItem& item : other->document.items) kinds.push_back(item.kind);
+        EXPECT_EQ(kinds, c.kinds);
+        if (c.map.contains("nativeLineDraft")) {
+            EXPECT_EQ(other->document.currentPoints, before.currentPoints);
+            EXPECT_EQ(other->document.nativeLineDraft, before.nativeLineDraft);
+            EXPECT_EQ(other->document.nativeDraftBulge, before.nativeDraftBulge);
+            EXPECT_EQ(other->document.nativeLineDraftBulge, Json::object());
+        }
+    }
+    {
+        auto other = heldClockEditor(anchor);
+        primer_store::loadMeasureProjectMap(*other, olderOnly);
+        ASSERT_EQ(other->document.items.size(), 3u);
+        EXPECT_EQ(other->document.items[0].points, before.items[0].points);
+        EXPECT_EQ(other->document.items[1].data.at("lineStyle"), "dashed");
+        EXPECT_EQ(other->document.items[2].points,
+                  (std::vector<std::pair<double, double>>{{2, 3}}));
+        // Saved again, the drawing holds its items once in "nativeItems" and its drafts.
+        const Json again = primer_store::buildMeasureProjectMap(*other);
+        EXPECT_EQ(again.at("nativeItems").size(), 3u);
+        EXPECT_EQ(again.at("currentPoints"), saved.at("currentPoints"));
+    }
+    {
+        auto other = heldClockEditor(anchor);
+        primer_store::loadMeasureProjectMap(*other, earlier);
+        EXPECT_EQ(other->document.name, "আগের");
+        EXPECT_EQ(other->document.currentPoints, (std::vector<std::pair<double, double>>{{9, 9}}));
+    }
+
+    // A draft that is no list of points refuses the project; the open drawing stays.
+    Json broken = saved;
+    broken["currentPoints"] = 5;
+    EXPECT_THROW(primer_store::loadMeasureProjectMap(*editor, broken), primer::MeasureTypeError);
+    EXPECT_EQ(editor->document.currentPoints, before.currentPoints);
+    EXPECT_EQ(editor->document.items, before.items);
+    EXPECT_EQ(editor->document.name, "খোলা");
+}
+
 // An editor starts on an empty drawing: no scale yet, the drawing's own name and the defaults
 // of the style with the display defaults written over them.
 TEST_F(MeasureRestore, AnEditorStartsOnAResetDrawing) {
