@@ -13,6 +13,7 @@
 #include "cad/cad_point_list.h"
 #include "cad/cad_written_text.h"
 #include "primer_measure/document/measure_document_format.h"
+#include "primer_measure/document/measure_item_queries.h"
 #include "shell/common/json_text.h"
 #include "shell/images/image_decoding.h"
 #include "storage/core/project_id.h"
@@ -870,12 +871,21 @@ MeasureDocument measureDocumentFromMap(Json&& map) {
     const Json& projectMap = document.projectMap;
     if (auto name = projectMap.find("name"); name != projectMap.end() && name->is_string()) {
         document.name = name->get<std::string>();
-    } else if (auto full = projectMap.find("projectName");
-               full != projectMap.end() && full->is_string()) {
-        // A map in the full layout names the drawing "projectName".
-        document.name = full->get<std::string>();
+    } else {
+        // A map in the full layout names the drawing "projectName", else "uploadedFileName"; a
+        // name that is not text is taken in its text form.
+        for (const char* key : {"projectName", "uploadedFileName"}) {
+            const auto full = projectMap.find(key);
+            if (full == projectMap.end() || full->is_null()) continue;
+            document.name = jsonValueText(*full);
+            break;
+        }
     }
     document.feetPerPixel = numberOr(projectMap, "feetPerPixel", 1);
+    // A negative scale would give every length and area a wrong sign: the drawing is refused.
+    if (!std::isfinite(document.feetPerPixel) || document.feetPerPixel < 0) {
+        throw storage::StorageFormatError(kBadScaleMessage);
+    }
     if (auto style = projectMap.find("drawingSettings");
         style != projectMap.end() && style->is_object()) {
         document.drawingStyle = *style;

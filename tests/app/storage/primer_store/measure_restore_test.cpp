@@ -305,6 +305,40 @@ TEST_F(MeasureRestore, AProjectOpensWithItsDraftsAndItsOlderLists) {
     EXPECT_EQ(editor->document.name, "খোলা");
 }
 
+// A project's name is its "name" of an earlier save, else "projectName", else
+// "uploadedFileName", in text form; a scale of 0 is no scale yet, a negative one refuses the
+// project with its message and leaves the open drawing as it was.
+TEST_F(MeasureRestore, AProjectsNameAndScaleAreReadAsStored) {
+    struct Case {
+        const char* stored;
+        const char* name;
+        double feetPerPixel;
+    };
+    const Case cases[] = {
+        {R"({"projectName":null,"uploadedFileName":"mouza 12","feetPerPixel":0})", "mouza 12", 0},
+        {R"({"projectName":12,"uploadedFileName":"mouza","feetPerPixel":0.5})", "12", 0.5},
+        {R"({"name":"আগের","projectName":"নতুন","feetPerPixel":2})", "আগের", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto other = heldClockEditor(anchor);
+        primer_store::loadMeasureProjectMap(*other, Json::parse(c.stored));
+        EXPECT_EQ(other->document.name, c.name);
+        EXPECT_EQ(other->document.feetPerPixel, c.feetPerPixel);
+    }
+
+    openDocument("খোলা");
+    try {
+        primer_store::loadMeasureProjectMap(
+            *editor, Json::parse(R"({"projectName":"উল্টো","feetPerPixel":-1})"));
+        FAIL() << "a negative scale was read";
+    } catch (const storage::StorageFormatError& e) {
+        EXPECT_STREQ(e.what(), "অবৈধ স্কেল");
+    }
+    EXPECT_EQ(editor->document.name, "খোলা");
+    EXPECT_EQ(editor->document.feetPerPixel, 0.75);
+}
+
 // An editor starts on an empty drawing: no scale yet, the drawing's own name and the defaults
 // of the style with the display defaults written over them.
 TEST_F(MeasureRestore, AnEditorStartsOnAResetDrawing) {
