@@ -343,7 +343,9 @@ TEST_F(MapOpening, SavedProjectOpensAsItWasSaved) {
     editor->mapLayers[1].visible = false;
     editor->mapLayers[1].rotationDeg = 12;
     editor->document.items.push_back(plot({{0, 0}, {9, 0}, {9, 9}}));
+    editor->document.drawingStyle["showGrid"] = true;
     const Json saved = primer_store::buildMeasureProjectMap(*editor);
+    ASSERT_EQ(saved.at("settings").at("showGrid"), true);
 
     auto otherEditor = heldClockEditor(anchor);
     primer::MeasureEditorState other(otherEditor);
@@ -368,6 +370,8 @@ TEST_F(MapOpening, SavedProjectOpensAsItWasSaved) {
     EXPECT_EQ(otherEditor->document.items, editor->document.items);
     EXPECT_EQ(otherEditor->document.name, "base");
     EXPECT_TRUE(otherEditor->documentOpen);
+    // A drawing opens without its grid, whatever it was saved with.
+    EXPECT_EQ(otherEditor->document.drawingStyle.at("showGrid"), false);
     primer::releaseMeasureMaps(*otherSession);
 }
 
