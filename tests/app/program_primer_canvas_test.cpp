@@ -3,10 +3,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1861,6 +1865,141 @@ TEST_F(ProgramPrimerCanvasTest, ThePlotNumberIsAskedForOnePlotWithALineSelectedB
     EXPECT_EQ(field->text(), QStringLiteral("34"));
     click(waitShown(QStringLiteral("project-name-cancel")));
     ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
+}
+
+// The document of a Primer Measure bundle as Python's own zip and JSON readers read it, with its
+// keys in their order under "keys"; an empty object when it does not read.
+QJsonObject storedDrawingOf(const QString& bundle) {
+    const QString script = QStringLiteral(R"(
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    document = json.loads(z.read("document.json"))
+document["keys"] = list(document.keys())
+print(json.dumps(document))
+)");
+    QProcess process;
+    process.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, bundle});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+// The first plot item of a stored drawing's "nativeItems" (an empty object when there is none).
+QJsonObject firstStoredPlot(const QJsonObject& drawing) {
+    for (const QJsonValue& item : drawing.value("nativeItems").toArray()) {
+        if (item.toObject().value("kind") == QStringLiteral("plot")) return item.toObject();
+    }
+    return {};
+}
+
+// A drawn plot is autosaved as the drawing's stored object: its keys in their order, the plot
+// under "nativeItems" and in the older "plots" list with its points as {"x", "y"}, the label
+// units in the settings, and none of the keys of the earlier form ("name", "drawingSettings",
+// "items"). Restored from that autosave, the drawing holds the same plot and saves it again.
+TEST_F(ProgramPrimerCanvasTest, ADrawnPlotIsSavedAsTheStoredDrawingAndRestoredFromIt) {
+    QM_NEED_OUTSIDE_TOOL(!QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty(),
+                         "python3");
+    const QString bundle = appDataFolder() + QStringLiteral("/measure-autosave.qmk");
+    QFile::remove(bundle);
+    std::vector<QPoint> corners;
+    ASSERT_NO_FATAL_FAILURE(drawNumberedPlotOverDxf(QStringLiteral("stored-form"), &corners));
+    QJsonObject saved;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            saved = storedDrawingOf(bundle);
+            return firstStoredPlot(saved).value("data").toObject().value("dagNo") ==
+                   QStringLiteral("12");
+        },
+        30000))
+        << QJsonDocument(saved).toJson().toStdString();
+
+    QStringList keys;
+    for (const QJsonValue& key : saved.value("keys").toArray()) keys << key.toString();
+    // The drawing's own keys in their order, after the project's (its id and CAD drawing).
+    const QStringList own = {"version",
+                             "projectName",
+                             "uploadedFileName",
+                             "savedAt",
+                             "feetPerPixel",
+                             "settings",
+                             "currentPoints",
+                             "nativeLineDraft",
+                             "nativeDraftBulge",
+                             "nativeLineDraftBulge",
+                             "plots",
+                             "savedLines",
+                             "textObjects",
+                             "markers",
+                             "dimensions",
+                             "nativeItems",
+                             "mapLayersData",
+                             "imageDataUrl"};
+    QStringList ownInOrder;
+    for (const QString& key : keys) {
+        if (own.contains(key)) ownInOrder << key;
+    }
+    EXPECT_EQ(ownInOrder, own) << keys.join(' ').toStdString();
+    for (const char* earlier : {"name", "drawingSettings", "items"}) {
+        EXPECT_FALSE(keys.contains(QString::fromLatin1(earlier))) << earlier;
+    }
+    EXPECT_EQ(saved.value("version").toString(), QStringLiteral("qmk-measure-v1"));
+    EXPECT_EQ(saved.value("projectName").toString(), QStringLiteral("stored-form"));
+    EXPECT_EQ(saved.value("uploadedFileName").toString(), QStringLiteral("stored-form"));
+    const QDateTime savedAt =
+        QDateTime::fromString(saved.value("savedAt").toString(), Qt::ISODateWithMs);
+    EXPECT_TRUE(saved.value("savedAt").toString().endsWith('Z'));
+    EXPECT_EQ(savedAt.timeSpec(), Qt::UTC);
+    EXPECT_LT(std::abs(savedAt.secsTo(QDateTime::currentDateTimeUtc())), 600);
+    const QJsonObject settings = saved.value("settings").toObject();
+    const QJsonArray units = settings.value("measurementLabelUnits").toArray();
+    ASSERT_FALSE(units.isEmpty());
+    EXPECT_EQ(units, settings.value("segLabelUnits").toArray());
+    EXPECT_EQ(settings.value("segLabelUnit"), units.first());
+    EXPECT_TRUE(saved.value("imageDataUrl").isNull());
+
+    // The plot once in "nativeItems" and once in the older list, with the same corners.
+    const QJsonObject plot = firstStoredPlot(saved);
+    const QJsonArray points = plot.value("points").toArray();
+    ASSERT_EQ(points.size(), static_cast<int>(corners.size()));
+    for (const QJsonValue& point : points) {
+        EXPECT_EQ(point.toObject().keys(), (QStringList{"x", "y"}));
+    }
+    const QJsonArray plots = saved.value("plots").toArray();
+    ASSERT_EQ(plots.size(), 1);
+    EXPECT_EQ(plots[0].toObject().value("points").toArray(), points);
+    EXPECT_EQ(plots[0].toObject().value("dagNo").toString(), QStringLiteral("12"));
+
+    // Leaving the tool may take its local bundle with it: the one written is offered again.
+    const QString kept = Program::instance().home() + QStringLiteral("/stored-form-autosave.qmk");
+    QFile::remove(kept);
+    ASSERT_TRUE(QFile::copy(bundle, kept));
+    closeEveryToolDiscardingWork();
+    QFile::remove(bundle);
+    ASSERT_TRUE(QFile::copy(kept, bundle));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-restore-card")), nullptr) << shownKeys();
+    QWidget* restore = waitShown(QStringLiteral("saved-projects-restore"));
+    ASSERT_NE(restore, nullptr) << shownKeys();
+    click(restore);
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    shootPrimer(QStringLiteral("primer-stored-form-restored"));
+
+    // The restored drawing is autosaved again, holding the plot it was read with.
+    QJsonObject again;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            again = storedDrawingOf(bundle);
+            return !again.isEmpty() && again.value("savedAt") != saved.value("savedAt");
+        },
+        30000))
+        << "the restored drawing was never saved again";
+    EXPECT_EQ(again.value("projectName").toString(), QStringLiteral("stored-form"));
+    EXPECT_EQ(again.value("nativeItems").toArray().size(),
+              saved.value("nativeItems").toArray().size());
+    EXPECT_EQ(firstStoredPlot(again).value("points"), plot.value("points"));
+    EXPECT_EQ(firstStoredPlot(again).value("data").toObject().value("dagNo"), QStringLiteral("12"));
+    EXPECT_EQ(again.value("plots").toArray().size(), 1);
+    QFile::remove(kept);
 }
 
 TEST_F(ProgramPrimerCanvasTest, ThePlotDisplaySheetAndHatchDialogShowTheirIcons) {

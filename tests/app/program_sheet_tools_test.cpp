@@ -2554,8 +2554,8 @@ import json, sys, zipfile
 with zipfile.ZipFile(sys.argv[1]) as z:
     names = z.namelist()
     document = json.loads(z.read("document.json" if "document.json" in names else names[-1]))
-style = document.get("drawingSettings", {})
-print(json.dumps({"name": document.get("name"), "feetPerPixel": document.get("feetPerPixel"),
+style = document.get("settings", {})
+print(json.dumps({"name": document.get("projectName"), "feetPerPixel": document.get("feetPerPixel"),
                   "style": style}))
 )");
     const ToolOutput read =

@@ -156,12 +156,6 @@ double referenceLabelHeightFeet(const easy::EasyWorkspaceModel& model) {
         .value_or(easy::kDefaultLabelHeightFt);
 }
 
-void ensureDefaultLabels(easy::EasyPlot& plot) {
-    for (const char* key : easy::kPlotLabelKeys) {
-        if (!plot.label(key)) plot.labels.emplace_back(key, easy::SideLabelOffset{});
-    }
-}
-
 double normalizeAngleDeg(double degrees) {
     if (!std::isfinite(degrees)) return degrees;
     double a = std::fmod(degrees + 180.0, 360.0);

@@ -76,8 +76,6 @@ bool isAutoLabelHeight(const std::vector<std::optional<double>>& candidates, dou
                        double textFtAt16, double defaultHeight = easy::kDefaultLabelHeightFt);
 // The label height the project's map scale gives; 8 ft when it gives none.
 double referenceLabelHeightFeet(const easy::EasyWorkspaceModel& model);
-// Adds a default offset under each of "area", "name" and "dag" that the plot's labels lack.
-void ensureDefaultLabels(easy::EasyPlot& plot);
 
 // The angle brought into [-180, 180).
 double normalizeAngleDeg(double degrees);

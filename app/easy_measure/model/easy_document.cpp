@@ -211,6 +211,12 @@ const SideLabelOffset* EasyPlot::label(const std::string& key) const {
     return nullptr;
 }
 
+void EasyPlot::ensureCentreLabelOffsets() {
+    for (const char* key : kPlotLabelKeys) {
+        if (!label(key)) labels.emplace_back(key, SideLabelOffset{});
+    }
+}
+
 SideLabelOffset& EasyPlot::labelRef(const std::string& key) {
     for (auto& [name, offset] : labels) {
         if (name == key) return offset;
@@ -268,9 +274,7 @@ EasyPlot EasyPlot::fromJson(const Json& value) {
             plot.labels.emplace_back(key, SideLabelOffset::fromJson(offset));
         }
     }
-    for (const char* key : kPlotLabelKeys) {
-        if (!plot.label(key)) plot.labels.emplace_back(key, SideLabelOffset{});
-    }
+    plot.ensureCentreLabelOffsets();
 
     if (const Json* offsets = rules::present(value, "segLabelOffsets");
         offsets && offsets->is_object()) {

@@ -133,6 +133,10 @@ struct EasyPlot {
     // The offset of a label key (nullptr when the plot has none).
     const SideLabelOffset* label(const std::string& key) const;
     SideLabelOffset& labelRef(const std::string& key);
+    // Gives each of the centre labels ("dag", "area", "name") that has no offset yet a new one
+    // {0, 0, 0, 1, locked}, after those the plot holds, so that the editing tools find an offset
+    // to move for every label the plot shows; an offset already held is kept as it is.
+    void ensureCentreLabelOffsets();
 
     Json toJson() const;
     static EasyPlot fromJson(const Json& value);

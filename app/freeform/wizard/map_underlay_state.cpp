@@ -71,8 +71,9 @@ void loadMapScaleInput(MapUnderlayState& underlay, const MapLayer& layer) {
 
 void openMapScaleStep(MapUnderlayState& underlay, FreeformWorkspace& workspace,
                       const MapLayer& layer) {
+    // A two-point calibration under way is left to go on: it names the layer it calibrates,
+    // which need not be this one, and its own card ends it.
     underlay.pendingScaleEntry.reset();
-    underlay.calibration.reset();
     underlay.editedLayerId = layer.id;
     underlay.stage = SetupStage::scale;
     underlay.autoCalibrated = layer.calibration && layer.calibration->mode == "printed-scale";

@@ -12,6 +12,8 @@
 
 #include "cad/cad_point_list.h"
 #include "cad/cad_written_text.h"
+#include "primer_measure/document/measure_document_format.h"
+#include "primer_measure/document/measure_item_queries.h"
 #include "shell/common/json_text.h"
 #include "shell/images/image_decoding.h"
 #include "storage/core/project_id.h"
@@ -390,12 +392,12 @@ namespace {
 // its data URL when `spellSource` is set, else left as its bare prefix.
 Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers,
                       const std::function<Json(const Json&)>& drawing, bool keepPacked,
-                      bool spellSource) {
+                      bool spellSource, std::chrono::system_clock::time_point savedAt) {
     const DocumentCadSource* source = spellSource ? sharedCadSource(document) : nullptr;
     // Room for the keys set below as well: the map's entries keep their keys const, so a map
     // that grows copies every value to its new place, a drawing's data URL of tens of megabytes
     // with them, and holds both copies while it does.
-    constexpr std::size_t kKeysSet = 7;
+    constexpr std::size_t kKeysSet = 18;
     Json::object_t copied;
     if (document.projectMap.is_object()) {
         copied.reserve(document.projectMap.size() + kKeysSet);
@@ -414,40 +416,27 @@ Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers
         }
     }
     Json map(std::move(copied));
-    // A map last written in the full layout holds the drawing a second time under these keys;
-    // this writer does not refresh them, and a reader that prefers them would show the stale copy.
-    for (const char* stale : {"nativeItems", "plots", "savedLines", "textObjects", "markers",
-                              "dimensions", "settings", "projectName", "uploadedFileName"}) {
-        map.erase(stale);
-    }
-    map["version"] = kMeasureDocumentVersion;
-    map["name"] = document.name;
-    map["feetPerPixel"] = document.feetPerPixel;
-    map["drawingSettings"] = document.drawingStyle;
-    Json items = Json::array();
-    for (const MeasureItem& item : document.items) items.push_back(measureItemJson(item));
-    map["items"] = std::move(items);
-    map["mapLayersData"] = encodedLayers.is_array() ? encodedLayers : Json::array();
-    if (!map["mapLayersData"].empty() && map["mapLayersData"][0].contains("imageDataUrl")) {
-        map["imageDataUrl"] = map["mapLayersData"][0]["imageDataUrl"];
-    } else {
-        map.erase("imageDataUrl");
-    }
+    // A map written by an earlier save of this program held the drawing under these keys; the
+    // keys set below hold it now, and a reader that prefers the old ones would show a stale copy.
+    for (const char* stale : {"name", "drawingSettings", "items"}) map.erase(stale);
+    setMeasureDocumentKeys(map, document, encodedLayers, savedAt);
     return map;
 }
 
 }  // namespace
 
-Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayers) {
+Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayers,
+                       std::chrono::system_clock::time_point savedAt) {
     // The drawing is written with its polyline points nested, whichever form the editor holds.
     const Json* shared = sharedCadForm(document);
     return projectMapAround(
         document, encodedLayers,
         [shared](const Json& value) { return cad::writtenCadForm(shared ? *shared : value); },
-        false, true);
+        false, true, savedAt);
 }
 
-MeasureProjectSave measureProjectSave(const MeasureDocument& document, const Json& encodedLayers) {
+MeasureProjectSave measureProjectSave(const MeasureDocument& document, const Json& encodedLayers,
+                                      std::chrono::system_clock::time_point savedAt) {
     MeasureProjectSave save;
     const Json* shared = sharedCadForm(document);
     save.map = projectMapAround(
@@ -462,7 +451,7 @@ MeasureProjectSave measureProjectSave(const MeasureDocument& document, const Jso
             }
             return Json();
         },
-        true, false);
+        true, false, savedAt);
     if (const DocumentCadSource* source = sharedCadSource(document)) save.source = *source;
     return save;
 }
@@ -640,9 +629,10 @@ std::function<bool(std::string&)> measureProjectTextReader(
     return [reader](std::string& out) { return reader->next(out); };
 }
 
-std::uint64_t measureProjectTextBytes(const MeasureDocument& document, std::uint64_t stopAbove) {
+std::uint64_t measureProjectTextBytes(const MeasureDocument& document, std::uint64_t stopAbove,
+                                      std::chrono::system_clock::time_point savedAt) {
     const auto save = std::make_shared<const MeasureProjectSave>(
-        measureProjectSave(document, nlohmann::ordered_json::array()));
+        measureProjectSave(document, nlohmann::ordered_json::array(), savedAt));
     const auto read = measureProjectTextReader(save);
     std::uint64_t total = 0;
     std::string piece;
@@ -881,12 +871,21 @@ MeasureDocument measureDocumentFromMap(Json&& map) {
     const Json& projectMap = document.projectMap;
     if (auto name = projectMap.find("name"); name != projectMap.end() && name->is_string()) {
         document.name = name->get<std::string>();
-    } else if (auto full = projectMap.find("projectName");
-               full != projectMap.end() && full->is_string()) {
-        // A map in the full layout names the drawing "projectName".
-        document.name = full->get<std::string>();
+    } else {
+        // A map in the full layout names the drawing "projectName", else "uploadedFileName"; a
+        // name that is not text is taken in its text form.
+        for (const char* key : {"projectName", "uploadedFileName"}) {
+            const auto full = projectMap.find(key);
+            if (full == projectMap.end() || full->is_null()) continue;
+            document.name = jsonValueText(*full);
+            break;
+        }
     }
     document.feetPerPixel = numberOr(projectMap, "feetPerPixel", 1);
+    // A negative scale would give every length and area a wrong sign: the drawing is refused.
+    if (!std::isfinite(document.feetPerPixel) || document.feetPerPixel < 0) {
+        throw storage::StorageFormatError(kBadScaleMessage);
+    }
     if (auto style = projectMap.find("drawingSettings");
         style != projectMap.end() && style->is_object()) {
         document.drawingStyle = *style;
@@ -908,6 +907,8 @@ MeasureDocument measureDocumentFromMap(Json&& map) {
             }
         }
     }
+    // The drafts the drawing was saved with, and a drawing stored only in the older lists.
+    readMeasureDraftsAndOlderItems(document, document.projectMap);
     return document;
 }
 

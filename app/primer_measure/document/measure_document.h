@@ -6,6 +6,7 @@
 // round trip through this one.
 
 #include <QImage>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -244,11 +245,12 @@ void holdCadSourceBytes(MeasureDocument& document);
 std::string ensureProjectId(MeasureDocument& document);
 
 // The "qmk-measure-v1" project map of the document with the encoded layers: the project map's
-// keys in their order ("cadDrawing" holding the stored CAD drawing), with "version", "name",
-// "feetPerPixel", "drawingSettings", "items", "mapLayersData" and "imageDataUrl" (the first
-// layer's; absent without layers) set.
-nlohmann::ordered_json measureProjectMap(const MeasureDocument& document,
-                                         const nlohmann::ordered_json& encodedLayers);
+// keys in their order ("cadDrawing" holding the stored CAD drawing), then the stored object's own
+// keys of the drawing (setMeasureDocumentKeys): the items under "nativeItems" and in the older
+// lists by kind, "mapLayersData" and the first layer's "imageDataUrl" (null without layers).
+nlohmann::ordered_json measureProjectMap(
+    const MeasureDocument& document, const nlohmann::ordered_json& encodedLayers,
+    std::chrono::system_clock::time_point savedAt = std::chrono::system_clock::now());
 
 // `prefix` then the base64 of `bytes`, made in the one text it becomes: the source file of a big
 // drawing is not copied whole on the way (as bytes, as base64, as text).
@@ -265,8 +267,9 @@ struct MeasureProjectSave {
     std::shared_ptr<const nlohmann::ordered_json> drawing;
     DocumentCadSource source;
 };
-MeasureProjectSave measureProjectSave(const MeasureDocument& document,
-                                      const nlohmann::ordered_json& encodedLayers);
+MeasureProjectSave measureProjectSave(
+    const MeasureDocument& document, const nlohmann::ordered_json& encodedLayers,
+    std::chrono::system_clock::time_point savedAt = std::chrono::system_clock::now());
 
 // encodeJsonText(measureProjectMap(...)) of the save, byte for byte, the drawing's packed records
 // written one at a time so that their maps are never held together.
@@ -280,7 +283,9 @@ std::function<bool(std::string&)> measureProjectTextReader(
 
 // The bytes of measureProjectText(measureProjectSave(document, no layers)), counted a piece at a
 // time without the text ever held; the count ends once it passes `stopAbove`.
-std::uint64_t measureProjectTextBytes(const MeasureDocument& document, std::uint64_t stopAbove);
+std::uint64_t measureProjectTextBytes(
+    const MeasureDocument& document, std::uint64_t stopAbove,
+    std::chrono::system_clock::time_point savedAt = std::chrono::system_clock::now());
 
 // Throws StorageFormatError with the bundle's "প্রজেক্ট ডেটা অতিরিক্ত বড়" when the text of the
 // document's project map (measureProjectMap, whatever its layers) is sure to pass the bundle's

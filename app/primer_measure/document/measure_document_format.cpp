@@ -155,6 +155,22 @@ void loadMeasureDocumentJson(MeasureDocument& document, const Json& stored) {
     document = std::move(d);
 }
 
+void readMeasureDraftsAndOlderItems(MeasureDocument& document, const Json& stored) {
+    if (!stored.is_object()) return;
+    std::vector<MeasurePoint> currentPoints = pointListOf(stored, "currentPoints");
+    std::vector<MeasurePoint> lineDraft = pointListOf(stored, "nativeLineDraft");
+    Json draftBulge = mapOf(stored, "nativeDraftBulge");
+    Json lineDraftBulge = mapOf(stored, "nativeLineDraftBulge");
+    const bool currentLists =
+        valueOf(stored, "nativeItems").is_array() || valueOf(stored, "items").is_array();
+    std::vector<MeasureItem> items = currentLists ? std::vector<MeasureItem>() : olderLayoutItems(stored);
+    document.currentPoints = std::move(currentPoints);
+    document.nativeLineDraft = std::move(lineDraft);
+    document.nativeDraftBulge = std::move(draftBulge);
+    document.nativeLineDraftBulge = std::move(lineDraftBulge);
+    if (!currentLists) document.items = std::move(items);
+}
+
 Json measureDocumentToJson(const MeasureDocument& document, const Json& mapLayerRecords,
                            std::chrono::system_clock::time_point savedAt) {
     Json out = document.projectMap.is_object() ? document.projectMap : Json::object();
@@ -170,7 +186,12 @@ Json measureDocumentToJson(const MeasureDocument& document, const Json& mapLayer
     }
     // The store's own copies of name, style and items would go stale beside the keys below.
     for (const char* duplicate : {"name", "drawingSettings", "items"}) out.erase(duplicate);
+    setMeasureDocumentKeys(out, document, mapLayerRecords, savedAt);
+    return out;
+}
 
+void setMeasureDocumentKeys(Json& out, const MeasureDocument& document, const Json& mapLayerRecords,
+                            std::chrono::system_clock::time_point savedAt) {
     out["version"] = kMeasureDocumentVersion;
     out["projectName"] = document.name;
     out["uploadedFileName"] = document.name;
@@ -248,7 +269,6 @@ Json measureDocumentToJson(const MeasureDocument& document, const Json& mapLayer
     out["mapLayersData"] = layers;
     out["imageDataUrl"] =
         layers.empty() || !layers[0].is_object() ? Json() : valueOf(layers[0], "imageDataUrl");
-    return out;
 }
 
 Json measureDocumentSnapshot(const MeasureDocument& document) {

@@ -31,12 +31,24 @@ void resetMeasureDocument(MeasureDocument& document);
 // entry without its three keys, a unit list holding a non-text) throws MeasureTypeError.
 void loadMeasureDocumentJson(MeasureDocument& document, const nlohmann::ordered_json& stored);
 
+// What the store's reader (measureDocumentFromMap) takes of a stored object as this reader does:
+// the drafts and their bulges and, for an object holding neither "nativeItems" nor the store's own
+// "items" as a list, the items of the older lists. A value of the wrong type throws
+// MeasureTypeError and leaves the document as it was.
+void readMeasureDraftsAndOlderItems(MeasureDocument& document, const nlohmann::ordered_json& stored);
+
 // The stored object, ready for JSON text: the project map's keys in their order, then the
 // document's own keys; `mapLayerRecords` (possibly empty) go to "mapLayersData" and the first
 // one's "imageDataUrl" to "imageDataUrl" (null without records).
 nlohmann::ordered_json measureDocumentToJson(
     const MeasureDocument& document, const nlohmann::ordered_json& mapLayerRecords,
     std::chrono::system_clock::time_point savedAt = std::chrono::system_clock::now());
+
+// Sets the document's own keys of the stored object on `out`, in their order from "version" to
+// "imageDataUrl": a key `out` already holds keeps its place, a new one is appended.
+void setMeasureDocumentKeys(nlohmann::ordered_json& out, const MeasureDocument& document,
+                            const nlohmann::ordered_json& mapLayerRecords,
+                            std::chrono::system_clock::time_point savedAt);
 
 // The drawing part of an undo snapshot: {"items", "draft", "lineDraft", "draftBulge",
 // "lineDraftBulge", "style", "fpp", "name"}.

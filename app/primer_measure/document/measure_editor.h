@@ -20,6 +20,7 @@
 #include "framework/future.h"
 #include "primer_measure/document/cad_stored_form.h"
 #include "primer_measure/document/measure_document.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark::framework {
 class Timer;
@@ -112,6 +113,9 @@ class MeasureEditor {
     // The timer delays: after a change, and again after an autosave that left work unsaved.
     std::chrono::milliseconds autosaveDelay{2000};
     std::chrono::milliseconds autosaveRetryDelay{3000};
+    // The time a save or autosave writes as the drawing's "savedAt": the wall clock, held still by
+    // a test that compares the texts of two saves of one drawing.
+    Clock saveClock = systemNow;
 
   private:
     explicit MeasureEditor(QWidget* view);

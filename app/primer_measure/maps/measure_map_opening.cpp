@@ -512,6 +512,8 @@ Future<void> loadMapLayers(const MeasureMapSessionPtr& session, Json&& projectMa
             s->sources.releaseAll(editor);
             loadMeasureProjectMap(editor, std::move(map));
             editor.document.drawingStyle = std::move(style);
+            // A drawing opens without its grid, whatever it was saved with.
+            editor.document.drawingStyle["showGrid"] = false;
             for (auto& [key, value] : setAside) editor.document.projectMap[key] = std::move(value);
             // The document reads the editor's drawing rather than keep the map's copy of it.
             if (editor.cadDrawing) editor.shareCadDrawingWithDocument();

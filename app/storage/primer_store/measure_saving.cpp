@@ -233,12 +233,12 @@ Json preparedMeasureLayers(MeasureEditor& editor) {
 
 Json buildMeasureProjectMap(MeasureEditor& editor) {
     const Json layers = preparedMeasureLayers(editor);
-    return measureProjectMap(editor.document, layers);
+    return measureProjectMap(editor.document, layers, editor.saveClock());
 }
 
 MeasureProjectSave buildMeasureProjectSave(MeasureEditor& editor) {
     const Json layers = preparedMeasureLayers(editor);
-    return measureProjectSave(editor.document, layers);
+    return measureProjectSave(editor.document, layers, editor.saveClock());
 }
 
 std::string measureStyleText(const MeasureEditor& editor) {

@@ -236,18 +236,6 @@ TEST(ReferenceLabelHeightFeet, FollowsTheProjectsScaleOrIsEightFeet) {
     EXPECT_EQ(referenceLabelHeightFeet(model), 8.0);
 }
 
-TEST(EnsureDefaultLabels, AddsOnlyTheMissingKeysAndKeepsTheOthers) {
-    easy::EasyPlot plot;
-    plot.labels = {{"name", easy::SideLabelOffset{4, 5, 0, 2, false}}};
-    ensureDefaultLabels(plot);
-    ASSERT_EQ(plot.labels.size(), 3u);
-    EXPECT_EQ(*plot.label("name"), (easy::SideLabelOffset{4, 5, 0, 2, false}));
-    EXPECT_EQ(*plot.label("area"), easy::SideLabelOffset{});
-    EXPECT_EQ(*plot.label("dag"), easy::SideLabelOffset{});
-    ensureDefaultLabels(plot);
-    EXPECT_EQ(plot.labels.size(), 3u);
-}
-
 TEST(NormalizeAngleDeg, BringsAnglesIntoTheHalfOpenTurn) {
     const std::vector<std::pair<double, double>> rows{{0, 0},      {180, -180}, {-180, -180},
                                                       {190, -170}, {-190, 170}, {540, -180},

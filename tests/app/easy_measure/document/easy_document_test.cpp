@@ -6,6 +6,7 @@
 
 using namespace quillmark::easy;
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -271,6 +272,43 @@ TEST(EasyProjectRecordTest, LinesTakeVisibilityFromTheirIndexAndStyleFromTheFirs
     const EasyProject alone =
         loaded(Json{{"savedLines", {{{"points", Json::array()}, {"visible", false}}}}});
     EXPECT_TRUE(alone.drawing.savedLines.at(0).visible);
+}
+
+// A plot's centre label offsets are ensured on the plot itself: a missing one is added as the
+// new offset after those it holds, an offset it holds (moved, sized, unlocked) stays, and the
+// offsets added are the ones it is then written with.
+TEST(EasyProjectRecordTest, APlotEnsuresItsCentreLabelOffsetsOnItself) {
+    struct Case {
+        const char* what;
+        KeyedList<SideLabelOffset> held;
+        std::vector<std::string> written;
+    };
+    const SideLabelOffset moved{4, 5, 0.5, 2, false};
+    const std::vector<Case> cases = {
+        {"none held", {}, {"area", "name", "dag"}},
+        {"the name moved", {{"name", moved}}, {"name", "area", "dag"}},
+        {"another key first", {{"north", moved}, {"dag", moved}}, {"north", "dag", "area", "name"}},
+        {"all held", {{"dag", moved}, {"area", moved}, {"name", moved}}, {"dag", "area", "name"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EasyPlot plot;
+        plot.labels = c.held;
+        plot.ensureCentreLabelOffsets();
+        plot.ensureCentreLabelOffsets();
+        std::vector<std::string> keys;
+        for (const auto& [key, offset] : plot.labels) keys.push_back(key);
+        EXPECT_EQ(keys, c.written);
+        for (const auto& [key, offset] : c.held) EXPECT_EQ(*plot.label(key), offset) << key;
+        for (const char* key : {"dag", "area", "name"}) {
+            const bool wasHeld = std::any_of(c.held.begin(), c.held.end(),
+                                             [&](const auto& entry) { return entry.first == key; });
+            if (!wasHeld) {
+                EXPECT_EQ(*plot.label(key), (SideLabelOffset{0, 0, 0, 1, true})) << key;
+            }
+        }
+        EXPECT_EQ(keysOf(plot.toJson().at("labels")), c.written);
+    }
 }
 
 TEST(EasyProjectRecordTest, PlotsFillTheirLabelsAndReadTheirOverrides) {

@@ -257,6 +257,48 @@ TEST(FinishCalibration, ACalibrationGoesOnToTracingACheckBackToTheScaleStep) {
     }
 }
 
+// Going back to the scale step while the second of two maps is being calibrated opens the scale
+// step of the map that step belongs to and lets the calibration go on: its distance calibrates the
+// map whose points were picked, never the one whose scale step is open.
+TEST(ReopenedScaleStep, ACalibrationUnderWayStillCalibratesItsOwnMap) {
+    CalibrationHarness h;
+    h.addLayer("map-a", placementOf(0, 0, 1000, 800));
+    h.addLayer("map-b", placementOf(2000, 0, 1000, 800));
+    h.ws().applyChange(
+        [](ProjectDocument& d) {
+            d.mapDocuments[0].calibration.emplace();
+            d.mapDocuments[0].calibration->mode = "printed-scale";
+        },
+        false);
+    h.ws().setPhase(FreeformWorkflow::drawing);
+    const MapLayer a = h.layer(0);
+    calibrateLayer(h.ws(), h.layer(1));
+    h.tap(2100, 100);
+    h.tap(2430, 100);
+    ASSERT_EQ(h.underlay().calibration->phase, CalPhase::readyDistance);
+
+    reopenMapScaleStep(h.underlay(), h.ws());
+    EXPECT_EQ(h.underlay().stage, SetupStage::scale);
+    EXPECT_EQ(h.underlay().editedLayerId, std::optional<std::string>("map-a"));
+    EXPECT_TRUE(h.underlay().autoCalibrated);
+    ASSERT_TRUE(h.underlay().calibration.has_value());
+    EXPECT_EQ(h.underlay().calibration->layerId, "map-b");
+    EXPECT_EQ(h.underlay().calibration->phase, CalPhase::readyDistance);
+    EXPECT_EQ(h.toolId(), std::optional<std::string>(kMapCalibrationTool));
+
+    enterCalibrationDistance(h.ws());
+    ASSERT_TRUE(applyKnownDistance(h.ws(), 660, 0));
+    ASSERT_TRUE(h.layer(1).calibration.has_value());
+    EXPECT_EQ(h.layer(1).calibration->mode, "two-point");
+    EXPECT_DOUBLE_EQ(h.layer(1).placement->width, 2000);
+    // The map whose scale step is open is as it was.
+    EXPECT_EQ(h.layer(0).calibration->mode, "printed-scale");
+    EXPECT_DOUBLE_EQ(h.layer(0).placement->x, a.placement->x);
+    EXPECT_DOUBLE_EQ(h.layer(0).placement->width, a.placement->width);
+    EXPECT_DOUBLE_EQ(h.layer(0).placement->height, a.placement->height);
+    EXPECT_EQ(h.underlay().editedLayerId, std::optional<std::string>("map-a"));
+}
+
 TEST(EndCalibration, TheCalibrationToolGivesWayToTheToolOfThePhase) {
     struct Case {
         const char* name;

@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "framework/keys.h"
+#include "freeform/maps/calibration_flow.h"
+#include "freeform/maps/map_files.h"
 #include "freeform/maps/map_tools_panel.h"
+#include "freeform/wizard/map_underlay_state.h"
+#include "tests/app/freeform/maps/maps_test_support.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 
 namespace quillmark::freeform {
@@ -85,6 +89,62 @@ TEST_F(MapOverlayPage, TheMapCardsShareOneOverlayThatLeavesTheCanvasItsInput) {
     ASSERT_NE(import, nullptr);
     EXPECT_TRUE(within(pressedAt(window, import, import->rect().center()), import));
     EXPECT_EQ(pressedAt(window, canvas, middle), canvas);
+}
+
+// Going back to the scale step of the calibrated map while the second map's two points are
+// placed shows the scale step's card under the calibration card, which keeps its points and
+// still takes the distance for the map they were placed on.
+TEST_F(MapOverlayPage, TheCalibrationCardStaysOverTheReopenedScaleStep) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    for (const char* id : {"map-a", "map-b"}) {
+        MapLayer layer;
+        layer.id = id;
+        layer.name = std::string(id) + ".png";
+        layer.mediaType = "image/png";
+        MapPlacement placement;
+        placement.x = std::string(id) == "map-a" ? 0 : 1200;
+        placement.width = 1000;
+        placement.height = 800;
+        layer.placement = placement;
+        layer.renderMeta.width = 2000;
+        layer.renderMeta.height = 1600;
+        if (std::string(id) == "map-a") {
+            layer.calibration.emplace();
+            layer.calibration->mode = "printed-scale";
+        }
+        ws->applyChange([&](ProjectDocument& d) { d.mapDocuments.push_back(layer); }, false);
+        mapUnderlayOf(*ws).sources[id] = std::make_shared<maptest::FakeSource>(2000, 1600);
+    }
+    calibrateLayer(*ws, ws->document().mapDocuments[1]);
+    ASSERT_TRUE(becomes("map-calibration-scroll", true));
+    fitViewToMapLayer(*ws, ws->document().mapDocuments[1]);
+    quillmark::testing::pumpTurns(4);
+    for (const auto& [x, y] : {std::pair{1300.0, 300.0}, {1700.0, 300.0}}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, screenAt(x, y));
+        quillmark::testing::pumpTurns(3);
+    }
+    MapUnderlayState& underlay = mapUnderlayOf(*ws);
+    ASSERT_TRUE(underlay.calibration.has_value());
+    ASSERT_EQ(underlay.calibration->phase, CalPhase::readyDistance);
+
+    reopenMapScaleStep(underlay, *ws);
+    ASSERT_TRUE(becomes("map-setup-scroll", true));
+    EXPECT_EQ(underlay.editedLayerId, std::optional<std::string>("map-a"));
+    ASSERT_TRUE(underlay.calibration.has_value());
+    EXPECT_EQ(underlay.calibration->layerId, "map-b");
+    auto* setup = findShown<QWidget>(QStringLiteral("map-setup-scroll"));
+    auto* calibration = findShown<QWidget>(QStringLiteral("map-calibration-scroll"));
+    ASSERT_NE(setup, nullptr);
+    ASSERT_NE(calibration, nullptr);
+    // The calibration card is the one on top where the two cards meet.
+    QWidget* window = canvas->window();
+    const QPoint meeting = calibration->mapTo(window, calibration->rect().center());
+    ASSERT_TRUE(QRect(setup->mapTo(window, QPoint(0, 0)), setup->size()).contains(meeting));
+    QWidget* hit = window->childAt(meeting);
+    EXPECT_TRUE(hit == calibration || calibration->isAncestorOf(hit))
+        << (hit ? framework::keyOf(hit).toStdString() : std::string("nothing"));
+    const QString shots = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!shots.isEmpty()) window->grab().save(shots + "/freeform-scale-step-under-calibration.png");
 }
 
 TEST_F(MapOverlayPage, TheMapToolsFollowThePhaseAndOpenAndCloseByClicks) {

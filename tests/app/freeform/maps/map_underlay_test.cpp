@@ -36,10 +36,14 @@ TEST(MapUnderlayRecord, OpeningTheScaleStepStartsAFreshSetupOfTheLayer) {
         SCOPED_TRACE(printed);
         MapsHarness h;
         h.underlay().calibration = MapCalibrationRun{"x", CalPhase::pickSecond, {}, {}};
+        h.underlay().pendingScaleEntry = "12";
         h.underlay().autoCalibrated = !printed;
         const MapLayer layer = layerWith("m", printed);
         openMapScaleStep(h.underlay(), h.ws(), layer);
-        EXPECT_FALSE(h.underlay().calibration.has_value());
+        EXPECT_FALSE(h.underlay().pendingScaleEntry.has_value());
+        // The calibration run of another layer goes on.
+        ASSERT_TRUE(h.underlay().calibration.has_value());
+        EXPECT_EQ(h.underlay().calibration->layerId, "x");
         EXPECT_EQ(h.underlay().autoCalibrated, printed);
         EXPECT_EQ(h.underlay().editedLayerId, "m");
         EXPECT_EQ(h.underlay().stage, SetupStage::scale);

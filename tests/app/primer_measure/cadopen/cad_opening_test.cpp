@@ -161,8 +161,8 @@ TEST_F(CadOpening, TheDocumentKeepsThePickedFilePackedAsItsSourceAndLetsItsBytes
     EXPECT_EQ(source->file->bytes(), bytes);
     EXPECT_LT(source->file->packedBytes(), bytes.size() / 4);
     EXPECT_EQ(editor->document.projectMap.at("cadSourceDataUrl"), "data:application/acad;base64,");
-    const std::string text =
-        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string text = primer::measureProjectText(
+        primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
     const std::string url =
         encodeJsonText(Json(primer::dataUrlOf("data:application/acad;base64,", bytes)));
     EXPECT_NE(text.find("\"cadSourceDataUrl\":" + url), std::string::npos);
@@ -244,7 +244,7 @@ TEST_F(CadOpening, SavedProjectWritesTheEditedDrawingInItsPlace) {
         primer::MeasureDocument document = e.document;
         document.cadForm.reset();
         document.projectMap["cadDrawing"] = *e.cadDrawing;
-        return encodeJsonText(primer::measureProjectMap(document, Json::array()));
+        return encodeJsonText(primer::measureProjectMap(document, Json::array(), kHeldSaveTime));
     };
     const Json saved = primer_store::buildMeasureProjectMap(*editor);
     const std::string text = encodeJsonText(saved);
@@ -261,7 +261,7 @@ TEST_F(CadOpening, SavedProjectWritesTheEditedDrawingInItsPlace) {
     EXPECT_EQ(editor->cadDrawing.shared().use_count(), shares);
 
     // Read back into another editor: one form, shared, and the same text when saved again.
-    auto other = primer::MeasureEditor::create(nullptr);
+    auto other = heldClockEditor(nullptr);
     primer_store::loadMeasureProjectMap(*other, Json::parse(text));
     ASSERT_TRUE(other->cadDrawing.has_value());
     EXPECT_EQ(primer::storedCadDrawing(other->document), &*other->cadDrawing);
@@ -368,7 +368,7 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
 
     // Read back into another editor: the same text when saved again.
     const std::string text = encodeJsonText(saved);
-    auto other = primer::MeasureEditor::create(nullptr);
+    auto other = heldClockEditor(nullptr);
     primer_store::loadMeasureProjectMap(*other, Json::parse(text));
     ASSERT_TRUE(other->cadDrawing.has_value());
     EXPECT_EQ(encodeJsonText(primer_store::buildMeasureProjectMap(*other)), text);
@@ -421,11 +421,12 @@ TEST_F(CadOpening, SavedTextIsTheProjectMapsTextWrittenRecordByRecord) {
         primer::MeasureDocument copied = editor->document;
         copied.projectMap["cadDrawing"] = *primer::storedCadDrawing(editor->document);
         copied.cadForm.reset();
-        EXPECT_EQ(primer::measureProjectText(primer::measureProjectSave(copied, Json::array())),
-                  encodeJsonText(primer::measureProjectMap(copied, Json::array())));
+        EXPECT_EQ(primer::measureProjectText(
+                      primer::measureProjectSave(copied, Json::array(), kHeldSaveTime)),
+                  encodeJsonText(primer::measureProjectMap(copied, Json::array(), kHeldSaveTime)));
 
         // A project read back holds the written form; saved again, and edited.
-        auto other = primer::MeasureEditor::create(nullptr);
+        auto other = heldClockEditor(nullptr);
         primer_store::loadMeasureProjectMap(*other, Json::parse(expected));
         EXPECT_EQ(primer::measureProjectText(primer_store::buildMeasureProjectSave(*other)),
                   expected);

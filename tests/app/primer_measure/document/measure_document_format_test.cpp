@@ -372,37 +372,55 @@ TEST(MeasureDocumentFormat, AppliedDocumentMarksStoredDwgReadOnly) {
     EXPECT_TRUE(kept.items.empty());
 }
 
-// The store's own save and this document read each other without leaving a stale copy behind.
-TEST(MeasureDocumentFormat, StoreAndDocumentReadEachOther) {
-    MeasureDocument storeSide;
-    storeSide.name = "দাগ ৩";
-    storeSide.feetPerPixel = 0.25;
-    storeSide.drawingStyle = Json{{"lineColor", "#00ff00"}};
-    storeSide.items.push_back({"plot", {{0, 0}, {5, 0}, {5, 5}}, Json{{"name", "ক"}}});
-    const Json storeMap = measureProjectMap(storeSide, Json::array());
-
-    MeasureDocument full;
-    loadMeasureDocumentJson(full, storeMap);
-    EXPECT_EQ(full.name, "দাগ ৩");
-    EXPECT_EQ(full.feetPerPixel, 0.25);
-    EXPECT_EQ(full.items, storeSide.items);
-    EXPECT_EQ(full.drawingStyle.at("lineColor"), "#00ff00");
-
-    // Written in the full layout, the store's own keys are not carried as stale copies ...
-    full.items.push_back(makeMeasureItem("marker", {{1, 1}}, Json::object()));
-    const Json fullMap = measureDocumentToJson(full, Json::array(), kSavedAt);
-    for (const char* key : {"items", "drawingSettings", "name"})
-        EXPECT_FALSE(fullMap.contains(key)) << key;
-    // ... the store reads the full layout ...
-    const MeasureDocument back = measureDocumentFromMap(fullMap);
-    EXPECT_EQ(back.name, "দাগ ৩");
-    EXPECT_EQ(back.items, full.items);
-    EXPECT_EQ(back.drawingStyle.at("lineColor"), "#00ff00");
-    // ... and its own save drops the full layout's copy of the drawing.
-    const Json storedAgain = measureProjectMap(back, Json::array());
-    for (const char* key : {"nativeItems", "plots", "settings", "projectName"}) {
-        EXPECT_FALSE(storedAgain.contains(key)) << key;
+// The project save writes the stored object itself: a reader that knows only the older lists
+// sees the drawing, and a map an earlier save of this program wrote (the drawing under "name",
+// "drawingSettings" and "items") is read and written again without its stale copy.
+TEST(MeasureDocumentFormat, ProjectSaveWritesTheStoredObject) {
+    MeasureDocument saved;
+    saved.name = "দাগ ৩";
+    saved.feetPerPixel = 0.25;
+    saved.drawingStyle = normalizeDrawingSettings(Json{{"lineColor", "#00ff00"}});
+    saved.items.push_back({"plot", {{0, 0}, {5, 0}, {5, 5}}, Json{{"name", "ক"}}});
+    saved.items.push_back({"line", {{1, 1}, {2, 3}}, Json::object()});
+    saved.items.push_back({"text", {{4, 2}}, Json{{"text", "পুকুর"}}});
+    const Json map = measureProjectMap(saved, Json::array(), kSavedAt);
+    EXPECT_EQ(map, measureDocumentToJson(saved, Json::array(), kSavedAt));
+    EXPECT_EQ(map.at("projectName"), "দাগ ৩");
+    EXPECT_EQ(map.at("savedAt"), "2026-03-01T08:15:30.123Z");
+    EXPECT_EQ(map.at("settings").at("segLabelUnit"), "ft-in-sym");
+    EXPECT_EQ(map.at("nativeItems").size(), 3u);
+    EXPECT_EQ(map.at("plots").at(0).at("points").at(2), (Json{{"x", 5.0}, {"y", 5.0}}));
+    EXPECT_EQ(map.at("savedLines").at(0).at(1),
+              (Json{{"x", 2.0}, {"y", 3.0}, {"_lineStyle", "normal"}, {"_lineDashSpacing", 1}}));
+    EXPECT_EQ(map.at("textObjects").at(0).at("x"), 4.0);
+    for (const char* key : {"name", "drawingSettings", "items"}) {
+        EXPECT_FALSE(map.contains(key)) << key;
     }
+
+    // A reader of only the older lists gets the drawing back.
+    Json older = map;
+    older.erase("nativeItems");
+    MeasureDocument fromOlder;
+    loadMeasureDocumentJson(fromOlder, older);
+    EXPECT_EQ(fromOlder.items.size(), 3u);
+    EXPECT_EQ(fromOlder.items[0].points, saved.items[0].points);
+    EXPECT_EQ(fromOlder.items[2].kind, "text");
+
+    // An earlier save's map: read, and written again without the stale keys.
+    const Json earlier =
+        Json::parse(R"({"version":"qmk-measure-v1","name":"পুরনো","feetPerPixel":0.5,)"
+                    R"("drawingSettings":{"lineColor":"#112233"},)"
+                    R"("items":[{"kind":"plot","points":[[0,0],[4,0],[4,4]],"data":{}}]})");
+    MeasureDocument back;
+    loadMeasureDocumentJson(back, earlier);
+    EXPECT_EQ(back.name, "পুরনো");
+    ASSERT_EQ(back.items.size(), 1u);
+    const Json again = measureProjectMap(back, Json::array(), kSavedAt);
+    for (const char* key : {"name", "drawingSettings", "items"}) {
+        EXPECT_FALSE(again.contains(key)) << key;
+    }
+    EXPECT_EQ(again.at("projectName"), "পুরনো");
+    EXPECT_EQ(again.at("nativeItems").at(0).at("points").at(1), (Json{{"x", 4.0}, {"y", 0.0}}));
 }
 
 TEST(MeasureDocumentFormat, MapSourceFileExtensions) {

@@ -21,6 +21,9 @@ using namespace quillmark::primer;
 using Json = nlohmann::ordered_json;
 using quillmark::encodeJsonText;
 
+const auto kProjectSavedAt =
+    std::chrono::system_clock::time_point(std::chrono::milliseconds(1772352930123));
+
 // A document with every part a save writes: a carried key before and after the document's own,
 // a style, a plot, and a layer whose image URL is already cached.
 struct Sample {
@@ -48,11 +51,19 @@ Sample sample() {
     return s;
 }
 
+// The drawing's own keys follow the carried ones in the stored object's order: the items once in
+// "nativeItems" and once in the older list of their kind, points as {"x", "y"}.
 constexpr const char* kSampleText =
     R"({"surveyCrs":"BD-TM","qmkProjectId":"00ff00ff00ff00ff00ff00ff00ff00ff",)"
-    R"("version":"qmk-measure-v1","name":"দাগ ৭","feetPerPixel":0.5,)"
-    R"("drawingSettings":{"fontHeightFt":2.5,"lineWidth":2},)"
-    R"("items":[{"kind":"plot","points":[[0,0],[10,0],[10,7.25]],"data":{"name":"ক"}}],)"
+    R"("version":"qmk-measure-v1","projectName":"দাগ ৭","uploadedFileName":"দাগ ৭",)"
+    R"("savedAt":"2026-03-01T08:15:30.123Z","feetPerPixel":0.5,)"
+    R"("settings":{"fontHeightFt":2.5,"lineWidth":2,"measurementLabelUnits":["ft-in-sym"],)"
+    R"("segLabelUnit":"ft-in-sym"},"currentPoints":[],"nativeLineDraft":[],)"
+    R"("nativeDraftBulge":{},"nativeLineDraftBulge":{},)"
+    R"("plots":[{"name":"ক","points":[{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":7.25}]}],)"
+    R"("savedLines":[],"textObjects":[],"markers":[],"dimensions":[],)"
+    R"("nativeItems":[{"kind":"plot","points":[{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":7.25}],)"
+    R"("data":{"name":"ক"}}],)"
     R"("mapLayersData":[{"nativePage":2,"name":"মৌজা","x":12,"y":-3.5,"drawWidth":800,)"
     R"("drawHeight":600,"rotationDisplayDeg":-90,"nativeRotation":-90,"visible":false,"fpp":0.5,)"
     R"("imageDataUrl":"data:image/png;base64,AAEC"}],"imageDataUrl":"data:image/png;base64,AAEC"})";
@@ -60,14 +71,14 @@ constexpr const char* kSampleText =
 TEST(MeasureDocumentJson, ProjectMapIsWrittenKeyForKey) {
     Sample s = sample();
     const Json layers = Json::array({encodeMapLayer(s.layer, s.document.feetPerPixel)});
-    EXPECT_EQ(encodeJsonText(measureProjectMap(s.document, layers)), kSampleText);
+    EXPECT_EQ(encodeJsonText(measureProjectMap(s.document, layers, kProjectSavedAt)), kSampleText);
 }
 
-TEST(MeasureDocumentJson, ProjectMapWithoutLayersHasNoImageUrl) {
+TEST(MeasureDocumentJson, ProjectMapWithoutLayersHasANullImageUrl) {
     Sample s = sample();
     s.document.projectMap["imageDataUrl"] = "data:image/png;base64,AAEC";  // left from before
-    const Json map = measureProjectMap(s.document, Json::array());
-    EXPECT_FALSE(map.contains("imageDataUrl"));
+    const Json map = measureProjectMap(s.document, Json::array(), kProjectSavedAt);
+    EXPECT_TRUE(map.at("imageDataUrl").is_null());
     EXPECT_EQ(map.at("mapLayersData"), Json::array());
 }
 
@@ -80,7 +91,7 @@ TEST(MeasureDocumentJson, ReadAndWrittenAgainGivesTheSameText) {
     EXPECT_EQ(document.items[0].points[2], std::make_pair(10.0, 7.25));
     // The stored layer entries are handed back as the encoded list.
     const Json layers = stored.at("mapLayersData");
-    EXPECT_EQ(encodeJsonText(measureProjectMap(document, layers)), kSampleText);
+    EXPECT_EQ(encodeJsonText(measureProjectMap(document, layers, kProjectSavedAt)), kSampleText);
 }
 
 TEST(MeasureDocumentJson, LayerImageBecomesAPngDataUrlThatReadsBack) {
@@ -161,7 +172,7 @@ TEST(MeasureDocumentNames, SourceMimeTypes) {
 TEST(MeasureDocumentBundle, ProjectMapSurvivesTheBundleByteForByte) {
     Sample s = sample();
     const Json layers = Json::array({encodeMapLayer(s.layer, s.document.feetPerPixel)});
-    const Json map = measureProjectMap(s.document, layers);
+    const Json map = measureProjectMap(s.document, layers, kProjectSavedAt);
     const auto bytes = quillmark::storage::writeMeasureBundle(
         map, "00ff00ff00ff00ff00ff00ff00ff00ff", s.document.name);
     const auto bundle = quillmark::storage::readQmkBundleBytes(bytes);
@@ -209,10 +220,11 @@ TEST(MeasureDocumentBundle, ProjectTextInPiecesIsTheMapsText) {
     shareCadDrawing(s.document, std::make_shared<const Json>(std::move(form)));
     s.document.projectMap["cadFormat"] = "dxf";
 
-    const std::string expected = encodeJsonText(measureProjectMap(s.document, layers));
+    const std::string expected =
+        encodeJsonText(measureProjectMap(s.document, layers, kProjectSavedAt));
     ASSERT_NE(expected.find(R"("entity":"POINT")"), std::string::npos);
-    const auto save =
-        std::make_shared<const MeasureProjectSave>(measureProjectSave(s.document, layers));
+    const auto save = std::make_shared<const MeasureProjectSave>(
+        measureProjectSave(s.document, layers, kProjectSavedAt));
     const auto read = measureProjectTextReader(save);
     std::string text;
     std::size_t pieces = 0;
@@ -266,11 +278,13 @@ TEST(MeasureDocumentBundle, ASourceFileHeldAsItsBytesIsWrittenAsItsDataUrl) {
 
             EXPECT_EQ(asBytes.document.projectMap["cadSourceDataUrl"], prefix) << size;
             const Json layers = Json::array();
-            const std::string expected = encodeJsonText(measureProjectMap(asText.document, layers));
-            EXPECT_EQ(encodeJsonText(measureProjectMap(asBytes.document, layers)), expected)
+            const std::string expected =
+                encodeJsonText(measureProjectMap(asText.document, layers, kProjectSavedAt));
+            EXPECT_EQ(encodeJsonText(measureProjectMap(asBytes.document, layers, kProjectSavedAt)),
+                      expected)
                 << size;
             const auto save = std::make_shared<const MeasureProjectSave>(
-                measureProjectSave(asBytes.document, layers));
+                measureProjectSave(asBytes.document, layers, kProjectSavedAt));
             EXPECT_EQ(save->map["cadSourceDataUrl"], prefix) << size;
             EXPECT_EQ(measureProjectText(*save), expected) << size;
             const auto read = measureProjectTextReader(save);
@@ -281,7 +295,9 @@ TEST(MeasureDocumentBundle, ASourceFileHeldAsItsBytesIsWrittenAsItsDataUrl) {
                 text += piece;
             }
             EXPECT_EQ(text, expected) << size;
-            EXPECT_EQ(measureProjectTextBytes(asBytes.document, 1u << 30), expected.size()) << size;
+            EXPECT_EQ(measureProjectTextBytes(asBytes.document, 1u << 30, kProjectSavedAt),
+                      expected.size())
+                << size;
         }
     }
 
@@ -291,7 +307,7 @@ TEST(MeasureDocumentBundle, ASourceFileHeldAsItsBytesIsWrittenAsItsDataUrl) {
     replaced.document.projectMap["cadSourceDataUrl"] = "data:application/dxf;base64,QUFB";
     EXPECT_EQ(sharedCadSource(replaced.document), nullptr);
     const std::string text =
-        measureProjectText(measureProjectSave(replaced.document, Json::array()));
+        measureProjectText(measureProjectSave(replaced.document, Json::array(), kProjectSavedAt));
     EXPECT_NE(text.find(R"("cadSourceDataUrl":"data:application/dxf;base64,QUFB")"),
               std::string::npos);
 }
@@ -324,10 +340,11 @@ TEST(MeasureDocumentBundle, BlockListsAreWrittenInSlicesAsTheirReferences) {
         MeasureDocument document;
         shareCadDrawing(document, std::make_shared<const Json>(std::move(form)));
 
-        const std::string expected = encodeJsonText(measureProjectMap(document, Json::array()));
+        const std::string expected =
+            encodeJsonText(measureProjectMap(document, Json::array(), kProjectSavedAt));
         ASSERT_NE(expected.find(R"("points":[[1.5,2],[3,4.25]])"), std::string::npos) << count;
-        const auto save =
-            std::make_shared<const MeasureProjectSave>(measureProjectSave(document, Json::array()));
+        const auto save = std::make_shared<const MeasureProjectSave>(
+            measureProjectSave(document, Json::array(), kProjectSavedAt));
         const auto read = measureProjectTextReader(save);
         std::string text;
         std::size_t largest = 0;
@@ -372,10 +389,13 @@ TEST(MeasureDocumentBundle, PackedSurveyPointsAreSavedAsTheirList) {
         MeasureDocument packed = plain;
         packed.projectMap["surveyPoints"] = survey::packSurveyPoints(points);
 
-        const std::string expected = encodeJsonText(measureProjectMap(plain, Json::array()));
-        EXPECT_EQ(encodeJsonText(measureProjectMap(packed, Json::array())), expected) << count;
-        const auto save =
-            std::make_shared<const MeasureProjectSave>(measureProjectSave(packed, Json::array()));
+        const std::string expected =
+            encodeJsonText(measureProjectMap(plain, Json::array(), kProjectSavedAt));
+        EXPECT_EQ(encodeJsonText(measureProjectMap(packed, Json::array(), kProjectSavedAt)),
+                  expected)
+            << count;
+        const auto save = std::make_shared<const MeasureProjectSave>(
+            measureProjectSave(packed, Json::array(), kProjectSavedAt));
         const auto read = measureProjectTextReader(save);
         std::string text;
         std::size_t largest = 0;
@@ -387,7 +407,8 @@ TEST(MeasureDocumentBundle, PackedSurveyPointsAreSavedAsTheirList) {
         if (count == 9000) {
             EXPECT_LT(largest, expected.size() / 2) << count;
         }
-        EXPECT_EQ(measureProjectTextBytes(packed, UINT64_MAX), expected.size()) << count;
+        EXPECT_EQ(measureProjectTextBytes(packed, UINT64_MAX, kProjectSavedAt), expected.size())
+            << count;
         EXPECT_NO_THROW(refuseOversizedMeasureDocument(packed)) << count;
         EXPECT_EQ(encodeJsonText(measureDocumentToJson(packed, Json::array(), when)),
                   encodeJsonText(measureDocumentToJson(plain, Json::array(), when)))

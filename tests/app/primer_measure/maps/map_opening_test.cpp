@@ -343,9 +343,11 @@ TEST_F(MapOpening, SavedProjectOpensAsItWasSaved) {
     editor->mapLayers[1].visible = false;
     editor->mapLayers[1].rotationDeg = 12;
     editor->document.items.push_back(plot({{0, 0}, {9, 0}, {9, 9}}));
+    editor->document.drawingStyle["showGrid"] = true;
     const Json saved = primer_store::buildMeasureProjectMap(*editor);
+    ASSERT_EQ(saved.at("settings").at("showGrid"), true);
 
-    auto otherEditor = primer::MeasureEditor::create(anchor);
+    auto otherEditor = heldClockEditor(anchor);
     primer::MeasureEditorState other(otherEditor);
     primer::MeasureMapServices services;
     services.openMapSource = session->services.openMapSource;
@@ -368,6 +370,8 @@ TEST_F(MapOpening, SavedProjectOpensAsItWasSaved) {
     EXPECT_EQ(otherEditor->document.items, editor->document.items);
     EXPECT_EQ(otherEditor->document.name, "base");
     EXPECT_TRUE(otherEditor->documentOpen);
+    // A drawing opens without its grid, whatever it was saved with.
+    EXPECT_EQ(otherEditor->document.drawingStyle.at("showGrid"), false);
     primer::releaseMeasureMaps(*otherSession);
 }
 
@@ -383,7 +387,7 @@ TEST_F(MapOpening, SavedCadProjectReopensWithOneCopyOfItsDrawing) {
     const Json saved = primer_store::buildMeasureProjectMap(*editor);
     ASSERT_EQ(saved.begin().key(), "cadDrawing");
 
-    auto otherEditor = primer::MeasureEditor::create(anchor);
+    auto otherEditor = heldClockEditor(anchor);
     primer::MeasureEditorState other(otherEditor);
     auto otherSession = primer::MeasureMapSession::create(other, primer::MeasureMapServices());
     auto done = primer::loadMapLayers(otherSession, saved);
@@ -395,8 +399,8 @@ TEST_F(MapOpening, SavedCadProjectReopensWithOneCopyOfItsDrawing) {
     // All as saved but the drawing settings, which a reopening takes in their normalised form.
     Json again = primer_store::buildMeasureProjectMap(*otherEditor);
     Json before = saved;
-    again.erase("drawingSettings");
-    before.erase("drawingSettings");
+    again.erase("settings");
+    before.erase("settings");
     EXPECT_EQ(encodeJsonText(again), encodeJsonText(before));
     primer::releaseMeasureMaps(*otherSession);
 }

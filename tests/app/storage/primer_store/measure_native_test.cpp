@@ -104,7 +104,7 @@ TEST_F(MeasureThroughPlugin, SavedDocumentAndLocalBundleAreRealBundles) {
     const std::string text = readWhole(documentPath.toStdString());
     const auto bundle =
         storage::readQmkBundleBytes(std::vector<std::uint8_t>(text.begin(), text.end()));
-    EXPECT_EQ(bundle.document.at("name"), "Plot 7");
+    EXPECT_EQ(bundle.document.at("projectName"), "Plot 7");
     EXPECT_EQ(bundle.manifest.at("projectId"), editor->document.projectMap.at("qmkProjectId"));
 
     // The autosave after the save: the local bundle, and the same document written in place.
@@ -122,7 +122,7 @@ TEST_F(MeasureThroughPlugin, SavedDocumentAndLocalBundleAreRealBundles) {
     auto fresh = primer::MeasureEditor::create(anchor);
     settle(primer_store::restoreMeasureEditorState(fresh, true));
     ASSERT_TRUE(fresh->restoreCandidate.has_value());
-    EXPECT_EQ(fresh->restoreCandidate->at("name"), "Plot 7");
+    EXPECT_EQ(fresh->restoreCandidate->at("projectName"), "Plot 7");
     EXPECT_EQ(fresh->restoreCandidate->at("qmkProjectId"),
               editor->document.projectMap.at("qmkProjectId"));
     // The remembered style, through the normaliser.

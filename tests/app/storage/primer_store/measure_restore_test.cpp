@@ -229,6 +229,116 @@ TEST_F(MeasureRestore, TheRememberedStyleComesInNormalised) {
     }
 }
 
+// A project opens with the drafts it was saved with, from a drawing written in the older lists
+// only as well as from one with "nativeItems" or the "items" of an earlier save, which it then
+// prefers; a draft of the wrong type refuses the project and leaves the open drawing as it was.
+TEST_F(MeasureRestore, AProjectOpensWithItsDraftsAndItsOlderLists) {
+    openDocument("খোলা");
+    editor->document.currentPoints = {{1, 2}, {3, 4.5}};
+    editor->document.nativeLineDraft = {{7, 8}};
+    editor->document.nativeDraftBulge = Json{{"0", 0.25}};
+    editor->document.items.push_back(
+        primer::makeMeasureItem("plot", {{0, 0}, {6, 0}, {6, 6}}, Json{{"name", "ক"}}));
+    const Json saved = primer_store::buildMeasureProjectMap(*editor);
+    const primer::MeasureDocument before = editor->document;
+
+    struct Case {
+        const char* what;
+        Json map;
+        std::vector<std::string> kinds;
+    };
+    Json olderOnly = saved;
+    olderOnly.erase("nativeItems");
+    olderOnly["savedLines"] = Json::parse(
+        R"([[{"x":1,"y":1,"_lineStyle":"dashed","_lineDashSpacing":2},{"x":4,"y":1}]])");
+    olderOnly["textObjects"] = Json::parse(R"([{"x":2,"y":3,"text":"পুকুর"}])");
+    Json earlier = Json::parse(
+        R"({"version":"qmk-measure-v1","name":"আগের","feetPerPixel":0.5,)"
+        R"("items":[{"kind":"marker","points":[[5,5]],"data":{}}],)"
+        R"("plots":[{"points":[{"x":0,"y":0},{"x":1,"y":0},{"x":1,"y":1}]}],)"
+        R"("currentPoints":[{"x":9,"y":9}]})");
+    const std::vector<Case> cases = {
+        {"as saved", saved, {"plot"}},
+        {"the older lists only", olderOnly, {"plot", "line", "text"}},
+        {"an earlier save's items", earlier, {"marker"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto other = heldClockEditor(anchor);
+        primer_store::loadMeasureProjectMap(*other, c.map);
+        std::vector<std::string> kinds;
+        for (const primer::MeasureItem& item : other->document.items) kinds.push_back(item.kind);
+        EXPECT_EQ(kinds, c.kinds);
+        if (c.map.contains("nativeLineDraft")) {
+            EXPECT_EQ(other->document.currentPoints, before.currentPoints);
+            EXPECT_EQ(other->document.nativeLineDraft, before.nativeLineDraft);
+            EXPECT_EQ(other->document.nativeDraftBulge, before.nativeDraftBulge);
+            EXPECT_EQ(other->document.nativeLineDraftBulge, Json::object());
+        }
+    }
+    {
+        auto other = heldClockEditor(anchor);
+        primer_store::loadMeasureProjectMap(*other, olderOnly);
+        ASSERT_EQ(other->document.items.size(), 3u);
+        EXPECT_EQ(other->document.items[0].points, before.items[0].points);
+        EXPECT_EQ(other->document.items[1].data.at("lineStyle"), "dashed");
+        EXPECT_EQ(other->document.items[2].points,
+                  (std::vector<std::pair<double, double>>{{2, 3}}));
+        // Saved again, the drawing holds its items once in "nativeItems" and its drafts.
+        const Json again = primer_store::buildMeasureProjectMap(*other);
+        EXPECT_EQ(again.at("nativeItems").size(), 3u);
+        EXPECT_EQ(again.at("currentPoints"), saved.at("currentPoints"));
+    }
+    {
+        auto other = heldClockEditor(anchor);
+        primer_store::loadMeasureProjectMap(*other, earlier);
+        EXPECT_EQ(other->document.name, "আগের");
+        EXPECT_EQ(other->document.currentPoints, (std::vector<std::pair<double, double>>{{9, 9}}));
+    }
+
+    // A draft that is no list of points refuses the project; the open drawing stays.
+    Json broken = saved;
+    broken["currentPoints"] = 5;
+    EXPECT_THROW(primer_store::loadMeasureProjectMap(*editor, broken), primer::MeasureTypeError);
+    EXPECT_EQ(editor->document.currentPoints, before.currentPoints);
+    EXPECT_EQ(editor->document.items, before.items);
+    EXPECT_EQ(editor->document.name, "খোলা");
+}
+
+// A project's name is its "name" of an earlier save, else "projectName", else
+// "uploadedFileName", in text form; a scale of 0 is no scale yet, a negative one refuses the
+// project with its message and leaves the open drawing as it was.
+TEST_F(MeasureRestore, AProjectsNameAndScaleAreReadAsStored) {
+    struct Case {
+        const char* stored;
+        const char* name;
+        double feetPerPixel;
+    };
+    const Case cases[] = {
+        {R"({"projectName":null,"uploadedFileName":"mouza 12","feetPerPixel":0})", "mouza 12", 0},
+        {R"({"projectName":12,"uploadedFileName":"mouza","feetPerPixel":0.5})", "12", 0.5},
+        {R"({"name":"আগের","projectName":"নতুন","feetPerPixel":2})", "আগের", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto other = heldClockEditor(anchor);
+        primer_store::loadMeasureProjectMap(*other, Json::parse(c.stored));
+        EXPECT_EQ(other->document.name, c.name);
+        EXPECT_EQ(other->document.feetPerPixel, c.feetPerPixel);
+    }
+
+    openDocument("খোলা");
+    try {
+        primer_store::loadMeasureProjectMap(
+            *editor, Json::parse(R"({"projectName":"উল্টো","feetPerPixel":-1})"));
+        FAIL() << "a negative scale was read";
+    } catch (const storage::StorageFormatError& e) {
+        EXPECT_STREQ(e.what(), "অবৈধ স্কেল");
+    }
+    EXPECT_EQ(editor->document.name, "খোলা");
+    EXPECT_EQ(editor->document.feetPerPixel, 0.75);
+}
+
 // An editor starts on an empty drawing: no scale yet, the drawing's own name and the defaults
 // of the style with the display defaults written over them.
 TEST_F(MeasureRestore, AnEditorStartsOnAResetDrawing) {
@@ -377,7 +487,8 @@ std::string savedDrawingText(const std::string& dxf, const std::string& id) {
                             std::make_shared<const Json>(std::move(opened).toJson()));
     document.projectMap["cadFilename"] = "drawing.dxf";
     document.projectMap["qmkProjectId"] = id;
-    return primer::measureProjectText(primer::measureProjectSave(document, Json::array()));
+    return primer::measureProjectText(
+        primer::measureProjectSave(document, Json::array(), kHeldSaveTime));
 }
 
 // The number of records the runs of packed points of a drawing's "OBJECTS" stand for.
@@ -406,8 +517,8 @@ TEST_F(MeasureRestore, ASavedDrawingOfPointsOpensPackedAndSavesTheSameTextAgain)
 
     primer_store::loadMeasureProjectMap(*editor, map);
     ASSERT_TRUE(editor->documentOpen);
-    const std::string again =
-        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string again = primer::measureProjectText(
+        primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
     EXPECT_EQ(again.size(), text.size());
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 
@@ -526,7 +637,8 @@ std::string savedDrawingWithSourceText(const std::string& dxf, Json opened, cons
                                std::vector<std::uint8_t>(dxf.begin(), dxf.end())));
     document.projectMap["cadFilename"] = "drawing.dxf";
     document.projectMap["qmkProjectId"] = id;
-    return primer::measureProjectText(primer::measureProjectSave(document, Json::array()));
+    return primer::measureProjectText(
+        primer::measureProjectSave(document, Json::array(), kHeldSaveTime));
 }
 
 // `dxf` as the editor's opening holds it.
@@ -582,8 +694,8 @@ TEST_F(MeasureRestore, AReopenedDrawingOfManyPointsHoldsItsSourceAsBytesAndItsPo
     // Held packed: a drawing's text takes a fraction of its size.
     EXPECT_LT(source->file->packedBytes(), dxf.size() / 4);
     EXPECT_EQ(editor->document.projectMap["cadSourceDataUrl"], "data:application/acad;base64,");
-    const std::string again =
-        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string again = primer::measureProjectText(
+        primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
     EXPECT_EQ(again.size(), text.size());
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 }
@@ -607,8 +719,8 @@ TEST_F(MeasureRestore, AReopenedDrawingHoldsItsShapesPolylinesAndTextsPacked) {
         EXPECT_EQ(reopened.count(kind) ? reopened.at(kind) : 0, atOpening.at(kind));
     }
     primer_store::loadMeasureProjectMap(*editor, map);
-    const std::string again =
-        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string again = primer::measureProjectText(
+        primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
     EXPECT_EQ(again.size(), text.size());
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 }
@@ -683,8 +795,8 @@ TEST_F(MeasureRestore, AReopenedMouzaDrawingHoldsItsLetteringPacked) {
     EXPECT_EQ(lettering, (std::map<std::string, int>{{"ATTRIB", marks}, {"MTEXT", marks},
                                                      {"TEXT", marks}}));
     primer_store::loadMeasureProjectMap(*editor, map);
-    const std::string again =
-        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string again = primer::measureProjectText(
+        primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
     EXPECT_EQ(again.size(), text.size());
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 }
@@ -723,8 +835,8 @@ TEST_F(MeasureRestore, AReopenedDrawingHoldsItsOldStyleVerticesPacked) {
     EXPECT_EQ(headers, 60u);
     EXPECT_EQ(headerPoints, 3000u);
     primer_store::loadMeasureProjectMap(*editor, map);
-    const std::string again =
-        primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+    const std::string again = primer::measureProjectText(
+        primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
     EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
 }
 
@@ -832,8 +944,8 @@ TEST_F(MeasureRestore, AReopenedProjectHoldsItsSurveyPointsPacked) {
         primer::MeasureDocument document;
         document.projectMap["surveyPoints"] = c.list;
         document.projectMap["qmkProjectId"] = id;
-        const std::string text =
-            primer::measureProjectText(primer::measureProjectSave(document, Json::array()));
+        const std::string text = primer::measureProjectText(
+            primer::measureProjectSave(document, Json::array(), kHeldSaveTime));
         const Json map = primer_store::readMeasureAutosaveBundleNow(
             storage::writeMeasureBundleText(text, id, "জরিপ"));
         EXPECT_EQ(survey::isPackedSurveyPoints(map["surveyPoints"]), c.packed);
@@ -841,8 +953,8 @@ TEST_F(MeasureRestore, AReopenedProjectHoldsItsSurveyPointsPacked) {
         primer_store::loadMeasureProjectMap(*editor, map);
         EXPECT_EQ(survey::isPackedSurveyPoints(editor->document.projectMap["surveyPoints"]),
                   c.packed);
-        const std::string again =
-            primer::measureProjectText(primer::measureProjectSave(editor->document, Json::array()));
+        const std::string again = primer::measureProjectText(
+            primer::measureProjectSave(editor->document, Json::array(), kHeldSaveTime));
         EXPECT_TRUE(again == text) << "the project saved again is not the text it was read from";
     }
 }

@@ -44,6 +44,8 @@ TEST_F(MeasureSaving, UnsavedProjectIsAutosavedOnlyToTheLocalBundle) {
     EXPECT_EQ(bundle.document.at("qmkProjectId"), editor->document.projectMap.at("qmkProjectId"));
     EXPECT_EQ(encodeJsonText(bundle.document),
               encodeJsonText(primer_store::buildMeasureProjectMap(*editor)));
+    // The save time is the editor's clock's, in UTC.
+    EXPECT_EQ(bundle.document.at("savedAt"), "2026-03-01T08:15:30.123Z");
     EXPECT_EQ(readWhole(appFolder + "/measure-style.json"), R"({"fontHeightFt":2})");
     EXPECT_FALSE(std::filesystem::exists(appFolder + "/" + editor->autosaveKey + ".pending"));
     EXPECT_EQ(native.count("saveProjectDocument"), 0);
@@ -133,7 +135,7 @@ TEST_F(MeasureSaving, FirstSaveNamesTheProjectAndStoresItsMapFiles) {
     EXPECT_EQ(argText(saves[0].arguments, "projectName"), "Plot 7/A");
     EXPECT_EQ(argText(saves[0].arguments, "projectId"), id);
     const auto document = readBundle(argBytes(saves[0].arguments, "bytes")).document;
-    EXPECT_EQ(document.at("name"), "Plot 7/A");
+    EXPECT_EQ(document.at("projectName"), "Plot 7/A");
     EXPECT_EQ(document.at("mapLayersData").at(0).at("fpp"), 0.75);
 
     EXPECT_EQ(argText(saves[1].arguments, "filename"), "Plot 7_A-mouza_1.png");

@@ -21,6 +21,17 @@ namespace quillmark::testing {
 
 inline const std::string kStore = "/store/Quillmark/";
 
+// The save time the editors of these cases write as "savedAt", so that two saves of one drawing
+// are the same text.
+inline const SystemTime kHeldSaveTime = fromEpochMillis(1772352930123);
+
+// An editor over `view` whose saves write kHeldSaveTime.
+inline std::shared_ptr<primer::MeasureEditor> heldClockEditor(QWidget* view) {
+    auto editor = primer::MeasureEditor::create(view);
+    editor->saveClock = [] { return kHeldSaveTime; };
+    return editor;
+}
+
 // A string value of a codec map, "<null>" for null and "<absent>" when missing.
 inline std::string argText(const EncodableValue& arguments, const char* key) {
     const auto* map = arguments.getIf<EncodableMap>();
@@ -52,7 +63,7 @@ class PrimerFixture : public WorkfoldersFixture {
                          {EncodableValue("uri"), EncodableValue("file:///store/Quillmark")},
                          {EncodableValue("name"), EncodableValue("Quillmark")}}));
         answerSavesNormally();
-        editor = primer::MeasureEditor::create(anchor);
+        editor = heldClockEditor(anchor);
         editor->autosaveDelay = std::chrono::milliseconds(40);
         editor->autosaveRetryDelay = std::chrono::milliseconds(60);
     }
