@@ -132,18 +132,21 @@ TEST_F(TileCacheReadWrite, AdoptsUnindexedFilesAndDropsTruncatedOnes) {
     put("17_1_3.tile", bytesOf({0, 0, 0, 0, 0}));
     put("17_1_4.tile", bytesOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 20}) + "short");
 
+    // Without an index the first use lists the tile files, each counted once read; the read
+    // counts again and takes the file's own expiry.
     const auto adopted = read("google-sat", "17/1/2");
     ASSERT_TRUE(adopted);
     EXPECT_EQ(adopted->bytes, "IMG");
     EXPECT_EQ(epochMillis(*adopted->expires), 9);
     EXPECT_EQ(*cache->entry("google-sat/17/1/2"),
-              (TileCacheEntry{13, epochMillis(clock.now), 1, 9}));
-    EXPECT_EQ(cache->totalBytes(), 13);
+              (TileCacheEntry{13, epochMillis(clock.now), 2, 9}));
 
+    // The cut ones are dropped when they are read, and their sizes with them.
     for (const char* key : {"17/1/3", "17/1/4"}) {
         EXPECT_FALSE(read("google-sat", key)) << key;
         EXPECT_FALSE(cache->entry(std::string("google-sat/") + key)) << key;
     }
+    EXPECT_EQ(cache->totalBytes(), 13);
     EXPECT_FALSE(file("google-sat/17_1_3.tile"));
     EXPECT_FALSE(file("google-sat/17_1_4.tile"));
     EXPECT_FALSE(read("google-sat", "17/9/9"));
