@@ -221,16 +221,19 @@ std::optional<TileProviderPolicy> parseTileProviderPolicy(std::string_view body,
     return policy;
 }
 
-std::optional<DesktopMapNotice> parseDesktopMapNotice(std::string_view body) {
-    const Json json = parseJsonLimited<Json>(body.begin(), body.end(), nullptr, false);
-    if (json.is_discarded()) return std::nullopt;
-    return readDesktopNotice(&json);
+std::optional<DesktopMapNotice> parseDesktopMapNotice(const Json& value) {
+    return readDesktopNotice(&value);
 }
 
-std::optional<MapHubConfig> parseMapHubConfig(std::string_view body, const MapHubConfig& base) {
+std::optional<MapHubConfig> readMapHubConfigReply(std::string_view body, const MapHubConfig& base) {
     // The parser refuses text that is not well-formed UTF-8.
     const Json json = parseJsonLimited<Json>(body.begin(), body.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    return parseMapHubConfig(json, base);
+}
+
+MapHubConfig parseMapHubConfig(const Json& json, const MapHubConfig& base) {
+    if (!json.is_object()) return base;
     const Json empty = Json::object();
     const auto objectAt = [&](const Json& parent, const char* key) -> const Json& {
         const Json* found = member(parent, key);

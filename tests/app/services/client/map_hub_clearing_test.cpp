@@ -95,7 +95,7 @@ TEST(MapHubConfigParse, ReadsTheCacheFieldsWithinTheirLimits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::optional<MapHubConfig> config = parseMapHubConfig(c.body, base);
+        const std::optional<MapHubConfig> config = readMapHubConfigReply(c.body, base);
         ASSERT_TRUE(config.has_value());
         EXPECT_EQ(config->pollSeconds, c.poll);
         EXPECT_EQ(config->cacheDefaultMb, c.defaultMb);
@@ -109,8 +109,24 @@ TEST(MapHubConfigParse, ReadsTheCacheFieldsWithinTheirLimits) {
     }
     for (const std::string bad : {"", "[]", "42", "{\"a\":", "{\"a\":\"\xff\"}"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(parseMapHubConfig(bad, base).has_value());
+        EXPECT_FALSE(readMapHubConfigReply(bad, base).has_value());
     }
+}
+
+// A decoded value that is not an object is read as the whole default configuration; an object
+// is read key by key over the same defaults.
+TEST(MapHubConfigParse, ADecodedValueThatIsNoObjectGivesTheDefaults) {
+    const MapHubConfig base =
+        MapHubConfig::defaults("https://tiles.test", "https://maker.test/app-download/");
+    for (const Json& value : {Json::array({1, 2}), Json("poll_seconds"), Json(), Json(42)}) {
+        SCOPED_TRACE(value.dump());
+        EXPECT_EQ(parseMapHubConfig(value, base), base);
+    }
+    const MapHubConfig read = parseMapHubConfig(Json{{"poll_seconds", 5}}, base);
+    EXPECT_EQ(read.pollSeconds, 60);
+    EXPECT_EQ(read.providerOrder, base.providerOrder);
+    EXPECT_EQ(read.mobileAppUrl, "https://maker.test/app-download/");
+    EXPECT_EQ(read.arcgisImageryTemplate, base.arcgisImageryTemplate);
 }
 
 TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
@@ -144,7 +160,7 @@ TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::optional<MapHubConfig> config = parseMapHubConfig(c.body, base);
+        const std::optional<MapHubConfig> config = readMapHubConfigReply(c.body, base);
         ASSERT_TRUE(config.has_value());
         EXPECT_EQ(config->providerOrder, c.order);
         EXPECT_EQ(config->googleEnabled, c.google);
@@ -153,7 +169,7 @@ TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
         EXPECT_FALSE(config->desktopNotice.has_value());
     }
     const auto mobile = [&](const std::string& url) {
-        return parseMapHubConfig(R"({"mobile_app_url":")" + url + R"("})", base)->mobileAppUrl;
+        return readMapHubConfigReply(R"({"mobile_app_url":")" + url + R"("})", base)->mobileAppUrl;
     };
     EXPECT_EQ(mobile(" https://app.test/get "), "https://app.test/get");
     EXPECT_EQ(mobile("http://app.test/get"), "https://maker.test/app-download/");
@@ -161,7 +177,7 @@ TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
 
 TEST(MapHubConfigParse, ReadsTheDesktopNotice) {
     const MapHubConfig base = MapHubConfig::defaults("https://tiles.test");
-    const std::optional<MapHubConfig> config = parseMapHubConfig(
+    const std::optional<MapHubConfig> config = readMapHubConfigReply(
         R"({"desktop_notice":{"mode":" force ","on_limit":1,"text_bn":" ম্যাপ বন্ধ ","text_en":"off",)"
         R"("link":"https://maker.test/app","qr":false,"until":"2026-01-18T10:45:00+06:00","rev":"7"}})",
         base);
@@ -190,7 +206,7 @@ TEST(MapHubConfigParse, ReadsTheDesktopNotice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::optional<DesktopMapNotice> read = parseDesktopMapNotice(c.json);
+        const std::optional<DesktopMapNotice> read = parseDesktopMapNotice(Json::parse(c.json));
         EXPECT_EQ(read.has_value(), c.present);
         if (read) {
             EXPECT_TRUE(read->qr);
@@ -199,7 +215,7 @@ TEST(MapHubConfigParse, ReadsTheDesktopNotice) {
             EXPECT_EQ(read->link, "");
         }
     }
-    EXPECT_EQ(parseDesktopMapNotice(R"({"mode":"off","link":"http://maker.test/app"})")->link, "");
+    EXPECT_EQ(parseDesktopMapNotice(Json::parse(R"({"mode":"off","link":"http://maker.test/app"})"))->link, "");
 }
 
 TEST(TileCacheBudget, FollowsAllowanceDefaultLimitsAndFreeSpace) {

@@ -422,7 +422,7 @@ TEST(MapHubConfigParse, ReadsTheArcgisLayerSettings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const std::optional<MapHubConfig> config =
-            parseMapHubConfig(R"({"providers":{"arcgis":)" + c.arcgis + "}}", base);
+            readMapHubConfigReply(R"({"providers":{"arcgis":)" + c.arcgis + "}}", base);
         ASSERT_TRUE(config.has_value());
         EXPECT_EQ(config->arcgisImageryTemplate,
                   c.imagery.empty() ? base.arcgisImageryTemplate : c.imagery);
