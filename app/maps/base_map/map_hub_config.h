@@ -41,6 +41,24 @@ inline bool isForceNotice(const std::optional<DesktopMapNotice>& notice) {
     return notice && notice->mode == DesktopMapNotice::Mode::force;
 }
 
+// The settings of the ArcGIS static basemap tile layers ("providers" -> "arcgis"); two are
+// equal when all eight fields are.
+struct ArcgisProviderConfig {
+    // The tile templates ({z}/{y}/{x}).
+    std::string imageryTemplate;
+    std::string labelsTemplate;
+    std::string streetsTemplate;
+    std::string attribution = kDefaultArcgisAttribution;
+    // 256 or 512.
+    int tilePx = 512;
+    // 10..22.
+    int maxNativeZoom = 19;
+    bool retina = false;
+    bool labels = true;
+
+    bool operator==(const ArcgisProviderConfig&) const = default;
+};
+
 struct MapHubConfig {
     // Seconds between two maintenance ticks of the map hub service.
     int pollSeconds = 300;
@@ -48,18 +66,7 @@ struct MapHubConfig {
     std::vector<MapProvider> providerOrder{MapProvider::google, MapProvider::arcgis};
     bool googleEnabled = true;
     bool arcgisEnabled = true;
-    // The ArcGIS static basemap tile templates ({z}/{y}/{x}).
-    std::string arcgisImageryTemplate;
-    std::string arcgisLabelsTemplate;
-    std::string arcgisStreetsTemplate;
-    // The rest of the ArcGIS layer settings ("providers" -> "arcgis").
-    std::string arcgisAttribution = kDefaultArcgisAttribution;
-    // 256 or 512.
-    int arcgisTilePx = 512;
-    // 10..22.
-    int arcgisMaxNativeZoom = 19;
-    bool arcgisRetina = false;
-    bool arcgisLabels = true;
+    ArcgisProviderConfig arcgis;
     // The tile cache's sizes in MiB: minimum 20..8,192, maximum minimum..16,384, default
     // minimum..maximum when the reply names one.
     std::int64_t cacheDefaultMb = 300;
@@ -111,6 +118,12 @@ struct TileProviderPolicy {
     bool operator==(const TileProviderPolicy&) const = default;
 };
 
+// The ArcGIS settings of the "arcgis" value: each template is kept only when it is a secure web
+// address with {z}, {x} and {y} and no token, key or apikey parameter (else `defaults`'
+// template), "tile_px" is 256 or 512, "max_native_zoom" 10..22, an empty attribution takes the
+// default one. A value that is not an object gives `defaults`.
+ArcgisProviderConfig parseArcgisProvider(const nlohmann::ordered_json& value,
+                                         const ArcgisProviderConfig& defaults);
 // Reads a decoded configuration value; never fails. A value that is not an object gives `base`
 // (the default configuration) whole. Every value is read tolerantly (a number or a text holding a
 // whole number for integers; a missing or unreadable value takes its default, a readable one is
@@ -119,9 +132,7 @@ struct TileProviderPolicy {
 // "enabled", the "cache" object ("min_mb" 20..8,192, "max_mb" min..16,384, "default_mb"
 // min..max, "free_share" 0.01..0.5, "clear_epoch" at least 0), "user_clear_cooldown_hours"
 // 0..720, "mobile_app_url" (kept when secure, else `base`'s) and "desktop_notice". The ArcGIS
-// settings of "providers" -> "arcgis": each template is kept only when it is a secure web
-// address with {z}, {x} and {y} and no token, key or apikey parameter (else `base`'s template),
-// "tile_px" is 256 or 512, "max_native_zoom" 10..22, an empty attribution takes the default one.
+// settings come from "providers" -> "arcgis" through parseArcgisProvider over `base`'s.
 MapHubConfig parseMapHubConfig(const nlohmann::ordered_json& value, const MapHubConfig& base);
 // A configuration reply as the service sends it: its configuration when the body is a JSON object
 // in strict UTF-8, else none (such a reply changes nothing).

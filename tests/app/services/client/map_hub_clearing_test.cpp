@@ -105,7 +105,7 @@ TEST(MapHubConfigParse, ReadsTheCacheFieldsWithinTheirLimits) {
         EXPECT_EQ(config->cacheClearEpoch, c.epoch);
         EXPECT_EQ(config->userClearCooldownHours, c.cooldown);
         // What the reply does not carry comes from the base.
-        EXPECT_EQ(config->arcgisImageryTemplate, base.arcgisImageryTemplate);
+        EXPECT_EQ(config->arcgis.imageryTemplate, base.arcgis.imageryTemplate);
     }
     for (const std::string bad : {"", "[]", "42", "{\"a\":", "{\"a\":\"\xff\"}"}) {
         SCOPED_TRACE(bad);
@@ -126,7 +126,34 @@ TEST(MapHubConfigParse, ADecodedValueThatIsNoObjectGivesTheDefaults) {
     EXPECT_EQ(read.pollSeconds, 60);
     EXPECT_EQ(read.providerOrder, base.providerOrder);
     EXPECT_EQ(read.mobileAppUrl, "https://maker.test/app-download/");
-    EXPECT_EQ(read.arcgisImageryTemplate, base.arcgisImageryTemplate);
+    EXPECT_EQ(read.arcgis.imageryTemplate, base.arcgis.imageryTemplate);
+}
+
+// The "arcgis" settings: a value that is no object keeps the given settings whole; an object is
+// read field by field, with the built-in templates where its own break a rule.
+TEST(MapHubConfigParse, ReadsTheArcgisSettingsOnTheirOwn) {
+    const ArcgisProviderConfig defaults = MapHubConfig::defaults("https://tiles.test").arcgis;
+    for (const Json& value : {Json(), Json("x"), Json::array({1})}) {
+        EXPECT_EQ(parseArcgisProvider(value, defaults), defaults) << value.dump();
+    }
+    const ArcgisProviderConfig read = parseArcgisProvider(
+        Json{{"imagery_url", "https://own.test/{z}/{y}/{x}"},
+             {"labels_url", "https://own.test/{z}/{y}/{x}?Token=1"},
+             {"tile_px", 256},
+             {"max_native_zoom", 25},
+             {"retina", 1},
+             {"labels", "false"},
+             {"attribution", "  "}},
+        defaults);
+    EXPECT_EQ(read.imageryTemplate, "https://own.test/{z}/{y}/{x}");
+    EXPECT_EQ(read.labelsTemplate, defaults.labelsTemplate);
+    EXPECT_EQ(read.streetsTemplate, defaults.streetsTemplate);
+    EXPECT_EQ(read.tilePx, 256);
+    EXPECT_EQ(read.maxNativeZoom, 22);
+    EXPECT_TRUE(read.retina);
+    EXPECT_TRUE(read.labels);
+    EXPECT_EQ(read.attribution, "Powered by Esri · Esri, Maxar, Earthstar Geographics");
+    EXPECT_FALSE(read == defaults);
 }
 
 TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
