@@ -47,7 +47,7 @@ PdfTextAlign writerAlign(PdTextAlign align) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> imageBytesOfSource(const std::string& key) {
-    const std::optional<DataUrlContent> content = readDataUrl(key);
+    const std::optional<DataUrlPayload> content = parseDataUrl(key);
     if (!content || content->bytes.empty()) return std::nullopt;
     if (writerDecodes(content->bytes)) {
         return std::vector<std::uint8_t>(content->bytes.begin(), content->bytes.end());

@@ -129,7 +129,7 @@ void drawShape(const SvgDocument& document, VectorCanvas& canvas, const SvgEleme
 
 }  // namespace
 
-SvgDocumentHandle parseSvgDocument(std::string_view markup) {
+SvgDocumentHandle loadSvgDocument(std::string_view markup) {
     std::optional<SvgElement> root;
     try {
         root = tokenizeSvg(markup);
@@ -159,7 +159,7 @@ SvgDocumentHandle parseSvgDocument(std::string_view markup) {
 SvgDocumentHandle parseSvgDataUrl(std::string_view dataUrl) {
     const std::optional<std::string> text = svgTextFromDataUrl(dataUrl);
     if (!text) return nullptr;
-    return parseSvgDocument(*text);
+    return loadSvgDocument(*text);
 }
 
 namespace {
@@ -185,7 +185,7 @@ SvgDocumentHandle svgDocumentCached(const std::string& source) {
         }
     }
     SvgDocumentHandle parsed =
-        isSvgDataUrl(source) ? parseSvgDataUrl(source) : parseSvgDocument(source);
+        isSvgDataUrl(source) ? parseSvgDataUrl(source) : loadSvgDocument(source);
     const std::lock_guard lock(cache.mutex);
     if (cache.entries.size() > kDocumentCacheLimit) cache.entries.clear();
     cache.entries.emplace(source, parsed);

@@ -51,8 +51,8 @@ using SvgDocumentHandle = std::shared_ptr<const SvgDocument>;
 
 // Tokenizes, sanitises and measures the markup; none when it does not parse or holds no
 // top-level svg element.
-SvgDocumentHandle parseSvgDocument(std::string_view markup);
-// parseSvgDocument of an SVG data URL's markup, or none; not cached.
+SvgDocumentHandle loadSvgDocument(std::string_view markup);
+// loadSvgDocument of an SVG data URL's markup, or none; not cached.
 SvgDocumentHandle parseSvgDataUrl(std::string_view dataUrl);
 // The parsed document of a source (an SVG data URL or markup) from a process-wide cache; failed
 // parses are cached as none too. The cache is emptied whole when a new source arrives while it

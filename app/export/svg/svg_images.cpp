@@ -59,13 +59,6 @@ std::optional<SvgImageSize> webpSize(std::string_view b) {
 
 }  // namespace
 
-std::optional<DecodedDataUrl> decodeDataUrl(std::string_view text) {
-    auto content = readDataUrl(text);
-    if (!content) return std::nullopt;
-    return DecodedDataUrl{.mediaType = std::move(content->mediaType),
-                          .bytes = std::move(content->bytes)};
-}
-
 std::string repairedUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
@@ -115,7 +108,7 @@ std::string repairedUtf8(std::string_view s) {
 }
 
 std::optional<std::string> svgTextFromDataUrl(std::string_view dataUrl) {
-    const auto decoded = decodeDataUrl(dataUrl);
+    const auto decoded = parseDataUrl(dataUrl);
     if (!decoded || decoded->mediaType.find("svg") == std::string::npos) return std::nullopt;
     return repairedUtf8(decoded->bytes);
 }
@@ -137,7 +130,7 @@ std::optional<SvgImageSize> probeImageSize(std::string_view b) {
 }
 
 std::optional<SvgImageSize> rasterSizeOfDataUrl(std::string_view dataUrl) {
-    const auto decoded = decodeDataUrl(dataUrl);
+    const auto decoded = parseDataUrl(dataUrl);
     if (!decoded) return std::nullopt;
     return probeImageSize(decoded->bytes);
 }

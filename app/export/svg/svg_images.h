@@ -17,15 +17,6 @@ struct SvgImageSize {
     bool operator==(const SvgImageSize&) const = default;
 };
 
-struct DecodedDataUrl {
-    std::string mediaType;  // before the first ";" of the header, trimmed, lower case
-    std::string bytes;
-};
-
-// "data:" + header + "," + payload: Base64 when the header holds ";base64" (white space
-// ignored), else percent-encoded. None for any other text or a payload that does not decode.
-std::optional<DecodedDataUrl> decodeDataUrl(std::string_view text);
-
 // The SVG markup of a data URL whose media type names svg (malformed UTF-8 replaced), or none.
 std::optional<std::string> svgTextFromDataUrl(std::string_view dataUrl);
 

@@ -12,17 +12,7 @@ const std::optional<TileProviderPolicy>& MapHubServiceBaseMapHub::policy() const
 }
 
 ArcgisProviderConfig MapHubServiceBaseMapHub::arcgisConfig() const {
-    const MapHubConfig& hub = service_.config().value();
-    ArcgisProviderConfig config;
-    config.imageryTemplate = hub.arcgisImageryTemplate;
-    config.labelsTemplate = hub.arcgisLabelsTemplate;
-    config.streetsTemplate = hub.arcgisStreetsTemplate;
-    config.attribution = hub.arcgisAttribution;
-    config.tilePx = hub.arcgisTilePx;
-    config.maxNativeZoom = hub.arcgisMaxNativeZoom;
-    config.retina = hub.arcgisRetina;
-    config.labels = hub.arcgisLabels;
-    return config;
+    return service_.config().value().arcgis;
 }
 
 MapProvider MapHubServiceBaseMapHub::activeProvider() const {

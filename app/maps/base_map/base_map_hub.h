@@ -19,20 +19,7 @@ class MapHubService;
 namespace quillmark::maps {
 
 // The ArcGIS static basemap tile layers as the configuration sets them up.
-struct ArcgisProviderConfig {
-    std::string imageryTemplate;
-    std::string labelsTemplate;
-    std::string streetsTemplate;
-    std::string attribution = kDefaultArcgisAttribution;
-    // 256 or 512.
-    int tilePx = 512;
-    int maxNativeZoom = 19;
-    bool retina = false;
-    bool labels = true;
-
-    bool operator==(const ArcgisProviderConfig&) const = default;
-};
-
+using quillmark::ArcgisProviderConfig;
 // What a tile source tells the hub.
 class TileUsageHub {
   public:

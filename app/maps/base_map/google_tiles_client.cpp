@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "maps/base_map/tile_cache.h"
@@ -214,9 +215,9 @@ framework::Future<std::string> GoogleTilesClient::requestSession() {
         self->sessionToken_ = session->get<std::string>();
         self->sessionExpiry_ = SystemTime(seconds(*expirySeconds));
         const auto width = json.find("tileWidth");
-        if (width != json.end() && width->is_number_integer() && width->get<std::int64_t>() > 0 &&
-            width->get<std::int64_t>() <= 4096) {
-            self->tileWidth_ = width->get<int>();
+        if (width != json.end() && width->is_number_integer() && width->get<std::int64_t>() > 0) {
+            self->tileWidth_ = static_cast<int>(std::min<std::int64_t>(
+                width->get<std::int64_t>(), std::numeric_limits<int>::max()));
         }
         self->clearProblem();
         return *self->sessionToken_;

@@ -17,10 +17,10 @@ MapHubConfig MapHubConfig::defaults(const std::string& tileServiceOrigin,
                                     const std::string& mobileAppUrl) {
     static const char* kBase = "/arcgis/rest/services/static-basemap-tiles-service/v1/arcgis/";
     MapHubConfig config;
-    config.arcgisImageryTemplate = tileServiceOrigin + kBase + "imagery/static/tile/{z}/{y}/{x}";
-    config.arcgisLabelsTemplate =
+    config.arcgis.imageryTemplate = tileServiceOrigin + kBase + "imagery/static/tile/{z}/{y}/{x}";
+    config.arcgis.labelsTemplate =
         tileServiceOrigin + kBase + "imagery/labels/static/tile/{z}/{y}/{x}";
-    config.arcgisStreetsTemplate = tileServiceOrigin + kBase + "streets/static/tile/{z}/{y}/{x}";
+    config.arcgis.streetsTemplate = tileServiceOrigin + kBase + "streets/static/tile/{z}/{y}/{x}";
     config.mobileAppUrl = mobileAppUrl;
     return config;
 }
@@ -139,25 +139,6 @@ std::string readTileTemplate(const Json* value, const std::string& fallback) {
     return text;
 }
 
-void readArcgisSettings(const Json* arcgis, const MapHubConfig& base, MapHubConfig& config) {
-    const MapHubConfig defaults;
-    const Json empty = Json::object();
-    const Json& object = arcgis && arcgis->is_object() ? *arcgis : empty;
-    config.arcgisImageryTemplate =
-        readTileTemplate(member(object, "imagery_url"), base.arcgisImageryTemplate);
-    config.arcgisLabelsTemplate =
-        readTileTemplate(member(object, "labels_url"), base.arcgisLabelsTemplate);
-    config.arcgisStreetsTemplate =
-        readTileTemplate(member(object, "streets_url"), base.arcgisStreetsTemplate);
-    config.arcgisTilePx = readHubInt(member(object, "tile_px"), 512) == 256 ? 256 : 512;
-    config.arcgisMaxNativeZoom = static_cast<int>(
-        readHubInt(member(object, "max_native_zoom"), defaults.arcgisMaxNativeZoom, 10, 22));
-    config.arcgisRetina = readHubBool(member(object, "retina"), defaults.arcgisRetina);
-    config.arcgisLabels = readHubBool(member(object, "labels"), defaults.arcgisLabels);
-    config.arcgisAttribution = readHubText(member(object, "attribution"));
-    if (config.arcgisAttribution.empty()) config.arcgisAttribution = kDefaultArcgisAttribution;
-}
-
 bool isValidAccessKey(const std::string& key) {
     if (key.empty() || key.size() > 400) return false;
     return std::all_of(key.begin(), key.end(), [](unsigned char ch) {
@@ -221,16 +202,35 @@ std::optional<TileProviderPolicy> parseTileProviderPolicy(std::string_view body,
     return policy;
 }
 
-std::optional<DesktopMapNotice> parseDesktopMapNotice(std::string_view body) {
-    const Json json = parseJsonLimited<Json>(body.begin(), body.end(), nullptr, false);
-    if (json.is_discarded()) return std::nullopt;
-    return readDesktopNotice(&json);
+ArcgisProviderConfig parseArcgisProvider(const Json& value, const ArcgisProviderConfig& defaults) {
+    if (!value.is_object()) return defaults;
+    ArcgisProviderConfig config;
+    config.imageryTemplate = readTileTemplate(member(value, "imagery_url"), defaults.imageryTemplate);
+    config.labelsTemplate = readTileTemplate(member(value, "labels_url"), defaults.labelsTemplate);
+    config.streetsTemplate =
+        readTileTemplate(member(value, "streets_url"), defaults.streetsTemplate);
+    config.tilePx = readHubInt(member(value, "tile_px"), 512) == 256 ? 256 : 512;
+    config.maxNativeZoom = static_cast<int>(readHubInt(member(value, "max_native_zoom"), 19, 10, 22));
+    config.retina = readHubBool(member(value, "retina"), false);
+    config.labels = readHubBool(member(value, "labels"), true);
+    config.attribution = readHubText(member(value, "attribution"));
+    if (config.attribution.empty()) config.attribution = kDefaultArcgisAttribution;
+    return config;
 }
 
-std::optional<MapHubConfig> parseMapHubConfig(std::string_view body, const MapHubConfig& base) {
+std::optional<DesktopMapNotice> parseDesktopMapNotice(const Json& value) {
+    return readDesktopNotice(&value);
+}
+
+std::optional<MapHubConfig> readMapHubConfigReply(std::string_view body, const MapHubConfig& base) {
     // The parser refuses text that is not well-formed UTF-8.
     const Json json = parseJsonLimited<Json>(body.begin(), body.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    return parseMapHubConfig(json, base);
+}
+
+MapHubConfig parseMapHubConfig(const Json& json, const MapHubConfig& base) {
+    if (!json.is_object()) return base;
     const Json empty = Json::object();
     const auto objectAt = [&](const Json& parent, const char* key) -> const Json& {
         const Json* found = member(parent, key);
@@ -268,7 +268,8 @@ std::optional<MapHubConfig> parseMapHubConfig(std::string_view body, const MapHu
 
     config.googleEnabled = readHubBool(member(objectAt(providers, "google"), "enabled"), true);
     config.arcgisEnabled = readHubBool(member(objectAt(providers, "arcgis"), "enabled"), true);
-    readArcgisSettings(member(providers, "arcgis"), base, config);
+    const Json* arcgis = member(providers, "arcgis");
+    config.arcgis = parseArcgisProvider(arcgis ? *arcgis : Json(), base.arcgis);
 
     // A missing default stays as it is, even below the minimum just read.
     config.cacheDefaultMb = readHubInt(member(cache, "default_mb"), defaults.cacheDefaultMb,

@@ -3,6 +3,7 @@
 // a lease gives. The map subsystem reads the full configuration and the leases.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +36,28 @@ struct DesktopMapNotice {
 };
 
 // None unless the value is an object whose trimmed "mode" is exactly "off", "notice" or "force".
-std::optional<DesktopMapNotice> parseDesktopMapNotice(std::string_view json);
+std::optional<DesktopMapNotice> parseDesktopMapNotice(const nlohmann::ordered_json& value);
 inline bool isForceNotice(const std::optional<DesktopMapNotice>& notice) {
     return notice && notice->mode == DesktopMapNotice::Mode::force;
 }
+
+// The settings of the ArcGIS static basemap tile layers ("providers" -> "arcgis"); two are
+// equal when all eight fields are.
+struct ArcgisProviderConfig {
+    // The tile templates ({z}/{y}/{x}).
+    std::string imageryTemplate;
+    std::string labelsTemplate;
+    std::string streetsTemplate;
+    std::string attribution = kDefaultArcgisAttribution;
+    // 256 or 512.
+    int tilePx = 512;
+    // 10..22.
+    int maxNativeZoom = 19;
+    bool retina = false;
+    bool labels = true;
+
+    bool operator==(const ArcgisProviderConfig&) const = default;
+};
 
 struct MapHubConfig {
     // Seconds between two maintenance ticks of the map hub service.
@@ -47,20 +66,9 @@ struct MapHubConfig {
     std::vector<MapProvider> providerOrder{MapProvider::google, MapProvider::arcgis};
     bool googleEnabled = true;
     bool arcgisEnabled = true;
-    // The ArcGIS static basemap tile templates ({z}/{y}/{x}).
-    std::string arcgisImageryTemplate;
-    std::string arcgisLabelsTemplate;
-    std::string arcgisStreetsTemplate;
-    // The rest of the ArcGIS layer settings ("providers" -> "arcgis").
-    std::string arcgisAttribution = kDefaultArcgisAttribution;
-    // 256 or 512.
-    int arcgisTilePx = 512;
-    // 10..22.
-    int arcgisMaxNativeZoom = 19;
-    bool arcgisRetina = false;
-    bool arcgisLabels = true;
-    // The tile cache's sizes in MiB: minimum 40..16,384, maximum minimum..32,768, default
-    // minimum..maximum.
+    ArcgisProviderConfig arcgis;
+    // The tile cache's sizes in MiB: minimum 20..8,192, maximum minimum..16,384, default
+    // minimum..maximum when the reply names one.
     std::int64_t cacheDefaultMb = 300;
     std::int64_t cacheMinMb = 100;
     std::int64_t cacheMaxMb = 1024;
@@ -110,18 +118,25 @@ struct TileProviderPolicy {
     bool operator==(const TileProviderPolicy&) const = default;
 };
 
-// Reads a configuration reply: a JSON object in strict UTF-8, else none. Every value is read
-// tolerantly (a number or a text holding a whole number for integers; a missing or unreadable
-// value takes its default, a readable one is kept within its limits): "poll_seconds" 60..3,600,
-// "order" (the known providers in their first places; google then arcgis when it is not a list),
-// "providers" -> "google"/"arcgis" -> "enabled", the "cache" object ("min_mb" 20..8,192,
-// "max_mb" min..16,384, "default_mb" min..max, "free_share" 0.01..0.5, "clear_epoch" at least 0),
-// "user_clear_cooldown_hours" 0..720, "mobile_app_url" (kept when secure, else `base`'s) and
-// "desktop_notice". The ArcGIS settings of "providers" -> "arcgis": each template is kept only
-// when it is a secure web address with {z}, {x} and {y} and no token, key or apikey parameter
-// (else `base`'s template), "tile_px" is 256 or 512, "max_native_zoom" 10..22, an empty
-// attribution takes the default one.
-std::optional<MapHubConfig> parseMapHubConfig(std::string_view body, const MapHubConfig& base);
+// The ArcGIS settings of the "arcgis" value: each template is kept only when it is a secure web
+// address with {z}, {x} and {y} and no token, key or apikey parameter (else `defaults`'
+// template), "tile_px" is 256 or 512, "max_native_zoom" 10..22, an empty attribution takes the
+// default one. A value that is not an object gives `defaults`.
+ArcgisProviderConfig parseArcgisProvider(const nlohmann::ordered_json& value,
+                                         const ArcgisProviderConfig& defaults);
+// Reads a decoded configuration value; never fails. A value that is not an object gives `base`
+// (the default configuration) whole. Every value is read tolerantly (a number or a text holding a
+// whole number for integers; a missing or unreadable value takes its default, a readable one is
+// kept within its limits): "poll_seconds" 60..3,600, "order" (the known providers in their first
+// places; google then arcgis when it is not a list), "providers" -> "google"/"arcgis" ->
+// "enabled", the "cache" object ("min_mb" 20..8,192, "max_mb" min..16,384, "default_mb"
+// min..max, "free_share" 0.01..0.5, "clear_epoch" at least 0), "user_clear_cooldown_hours"
+// 0..720, "mobile_app_url" (kept when secure, else `base`'s) and "desktop_notice". The ArcGIS
+// settings come from "providers" -> "arcgis" through parseArcgisProvider over `base`'s.
+MapHubConfig parseMapHubConfig(const nlohmann::ordered_json& value, const MapHubConfig& base);
+// A configuration reply as the service sends it: its configuration when the body is a JSON object
+// in strict UTF-8, else none (such a reply changes nothing).
+std::optional<MapHubConfig> readMapHubConfigReply(std::string_view body, const MapHubConfig& base);
 
 // Reads a lease answer (a JSON object in strict UTF-8) taken at `now`: none when it is not one,
 // names no known provider or gives no positive time to live (at most six hours). Keys that are

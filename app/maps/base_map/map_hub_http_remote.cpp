@@ -70,7 +70,7 @@ framework::Future<MapHubConfigAnswer> HttpMapHubRemote::fetchConfig(const std::s
                 return answer;
             }
             if (response.status != 200) return answer;
-            std::optional<MapHubConfig> config = parseMapHubConfig(response.body, base);
+            std::optional<MapHubConfig> config = readMapHubConfigReply(response.body, base);
             if (!config) return answer;
             answer.kind = MapHubConfigAnswer::Kind::config;
             answer.config = std::move(*config);

@@ -34,6 +34,7 @@
 #include "maps/georef/map_image_pane.h"
 #include "maps/sources/map_detail_source.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
 #include "shell/kits/elided_lines.h"
@@ -1304,9 +1305,12 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         QObject::connect(placeButton_, &QPushButton::clicked, placementBar_,
                          [this] { placeAtMapCentre(); });
         column->addWidget(placeButton_, 0, Qt::AlignHCenter);
-        auto* row = new QHBoxLayout();
-        row->setSpacing(8);
-        row->addStretch(1);
+        // The two steps stand side by side, centred, and wrap onto a second line on a narrow
+        // screen.
+        auto* rowBox = new QWidget(placementBar_);
+        rowBox->setObjectName(QStringLiteral("mouza-placement-steps"));
+        auto* row = new kit::WrapLayout(rowBox, 8, 6, Qt::AlignHCenter);
+        row->setContentsMargins(0, 0, 0, 0);
         backButton_ = new QPushButton(QStringLiteral("← পিছনে"), placementBar_);
         backButton_->setObjectName(QStringLiteral("mouza-placement-back"));
         backButton_->setFlat(true);
@@ -1323,7 +1327,9 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
             }
         });
         row->addWidget(backButton_);
-        row->addSpacing(10);
+        auto* gap = new QWidget(rowBox);
+        gap->setFixedSize(10, 1);
+        row->addWidget(gap);
         nextButton_ = new QPushButton(QStringLiteral("পরবর্তী ধাপ →"), placementBar_);
         nextButton_->setObjectName(QStringLiteral("mouza-placement-next"));
         nextButton_->setStyleSheet(accentStyle);
@@ -1337,8 +1343,7 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
             }
         });
         row->addWidget(nextButton_);
-        row->addStretch(1);
-        column->addLayout(row);
+        column->addWidget(rowBox);
     }
 
     // The map buttons.
@@ -1508,10 +1513,13 @@ void GeorefScreenState::layoutWorkspace() {
     mapButtons_->adjustSize();
     mapButtons_->move(w - 14 - mapButtons_->width(), (match && noImage) ? 74 : 12);
     placementBar_->adjustSize();
-    // The buttons' bottom 16 above the map's; the shadows' room below them.
-    placementBar_->setGeometry(0,
-                               h - 16 + kShadowRoom.bottom() - placementBar_->sizeHint().height(),
-                               w, placementBar_->sizeHint().height());
+    // The buttons' bottom 16 above the map's; the shadows' room below them. The bar takes the
+    // height its width needs once its steps wrap.
+    const int barHeight = std::max(placementBar_->sizeHint().height(),
+                                   placementBar_->hasHeightForWidth()
+                                       ? placementBar_->heightForWidth(w)
+                                       : 0);
+    placementBar_->setGeometry(0, h - 16 + kShadowRoom.bottom() - barHeight, w, barHeight);
     refinePanel_->adjustSize();
     // The controls 14 from the left and 12 from the top, their shadows' room around them.
     refinePanel_->move(14 - kShadowRoom.left(), 12 - kShadowRoom.top());

@@ -740,7 +740,16 @@ void MapImagePane::mouseMoveEvent(QMouseEvent* event) {
     lastPoint_ = now;
     QTransform t = view_;
     t = t * QTransform::fromTranslate(delta.x(), delta.y());
-    setView(t);
+    // The image with its margin never leaves the view: it either covers the whole view along an
+    // axis or, when it is smaller than the view there, stays wholly inside it.
+    const double s = scale();
+    const auto within = [s](double shift, double view, double extent) {
+        const double a = kPanePanMargin * s;
+        const double b = view - s * (extent + kPanePanMargin);
+        return std::clamp(shift, std::min(a, b), std::max(a, b));
+    };
+    setView(QTransform(t.m11(), t.m12(), t.m21(), t.m22(), within(t.dx(), width(), width_),
+                       within(t.dy(), height(), height_)));
 }
 
 void MapImagePane::mouseReleaseEvent(QMouseEvent* event) {

@@ -31,6 +31,8 @@ inline constexpr double kPaneMaxScale = 40.0;
 inline constexpr double kPaneZoomStep = 1.3;
 inline constexpr double kPaneFitShare = 0.92;
 inline constexpr int kPaneLongPressMs = 500;
+// How far past each edge of the image the map may be dragged, in image pixels.
+inline constexpr double kPanePanMargin = 2000;
 
 // The eight colours that the numbered pins take in turn.
 QColor pinColour(int index);

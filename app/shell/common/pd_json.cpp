@@ -105,7 +105,7 @@ PdJson jsonRoundTripCopy(const PdJson& value) {
     return copy ? std::move(*copy) : PdJson();
 }
 
-std::optional<PdJson> tryJsonDecode(std::string_view text) {
+std::optional<PdJson> tryDecodeJson(std::string_view text) {
     try {
         return readJsonText(text);
     } catch (...) {
@@ -113,10 +113,10 @@ std::optional<PdJson> tryJsonDecode(std::string_view text) {
     }
 }
 
-std::optional<PdJson> parseJsonObject(const PdJson& value) {
+std::optional<PdJson> jsonObjectOf(const PdJson& value) {
     if (value.is_object()) return value;
     if (!value.is_string()) return std::nullopt;
-    auto decoded = tryJsonDecode(value.get_ref<const std::string&>());
+    auto decoded = tryDecodeJson(value.get_ref<const std::string&>());
     if (!decoded || !decoded->is_object()) return std::nullopt;
     return decoded;
 }

@@ -41,11 +41,11 @@ const PdJson& jsonListOrEmpty(const PdJson& value);
 PdJson jsonRoundTripCopy(const PdJson& value);
 
 // The decoded value of a JSON text, or none when the text is not valid JSON; never fails.
-std::optional<PdJson> tryJsonDecode(std::string_view text);
+std::optional<PdJson> tryDecodeJson(std::string_view text);
 
 // A text is decoded and kept when it gives an object; a map is taken as it is; anything else
 // gives none.
-std::optional<PdJson> parseJsonObject(const PdJson& value);
+std::optional<PdJson> jsonObjectOf(const PdJson& value);
 
 // False for null, false, a number that is 0 or not a number, and the empty text; true otherwise
 // (every other number and text, every list and map).

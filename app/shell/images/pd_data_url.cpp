@@ -111,13 +111,13 @@ std::optional<std::string> percentDecodedText(std::string_view payload) {
 
 }  // namespace
 
-std::optional<DataUrlContent> readDataUrl(std::string_view text) {
+std::optional<DataUrlPayload> parseDataUrl(std::string_view text) {
     if (text.substr(0, 5) != "data:") return std::nullopt;
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
     const std::string_view header = text.substr(5, comma - 5);
     const std::string_view payload = text.substr(comma + 1);
-    DataUrlContent out;
+    DataUrlPayload out;
     std::string type = trimmedBlanks(header.substr(0, header.find(';')));
     std::transform(type.begin(), type.end(), type.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -141,7 +141,7 @@ std::optional<DataUrlContent> readDataUrl(std::string_view text) {
 }
 
 std::optional<PixelSize> imageSizeOfDataUrl(std::string_view text) {
-    const auto content = readDataUrl(text);
+    const auto content = parseDataUrl(text);
     if (!content) return std::nullopt;
     const std::string& b = content->bytes;
     if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&

@@ -8,14 +8,14 @@
 
 namespace quillmark {
 
-struct DataUrlContent {
+struct DataUrlPayload {
     std::string mediaType;  // lower case, trimmed
     std::string bytes;
 };
 
 // "data:" + header + "," + payload; base64 when the header holds ";base64", else percent-encoded
 // UTF-8. None for any other text or a payload that does not decode.
-std::optional<DataUrlContent> readDataUrl(std::string_view text);
+std::optional<DataUrlPayload> parseDataUrl(std::string_view text);
 
 struct PixelSize {
     int width = 0;

@@ -274,7 +274,7 @@ std::optional<PdDocument> PdDocument::fromJson(const PdJson& input) {
     std::optional<PdJson> decoded;
     const PdJson* value = &input;
     if (input.is_string()) {
-        decoded = tryJsonDecode(input.get_ref<const std::string&>());
+        decoded = tryDecodeJson(input.get_ref<const std::string&>());
         if (!decoded) return std::nullopt;
         value = &*decoded;
     }

@@ -70,7 +70,7 @@ void setAutomaticScale(PdDocument& doc, const std::string& text, const std::stri
 
 PdIntake importAt(PdDocument& doc, const PdJson& handoff, int depth) {
     if (depth > kMaxWrapperDepth) return {};
-    const auto parsed = parseJsonObject(handoff);
+    const auto parsed = jsonObjectOf(handoff);
     if (!parsed) return {};
     const PdJson& h = *parsed;
 

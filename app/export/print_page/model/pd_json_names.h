@@ -17,9 +17,9 @@ using loose_json::looseDouble;
 using loose_json::looseDoubleNonZeroOr;
 using loose_json::looseDoubleOr;
 using loose_json::looseTruth;
-using loose_json::parseJsonObject;
+using loose_json::jsonObjectOf;
 using loose_json::PdJson;
 using loose_json::putKey;
-using loose_json::tryJsonDecode;
+using loose_json::tryDecodeJson;
 
 }  // namespace quillmark::print_page

@@ -12,7 +12,7 @@ namespace quillmark::print_page {
 
 QImage decodeImageSource(const std::string& source) {
     if (isSvgDataUrl(source)) return {};
-    const std::optional<DataUrlContent> content = readDataUrl(source);
+    const std::optional<DataUrlPayload> content = parseDataUrl(source);
     if (!content || content->bytes.empty()) return {};
     const QByteArray bytes = QByteArray::fromRawData(content->bytes.data(),
                                                      static_cast<qsizetype>(content->bytes.size()));
@@ -36,7 +36,7 @@ const QImage* PdImageCache::get(const std::string& key) {
 void PdImageCache::load(const std::string& key) {
     if (entries_.count(key) != 0) return;  // ready, pending, or failed for good
     if (isSvgDataUrl(key)) return;
-    const std::optional<DataUrlContent> content = readDataUrl(key);
+    const std::optional<DataUrlPayload> content = parseDataUrl(key);
     if (!content) {
         entries_[key].state = State::failed;
         return;

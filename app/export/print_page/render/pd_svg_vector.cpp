@@ -18,7 +18,7 @@ bool looksLikeSvgText(const std::string& source) {
 }  // namespace
 
 std::optional<std::string> svgTextOfDataUrl(const std::string& text) {
-    const std::optional<DataUrlContent> content = readDataUrl(text);
+    const std::optional<DataUrlPayload> content = parseDataUrl(text);
     if (!content || content->mediaType.find("svg") == std::string::npos) return std::nullopt;
     return content->bytes;
 }

@@ -97,7 +97,7 @@ std::optional<PdJson> PdPadLibrary::readPadJson(std::string_view id) const {
     try {
         const auto text = readWholeFile(padFilePath(padsFolder(), id, ".json"));
         if (!text) return std::nullopt;
-        auto value = tryJsonDecode(*text);
+        auto value = tryDecodeJson(*text);
         if (!value || !value->is_object()) return std::nullopt;
         return value;
     } catch (...) {

@@ -134,7 +134,7 @@ TEST(SvgDataUrls, PercentEscapesDecodeOnlyWhenWellFormed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
-        const auto decoded = decodeDataUrl(std::string("data:image/svg+xml,") + c.payload);
+        const auto decoded = parseDataUrl(std::string("data:image/svg+xml,") + c.payload);
         ASSERT_EQ(decoded.has_value(), c.bytes.has_value());
         if (!decoded) continue;
         EXPECT_EQ(decoded->mediaType, "image/svg+xml");
@@ -155,7 +155,7 @@ TEST(SvgDataUrls, SvgTestAndDecoding) {
     EXPECT_EQ(svgTextFromDataUrl("data:image/png;base64,PHN2Zy8+"), std::nullopt);
     EXPECT_EQ(svgTextFromDataUrl("data:image/svg+xml;base64,***"), std::nullopt);
     EXPECT_EQ(svgTextFromDataUrl("file:///tmp/x.svg"), std::nullopt);
-    const auto decoded = decodeDataUrl("data: Image/PNG ;base64,QUJD");
+    const auto decoded = parseDataUrl("data: Image/PNG ;base64,QUJD");
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->mediaType, "image/png");
     EXPECT_EQ(decoded->bytes, "ABC");

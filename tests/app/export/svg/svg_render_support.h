@@ -33,7 +33,7 @@ inline const bool kGuiEnvironmentAdded =
     (::testing::AddGlobalTestEnvironment(new GuiEnvironment), true);
 
 inline VectorOpList rendered(std::string_view markup, SvgRect target = {0, 0, 100, 100}) {
-    const SvgDocumentHandle document = parseSvgDocument(markup);
+    const SvgDocumentHandle document = loadSvgDocument(markup);
     EXPECT_TRUE(document) << markup;
     VectorCanvas canvas;
     if (document) document->render(canvas, target);

@@ -56,7 +56,7 @@ TEST(SvgDocumentParse, ViewBoxAndSizes) {
         {"<svg viewBox='0 0 5' width='auto'/>", {0, 0, 300, 150}, 300, 150},
     };
     for (const Case& c : cases) {
-        const SvgDocumentHandle document = parseSvgDocument(c.markup);
+        const SvgDocumentHandle document = loadSvgDocument(c.markup);
         ASSERT_TRUE(document) << c.markup;
         EXPECT_EQ(document->viewBox, c.viewBox) << c.markup;
         EXPECT_DOUBLE_EQ(document->width, c.width) << c.markup;
@@ -65,10 +65,10 @@ TEST(SvgDocumentParse, ViewBoxAndSizes) {
 }
 
 TEST(SvgDocumentParse, UnreadableMarkupGivesNoDocument) {
-    EXPECT_FALSE(parseSvgDocument("<html><svg/></html>"));
-    EXPECT_FALSE(parseSvgDocument("<svg>&#x110000;</svg>"));
-    EXPECT_FALSE(parseSvgDocument(""));
-    const SvgDocumentHandle clean = parseSvgDocument(
+    EXPECT_FALSE(loadSvgDocument("<html><svg/></html>"));
+    EXPECT_FALSE(loadSvgDocument("<svg>&#x110000;</svg>"));
+    EXPECT_FALSE(loadSvgDocument(""));
+    const SvgDocumentHandle clean = loadSvgDocument(
         "<svg onload='x()'><script>evil()</script><clipPath id='c'/><g><clipPath "
         "id='d'/></g></svg>");
     ASSERT_TRUE(clean);

@@ -56,14 +56,14 @@ TEST(MapHubServiceBaseMapHub, HandsTheArcgisSettingsAndEveryReportToTheService) 
     maps::MapHubServiceBaseMapHub hub(service);
 
     MapHubConfig config = service.config().value();
-    config.arcgisImageryTemplate = "https://a.test/i/{z}/{y}/{x}";
-    config.arcgisLabelsTemplate = "https://a.test/l/{z}/{y}/{x}";
-    config.arcgisStreetsTemplate = "https://a.test/s/{z}/{y}/{x}";
-    config.arcgisAttribution = "Esri";
-    config.arcgisTilePx = 256;
-    config.arcgisMaxNativeZoom = 21;
-    config.arcgisRetina = true;
-    config.arcgisLabels = false;
+    config.arcgis.imageryTemplate = "https://a.test/i/{z}/{y}/{x}";
+    config.arcgis.labelsTemplate = "https://a.test/l/{z}/{y}/{x}";
+    config.arcgis.streetsTemplate = "https://a.test/s/{z}/{y}/{x}";
+    config.arcgis.attribution = "Esri";
+    config.arcgis.tilePx = 256;
+    config.arcgis.maxNativeZoom = 21;
+    config.arcgis.retina = true;
+    config.arcgis.labels = false;
     service.config().setValue(config);
     maps::ArcgisProviderConfig expected;
     expected.imageryTemplate = "https://a.test/i/{z}/{y}/{x}";

@@ -190,6 +190,25 @@ TEST_F(GoogleTilesClientTest, OtherStatusesAreAServerProblemWithoutBlocking) {
     EXPECT_EQ(client->blockedUntil(), clock.now + 5s);
 }
 
+// The session's "tileWidth" is taken whenever it is a positive integer, however wide; anything
+// else leaves the width at 256.
+TEST_F(GoogleTilesClientTest, TakesTheSessionTileWidthWhenItIsAPositiveInteger) {
+    const struct {
+        std::string value;
+        int width;
+    } cases[] = {{"512", 512}, {"8192", 8192}, {"0", 256}, {"-512", 256}, {"\"512\"", 256},
+                 {"512.5", 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto client = makeClient();
+        http->replies = {answer(200, R"({"session":"s","expiry":")" +
+                                         epochSeconds(clock.now + 1h) +
+                                         R"(","tileWidth":)" + c.value + "}")};
+        EXPECT_EQ(settle(client->session()), "s");
+        EXPECT_EQ(client->tileWidth(), c.width);
+    }
+}
+
 TEST_F(GoogleTilesClientTest, AsksForASessionOnceAndRenewsItTenMinutesBeforeItEnds) {
     for (GoogleTileMapType type : {GoogleTileMapType::satellite, GoogleTileMapType::hybrid}) {
         SCOPED_TRACE(std::string(enumName(type)));

@@ -40,7 +40,7 @@ TEST_F(MapHubHttpRemoteTest, AsksForTheConfigurationAsJsonAndReadsIt) {
     EXPECT_EQ(answer.kind, MapHubConfigAnswer::Kind::config);
     EXPECT_EQ(answer.config.pollSeconds, 900);
     EXPECT_EQ(answer.config.cacheClearEpoch, 4);
-    EXPECT_EQ(answer.config.arcgisImageryTemplate, base.arcgisImageryTemplate);
+    EXPECT_EQ(answer.config.arcgis.imageryTemplate, base.arcgis.imageryTemplate);
     ASSERT_EQ(service.requests.size(), 1u);
     EXPECT_EQ(service.requests[0].method, "GET");
     EXPECT_EQ(service.requests[0].path, std::string(kHubPath) + "/config");

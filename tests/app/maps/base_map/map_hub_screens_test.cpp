@@ -286,7 +286,7 @@ class ScriptedHubRemote final : public MapHubRemote {
         if (!body) return framework::readyFuture(answer);
         const MapHubConfig base =
             MapHubConfig::defaults("https://tiles.test", "https://maker.test/app-download/");
-        if (std::optional<MapHubConfig> config = parseMapHubConfig(*body, base)) {
+        if (std::optional<MapHubConfig> config = readMapHubConfigReply(*body, base)) {
             answer.kind = MapHubConfigAnswer::Kind::config;
             answer.config = *config;
         }

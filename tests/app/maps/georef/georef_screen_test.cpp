@@ -441,6 +441,38 @@ TEST(GeorefScreen, SavesOnceAtATimeAndReportsTheOutcome) {
     EXPECT_EQ(f.state->messages().back(), QStringLiteral("প্রজেক্ট সেভ করা যায়নি"));
 }
 
+// The back and next steps of the point matching stand centred side by side with 10 pixels and
+// the row's spacing of 8 on each side between them, and wrap onto a second line, 6 below the
+// first, where the screen is too narrow for both; both stay on screen, above the bottom.
+TEST(GeorefScreen, ThePlacementStepsWrapOnANarrowScreen) {
+    ScreenFixture f(kPixels);
+    f.state->switchGeorefTab(1);
+    pumpTurns();
+    auto* back = findByKey<QPushButton>(f.screen, QStringLiteral("mouza-placement-back"));
+    auto* next = findByKey<QPushButton>(f.screen, QStringLiteral("mouza-placement-next"));
+    ASSERT_TRUE(back && next);
+    const auto on = [&](QWidget* w) { return QRect(w->mapTo(f.screen, QPoint(0, 0)), w->size()); };
+    QRect b = on(back), n = on(next);
+    EXPECT_EQ(b.center().y(), n.center().y());
+    EXPECT_EQ(n.left() - b.right() - 1, 26);
+    EXPECT_NEAR((b.left() + n.right()) / 2.0, f.screen->width() / 2.0, 1.0);
+
+    const int narrow = b.width() + n.width() + 20;
+    f.screen->setGeometry(0, 0, narrow, 700);
+    pumpTurns();
+    b = on(back);
+    n = on(next);
+    EXPECT_EQ(n.top(), b.bottom() + 1 + 6);
+    EXPECT_GE(b.left(), 0);
+    EXPECT_LE(n.right(), narrow - 1);
+    // The first line holds the back step and the 10-pixel gap after it, centred as one.
+    EXPECT_NEAR(b.left() + (b.width() + 8 + 10) / 2.0, narrow / 2.0, 1.0);
+    EXPECT_NEAR(n.left() + n.width() / 2.0, narrow / 2.0, 1.0);
+    EXPECT_TRUE(back->isVisible() && next->isVisible());
+    // The lower step keeps its distance from the bottom of the screen.
+    EXPECT_LE(n.bottom(), 700 - 16);
+}
+
 TEST(GeorefScreen, WithoutAMapImageTheNextStepBakes) {
     ScreenFixture f(kPixels, std::nullopt, /*image=*/false);
     EXPECT_EQ(findByKey<QWidget>(f.screen, QStringLiteral("mouza-workspace-tab-0")), nullptr);

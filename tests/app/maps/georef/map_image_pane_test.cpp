@@ -225,6 +225,41 @@ TEST(MapImagePane, LongPressAddsWhereItIsReleasedAndADragPans) {
     EXPECT_NEAR(f.pane->viewTransform().dy() - before.dy(), 20, 1e-9);
 }
 
+// Dragging the map far away stops once the image's 2000-pixel margin reaches the view's edge: at
+// a scale where the image with its margin is wider than the view it keeps covering the view, and
+// where it is smaller it stays wholly inside it.
+TEST(MapImagePane, ADragStopsAtTheMarginAroundTheImage) {
+    const struct {
+        int zoomOutSteps;
+    } cases[] = {{0}, {30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoomOutSteps);
+        PaneFixture f;
+        f.pane->show();
+        for (int i = 0; i < c.zoomOutSteps; ++i) f.pane->zoomImagePaneAboutCentre(1 / kPaneZoomStep);
+        const double s = f.pane->scale();
+        const double a = 2000 * s;
+        const double right = 500 - s * (400 + 2000);
+        const double bottom = 500 - s * (200 + 2000);
+        const auto drag = [&](QPoint from, QPoint to, int times) {
+            for (int i = 0; i < times; ++i) {
+                QTest::mousePress(f.pane.get(), Qt::LeftButton, {}, from);
+                QTest::mouseMove(f.pane.get(), (from + to) / 2);
+                QTest::mouseMove(f.pane.get(), to);
+                QTest::mouseRelease(f.pane.get(), Qt::LeftButton, {}, to);
+            }
+        };
+        drag(QPoint(20, 20), QPoint(480, 480), 12);
+        EXPECT_NEAR(f.pane->viewTransform().dx(), std::max(a, right), 1e-6);
+        EXPECT_NEAR(f.pane->viewTransform().dy(), std::max(a, bottom), 1e-6);
+        drag(QPoint(480, 480), QPoint(20, 20), 24);
+        EXPECT_NEAR(f.pane->viewTransform().dx(), std::min(a, right), 1e-6);
+        EXPECT_NEAR(f.pane->viewTransform().dy(), std::min(a, bottom), 1e-6);
+        EXPECT_TRUE(f.added.empty());
+        EXPECT_NEAR(f.pane->scale(), s, 1e-12);
+    }
+}
+
 // While a long press is held the loupe floats above the finger with its accent ring and a soft
 // shadow that darkens the map just below its edge.
 TEST(MapImagePane, TheLoupeFloatsAboveTheFingerWithItsRingAndShadow) {

@@ -95,7 +95,7 @@ TEST(MapHubConfigParse, ReadsTheCacheFieldsWithinTheirLimits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::optional<MapHubConfig> config = parseMapHubConfig(c.body, base);
+        const std::optional<MapHubConfig> config = readMapHubConfigReply(c.body, base);
         ASSERT_TRUE(config.has_value());
         EXPECT_EQ(config->pollSeconds, c.poll);
         EXPECT_EQ(config->cacheDefaultMb, c.defaultMb);
@@ -105,12 +105,55 @@ TEST(MapHubConfigParse, ReadsTheCacheFieldsWithinTheirLimits) {
         EXPECT_EQ(config->cacheClearEpoch, c.epoch);
         EXPECT_EQ(config->userClearCooldownHours, c.cooldown);
         // What the reply does not carry comes from the base.
-        EXPECT_EQ(config->arcgisImageryTemplate, base.arcgisImageryTemplate);
+        EXPECT_EQ(config->arcgis.imageryTemplate, base.arcgis.imageryTemplate);
     }
     for (const std::string bad : {"", "[]", "42", "{\"a\":", "{\"a\":\"\xff\"}"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(parseMapHubConfig(bad, base).has_value());
+        EXPECT_FALSE(readMapHubConfigReply(bad, base).has_value());
     }
+}
+
+// A decoded value that is not an object is read as the whole default configuration; an object
+// is read key by key over the same defaults.
+TEST(MapHubConfigParse, ADecodedValueThatIsNoObjectGivesTheDefaults) {
+    const MapHubConfig base =
+        MapHubConfig::defaults("https://tiles.test", "https://maker.test/app-download/");
+    for (const Json& value : {Json::array({1, 2}), Json("poll_seconds"), Json(), Json(42)}) {
+        SCOPED_TRACE(value.dump());
+        EXPECT_EQ(parseMapHubConfig(value, base), base);
+    }
+    const MapHubConfig read = parseMapHubConfig(Json{{"poll_seconds", 5}}, base);
+    EXPECT_EQ(read.pollSeconds, 60);
+    EXPECT_EQ(read.providerOrder, base.providerOrder);
+    EXPECT_EQ(read.mobileAppUrl, "https://maker.test/app-download/");
+    EXPECT_EQ(read.arcgis.imageryTemplate, base.arcgis.imageryTemplate);
+}
+
+// The "arcgis" settings: a value that is no object keeps the given settings whole; an object is
+// read field by field, with the built-in templates where its own break a rule.
+TEST(MapHubConfigParse, ReadsTheArcgisSettingsOnTheirOwn) {
+    const ArcgisProviderConfig defaults = MapHubConfig::defaults("https://tiles.test").arcgis;
+    for (const Json& value : {Json(), Json("x"), Json::array({1})}) {
+        EXPECT_EQ(parseArcgisProvider(value, defaults), defaults) << value.dump();
+    }
+    const ArcgisProviderConfig read = parseArcgisProvider(
+        Json{{"imagery_url", "https://own.test/{z}/{y}/{x}"},
+             {"labels_url", "https://own.test/{z}/{y}/{x}?Token=1"},
+             {"tile_px", 256},
+             {"max_native_zoom", 25},
+             {"retina", 1},
+             {"labels", "false"},
+             {"attribution", "  "}},
+        defaults);
+    EXPECT_EQ(read.imageryTemplate, "https://own.test/{z}/{y}/{x}");
+    EXPECT_EQ(read.labelsTemplate, defaults.labelsTemplate);
+    EXPECT_EQ(read.streetsTemplate, defaults.streetsTemplate);
+    EXPECT_EQ(read.tilePx, 256);
+    EXPECT_EQ(read.maxNativeZoom, 22);
+    EXPECT_TRUE(read.retina);
+    EXPECT_TRUE(read.labels);
+    EXPECT_EQ(read.attribution, "Powered by Esri · Esri, Maxar, Earthstar Geographics");
+    EXPECT_FALSE(read == defaults);
 }
 
 TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
@@ -144,7 +187,7 @@ TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::optional<MapHubConfig> config = parseMapHubConfig(c.body, base);
+        const std::optional<MapHubConfig> config = readMapHubConfigReply(c.body, base);
         ASSERT_TRUE(config.has_value());
         EXPECT_EQ(config->providerOrder, c.order);
         EXPECT_EQ(config->googleEnabled, c.google);
@@ -153,7 +196,7 @@ TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
         EXPECT_FALSE(config->desktopNotice.has_value());
     }
     const auto mobile = [&](const std::string& url) {
-        return parseMapHubConfig(R"({"mobile_app_url":")" + url + R"("})", base)->mobileAppUrl;
+        return readMapHubConfigReply(R"({"mobile_app_url":")" + url + R"("})", base)->mobileAppUrl;
     };
     EXPECT_EQ(mobile(" https://app.test/get "), "https://app.test/get");
     EXPECT_EQ(mobile("http://app.test/get"), "https://maker.test/app-download/");
@@ -161,7 +204,7 @@ TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
 
 TEST(MapHubConfigParse, ReadsTheDesktopNotice) {
     const MapHubConfig base = MapHubConfig::defaults("https://tiles.test");
-    const std::optional<MapHubConfig> config = parseMapHubConfig(
+    const std::optional<MapHubConfig> config = readMapHubConfigReply(
         R"({"desktop_notice":{"mode":" force ","on_limit":1,"text_bn":" ম্যাপ বন্ধ ","text_en":"off",)"
         R"("link":"https://maker.test/app","qr":false,"until":"2026-01-18T10:45:00+06:00","rev":"7"}})",
         base);
@@ -190,7 +233,7 @@ TEST(MapHubConfigParse, ReadsTheDesktopNotice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::optional<DesktopMapNotice> read = parseDesktopMapNotice(c.json);
+        const std::optional<DesktopMapNotice> read = parseDesktopMapNotice(Json::parse(c.json));
         EXPECT_EQ(read.has_value(), c.present);
         if (read) {
             EXPECT_TRUE(read->qr);
@@ -199,7 +242,7 @@ TEST(MapHubConfigParse, ReadsTheDesktopNotice) {
             EXPECT_EQ(read->link, "");
         }
     }
-    EXPECT_EQ(parseDesktopMapNotice(R"({"mode":"off","link":"http://maker.test/app"})")->link, "");
+    EXPECT_EQ(parseDesktopMapNotice(Json::parse(R"({"mode":"off","link":"http://maker.test/app"})"))->link, "");
 }
 
 TEST(TileCacheBudget, FollowsAllowanceDefaultLimitsAndFreeSpace) {

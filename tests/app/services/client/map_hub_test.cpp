@@ -135,10 +135,10 @@ TEST_F(MapHubTest, DefaultConfigurationHasItsPollIntervalOrderAndTemplates) {
     EXPECT_EQ(c.pollSeconds, 300);
     EXPECT_EQ(c.providerOrder,
               (std::vector<MapProvider>{MapProvider::google, MapProvider::arcgis}));
-    EXPECT_EQ(c.arcgisImageryTemplate,
+    EXPECT_EQ(c.arcgis.imageryTemplate,
               "https://tiles.test/arcgis/rest/services/static-basemap-tiles-service/v1/arcgis/"
               "imagery/static/tile/{z}/{y}/{x}");
-    EXPECT_EQ(c.arcgisLabelsTemplate,
+    EXPECT_EQ(c.arcgis.labelsTemplate,
               "https://tiles.test/arcgis/rest/services/static-basemap-tiles-service/v1/arcgis/"
               "imagery/labels/static/tile/{z}/{y}/{x}");
 }
@@ -422,21 +422,21 @@ TEST(MapHubConfigParse, ReadsTheArcgisLayerSettings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const std::optional<MapHubConfig> config =
-            parseMapHubConfig(R"({"providers":{"arcgis":)" + c.arcgis + "}}", base);
+            readMapHubConfigReply(R"({"providers":{"arcgis":)" + c.arcgis + "}}", base);
         ASSERT_TRUE(config.has_value());
-        EXPECT_EQ(config->arcgisImageryTemplate,
-                  c.imagery.empty() ? base.arcgisImageryTemplate : c.imagery);
-        EXPECT_EQ(config->arcgisLabelsTemplate,
-                  c.labels.empty() ? base.arcgisLabelsTemplate : c.labels);
-        EXPECT_EQ(config->arcgisStreetsTemplate,
-                  c.streets.empty() ? base.arcgisStreetsTemplate : c.streets);
-        EXPECT_EQ(config->arcgisAttribution, c.attribution);
-        EXPECT_EQ(config->arcgisTilePx, c.tilePx);
-        EXPECT_EQ(config->arcgisMaxNativeZoom, c.zoom);
-        EXPECT_EQ(config->arcgisRetina, c.retina);
-        EXPECT_EQ(config->arcgisLabels, c.labelsOn);
+        EXPECT_EQ(config->arcgis.imageryTemplate,
+                  c.imagery.empty() ? base.arcgis.imageryTemplate : c.imagery);
+        EXPECT_EQ(config->arcgis.labelsTemplate,
+                  c.labels.empty() ? base.arcgis.labelsTemplate : c.labels);
+        EXPECT_EQ(config->arcgis.streetsTemplate,
+                  c.streets.empty() ? base.arcgis.streetsTemplate : c.streets);
+        EXPECT_EQ(config->arcgis.attribution, c.attribution);
+        EXPECT_EQ(config->arcgis.tilePx, c.tilePx);
+        EXPECT_EQ(config->arcgis.maxNativeZoom, c.zoom);
+        EXPECT_EQ(config->arcgis.retina, c.retina);
+        EXPECT_EQ(config->arcgis.labels, c.labelsOn);
     }
-    EXPECT_EQ(base.arcgisStreetsTemplate,
+    EXPECT_EQ(base.arcgis.streetsTemplate,
               "https://tiles.test/arcgis/rest/services/static-basemap-tiles-service/v1/arcgis/"
               "streets/static/tile/{z}/{y}/{x}");
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include "shell/common/json_text.h"
+#include "shell/common/pd_json.h"
 
 using namespace quillmark::print_page;
 using quillmark::encodeJsonText;
@@ -49,6 +50,32 @@ std::string pngDataUrl(int w, int h) {
 }
 
 }  // namespace
+
+// Hand-offs arrive as JSON texts or as maps already decoded; anything else is no hand-off, and
+// neither reader ever fails.
+TEST(PdIntake, HandOffTextsAndMapsAreReadWithoutFailing) {
+    using quillmark::loose_json::jsonObjectOf;
+    using quillmark::loose_json::PdJson;
+    using quillmark::loose_json::tryDecodeJson;
+    EXPECT_EQ(tryDecodeJson("[1, 2]"), PdJson::parse("[1, 2]"));
+    EXPECT_EQ(tryDecodeJson("not json"), std::nullopt);
+    EXPECT_EQ(tryDecodeJson(""), std::nullopt);
+    const struct {
+        PdJson value;
+        std::optional<PdJson> object;
+    } cases[] = {
+        {PdJson("[1, 2]"), std::nullopt},
+        {PdJson("not json"), std::nullopt},
+        {PdJson(R"({"a": 1})"), PdJson{{"a", 1}}},
+        {PdJson{{"a", 1}}, PdJson{{"a", 1}}},
+        {PdJson::array({1, 2}), std::nullopt},
+        {PdJson(7), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        EXPECT_EQ(jsonObjectOf(c.value), c.object);
+    }
+}
 
 TEST(PdIntake, VersionKeyMustBeTrue) {
     struct Case {

@@ -39,7 +39,7 @@ void draw(const SvgDocumentHandle& document) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        draw(parseSvgDocument(text));
+        draw(loadSvgDocument(text));
     } catch (const SvgMarkupError&) {
     }
     if (text.starts_with("data:")) {

@@ -13,8 +13,8 @@
 namespace pdacttest {
 namespace {
 
-using quillmark::DataUrlContent;
-using quillmark::readDataUrl;
+using quillmark::DataUrlPayload;
+using quillmark::parseDataUrl;
 using quillmark::storage::PickedFile;
 
 PickedFile file(const std::string& name, const QByteArray& bytes) {
@@ -95,7 +95,7 @@ TEST_F(PdAddPicturesTest, APictureIsStoredWholeFittedCentredAndSelectedWithItsLa
     EXPECT_EQ(e.at("fileName"), "plot map.png");
     EXPECT_EQ(e.at("layerKind"), "RS");
     EXPECT_EQ(e.at("z"), 11);
-    const std::optional<DataUrlContent> content = readDataUrl(e.text("src"));
+    const std::optional<DataUrlPayload> content = parseDataUrl(e.text("src"));
     ASSERT_TRUE(content.has_value());
     EXPECT_EQ(content->mediaType, "image/png");
     EXPECT_EQ(content->bytes, std::string(photo.bytes.begin(), photo.bytes.end()));

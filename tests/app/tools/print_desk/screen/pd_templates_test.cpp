@@ -263,7 +263,7 @@ TEST_F(PdPicturePipeline, SmallPicturesSvgAndGifKeepTheirBytes) {
     for (const Case& c : cases) {
         pickWith({c.f});
         ASSERT_EQ(pick("tplLogo", "ok"), true) << c.f.name;
-        const auto content = readDataUrl(controller->document.headerText("tplLogo"));
+        const auto content = parseDataUrl(controller->document.headerText("tplLogo"));
         ASSERT_TRUE(content.has_value());
         EXPECT_EQ(content->mediaType, c.mime) << c.f.name;
         EXPECT_EQ(content->bytes, std::string(c.f.bytes.begin(), c.f.bytes.end())) << c.f.name;
