@@ -414,6 +414,10 @@ TEST_F(EasyViewSettingsScreenTest, TheToolbarOpensThePanelAndEachChangeIsWritten
     auto* panel = dynamic_cast<EasyViewSettingsPanel*>(
         framework::findByKey<QWidget>(page, "easy-view-settings"));
     ASSERT_NE(panel, nullptr);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        pumpTurns(10);
+        page->grab().save(dir + QStringLiteral("/easy-view-settings.png"));
+    }
     auto* row = framework::findByKey<QWidget>(page, "easy-view-toggle-showDiag");
     ASSERT_NE(row, nullptr);
     // The row is tapped where the user sees it: the dialog's body scrolls it into view.
