@@ -64,7 +64,7 @@ void syncFineCut(FineCutState& state, const EasyWorkspaceModel& model) {
 bool toggleFineCut(FineCutState& state, const EasyWorkspaceModel& model) {
     const auto ends = cutEnds(model);
     if (!ends || !cutScaleValid(model)) return false;
-    // A desktop pointer has no haptic tick; the pad's changed look is the feedback.
+    hapticFeedback();
     syncFineCut(state, model);
     state.fine = !state.fine;
     state.origin = state.fine ? ends : std::nullopt;

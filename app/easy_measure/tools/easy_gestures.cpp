@@ -6,6 +6,8 @@
 #include "easy_measure/tools/easy_canvas_drags.h"
 #include "easy_measure/tools/easy_hit_tests.h"
 #include "easy_measure/tools/easy_point_edit.h"
+#include "easy_measure/tools/easy_selection.h"
+#include "shell/frame/step_drag.h"
 
 namespace quillmark::easy {
 
@@ -133,6 +135,7 @@ void EasyCanvasGestures::armPlotSheetHold(CanvasPress& press) {
     // Without a plot sheet to open the press stays a plain pan.
     if (plot < 0 || longPressPending() || !hooks_.openPlotSheet) return;
     armHold(kPlotSheetHold, [this, plot](CanvasPress& held) {
+        hapticFeedback();
         held.kind = "none";
         if (hooks_.openPlotSheet) hooks_.openPlotSheet(plot, lastPressPosition_);
     });
@@ -171,12 +174,14 @@ void EasyCanvasGestures::classify(CanvasPress& press) {
         armHold(kPointHold, [this](CanvasPress& held) {
             model_.previewPoint = held.anchor;
             model_.dragFocus = held.lastScreen;
+            hapticFeedback();
             model_.notifyListeners();
         });
     };
     auto pin = [this, &press](const DragTarget& target) {
         press.kind = "pinShow";
         model_.grabbedTarget = target;
+        hapticFeedback();
         model_.notifyListeners();
     };
     const bool headersLive =
@@ -207,6 +212,7 @@ void EasyCanvasGestures::classify(CanvasPress& press) {
             if (hooks_.openLengthChange &&
                 (label->kind != "plot" || model_.settings().showSegLabels)) {
                 armHold(kLabelHold, [this, hit = *label](CanvasPress&) {
+                    hapticFeedback();
                     if (hooks_.openLengthChange) hooks_.openLengthChange(hit);
                 });
             }
@@ -244,6 +250,7 @@ void EasyCanvasGestures::classify(CanvasPress& press) {
             press.kind = "calibTap";
             armHold(kCalibrationHold, [this](CanvasPress& held) {
                 const EasyPoint at = toImage(held.lastScreen);
+                tapFeedback();
                 if (hooks_.addCalibrationPoint) {
                     hooks_.addCalibrationPoint(at);
                 } else {
@@ -270,6 +277,7 @@ void EasyCanvasGestures::classify(CanvasPress& press) {
         if (plot >= 0 && model_.drawing().plots[static_cast<std::size_t>(plot)].isCircle()) {
             press.index = plot;
             armHold(kCircleHold, [this](CanvasPress& held) {
+                hapticFeedback();
                 held.kind = "circleDrag";
                 model_.commit("বৃত্ত সরানো");
             });
@@ -294,6 +302,7 @@ void EasyCanvasGestures::classify(CanvasPress& press) {
             press.target = vertex;
             model_.selectGrab = vertex;
             model_.dragFocus = press.downScreen;
+            hapticFeedback();
             model_.notifyListeners();
         } else {
             press.kind = "selectTap";
@@ -531,9 +540,8 @@ void EasyCanvasGestures::cancelCanvasAction() {
                                                 !m.selectionPath.empty() || m.selectionBox)) {
         m.selectionPath.clear();
         m.selectionBox.reset();
-        m.selection.clear();
-        m.selectionSubtract = false;
-        m.notifyListeners();
+        // Closed as by the selection row's close: what was selected stays the previous selection.
+        closeSelection(m);
         return;
     }
     if (!m.drawing().currentPoints.empty() &&

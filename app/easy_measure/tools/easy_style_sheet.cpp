@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -111,9 +112,15 @@ CompactDialogButton* iconButton(const char* glyph, const QString& key, const QSt
     o.padding = QMargins(0, 0, 0, 0);
     o.fill = QColor(0, 0, 0, 0);
     o.border = QColor(0, 0, 0, 0);
-    // The info button has no action of its own: a tap only shows its tooltip.
-    o.onTap = tap ? std::move(tap) : std::function<void()>([] {});
+    // The info button has no action of its own: a tap only shows its tooltip, under the button.
+    auto self = std::make_shared<QPointer<CompactDialogButton>>();
+    o.onTap = tap ? std::move(tap) : std::function<void()>([self, tooltip] {
+        if (QPointer<CompactDialogButton> b = *self) {
+            QToolTip::showText(b->mapToGlobal(QPoint(0, b->height())), tooltip, b);
+        }
+    });
     auto* b = new CompactDialogButton(std::move(o));
+    *self = b;
     b->setToolTip(tooltip);
     return b;
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -619,11 +620,21 @@ class PlotLabelCard : public QWidget {
         column->addWidget(settingsLabel(QStringLiteral("চেক তুলে দিলে লেবেল ও ডাইমেনশন লুকাবে। Print "
                                                        "Desk-তেও লুকানো থাকবে।"),
                                         12, 400, QColor(0x47, 0x55, 0x69), this));
-        rows_ = new QWidget(this);
+        // The rows scroll, so that a long plot list keeps the card within its height and the
+        // close button in reach.
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
+        rows_ = new QWidget(scroll);
         rowsColumn_ = new QVBoxLayout(rows_);
         rowsColumn_->setContentsMargins(0, 0, 0, 0);
         rowsColumn_->setSpacing(0);
-        column->addWidget(rows_, 1);
+        scroll->setWidget(rows_);
+        // On the white card: the scroll area fills nothing of its own.
+        rows_->setAutoFillBackground(false);
+        column->addWidget(scroll, 1);
         CompactDialogButtonOptions close;
         close.label = QStringLiteral("বন্ধ করুন");
         close.key = QStringLiteral("easy-plot-labels-close");
@@ -631,6 +642,15 @@ class PlotLabelCard : public QWidget {
         close.onTap = [this] { framework::closeModal(this); };
         column->addWidget(new CompactDialogButton(std::move(close), this), 0, Qt::AlignRight);
         rebuildRows();
+    }
+
+    // At most three quarters of the screen high; the rows scroll within that.
+    QSize sizeHint() const override {
+        const QSize hint = QWidget::sizeHint();
+        return {hint.width(), std::min(hint.height(), heightCap())};
+    }
+    int heightForWidth(int width) const override {
+        return std::min(QWidget::heightForWidth(width), heightCap());
     }
 
   protected:
@@ -643,6 +663,10 @@ class PlotLabelCard : public QWidget {
     }
 
   private:
+    int heightCap() const {
+        const QWidget* screen = parentWidget();
+        return screen && screen->height() > 0 ? screen->height() * 3 / 4 : QWIDGETSIZE_MAX;
+    }
     void rebuildRows() {
         while (QLayoutItem* item = rowsColumn_->takeAt(0)) {
             if (QWidget* w = item->widget()) {
@@ -658,6 +682,7 @@ class PlotLabelCard : public QWidget {
                                        QColor(0x64, 0x74, 0x8B), rows_);
             framework::setKey(none, QStringLiteral("easy-plot-labels-empty"));
             rowsColumn_->addWidget(none);
+            rowsColumn_->addStretch(1);
             return;
         }
         for (int i = 0; i < static_cast<int>(plots.size()); ++i) {
@@ -671,6 +696,7 @@ class PlotLabelCard : public QWidget {
             row->setStyleSheet(QStringLiteral("color:#111827;"));
             rowsColumn_->addWidget(row);
         }
+        rowsColumn_->addStretch(1);
     }
     void flip(int index) {
         auto& plots = model_->drawing().plots;

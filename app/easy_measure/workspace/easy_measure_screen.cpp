@@ -31,6 +31,7 @@
 #include "easy_measure/tools/easy_start_card.h"
 #include "easy_measure/tools/easy_survey_sheet.h"
 #include "easy_measure/tools/easy_tool_rail.h"
+#include "easy_measure/tools/easy_undo_column.h"
 #include "easy_measure/tools/easy_view_settings_panel.h"
 #include "easy_measure/workspace/easy_dxf_import.h"
 #include "easy_measure/workspace/easy_finish_plot.h"
@@ -708,9 +709,18 @@ void EasyWorkspace::createFrame() {
     hooks.openPlotSheet = guarded([this](int plot, QPointF globalPosition) {
         openHeldPlotSheet(*this, plot, globalPosition).catchError([](std::exception_ptr) {});
     });
-    hooks.panelsOpen = [this] { return projectPanelOpen_; };
+    // A press on the canvas folds the view tools and the project panel (an open rotation panel
+    // alone stays open).
+    auto viewToolsShown = [this] {
+        const EasyBottomColumn* column = toolSide_ ? toolSide_->bottomColumn() : nullptr;
+        return column && column->viewToolsOpen();
+    };
+    hooks.panelsOpen = [this, viewToolsShown] { return projectPanelOpen_ || viewToolsShown(); };
     hooks.closePanels = guarded([this] {
         afterThisFrame([this] {
+            if (EasyBottomColumn* column = toolSide_ ? toolSide_->bottomColumn() : nullptr) {
+                column->setViewToolsOpen(false);
+            }
             setState([this] {
                 projectPanelOpen_ = false;
                 rotatePanelOpen_ = false;

@@ -97,6 +97,8 @@ TEST_F(CutLineTest, PadStepsMoveTheLineByWholeInchesAndShowTheOffset) {
     FineCutState state;
     syncFineCut(state, model);
     ASSERT_TRUE(toggleFineCut(state, model));
+    EXPECT_EQ(ticks, 1);  // the switch's own pulse
+    ticks = 0;
     for (int steps : {1, 1, 1, -1}) nudgeManualCut(model, steps);
     EXPECT_EQ(ticks, 4);
     EXPECT_EQ(fineCutOffsetInches(state, model), 2);
@@ -165,6 +167,7 @@ TEST_F(CutLineTest, HandlesDragTheEndsOrTheWholeLine) {
 TEST_F(CutLineTest, InFineModeAHandleDragMovesByWholeInchesOnly) {
     placeManualCut(model, 0);
     ASSERT_TRUE(toggleFineCut(gestures->fineCut, model));
+    ticks = 0;  // the switch's own pulse
     const EasyPoint s0 = start();
     const EasyPoint e0 = end();
     // The line runs downwards, so the right hand of its direction is +x. 13 pixels across the

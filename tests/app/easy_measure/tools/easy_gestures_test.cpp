@@ -1,7 +1,7 @@
 // The canvas gesture machine without a widget: taps against the 8-pixel slop, pinch and cancel
 // adding no point, the point hold with its snapped preview, the right click as an immediate long
 // press, the calibration hold, edge insertion and vertex drags in the move tool, box selection
-// by drag direction, the last dimension deleted, Escape, and the wheel.
+// by drag direction, the last dimension deleted, Escape, the haptic pulses, and the wheel.
 #include "easy_measure/tools/easy_gestures.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "easy_measure/canvas/easy_side_dimensions.h"
 #include "easy_measure/canvas/easy_side_labels.h"
 #include "easy_measure/tools/easy_hit_tests.h"
+#include "shell/frame/step_drag.h"
 #include "tests/app/easy_measure/model/plot_shapes.h"
 #include "tests/app/services/client/service_fakes.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -487,6 +488,102 @@ TEST_F(GesturesTest, OverAGeoUnderlayTheZoomStopsAtWebMapLevels3And22) {
     model.view.zoom = frame->scaleForZoom(3);
     gestures->scrollZoom(QPointF(200, 150), -120);
     EXPECT_EQ(notified, 0);
+}
+
+TEST_F(GesturesTest, EscapeKeepsTheClosedSelectionAsThePreviousOne) {
+    model.drawing().plots.push_back(squarePlot(0, 0, 100));
+    model.setToolMode(toolmode::kSelectTool);
+    model.selection.add("plot:0");
+    model.selectionSubtract = true;
+    gestures->cancelCanvasAction();
+    EXPECT_TRUE(model.selection.empty());
+    EXPECT_FALSE(model.selectionSubtract);
+    EXPECT_TRUE(model.lastSelection.contains("plot:0"));
+    EXPECT_EQ(model.toolMode, "selectTool");
+}
+
+// Each pick of a point and each hold that fires gives one haptic pulse, at the moment it acts.
+TEST_F(GesturesTest, PinsHoldsAndGrabsGiveOneHapticPulse) {
+    int pulses = 0;
+    setTapFeedbackOutput({[&pulses] { ++pulses; }, [] {}});
+    struct Case {
+        const char* name;
+        std::function<void(EasyWorkspaceModel&)> setUp;
+        QPointF press;
+        std::optional<std::chrono::milliseconds> hold;  // none: the press itself pulses
+    };
+    const Case cases[] = {
+        {"draw: a point of the plot being drawn",
+         [](EasyWorkspaceModel& m) {
+             m.setToolMode(toolmode::kDraw);
+             m.drawing().currentPoints = {{100, 100}, {200, 100}};
+         },
+         {104, 102}, std::nullopt},
+        {"line: a point of a saved line",
+         [](EasyWorkspaceModel& m) {
+             m.setToolMode(toolmode::kLineTool);
+             EasyLine line;
+             line.points = {{100, 100}, {300, 100}};
+             m.drawing().savedLines.push_back(line);
+         },
+         {300, 110}, std::nullopt},
+        {"select: a vertex of a selected plot",
+         [](EasyWorkspaceModel& m) {
+             m.drawing().plots.push_back(squarePlot(100, 100, 100));
+             m.setToolMode(toolmode::kSelectTool);
+             m.selection.add("plot:0");
+         },
+         {104, 104}, std::nullopt},
+        {"draw: the point hold",
+         [](EasyWorkspaceModel& m) { m.setToolMode(toolmode::kDraw); }, {400, 400}, kPointHold},
+        {"pan: the plot-sheet hold",
+         [](EasyWorkspaceModel& m) { m.drawing().plots.push_back(squarePlot(0, 0, 200)); },
+         {100, 100}, kPlotSheetHold},
+        {"pan: the label hold",
+         [](EasyWorkspaceModel& m) {
+             EasyLine line;
+             line.points = {{100, 100}, {300, 100}, {300, 200}};
+             m.drawing().savedLines.push_back(line);
+         },
+         {290, 150}, kLabelHold},
+        {"circle: the circle hold",
+         [](EasyWorkspaceModel& m) {
+             EasyPlot c;
+             c.circleData = CircleData{200, 200, 50};
+             c.points = circleOutline(*c.circleData, 64);
+             m.drawing().plots.push_back(c);
+             m.setToolMode(toolmode::kCircle);
+         },
+         {200, 200}, kCircleHold},
+        {"calibrate: the calibration hold",
+         [](EasyWorkspaceModel& m) { m.setToolMode(toolmode::kCalibrate); }, {250, 250},
+         kCalibrationHold},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EasyWorkspaceModel m;
+        m.view.viewWidth = 800;
+        m.view.viewHeight = 600;
+        EasyText far;
+        far.x = -5000;
+        far.y = -5000;
+        m.drawing().textObjects.push_back(far);
+        c.setUp(m);
+        ManualTimers caseTimers;
+        EasyGestureHooks hooks;
+        hooks.openPlotSheet = [](int, QPointF) {};
+        hooks.openLengthChange = [](const EasySideLabelHit&) {};
+        EasyCanvasGestures machine(m, caseTimers, hooks);
+        pulses = 0;
+        machine.startPress(at(c.press.x(), c.press.y()));
+        if (c.hold) {
+            EXPECT_EQ(pulses, 0);
+            EXPECT_EQ(caseTimers.fire(*c.hold), 1);
+        }
+        EXPECT_EQ(pulses, 1);
+        machine.completePress(at(c.press.x(), c.press.y()));
+    }
+    setTapFeedbackOutput({});
 }
 
 }  // namespace

@@ -296,6 +296,10 @@ TEST_F(EasyLayersScreenTest, ThePanelOpensInTheWorkspaceDialogAndCloses) {
     ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
     QWidget* page = nav->currentRoute()->page();
     ASSERT_NE(framework::findByKey<QWidget>(page, "easy-layers-plot-0"), nullptr);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        pumpTurns(10);
+        page->grab().save(dir + QStringLiteral("/easy-layers.png"));
+    }
     auto* close = framework::findByKey<QWidget>(page, "easy-layers-close");
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());

@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "easy_measure/tools/easy_calibration.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_tool_rail.h"
 #include "easy_measure/tools/easy_undo_column.h"
 #include "tests/app/easy_measure/easy_maps_fixture.h"
@@ -235,6 +236,26 @@ TEST_F(EasyToolSideTest, BottomColumnViewCommands) {
     pumpTurns();
     EXPECT_FALSE(key("easy-view-turn-right")->isVisible());
     EXPECT_TRUE(key("easy-bottom-undo")->isVisible());
+}
+
+TEST_F(EasyToolSideTest, APressOnTheCanvasFoldsTheViewTools) {
+    openMapScreen();
+    loadMap();
+    tapOnScreen("easy-bottom-edit");
+    pumpTurns();
+    ASSERT_TRUE(key("easy-view-turn-right")->isVisible());
+    QWidget* canvas = state->canvasWidget();
+    const QPoint at(canvas->width() / 2, canvas->height() / 2);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+    pumpTurns();
+    EXPECT_FALSE(key("easy-view-turn-right")->isVisible());
+    EXPECT_TRUE(key("easy-bottom-edit")->isVisible());
+    // Folded, a press leaves the column as it is.
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+    pumpTurns();
+    EXPECT_FALSE(key("easy-view-turn-right")->isVisible());
 }
 
 TEST_F(EasyToolSideTest, CalibrationByTwoPointsAndADistance) {

@@ -8,6 +8,7 @@
 
 #include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_manual_split.h"
+#include "shell/frame/step_drag.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
@@ -107,6 +108,31 @@ TEST_F(EasySplitBarTest, WithoutAScaleThePadSaysSoAndCloseReturnsToPan) {
     EXPECT_FALSE(state->model().manualPartition);
     EXPECT_EQ(state->model().drawing().plots.size(), 1u);
     EXPECT_FALSE(shown("easy-manual-split-bar"));
+}
+
+TEST_F(EasySplitBarTest, SwitchingFineWorkOnAndOffGivesAHapticPulseEachTime) {
+    int pulses = 0;
+    setTapFeedbackOutput({[&pulses] { ++pulses; }, [] {}});
+    openScreen();
+    drawSquare();
+    state->selectTool(toolmode::kManualPartition);
+    pumpTurns();
+    tapMap({5, 5});
+    ASSERT_TRUE(shown("easy-cut-fine"));
+    pulses = 0;
+    click("cut-fine-toggle");
+    EXPECT_TRUE(shown("cut-fine-plus"));
+    EXPECT_EQ(pulses, 1);
+    click("cut-fine-toggle");
+    EXPECT_FALSE(shown("cut-fine-plus"));
+    EXPECT_EQ(pulses, 2);
+    // Without a scale the row does nothing, and gives no pulse.
+    state->model().drawing().feetPerPixel = 0;
+    state->model().notifyListeners();
+    pumpTurns();
+    click("cut-fine-toggle");
+    EXPECT_EQ(pulses, 2);
+    setTapFeedbackOutput({});
 }
 
 TEST_F(EasySplitBarTest, AProportionalDivisionTapOpensTheDialogForAPlotButNotForACircle) {

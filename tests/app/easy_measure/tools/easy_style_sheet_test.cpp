@@ -5,6 +5,7 @@
 #include "easy_measure/tools/easy_style_sheet.h"
 
 #include <QLabel>
+#include <QToolTip>
 
 #include "easy_measure/model/easy_view_settings.h"
 #include "easy_measure/tools/easy_tool_rail.h"
@@ -274,6 +275,19 @@ TEST_F(EasyStyleSheetTest, ResetWithAMapLetsTheLabelHeightFollowTheMapScale) {
     ASSERT_TRUE(expected);
     EXPECT_NE(*expected, 8.0);
     EXPECT_DOUBLE_EQ(settings().labelHeightFt, *expected);
+}
+
+TEST_F(EasyStyleSheetTest, ATapOnTheInfoButtonShowsItsExplanation) {
+    open();
+    QToolTip::hideText();
+    pumpTurns();
+    tap("easy-style-info");
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(),
+              QStringLiteral("লাইনের পুরুত্ব সবকিছুতে প্রযোজ্য। লাইনের ধরন শুধু এরপর আঁকা নতুন লাইনে। "
+                             "লেখার স্ট্রোক লেখার মাপ অনুযায়ী চিকন কিনারা।"));
+    EXPECT_EQ(saved, 0);
+    QToolTip::hideText();
 }
 
 TEST_F(EasyStyleSheetTest, TheInfoButtonChangesNothingAndCloseCallsTheCallback) {

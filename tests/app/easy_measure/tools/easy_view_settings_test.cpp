@@ -353,6 +353,40 @@ TEST_F(EasyViewSettingsTest, EachPlotLabelFlipIsOneUndoableStep) {
     EXPECT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
 }
 
+TEST_F(EasyViewSettingsTest, ManyPlotsScrollInAPlotLabelDialogOfAtMostThreeQuartersHeight) {
+    EasyPlot plot;
+    plot.points = {{0, 0}, {10, 0}, {10, 10}};
+    model->drawing().plots.assign(40, plot);
+    auto done = openPlotLabelVisibility(anchor, model, {});
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+    QWidget* page = nav->currentRoute()->page();
+    pumpTurns(10);
+    QWidget* card = framework::findByKey<QWidget>(page, "easy-plot-labels");
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->height(), page->height() * 3 / 4 + 1);
+    // The close button stays inside the card, and the last plot is reached by scrolling.
+    QWidget* close = framework::findByKey<QWidget>(page, "easy-plot-labels-close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(card->rect().contains(QRect(close->mapTo(card, QPoint(0, 0)), close->size())));
+    QWidget* last = framework::findByKey<QWidget>(page, "easy-plot-labels-row-39");
+    ASSERT_NE(last, nullptr);
+    QScrollArea* scroll = nullptr;
+    for (QWidget* up = last->parentWidget(); up && !scroll; up = up->parentWidget()) {
+        scroll = qobject_cast<QScrollArea*>(up);
+    }
+    ASSERT_NE(scroll, nullptr);
+    scroll->ensureWidgetVisible(last);
+    pumpTurns();
+    auto* row = dynamic_cast<PanelCheckRow*>(last);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(10, row->height() / 2));
+    pumpTurns();
+    EXPECT_TRUE(model->drawing().plots[39].labelsHidden);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        page->grab().save(dir + QStringLiteral("/easy-plot-labels-many.png"));
+    }
+}
+
 TEST_F(EasyViewSettingsTest, WithoutPlotsThePlotLabelDialogSaysSo) {
     auto done = openPlotLabelVisibility(anchor, model, {});
     ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
@@ -380,6 +414,10 @@ TEST_F(EasyViewSettingsScreenTest, TheToolbarOpensThePanelAndEachChangeIsWritten
     auto* panel = dynamic_cast<EasyViewSettingsPanel*>(
         framework::findByKey<QWidget>(page, "easy-view-settings"));
     ASSERT_NE(panel, nullptr);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        pumpTurns(10);
+        page->grab().save(dir + QStringLiteral("/easy-view-settings.png"));
+    }
     auto* row = framework::findByKey<QWidget>(page, "easy-view-toggle-showDiag");
     ASSERT_NE(row, nullptr);
     // The row is tapped where the user sees it: the dialog's body scrolls it into view.
