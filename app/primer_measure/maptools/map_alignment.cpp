@@ -1,9 +1,13 @@
 #include "primer_measure/maptools/map_alignment.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -93,6 +97,41 @@ QPushButton* answerButton(const QString& label, std::any answer, const char* key
     framework::setKey(b, QString::fromUtf8(key));
     return b;
 }
+
+// A row of the layer chooser: the map icon and the layer's name on one line, the name cut with an
+// ellipsis to the room the row has in the font it is drawn with (the dialog's font is known only
+// once the row is shown), so that neither the icon nor the end of the name is clipped away.
+class LayerRowButton : public QPushButton {
+  public:
+    LayerRowButton(QString name, QWidget* parent) : QPushButton(parent), name_(std::move(name)) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setToolTip(name_);
+        setText(name_);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPushButton::resizeEvent(event);
+        fitName();
+    }
+    void changeEvent(QEvent* event) override {
+        QPushButton::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitName();
+    }
+
+  private:
+    void fitName() {
+        if (width() <= 0) return;
+        const QFontMetrics metrics(font());
+        // What the row needs beside its text: the icon, the gap and the button's own margins.
+        const int beside = sizeHint().width() - metrics.horizontalAdvance(text());
+        const QString shown =
+            metrics.elidedText(name_, Qt::ElideRight, std::max(0, width() - beside));
+        if (shown != text()) setText(shown);
+    }
+
+    QString name_;
+};
 
 // A length in the drawing's side label units; settings that do not read give the default units.
 std::string mismatchText(const Json& settings, double feet) {
@@ -227,15 +266,10 @@ Future<std::optional<std::size_t>> chooseMapToAlign(MeasureEditorState& state) {
         auto* column = new QVBoxLayout(box);
         column->addWidget(dialogTitle(utf8("কোন ম্যাপটি সরাবেন?")));
         for (std::size_t i = 0; i < names.size(); ++i) {
-            auto* row = new QPushButton(box);
+            auto* row = new LayerRowButton(QString::fromStdString(names[i]), box);
             framework::setKey(row, QStringLiteral("map-align-choose-") + QString::number(i));
-            const QString name = QString::fromStdString(names[i]);
-            const QString shown =
-                row->fontMetrics().elidedText(name, Qt::ElideRight, kDialogWidth - 72);
-            row->setText(shown);
             row->setIcon(namedFontIcon("map", QColor(0x4f, 0x46, 0xe5), 20));
             row->setIconSize(QSize(20, 20));
-            row->setToolTip(name);
             row->setFlat(true);
             QObject::connect(row, &QPushButton::clicked, row,
                              [row, i] { framework::closeModal(row, i); });

@@ -241,6 +241,47 @@ TEST_F(MapAlign, RigidFitShowsTheMismatchAndCancelChangesNothing) {
     EXPECT_EQ(state->tool, primer::MeasureEditorTool::pan);
 }
 
+TEST_F(MapAlign, ChooserRowsKeepTheirIconAndCutLongNamesWithAnEllipsis) {
+    auto named = [](std::string name, double width) {
+        auto layer = layerAt(0, 0, width, 400, 0);
+        layer.name = std::move(name);
+        return layer;
+    };
+    const QString longName = QString::fromUtf8(
+        "একটি খুব লম্বা নামের মৌজা ম্যাপ যার নাম এক লাইনে ধরে না এবং শেষে কেটে যায়.pdf");
+    editor->mapLayers.push_back(named(longName.toStdString(), 1000));
+    editor->mapLayers.push_back(named("মৌজা.png", 500));
+    auto started = primer::startMapAlign(*state);
+    ASSERT_TRUE(pumpUntil([&] {
+        return dialogPage() && framework::findByKey<QWidget>(dialogPage(), "map-align-choose-1");
+    }));
+    pumpTurns();
+    struct Case {
+        const char* key;
+        QString full;
+        bool cut;
+    };
+    const Case cases[] = {{"map-align-choose-0", longName, true},
+                          {"map-align-choose-1", QString::fromUtf8("মৌজা.png"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto* row = framework::findByKey<QPushButton>(dialogPage(), c.key);
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(row->icon().isNull());
+        // Icon and name fit the row as it is drawn, so neither is clipped away.
+        EXPECT_LE(row->sizeHint().width(), row->width()) << row->text().toStdString();
+        if (c.cut) {
+            EXPECT_TRUE(row->text().endsWith(QChar(0x2026))) << row->text().toStdString();
+            EXPECT_TRUE(c.full.startsWith(row->text().chopped(1)));
+        } else {
+            EXPECT_EQ(row->text(), c.full);
+        }
+    }
+    press("map-align-choose-cancel");
+    ASSERT_TRUE(pumpUntil([&] { return started.isCompleted(); }));
+    EXPECT_EQ(state->tool, primer::MeasureEditorTool::pan);
+}
+
 TEST_F(MapAlign, CommandPicksTheLayer) {
     // Without maps: an error, the tool stays.
     state->tool = primer::MeasureEditorTool::draw;
