@@ -1291,8 +1291,8 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
     {
         auto* column = new QVBoxLayout(placementBar_);
         // Room below the buttons for their shadows, which the bar would otherwise cut.
-        column->setContentsMargins(0, 0, 0, kShadowRoom.bottom());
-        column->setSpacing(12);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12 - kShadowRoom.top());
         // Buttons over the satellite picture bring an opaque ground of their own, so that
         // their text reads the same over fields, water, haze and tiles not yet loaded.
         const QString accentStyle = accentPillStyle();
@@ -1310,7 +1310,9 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         auto* rowBox = new QWidget(placementBar_);
         rowBox->setObjectName(QStringLiteral("mouza-placement-steps"));
         auto* row = new kit::WrapLayout(rowBox, 8, 6, Qt::AlignHCenter);
-        row->setContentsMargins(0, 0, 0, 0);
+        // The steps cast their shadows inside the box that holds them, which would cut them at
+        // its edges: the room above and below them is the box's own.
+        row->setContentsMargins(0, kShadowRoom.top(), 0, kShadowRoom.bottom());
         backButton_ = new QPushButton(QStringLiteral("← পিছনে"), placementBar_);
         backButton_->setObjectName(QStringLiteral("mouza-placement-back"));
         backButton_->setFlat(true);
