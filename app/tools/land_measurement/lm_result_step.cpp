@@ -320,8 +320,17 @@ QWidget* stepsCard(LandMeasureState& state) {
                 column->addSpacing(8);
                 break;
             case LandStepKind::text:
-                column->addWidget(resultText(q(step.title), QStringLiteral("font-size: 15px;")));
+            {
+                // A paragraph whose lines stand one and a half type sizes (15) apart.
+                auto* paragraph = resultText(
+                    QStringLiteral("<p style=\"line-height: 22.5px; margin: 0;\">%1</p>")
+                        .arg(q(step.title).toHtmlEscaped()),
+                    QStringLiteral("font-size: 15px;"));
+                paragraph->setTextFormat(Qt::RichText);
+                paragraph->setObjectName(QStringLiteral("lm-step-text"));
+                column->addWidget(paragraph);
                 column->addSpacing(10);
+            }
                 break;
             case LandStepKind::triangle:
             case LandStepKind::quad:
