@@ -71,8 +71,18 @@ class RatioCard : public QFrame {
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
-        const int byRatio = static_cast<int>(width / ratio_);
+        const int byRatio = static_cast<int>(std::lround(width / ratio_));
         return std::max(byRatio, layout() ? layout()->minimumSize().height() : 0);
+    }
+
+  protected:
+    // The scrolling page does not ask its content for heights by width: the card holds its own
+    // height to the ratio whenever the grid gives it a new width (the width does not depend on
+    // the height, so this settles at once).
+    void resizeEvent(QResizeEvent* event) override {
+        QFrame::resizeEvent(event);
+        const int wanted = heightForWidth(width());
+        if (minimumHeight() != wanted) setMinimumHeight(wanted);
     }
 
   private:

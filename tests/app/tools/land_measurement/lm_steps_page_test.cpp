@@ -487,6 +487,35 @@ TEST(LandResultPage, ATextStepIsAParagraphWithLinesOneAndAHalfTypeSizesApart) {
         paragraph->parentWidget()->grab().save(dir + "/lm-steps-card.png");
 }
 
+// The four unit cards stand in two columns, 8 apart, each 2.1 times as wide as it is high at
+// the screen's own text size.
+TEST(LandResultPage, TheUnitCardsAreTwoPointOneTimesAsWideAsHigh) {
+    Page page(triangleOutline());
+    page.type("side_0", QStringLiteral("100"));
+    page.type("side_1", QStringLiteral("94"));
+    page.type("side_2", QStringLiteral("94"));
+    page.press(QStringLiteral("lm-calculate"));
+    ASSERT_EQ(page.doc().phase, LandPhase::result);
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-unit-acre")) != nullptr; }));
+    pumpTurns();
+    std::vector<QRect> cards;
+    for (const char* key : {"lm-unit-decimal", "lm-unit-katha", "lm-unit-bigha", "lm-unit-acre"}) {
+        QWidget* value = page.find(QString::fromLatin1(key));
+        ASSERT_TRUE(value) << key;
+        QWidget* card = value->parentWidget();
+        const QRect box(card->mapTo(page.window->window.get(), QPoint(0, 0)), card->size());
+        EXPECT_NEAR(box.width() / static_cast<double>(box.height()), 2.1, 0.05)
+            << key << " " << box.width() << " x " << box.height();
+        cards.push_back(box);
+    }
+    EXPECT_EQ(cards[0].top(), cards[1].top());
+    EXPECT_EQ(cards[1].left() - cards[0].right() - 1, 8);
+    EXPECT_EQ(cards[2].top() - cards[0].bottom() - 1, 8);
+    EXPECT_EQ(cards[2].left(), cards[0].left());
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        page.find(QStringLiteral("lm-results"))->grab().save(dir + "/lm-results.png");
+}
+
 TEST(LandResultChips, UsedLengthsBecomeChips) {
     LandMeasureDocument d;
     d.points = {{0, 0}, {100, 0}, {100, 80}, {0, 80}};
