@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QSlider>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -125,6 +127,9 @@ PanelDropdown::PanelDropdown(PanelDropdownOptions options, QWidget* parent)
         }
     }
     setCurrentIndex(shown);
+    // As wide as its space: a long label is cut when drawn, it does not widen the field.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(1);
     const bool usable = options_.enabled && static_cast<bool>(options_.onChange);
     setEnabled(usable);
     const QString field = options_.whiteMenu
@@ -145,6 +150,18 @@ PanelDropdown::PanelDropdown(PanelDropdownOptions options, QWidget* parent)
         if (index < 0 || index >= static_cast<int>(options_.entries.size())) return;
         options_.onChange(options_.entries[static_cast<std::size_t>(index)].first);
     });
+}
+
+void PanelDropdown::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    // The shown label ends in an ellipsis where it is longer than the field.
+    const QRect room =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, room.width());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 std::optional<QString> PanelDropdown::shownValue() const {

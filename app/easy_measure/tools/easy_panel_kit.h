@@ -77,6 +77,9 @@ class PanelDropdown : public QComboBox {
     // Chooses the entry at `index` as a user would.
     void choose(int index);
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     PanelDropdownOptions options_;
 };
