@@ -76,6 +76,7 @@ class PanelDropdown : public QComboBox {
     std::optional<QString> shownValue() const;
     // Chooses the entry at `index` as a user would.
     void choose(int index);
+    void showPopup() override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

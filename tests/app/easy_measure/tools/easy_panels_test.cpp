@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -130,6 +131,17 @@ TEST_F(EasyPanelsTest, DropdownCutsALongLabelWithAnEllipsisInsteadOfWideningTheF
     reference.show();
     QTest::qWait(0);
     EXPECT_EQ(seen, reference.grab().toImage());
+
+    // Open, the menu stays as wide as the field and cuts the long label too.
+    field.showPopup();
+    QTest::qWait(0);
+    QAbstractItemView* menu = field.view();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_LE(menu->window()->width(), field.width());
+    EXPECT_EQ(menu->textElideMode(), Qt::ElideRight);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        menu->window()->grab().save(dir + "/panel-dropdown-menu.png");
+    field.hidePopup();
 }
 
 TEST_F(EasyPanelsTest, CheckRowReportsTheNegatedValueForTheRowAndTheNewValueForTheBox) {
