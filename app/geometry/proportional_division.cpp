@@ -2,22 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 #include "geometry/measure_geometry.h"
 #include "geometry/plane_polygon.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
 
 namespace quillmark::geometry {
 
 namespace {
 
+// Written with the program's fixed-decimal text (an exact half of the last digit goes up, where
+// printf would go to the even digit) and read back.
 double roundedThroughText(double value, int decimals) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return std::strtod(buffer, nullptr);
+    return std::strtod(toStringAsFixed(value, decimals).c_str(), nullptr);
 }
 
 }  // namespace

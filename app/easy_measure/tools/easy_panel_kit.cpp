@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_panel_kit.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,9 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QSlider>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -125,6 +129,12 @@ PanelDropdown::PanelDropdown(PanelDropdownOptions options, QWidget* parent)
         }
     }
     setCurrentIndex(shown);
+    // As wide as its space: a long label is cut when drawn, it does not widen the field.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(1);
+    // The combo's own menu delegate cuts labels in the middle; the plain one follows the view.
+    view()->setItemDelegate(new QStyledItemDelegate(view()));
+    view()->setTextElideMode(Qt::ElideRight);
     const bool usable = options_.enabled && static_cast<bool>(options_.onChange);
     setEnabled(usable);
     const QString field = options_.whiteMenu
@@ -145,6 +155,29 @@ PanelDropdown::PanelDropdown(PanelDropdownOptions options, QWidget* parent)
         if (index < 0 || index >= static_cast<int>(options_.entries.size())) return;
         options_.onChange(options_.entries[static_cast<std::size_t>(index)].first);
     });
+}
+
+void PanelDropdown::showPopup() {
+    QComboBox::showPopup();
+    // The menu is as wide as the field, under it; its longer labels end in an ellipsis.
+    if (QWidget* menu = view()->window(); menu && menu->width() > width()) {
+        QRect shown = menu->geometry();
+        shown.setWidth(width());
+        shown.moveLeft(mapToGlobal(QPoint(0, 0)).x());
+        menu->setGeometry(shown);
+    }
+}
+
+void PanelDropdown::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    // The shown label ends in an ellipsis where it is longer than the field.
+    const QRect room =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, room.width());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 std::optional<QString> PanelDropdown::shownValue() const {

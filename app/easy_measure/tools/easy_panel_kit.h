@@ -76,6 +76,10 @@ class PanelDropdown : public QComboBox {
     std::optional<QString> shownValue() const;
     // Chooses the entry at `index` as a user would.
     void choose(int index);
+    void showPopup() override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     PanelDropdownOptions options_;

@@ -72,7 +72,8 @@ class SideChoicePreview : public QWidget {
     int side_;
 };
 
-// The allocation bar: red when over-allocated, else a green-to-blue gradient.
+// The allocation bar: red when over-allocated, else a green-to-blue gradient across its filled
+// part.
 class AllocationBar : public QWidget {
   public:
     explicit AllocationBar(QWidget* parent = nullptr) : QWidget(parent) {
@@ -98,7 +99,9 @@ class AllocationBar : public QWidget {
         if (over_) {
             p.setBrush(QColor(0xEF, 0x44, 0x44));
         } else {
-            QLinearGradient g(0, 0, width(), 0);
+            // The gradient belongs to the filled part: it reaches blue where the allocation
+            // ends, not at the bar's far end.
+            QLinearGradient g(0, 0, std::max(filled.width(), 1.0), 0);
             g.setColorAt(0, kGreen);
             g.setColorAt(1, QColor(0x3B, 0x82, 0xF6));
             p.setBrush(g);

@@ -206,7 +206,7 @@ class BakeBar : public QWidget {
         const double left = sheen_ * (w + 60) - 60;
         QLinearGradient band(left, 0, left + 60, 0);
         band.setColorAt(0, QColor(255, 255, 255, 0));
-        band.setColorAt(0.5, QColor(255, 255, 255, 150));
+        band.setColorAt(0.5, QColor::fromRgbF(1, 1, 1, 0.55F));
         band.setColorAt(1, QColor(255, 255, 255, 0));
         p.fillRect(QRectF(left, track.top(), 60, track.height()), band);
     }

@@ -275,18 +275,43 @@ std::string precisionText(double value, int p) {
     if (p < 1 || p > 21) throw std::out_of_range("precision");
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0) value = 0;
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*e", p - 1, value);
-    const std::string scientific = buffer;
-    const std::size_t ePos = scientific.find('e');
-    const int exponent = std::atoi(scientific.c_str() + ePos + 1);
-    if (exponent < -6 || exponent >= p) {
-        std::string mantissa = scientific.substr(0, ePos);
-        return mantissa + "e" + (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
+    const bool negative = value < 0;
+    const auto count = static_cast<std::size_t>(p);
+    std::string kept(count, '0');
+    int exponent = 0;
+    if (value != 0) {
+        // Every digit of the double (it has at most 767 significant ones), so that the cut can
+        // send an exact half up, away from zero, as the program's number texts do; printf's own
+        // rounding would send it to the even digit.
+        char buffer[840];
+        std::snprintf(buffer, sizeof buffer, "%.800e", std::fabs(value));
+        const std::string exact = buffer;
+        const std::size_t ePos = exact.find('e');
+        exponent = std::atoi(exact.c_str() + ePos + 1);
+        const std::string digits = exact.substr(0, 1) + exact.substr(2, ePos - 2);
+        kept = digits.substr(0, count);
+        if (digits[count] >= '5') {
+            std::size_t i = count;
+            while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+            if (i == 0) {
+                kept = "1" + std::string(count - 1, '0');
+                ++exponent;
+            } else {
+                ++kept[i - 1];
+            }
+        }
     }
-    std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, p - 1 - exponent), value);
-    return buffer;
+    const std::string sign = negative ? "-" : "";
+    if (exponent < -6 || exponent >= p) {
+        const std::string mantissa = kept.substr(0, 1) + (count > 1 ? "." + kept.substr(1) : "");
+        return sign + mantissa + "e" + (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
+    }
+    if (exponent >= 0) {
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        const std::string fraction = kept.substr(whole);
+        return sign + kept.substr(0, whole) + (fraction.empty() ? "" : "." + fraction);
+    }
+    return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + kept;
 }
 
 std::string compactNumberText(double value) {

@@ -71,8 +71,18 @@ class RatioCard : public QFrame {
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
-        const int byRatio = static_cast<int>(width / ratio_);
+        const int byRatio = static_cast<int>(std::lround(width / ratio_));
         return std::max(byRatio, layout() ? layout()->minimumSize().height() : 0);
+    }
+
+  protected:
+    // The scrolling page does not ask its content for heights by width: the card holds its own
+    // height to the ratio whenever the grid gives it a new width (the width does not depend on
+    // the height, so this settles at once).
+    void resizeEvent(QResizeEvent* event) override {
+        QFrame::resizeEvent(event);
+        const int wanted = heightForWidth(width());
+        if (minimumHeight() != wanted) setMinimumHeight(wanted);
     }
 
   private:
@@ -320,8 +330,17 @@ QWidget* stepsCard(LandMeasureState& state) {
                 column->addSpacing(8);
                 break;
             case LandStepKind::text:
-                column->addWidget(resultText(q(step.title), QStringLiteral("font-size: 15px;")));
+            {
+                // A paragraph whose lines stand one and a half type sizes (15) apart.
+                auto* paragraph = resultText(
+                    QStringLiteral("<p style=\"line-height: 22.5px; margin: 0;\">%1</p>")
+                        .arg(q(step.title).toHtmlEscaped()),
+                    QStringLiteral("font-size: 15px;"));
+                paragraph->setTextFormat(Qt::RichText);
+                paragraph->setObjectName(QStringLiteral("lm-step-text"));
+                column->addWidget(paragraph);
                 column->addSpacing(10);
+            }
                 break;
             case LandStepKind::triangle:
             case LandStepKind::quad:

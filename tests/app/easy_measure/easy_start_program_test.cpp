@@ -1624,6 +1624,61 @@ TEST_F(EasyStartProgramTest, TheHistoryCardRotationBandAndDivisionPanelShowTheir
     ASSERT_TRUE(waitGone(QStringLiteral("easy-prop-panel")));
 }
 
+// The allocation bar of the proportional division: the filled part runs from green at its
+// left end to blue at its own right end, whatever share of the width it takes; over-allocation
+// turns it red.
+TEST_F(EasyStartProgramTest, TheAllocationBarsGradientSpansItsFilledPart) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("allocation.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-partition")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-prop")));
+    ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), insideDrawnPlot()));
+    ASSERT_NE(waitShown(QStringLiteral("easy-prop-panel")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-prop-build")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-prop-divide")), nullptr) << shownKeys();
+    pumpTurns(10);
+    const auto near = [](QColor seen, QColor wanted) {
+        return std::abs(seen.red() - wanted.red()) <= 24 &&
+               std::abs(seen.green() - wanted.green()) <= 24 &&
+               std::abs(seen.blue() - wanted.blue()) <= 24;
+    };
+    struct Case {
+        const char* first;
+        const char* second;
+        double filled;  // of the bar's width
+        bool red;
+    };
+    for (const Case& c : {Case{"30", "30", 0.6, false}, Case{"20", "20", 0.4, false},
+                          Case{"70", "40", 1.0, true}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("easy-prop-share-0"), c.first));
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("easy-prop-share-1"), c.second));
+        pumpTurns(10);
+        QWidget* bar = findShown(QStringLiteral("easy-prop-bar"));
+        ASSERT_NE(bar, nullptr);
+        shoot(QStringLiteral("easy-prop-bar-") + QLatin1String(c.first));
+        const QImage seen = bar->grab().toImage();
+        const double ratio = seen.width() / static_cast<double>(bar->width());
+        const int y = seen.height() / 2;
+        const int end = static_cast<int>(bar->width() * c.filled * ratio);
+        const QColor left = seen.pixelColor(static_cast<int>(6 * ratio), y);
+        const QColor right = seen.pixelColor(std::max(0, end - static_cast<int>(6 * ratio)), y);
+        if (c.red) {
+            EXPECT_TRUE(near(left, QColor(0xEF, 0x44, 0x44))) << left.name().toStdString();
+            EXPECT_TRUE(near(right, QColor(0xEF, 0x44, 0x44))) << right.name().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(near(left, QColor(0x10, 0xB9, 0x81))) << c.first << " " << left.name().toStdString();
+        EXPECT_TRUE(near(right, QColor(0x3B, 0x82, 0xF6))) << c.first << " " << right.name().toStdString();
+        if (end + 4 * ratio < seen.width()) {
+            const QColor empty = seen.pixelColor(end + static_cast<int>(4 * ratio), y);
+            EXPECT_FALSE(near(empty, QColor(0x3B, 0x82, 0xF6))) << empty.name().toStdString();
+        }
+    }
+}
+
 // The manual division's fine control: its row leads with the icon font's switch, off until fine
 // work is switched on, then on; no sign written as text stands there, and the row is shown whole
 // while fine work is off.

@@ -129,6 +129,28 @@ TEST(LandDivision, EvenOddEdgesAndDistances) {
     EXPECT_DOUBLE_EQ(distanceToPolygonEdges({2, 5}, square), 2);
 }
 
+// The default shares are written with their fixed decimals the way the program writes every
+// fixed-decimal number: an exact half of the last digit goes up, not to the even digit.
+TEST(LandDivision, DefaultSharesRoundExactHalvesUp) {
+    struct Case {
+        int count;
+        ShareMode mode;
+        double total;
+        double share;
+    };
+    for (const Case& c : {Case{4, ShareMode::shatak, 0.25, 0.063},   // 0.0625
+                          Case{8, ShareMode::shatak, 2.5, 0.313},    // 0.3125
+                          Case{8, ShareMode::shatak, 0.5, 0.063},    // 0.0625
+                          Case{16, ShareMode::shatak, 0.25, 0.016},  // 0.015625
+                          Case{3, ShareMode::shatak, 10, 3.333},
+                          Case{8, ShareMode::pct, 0, 12.5},
+                          Case{16, ShareMode::equal, 0, 6.25}}) {
+        const auto rows = buildDefaultCoSharers(c.count, c.mode, c.total);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.count));
+        for (const auto& row : rows) EXPECT_EQ(row.share, c.share) << c.count << " of " << c.total;
+    }
+}
+
 TEST(LandDivision, AreasRowsAndPalette) {
     EXPECT_EQ(polygonAreaShatak({{0, 0}, {1, 1}}), (std::pair<double, double>{0, 0}));
     const auto [sqft, shatak] = polygonAreaShatak({{0, 0}, {0, 10}, {43.56, 10}, {43.56, 0}});

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <cmath>
 
@@ -93,6 +96,52 @@ TEST_F(EasyPanelsTest, DropdownShowsOnlyAKnownValueAndReportsWhileEnabled) {
     EXPECT_EQ(disabled.shownValue(), QStringLiteral("a"));
     disabled.choose(1);
     EXPECT_EQ(chosen.size(), 1u);
+}
+
+// A label longer than the closed field is cut with an ellipsis at its end, and the field takes
+// the width it is given rather than the width of its longest label.
+TEST_F(EasyPanelsTest, DropdownCutsALongLabelWithAnEllipsisInsteadOfWideningTheField) {
+    const QString longLabel = QStringLiteral("A-B বাহু — ") + QString(40, QChar(u'W'));
+    PanelDropdownOptions o;
+    o.current = QStringLiteral("long");
+    o.entries = {{"long", longLabel}, {"short", "B"}};
+    o.onChange = [](const QString&) {};
+    PanelDropdown field(o);
+    EXPECT_LT(field.minimumSizeHint().width(), 120);
+    field.resize(180, 40);
+    field.show();
+    QTest::qWait(0);
+    const QImage seen = field.grab().toImage();
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        seen.save(dir + "/panel-dropdown-long.png");
+
+    // The same field showing the label already cut to the room the closed field has.
+    QStyleOptionComboBox option;
+    option.initFrom(&field);
+    option.editable = false;
+    const QRect room = field.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, &field);
+    ASSERT_GT(room.width(), 40);
+    const QString cut = QFontMetrics(field.font()).elidedText(longLabel, Qt::ElideRight,
+                                                              room.width());
+    ASSERT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    o.entries = {{"long", cut}, {"short", "B"}};
+    PanelDropdown reference(o);
+    reference.resize(180, 40);
+    reference.show();
+    QTest::qWait(0);
+    EXPECT_EQ(seen, reference.grab().toImage());
+
+    // Open, the menu stays as wide as the field and cuts the long label too.
+    field.showPopup();
+    QTest::qWait(0);
+    QAbstractItemView* menu = field.view();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_LE(menu->window()->width(), field.width());
+    EXPECT_EQ(menu->textElideMode(), Qt::ElideRight);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        menu->window()->grab().save(dir + "/panel-dropdown-menu.png");
+    field.hidePopup();
 }
 
 TEST_F(EasyPanelsTest, CheckRowReportsTheNegatedValueForTheRowAndTheNewValueForTheBox) {

@@ -171,6 +171,19 @@ TEST(BakeLoader, TheScanPictureMarksThePointsAndSweepsUntilPlaced) {
     EXPECT_GT(qGray(half.pixel(middleOfFill * ratio)),
               qGray(start.pixel(middleOfFill * ratio)) + 20)
         << "no sheen in the middle of the fill half way through the sweep";
+    // Half way through the loop the sheen's middle lies on the middle of the fill: white at 55 %
+    // over the fill there.
+    {
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+            half.scaled(half.size() * 3).save(dir + "/bake-bar-sheen.png");
+        const QColor under = start.pixelColor(middleOfFill * ratio);
+        const QColor over = half.pixelColor(middleOfFill * ratio);
+        ASSERT_EQ(under.alpha(), 255);
+        const auto glossed = [](int channel) { return channel * 0.45 + 255 * 0.55; };
+        EXPECT_NEAR(over.red(), glossed(under.red()), 2.5) << over.name().toStdString();
+        EXPECT_NEAR(over.green(), glossed(under.green()), 2.5) << over.name().toStdString();
+        EXPECT_NEAR(over.blue(), glossed(under.blue()), 2.5) << over.name().toStdString();
+    }
     const QPoint pastFill(static_cast<int>(bar->width() * 0.8), bar->height() / 2);
     EXPECT_EQ(half.pixel(pastFill * ratio), start.pixel(pastFill * ratio)) << "sheen off the fill";
     loader.setProgress(1.0, true, true);

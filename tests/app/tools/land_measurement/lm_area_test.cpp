@@ -199,3 +199,21 @@ TEST(LandArea, RoundingAndNumberTexts) {
     EXPECT_THROW(precisionText(1, 0), std::out_of_range);
     EXPECT_THROW(precisionText(1, 22), std::out_of_range);
 }
+
+// Significant digits are cut as the program writes every number: an exact half of the last kept
+// digit goes up (away from zero), where printf would go to the even digit.
+TEST(LandAreaText, PrecisionTextRoundsExactHalvesUp) {
+    struct Case {
+        double value;
+        int digits;
+        const char* text;
+    };
+    for (const Case& c : {Case{2.5, 1, "3"}, Case{-2.5, 1, "-3"}, Case{0.125, 2, "0.13"},
+                          Case{9.5, 1, "1e+1"}, Case{12345678901234.5, 14, "12345678901235"},
+                          Case{0.375, 2, "0.38"}, Case{0.000001, 2, "0.0000010"},
+                          Case{1e-7, 2, "1.0e-7"}, Case{0, 3, "0.00"}, Case{-0.0, 1, "0"},
+                          Case{2.4999, 1, "2"}}) {
+        EXPECT_EQ(precisionText(c.value, c.digits), c.text) << c.value << " to " << c.digits;
+    }
+    EXPECT_EQ(compactNumberText(12345678901234.5), "12345678901235");
+}

@@ -4,6 +4,8 @@
 // sheet and the ways back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -458,6 +460,60 @@ TEST(LandResultPage, ASuccessfulCalculationShowsTheAreaInFiveUnits) {
     EXPECT_TRUE(page.doc().result);
     EXPECT_EQ(page.undoSteps(), before + 2);
     ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-calculate")) != nullptr; }));
+}
+
+// A text step is a paragraph of 15-pixel type whose lines stand 1.5 times the type size apart.
+TEST(LandResultPage, ATextStepIsAParagraphWithLinesOneAndAHalfTypeSizesApart) {
+    Page page(triangleOutline());
+    page.type("side_0", QStringLiteral("100"));
+    page.type("side_1", QStringLiteral("94"));
+    page.type("side_2", QStringLiteral("94"));
+    page.press(QStringLiteral("lm-calculate"));
+    ASSERT_EQ(page.doc().phase, LandPhase::result);
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-step-text")) != nullptr; }));
+    auto* paragraph = page.find<QLabel>(QStringLiteral("lm-step-text"));
+    ASSERT_TRUE(paragraph);
+    EXPECT_TRUE(paragraph->text().contains(u("জমিটিকে ১ টি ত্রিভুজে ভাগ করা হয়েছে।")))
+        << paragraph->text().toStdString();
+    EXPECT_TRUE(paragraph->wordWrap());
+    // One line on a wide card, several on a narrow one: each line takes 22.5 pixels.
+    const int one = paragraph->heightForWidth(2000);
+    EXPECT_NEAR(one, 22.5, 1.5);
+    const int narrow = paragraph->heightForWidth(90);
+    const double lines = std::round(narrow / 22.5);
+    EXPECT_GE(lines, 2);
+    EXPECT_NEAR(narrow, lines * 22.5, 2.0);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        paragraph->parentWidget()->grab().save(dir + "/lm-steps-card.png");
+}
+
+// The four unit cards stand in two columns, 8 apart, each 2.1 times as wide as it is high at
+// the screen's own text size.
+TEST(LandResultPage, TheUnitCardsAreTwoPointOneTimesAsWideAsHigh) {
+    Page page(triangleOutline());
+    page.type("side_0", QStringLiteral("100"));
+    page.type("side_1", QStringLiteral("94"));
+    page.type("side_2", QStringLiteral("94"));
+    page.press(QStringLiteral("lm-calculate"));
+    ASSERT_EQ(page.doc().phase, LandPhase::result);
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-unit-acre")) != nullptr; }));
+    pumpTurns();
+    std::vector<QRect> cards;
+    for (const char* key : {"lm-unit-decimal", "lm-unit-katha", "lm-unit-bigha", "lm-unit-acre"}) {
+        QWidget* value = page.find(QString::fromLatin1(key));
+        ASSERT_TRUE(value) << key;
+        QWidget* card = value->parentWidget();
+        const QRect box(card->mapTo(page.window->window.get(), QPoint(0, 0)), card->size());
+        EXPECT_NEAR(box.width() / static_cast<double>(box.height()), 2.1, 0.05)
+            << key << " " << box.width() << " x " << box.height();
+        cards.push_back(box);
+    }
+    EXPECT_EQ(cards[0].top(), cards[1].top());
+    EXPECT_EQ(cards[1].left() - cards[0].right() - 1, 8);
+    EXPECT_EQ(cards[2].top() - cards[0].bottom() - 1, 8);
+    EXPECT_EQ(cards[2].left(), cards[0].left());
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        page.find(QStringLiteral("lm-results"))->grab().save(dir + "/lm-results.png");
 }
 
 TEST(LandResultChips, UsedLengthsBecomeChips) {
