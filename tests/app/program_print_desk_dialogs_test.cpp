@@ -244,5 +244,53 @@ TEST_F(PrintDeskDialogsProgramTest, TheNewPadQuestionSetsItsMessageAtItsLineHeig
     EXPECT_NE(findShown(QStringLiteral("pd-toolbar")), nullptr) << "the page stays after বাতিল";
 }
 
+// A new pad shows the built-in sample profile in its header; the blank pad dialog opened from the
+// header bar does not offer those sample texts as the surveyor's own.
+TEST_F(PrintDeskDialogsProgramTest, TheBlankPadDialogOfASamplePageStartsWithEmptyProfileTexts) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    QWidget* start = pastProfileSetupTo(QStringLiteral("pd-recent-new"));
+    ASSERT_NE(start, nullptr) << shownKeys();
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown(QStringLiteral("pd-recent-loading")) == nullptr; }));
+    QTimer yes;
+    yes.setInterval(50);
+    QObject::connect(&yes, &QTimer::timeout, [] {
+        if (QWidget* ok = findShown(QStringLiteral("pd-confirm-yes"))) {
+            QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+        }
+    });
+    yes.start();
+    click(waitShown(QStringLiteral("pd-recent-new")));
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("pd-toolbar")) != nullptr; }));
+    yes.stop();
+    pumpTurns(10);
+
+    click(waitShown(QStringLiteral("pd-header-blank-pad")));
+    QWidget* dialog = waitShown(QStringLiteral("pd-blank-pad"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    pumpTurns(20);
+    const auto shownText = [](const char* key) {
+        QWidget* field = findShown(QStringLiteral("pd-blank-field-") + QString::fromUtf8(key));
+        if (!field) return QStringLiteral("<missing>");
+        auto* line = qobject_cast<QLineEdit*>(field);
+        if (!line) line = field->findChild<QLineEdit*>();
+        return line ? line->text() : QStringLiteral("<no line>");
+    };
+    EXPECT_EQ(shownText("profileName"), QString());
+    EXPECT_EQ(shownText("profileCompany"), QString());
+    EXPECT_EQ(shownText("profileAddress"), QString());
+    EXPECT_EQ(shownText("profilePhones"), QString());
+    EXPECT_EQ(shownText("profileDesignation"), QStringLiteral("সার্ভেয়ার"));
+    if (!qEnvironmentVariable("QM_SHOT_DIR").isEmpty()) {
+        dialog->window()->grab().save(qEnvironmentVariable("QM_SHOT_DIR") +
+                                      "/print-desk-blank-pad-dialog.png");
+        programView()->grab().save(qEnvironmentVariable("QM_SHOT_DIR") +
+                                   "/print-desk-header-bar.png");
+    }
+    click(waitShown(QStringLiteral("pd-blank-pad-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("pd-blank-pad")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
