@@ -396,7 +396,9 @@ void PdBlankPadDialog::rebuildBody() {
     // As many to a row as the dialog's width holds.
     auto* flowHost = new QWidget(blocks);
     framework::setKey(flowHost, QStringLiteral("pd-blank-block-flow"));
-    flowHost->setStyleSheet(QStringLiteral("background:transparent;"));
+    // Only the host itself is see-through: a rule for every widget under it would reach the
+    // check boxes and leave their unticked squares undrawn.
+    flowHost->setStyleSheet(QStringLiteral("QWidget#pd-blank-block-flow{background:transparent;}"));
     auto* flow = new kit::WrapLayout(flowHost, 8, 4, Qt::AlignLeft);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const auto& [key, label] : blankPadBlocks()) {
