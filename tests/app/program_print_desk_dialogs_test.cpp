@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QScrollArea>
+#include <QCheckBox>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cmath>
@@ -242,6 +244,109 @@ TEST_F(PrintDeskDialogsProgramTest, TheNewPadQuestionSetsItsMessageAtItsLineHeig
     EXPECT_NEAR(seen.textHeight, seen.lines * 15 * 1.45, 1.0) << seen.lines << " lines";
     EXPECT_GE(seen.dialogWidth, 280);
     EXPECT_NE(findShown(QStringLiteral("pd-toolbar")), nullptr) << "the page stays after বাতিল";
+}
+
+// A new pad shows the built-in sample profile in its header; the blank pad dialog opened from the
+// header bar does not offer those sample texts as the surveyor's own.
+TEST_F(PrintDeskDialogsProgramTest, TheBlankPadDialogOfASamplePageStartsWithEmptyProfileTexts) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    QWidget* start = pastProfileSetupTo(QStringLiteral("pd-recent-new"));
+    ASSERT_NE(start, nullptr) << shownKeys();
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown(QStringLiteral("pd-recent-loading")) == nullptr; }));
+    QTimer yes;
+    yes.setInterval(50);
+    QObject::connect(&yes, &QTimer::timeout, [] {
+        if (QWidget* ok = findShown(QStringLiteral("pd-confirm-yes"))) {
+            QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+        }
+    });
+    yes.start();
+    click(waitShown(QStringLiteral("pd-recent-new")));
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("pd-toolbar")) != nullptr; }));
+    yes.stop();
+    pumpTurns(10);
+
+    click(waitShown(QStringLiteral("pd-header-blank-pad")));
+    QWidget* dialog = waitShown(QStringLiteral("pd-blank-pad"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    pumpTurns(20);
+    const auto shownText = [](const char* key) {
+        QWidget* field = findShown(QStringLiteral("pd-blank-field-") + QString::fromUtf8(key));
+        if (!field) return QStringLiteral("<missing>");
+        auto* line = qobject_cast<QLineEdit*>(field);
+        if (!line) line = field->findChild<QLineEdit*>();
+        return line ? line->text() : QStringLiteral("<no line>");
+    };
+    EXPECT_EQ(shownText("profileName"), QString());
+    EXPECT_EQ(shownText("profileCompany"), QString());
+    EXPECT_EQ(shownText("profileAddress"), QString());
+    EXPECT_EQ(shownText("profilePhones"), QString());
+    EXPECT_EQ(shownText("profileDesignation"), QStringLiteral("সার্ভেয়ার"));
+    if (!qEnvironmentVariable("QM_SHOT_DIR").isEmpty()) {
+        dialog->window()->grab().save(qEnvironmentVariable("QM_SHOT_DIR") +
+                                      "/print-desk-blank-pad-dialog.png");
+        programView()->grab().save(qEnvironmentVariable("QM_SHOT_DIR") +
+                                   "/print-desk-header-bar.png");
+    }
+    click(waitShown(QStringLiteral("pd-blank-pad-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("pd-blank-pad")));
+}
+
+// The optional blocks of the blank pad are check boxes: an unticked one shows its empty square
+// beside its name.
+TEST_F(PrintDeskDialogsProgramTest, TheBlankPadBlocksShowTheirEmptySquares) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    QWidget* start = pastProfileSetupTo(QStringLiteral("pd-recent-new"));
+    ASSERT_NE(start, nullptr) << shownKeys();
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown(QStringLiteral("pd-recent-loading")) == nullptr; }));
+    QTimer yes;
+    yes.setInterval(50);
+    QObject::connect(&yes, &QTimer::timeout, [] {
+        if (QWidget* ok = findShown(QStringLiteral("pd-confirm-yes"))) {
+            QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+        }
+    });
+    yes.start();
+    click(waitShown(QStringLiteral("pd-recent-new")));
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("pd-toolbar")) != nullptr; }));
+    yes.stop();
+    pumpTurns(10);
+
+    click(waitShown(QStringLiteral("pd-header-blank-pad")));
+    QWidget* dialog = waitShown(QStringLiteral("pd-blank-pad"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    QWidget* row = waitShown(QStringLiteral("pd-blank-block-tapsil"));
+    ASSERT_NE(row, nullptr);
+    QScrollArea* scroll = nullptr;
+    for (QWidget* w = row->parentWidget(); w && !scroll; w = w->parentWidget()) {
+        scroll = qobject_cast<QScrollArea*>(w);
+    }
+    ASSERT_NE(scroll, nullptr);
+    scroll->ensureWidgetVisible(row);
+    pumpTurns(20);
+    auto* box = row->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->isChecked());
+    const QImage window = programView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = window.devicePixelRatio();
+    const QRect square(box->mapTo(programView(), QPoint(0, 0)), box->size());
+    int outline = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+        for (int x = square.left(); x <= square.right(); ++x) {
+            const QColor c = window.pixelColor(QPoint(x, y) * ratio);
+            if (c.red() + c.green() + c.blue() < 3 * 200) ++outline;
+        }
+    }
+    if (!qEnvironmentVariable("QM_SHOT_DIR").isEmpty()) {
+        window.save(qEnvironmentVariable("QM_SHOT_DIR") + "/print-desk-blank-pad-blocks.png");
+    }
+    EXPECT_GT(outline, 12) << "the unticked box is not drawn";
+    click(waitShown(QStringLiteral("pd-blank-pad-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("pd-blank-pad")));
 }
 
 }  // namespace

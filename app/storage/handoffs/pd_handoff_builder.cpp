@@ -252,8 +252,9 @@ HandoffPoint interiorLabelPoint(const std::vector<HandoffPoint>& polygon) {
     g.y /= static_cast<double>(polygon.size());
     const Box box = boxOf(polygon);
     HandoffPoint best = g;
-    double bestScore = interiorDepth(g, polygon);
-    if (bestScore >= 0) bestScore *= 1.15;
+    // The average is favoured by its weight; outside the polygon that weight makes it lose to
+    // any grid point, inside or not.
+    double bestScore = interiorDepth(g, polygon) * 1.15;
     for (int l = 1; l <= 6; ++l) {
         for (int m = 1; m <= 6; ++m) {
             const HandoffPoint candidate{box.minX + m * (box.maxX - box.minX) / 7,

@@ -317,8 +317,12 @@ void installBlankPadFrameHooks() {
 std::map<std::string, std::string> blankPadProfileForm(const PdDocument& page,
                                                        const std::string& sampleSurveyorName) {
     std::map<std::string, std::string> form;
-    const bool sample = page.headerText("profileName") == sampleSurveyorName &&
-                        page.headerText("profileCompany") == "নমুনা ডিজিটাল সার্ভে";
+    // The built-in sample profile carries its own company; pages of earlier versions show the
+    // sample name with the older sample company. Either way the texts are not the surveyor's.
+    const std::string company = page.headerText("profileCompany");
+    const bool sample =
+        page.headerText("profileName") == sampleSurveyorName &&
+        (company == "নমুনা ডিজিটাল সার্ভে" || company == "কুইলমার্ক ডিজিটাল সার্ভে");
     for (const char* key : blankPadProfileKeys()) {
         form[key] = sample ? std::string() : page.headerText(key);
     }

@@ -98,9 +98,9 @@ PdHeaderAction::PdHeaderAction(const QString& icon, const QString& label, const 
     setToolTip(tooltip);
     setCursor(Qt::PointingHandCursor);
     setFlat(true);
-    setStyleSheet(
-        QStringLiteral("QPushButton{border:none; border-radius:20px;}"
-                       "QPushButton:hover{background:#ECFDF5;}"));
+    setStyleSheet(QStringLiteral("QPushButton{border:none; background:transparent;}"));
+    // The light under the pointer is painted here, as a circle; hovering must repaint.
+    setAttribute(Qt::WA_Hover, true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 2, 4, 2);
     column->setSpacing(0);
@@ -132,6 +132,19 @@ PdHeaderAction::PdHeaderAction(const QString& icon, const QString& label, const 
     connect(this, &QPushButton::clicked, this, [action = std::move(action)] {
         if (action) action();
     });
+}
+
+void PdHeaderAction::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (!underMouse() && !isDown()) return;
+    // A circle as high as the action, around its centre, also when a wide one is wider.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xEC, 0xFD, 0xF5));
+    const qreal side = std::min(width(), height());
+    p.drawEllipse(QRectF(QPointF(0, 0), QSizeF(side, side)).translated(
+        (width() - side) / 2.0, (height() - side) / 2.0));
 }
 
 bool PdHeaderAction::labelShown() const {
@@ -383,7 +396,9 @@ void PdBlankPadDialog::rebuildBody() {
     // As many to a row as the dialog's width holds.
     auto* flowHost = new QWidget(blocks);
     framework::setKey(flowHost, QStringLiteral("pd-blank-block-flow"));
-    flowHost->setStyleSheet(QStringLiteral("background:transparent;"));
+    // Only the host itself is see-through: a rule for every widget under it would reach the
+    // check boxes and leave their unticked squares undrawn.
+    flowHost->setStyleSheet(QStringLiteral("QWidget#pd-blank-block-flow{background:transparent;}"));
     auto* flow = new kit::WrapLayout(flowHost, 8, 4, Qt::AlignLeft);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const auto& [key, label] : blankPadBlocks()) {

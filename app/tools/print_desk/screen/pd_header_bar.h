@@ -37,6 +37,9 @@ class PdHeaderAction : public QPushButton {
                    std::function<void()> action, bool wide, QWidget* parent = nullptr);
     bool labelShown() const;
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     QLabel* label_ = nullptr;
 };

@@ -201,5 +201,12 @@ TEST(HandoffBuilder, InteriorPointAvoidsTheNotchOfAnLShape) {
     EXPECT_EQ(centre, (HandoffPoint{5, 5}));
 }
 
+TEST(HandoffBuilder, InteriorPointOfAThinFrameTakesTheFirstCandidate) {
+    // A thin L along two edges of its box: the average of the corners and every grid candidate
+    // lie outside it, and the average, scored lower than the grid, does not win the tie.
+    const std::vector<HandoffPoint> frame{{0, 0}, {70, 0}, {70, 1}, {1, 1}, {1, 70}, {0, 70}};
+    EXPECT_EQ(interiorLabelPoint(frame), (HandoffPoint{10, 10}));
+}
+
 }  // namespace
 }  // namespace quillmark

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_presets.h"
 #include "export/print_page/model/pd_classic_frame.h"
 #include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tools/print_desk/output/pd_data_files.h"
@@ -336,6 +337,18 @@ TEST(PdBlankPadForm, SampleDefaultsStartEmpty) {
     EXPECT_EQ(own.at("profileName"), "করিম");
     EXPECT_EQ(own.at("profilePhones"), "০১৭০০");
     EXPECT_EQ(own.at("profileCert"), "");
+}
+
+TEST(PdBlankPadForm, BuiltInSampleProfileStartsEmpty) {
+    // The sample profile a new page carries must not be taken over as the surveyor's own.
+    PdDocument page = PdDocument::create({});
+    const PdPresetStore store;
+    ASSERT_TRUE(applyPreset(page, store, "profile", "prof-1"));
+    ASSERT_EQ(page.headerText("profileName"), kPdSampleSurveyorName);
+    const auto form = blankPadProfileForm(page);
+    for (const auto& [key, text] : form) {
+        EXPECT_EQ(text, key == "profileDesignation" ? "সার্ভেয়ার" : "") << key;
+    }
 }
 
 TEST_F(PdBlankPadTest, BodyResetAsksOnlyWhenThereIsSomethingToClear) {

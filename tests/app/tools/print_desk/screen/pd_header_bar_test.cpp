@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <filesystem>
 
 #include "export/print_page/model/pd_files.h"
@@ -126,6 +127,38 @@ TEST_F(PdHeaderBarTest, LabelsUnderTheIconsOnlyWhenWide) {
             EXPECT_EQ(action(name)->labelShown(), c.labels) << name;
             EXPECT_EQ(action(name)->toolTip(), QString::fromUtf8(tip)) << name;
         }
+        delete bar;
+        bar = nullptr;
+    }
+}
+
+// The pointer over an action lights a circle around its centre; the corners of a wide action,
+// beside its label, stay the bar's own.
+TEST_F(PdHeaderBarTest, AnActionLightsACircleUnderThePointer) {
+    for (const int width : {1000, 600}) {
+        showBar(false, width);
+        PdHeaderAction* fresh = action("pd-header-new");
+        ASSERT_NE(fresh, nullptr);
+        const QImage resting = fresh->grab().toImage();
+        QTest::mouseMove(fresh, fresh->rect().center());
+        pumpUntil([&] { return fresh->underMouse(); });
+        ASSERT_TRUE(fresh->underMouse()) << width;
+        pumpTurns();
+        const QImage lit = fresh->grab().toImage();
+        const qreal ratio = lit.devicePixelRatio();
+        const int side = std::min(fresh->width(), fresh->height());
+        const QPoint centre = fresh->rect().center();
+        // Just inside the circle, left of the centre, the light shows; in a corner it does not.
+        const QPoint inside(centre.x() - side / 2 + 3, centre.y());
+        const QPoint corner(2, 2);
+        EXPECT_NE(lit.pixelColor(inside * ratio), resting.pixelColor(inside * ratio)) << width;
+        EXPECT_EQ(lit.pixelColor(corner * ratio), resting.pixelColor(corner * ratio)) << width;
+        if (width == 1000) {
+            // Beside the circle, at the middle of a wide action's left edge.
+            const QPoint edge(2, centre.y());
+            EXPECT_EQ(lit.pixelColor(edge * ratio), resting.pixelColor(edge * ratio));
+        }
+        QTest::mouseMove(bar, QPoint(2, 2));
         delete bar;
         bar = nullptr;
     }
