@@ -11,7 +11,7 @@
 #include "calculators/area/area_formulas.h"
 #include "calculators/converter/land_amounts.h"
 #include "export/drawing/svg_text.h"
-#include "primer_measure/report/plot_dxf_writer.h"
+#include "export/report/plot_dxf_writer.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"

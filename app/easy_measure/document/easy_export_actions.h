@@ -14,7 +14,7 @@
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
 #include "primer_measure/report/plot_export_sheet.h"
-#include "primer_measure/report/plot_report_data.h"
+#include "export/report/plot_report_data.h"
 #include "storage/handoffs/print_desk_pick.h"
 
 namespace quillmark::easy {

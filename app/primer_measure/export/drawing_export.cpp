@@ -21,7 +21,7 @@
 #include "primer_measure/document/store_names.h"
 #include "primer_measure/export/export_texts.h"
 #include "primer_measure/export/measurement_report.h"
-#include "primer_measure/report/plot_dxf_writer.h"
+#include "export/report/plot_dxf_writer.h"
 #include "primer_measure/report/plot_report_entries.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/number_text.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "export/drawing/drawing_recording.h"
-#include "primer_measure/report/plot_report_data.h"
-#include "primer_measure/report/report_export_file.h"
+#include "export/report/plot_report_data.h"
+#include "export/report/report_export_file.h"
 
 namespace quillmark::plotreport {
 

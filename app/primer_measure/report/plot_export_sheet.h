@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "primer_measure/report/plot_dxf_writer.h"
-#include "primer_measure/report/plot_report_data.h"
-#include "primer_measure/report/report_export_file.h"
+#include "export/report/plot_dxf_writer.h"
+#include "export/report/plot_report_data.h"
+#include "export/report/report_export_file.h"
 
 class QWidget;
 

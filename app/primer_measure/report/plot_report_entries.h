@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "primer_measure/document/measure_document.h"
-#include "primer_measure/report/plot_report_data.h"
+#include "export/report/plot_report_data.h"
 
 namespace quillmark::plotreport {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "cad/dxf_tag_writer.h"
-#include "primer_measure/report/plot_dxf_writer.h"
+#include "export/report/plot_dxf_writer.h"
 #include "shell/common/number_text.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
 #include "tools/tetrawise/solver/tw_figure_painter.h"

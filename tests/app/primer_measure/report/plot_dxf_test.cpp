@@ -11,7 +11,7 @@
 
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_side_geometry.h"
-#include "primer_measure/report/plot_dxf_writer.h"
+#include "export/report/plot_dxf_writer.h"
 #include "primer_measure/report/plot_report_entries.h"
 #include "report_fixture.h"
 #include "shell/common/bengali_text.h"

@@ -1,4 +1,4 @@
-#include "primer_measure/report/plot_report_data.h"
+#include "export/report/plot_report_data.h"
 
 #include <QRegularExpression>
 #include <QString>

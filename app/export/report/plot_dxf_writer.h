@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "primer_measure/report/plot_report_data.h"
-#include "primer_measure/report/report_export_file.h"
+#include "export/report/plot_report_data.h"
+#include "export/report/report_export_file.h"
 
 namespace quillmark::plotreport {
 

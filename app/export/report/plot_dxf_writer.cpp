@@ -1,4 +1,4 @@
-#include "primer_measure/report/plot_dxf_writer.h"
+#include "export/report/plot_dxf_writer.h"
 
 #include <QString>
 #include <algorithm>
