@@ -113,6 +113,8 @@ std::string mapImageDataUrl(const mapfolders::MapSource& source) {
 
 Json buildProjectZipJson(EasyWorkspaceModel& model, const std::string& typedName, QDateTime now,
                          const std::function<std::string()>& makeId) {
+    // The underlay is saved where the surveyor sees it now, not where the last autosave found it.
+    if (model.project.geoOverlay) storeGeoView(model.view, *model.project.geoOverlay);
     Json record = easyProjectToJson(model.project, typedName);
     record["version"] = "qme-v2";
     record["projectName"] = typedName;

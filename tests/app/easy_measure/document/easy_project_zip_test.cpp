@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include "cad/legacy_qme.h"
+#include "easy_measure/model/easy_view.h"
 #include "shell/common/zip_reader.h"
 #include "tests/app/easy_measure/fake_map_source.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -199,6 +200,23 @@ TEST_F(ProjectZipTest, ExportedRecordCarriesTwoMapsAndNoDeviceKeys) {
     EXPECT_EQ(record["nativeMapSources"][1]["filename"], "m2.pdf");
     EXPECT_EQ(record["nativeMapSources"][1]["page"], 3);
     EXPECT_EQ(record["nativeMapSources"][1]["data"], "JVBERi0xLjQ=");
+}
+
+TEST_F(ProjectZipTest, TheSavedRecordKeepsTheGeoUnderlayWhereItIsShownNow) {
+    EasyWorkspaceModel model;
+    model.project.geoOverlay = GeoOverlay(*GeoFrame::create(23.69, 90.35, 1));
+    model.project.mapType = "geo";
+    model.view.viewWidth = 900;
+    model.view.viewHeight = 700;
+    // The surveyor has moved and zoomed over the underlay since anything was last written.
+    setGeoView(model.view, *model.project.geoOverlay, 23.75, 90.45, 15);
+    const Json record = buildProjectZipJson(model, "রামপুর");
+    ASSERT_TRUE(record.contains("background"));
+    const Json& view = record["background"]["view"];
+    ASSERT_TRUE(view.is_object()) << record["background"].dump();
+    EXPECT_NEAR(view["lat"].get<double>(), 23.75, 1e-9);
+    EXPECT_NEAR(view["lon"].get<double>(), 90.45, 1e-9);
+    EXPECT_NEAR(view["zoom"].get<double>(), 15, 1e-9);
 }
 
 TEST_F(ProjectZipTest, WrittenAndReadBackRestoresMapsDrawingAndSettings) {
