@@ -219,6 +219,26 @@ TEST_F(ProjectZipTest, TheSavedRecordKeepsTheGeoUnderlayWhereItIsShownNow) {
     EXPECT_NEAR(view["zoom"].get<double>(), 15, 1e-9);
 }
 
+TEST_F(ProjectZipTest, MapNamesAndFileNamesStoredAsNumbersReadAsTheirText) {
+    // A bundle written by hand or by another tool may keep a numbered map's name as a number.
+    Json record = Json::object();
+    record["version"] = "qme-v2";
+    record["mapLayersData"] = Json::array({Json{{"name", 7}}, Json{{"x", 5}}});
+    record["nativeMapSources"] =
+        Json::array({Json{{"filename", 2024}, {"page", 1}, {"data", "AAAA"}},
+                     Json{{"filename", nullptr}, {"data", "AAAA"}}});
+    EasyWorkspaceModel model;
+    Opener opener;
+    EXPECT_EQ(load(model, "p.qme", bytesOf(record.dump()), opener),
+              QStringLiteral("✓ প্রজেক্ট লোড হয়েছে!"));
+    ASSERT_EQ(opener.calls.size(), 2u);
+    EXPECT_EQ(opener.calls[0].first, "2024");
+    EXPECT_EQ(opener.calls[1].first, "map1.jpg");
+    ASSERT_EQ(model.maps.size(), 2u);
+    EXPECT_EQ(model.maps[0].name, "7");
+    EXPECT_EQ(model.maps[1].name, "২ নং ম্যাপ");
+}
+
 TEST_F(ProjectZipTest, WrittenAndReadBackRestoresMapsDrawingAndSettings) {
     EasyWorkspaceModel source;
     source.drawing().plots.push_back(square("১২"));
