@@ -334,6 +334,19 @@ TEST_F(ExportsTest, DxfOfEveryKindPassesAnOutsideAudit) {
     EXPECT_TRUE(audit.output.contains("HATCH")) << audit.output.toStdString();
 }
 
+TEST_F(ExportsTest, SvgColoursReadFromAProjectCannotAddAttributesOrElements) {
+    // A project file's colour texts are taken as they stand; written into the SVG they must stay
+    // one attribute value, or a file opened in a browser could run what it carries.
+    model.drawing().plots.push_back(rectPlot(0, 0, 100, 50, "১২"));
+    model.settings().lineColor = "#000\" onload=\"alert(1)";
+    model.settings().textColor = "red\"><script>alert(2)</script><x a=\"";
+    const auto svg = writeEasyMeasureSvg(model);
+    ASSERT_TRUE(svg);
+    EXPECT_EQ(svg->find(" onload=\""), std::string::npos);
+    EXPECT_EQ(svg->find("<script"), std::string::npos);
+    EXPECT_NE(svg->find("stroke=\"#000&quot; onload=&quot;alert(1)\""), std::string::npos);
+}
+
 TEST_F(ExportsTest, SvgFrameEscapingAndOutsideReaders) {
     EXPECT_EQ(writeEasyMeasureSvg(model), std::nullopt);
     model.drawing().savedLines.push_back(EasyLine{{{0, 0}, {5, 5}}});
