@@ -56,8 +56,8 @@ double feet(double pixels, double fpp) {
     return std::stod(toStringAsFixed(pixels * fpp, 4));
 }
 
-std::vector<std::string> escapedPieces(const std::string& text);
-std::vector<std::string> chunksOf(const std::vector<std::string>& pieces);
+std::vector<std::string> escapedCharacters(const std::string& text);
+std::vector<std::string> chunksOf(const std::vector<std::string>& parts);
 
 struct DxfPoint {
     double x = 0;
@@ -139,7 +139,7 @@ struct Writer {
               const char* layer, const std::string& colour) {
         // Cut from the characters themselves: an escape followed by digits reads as one longer
         // escape once written, and a cut inside it would move the chunk boundary.
-        const auto chunks = chunksOf(escapedPieces(raw));
+        const auto chunks = chunksOf(escapedCharacters(raw));
         if (chunks.empty()) return;
         const std::string rotation = std::isfinite(rotationDeg) ? jsNumberText(rotationDeg) : "0";
         for (std::size_t j = 0; j < chunks.size(); ++j) {
@@ -385,41 +385,41 @@ int nearestAci(const std::string& colour) {
 
 namespace {
 
-// The cleaned text as its written pieces, one per character: the character itself below 128,
+// The cleaned text as written, one part per character: the character itself below 128,
 // else its "\U+" escape (a backslash is its doubled pair).
-std::vector<std::string> escapedPieces(const std::string& text) {
+std::vector<std::string> escapedCharacters(const std::string& text) {
     QString s = QString::fromStdString(text);
     static const QRegularExpression kBreaks(QStringLiteral("[\\r\\n\\t]+"));
     s.replace(kBreaks, QStringLiteral(" "));
     s = s.trimmed();
-    std::vector<std::string> pieces;
+    std::vector<std::string> parts;
     for (const char32_t code : s.toUcs4()) {
         if (code == '\\') {
-            pieces.emplace_back("\\\\");
+            parts.emplace_back("\\\\");
         } else if (code < 128) {
-            pieces.emplace_back(1, static_cast<char>(code));
+            parts.emplace_back(1, static_cast<char>(code));
         } else {
             char buffer[16];
             std::snprintf(buffer, sizeof buffer, "\\U+%04X", static_cast<unsigned>(code));
-            pieces.emplace_back(buffer);
+            parts.emplace_back(buffer);
         }
     }
-    return pieces;
+    return parts;
 }
 
-// Chunks of at most 250 characters, each closed before the piece that would pass the limit.
-std::vector<std::string> chunksOf(const std::vector<std::string>& pieces) {
+// Chunks of at most 250 characters, each closed before the part that would pass the limit.
+std::vector<std::string> chunksOf(const std::vector<std::string>& parts) {
     std::vector<std::string> chunks;
     std::string open;
-    for (const std::string& piece : pieces) {
-        if (!open.empty() && open.size() + piece.size() > kMaxChunk) {
+    for (const std::string& part : parts) {
+        if (!open.empty() && open.size() + part.size() > kMaxChunk) {
             // GCC 12 reads the moved chunk past a short-string buffer it does not use.
             QM_GCC_FALSE_POSITIVE_2("-Warray-bounds", "-Wstringop-overread")
             chunks.push_back(std::move(open));
             QM_GCC_FALSE_POSITIVE_END
             open.clear();
         }
-        open += piece;
+        open += part;
     }
     if (!open.empty()) chunks.push_back(std::move(open));
     return chunks;
@@ -429,7 +429,7 @@ std::vector<std::string> chunksOf(const std::vector<std::string>& pieces) {
 
 std::string escapeDxfText(const std::string& text) {
     std::string out;
-    for (const std::string& piece : escapedPieces(text)) out += piece;
+    for (const std::string& part : escapedCharacters(text)) out += part;
     return out;
 }
 
