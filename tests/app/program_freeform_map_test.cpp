@@ -329,6 +329,7 @@ TEST_F(ProgramFreeformMapTest, TheSurveySheetsShowTheirIconsAndControls) {
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->text().isEmpty()) << "the drawing icon, not a written sign";
     EXPECT_FALSE(note->pixmap().isNull());
+    EXPECT_EQ(note->size(), QSize(18, 18));
 
     auto* shareButton =
         qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("survey-export-share")));

@@ -56,6 +56,9 @@ double feet(double pixels, double fpp) {
     return std::stod(toStringAsFixed(pixels * fpp, 4));
 }
 
+std::vector<std::string> escapedCharacters(const std::string& text);
+std::vector<std::string> chunksOf(const std::vector<std::string>& parts);
+
 struct DxfPoint {
     double x = 0;
     double y = 0;
@@ -134,10 +137,11 @@ struct Writer {
 
     void text(const std::string& raw, DxfPoint at, double height, double rotationDeg,
               const char* layer, const std::string& colour) {
-        const std::string escaped = escapeDxfText(raw);
-        if (escaped.empty()) return;
+        // Cut from the characters themselves: an escape followed by digits reads as one longer
+        // escape once written, and a cut inside it would move the chunk boundary.
+        const auto chunks = chunksOf(escapedCharacters(raw));
+        if (chunks.empty()) return;
         const std::string rotation = std::isfinite(rotationDeg) ? jsNumberText(rotationDeg) : "0";
-        const auto chunks = splitDxfText(escaped);
         for (std::size_t j = 0; j < chunks.size(); ++j) {
             const double y = at.y - static_cast<double>(j) * height * 1.3;
             entities.tag(0, "TEXT");
@@ -379,22 +383,53 @@ int nearestAci(const std::string& colour) {
     return best;
 }
 
-std::string escapeDxfText(const std::string& text) {
+namespace {
+
+// The cleaned text as written, one part per character: the character itself below 128,
+// else its "\U+" escape (a backslash is its doubled pair).
+std::vector<std::string> escapedCharacters(const std::string& text) {
     QString s = QString::fromStdString(text);
     static const QRegularExpression kBreaks(QStringLiteral("[\\r\\n\\t]+"));
     s.replace(kBreaks, QStringLiteral(" "));
-    s.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
     s = s.trimmed();
-    std::string out;
+    std::vector<std::string> parts;
     for (const char32_t code : s.toUcs4()) {
-        if (code < 128) {
-            out += static_cast<char>(code);
+        if (code == '\\') {
+            parts.emplace_back("\\\\");
+        } else if (code < 128) {
+            parts.emplace_back(1, static_cast<char>(code));
         } else {
             char buffer[16];
             std::snprintf(buffer, sizeof buffer, "\\U+%04X", static_cast<unsigned>(code));
-            out += buffer;
+            parts.emplace_back(buffer);
         }
     }
+    return parts;
+}
+
+// Chunks of at most 250 characters, each closed before the part that would pass the limit.
+std::vector<std::string> chunksOf(const std::vector<std::string>& parts) {
+    std::vector<std::string> chunks;
+    std::string open;
+    for (const std::string& part : parts) {
+        if (!open.empty() && open.size() + part.size() > kMaxChunk) {
+            // GCC 12 reads the moved chunk past a short-string buffer it does not use.
+            QM_GCC_FALSE_POSITIVE_2("-Warray-bounds", "-Wstringop-overread")
+            chunks.push_back(std::move(open));
+            QM_GCC_FALSE_POSITIVE_END
+            open.clear();
+        }
+        open += part;
+    }
+    if (!open.empty()) chunks.push_back(std::move(open));
+    return chunks;
+}
+
+}  // namespace
+
+std::string escapeDxfText(const std::string& text) {
+    std::string out;
+    for (const std::string& part : escapedCharacters(text)) out += part;
     return out;
 }
 

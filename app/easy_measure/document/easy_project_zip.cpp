@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "easy_measure/model/easy_json_rules.h"
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_map_manager.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
@@ -113,6 +114,8 @@ std::string mapImageDataUrl(const mapfolders::MapSource& source) {
 
 Json buildProjectZipJson(EasyWorkspaceModel& model, const std::string& typedName, QDateTime now,
                          const std::function<std::string()>& makeId) {
+    // The underlay is saved where the surveyor sees it now, not where the last autosave found it.
+    if (model.project.geoOverlay) storeGeoView(model.view, *model.project.geoOverlay);
     Json record = easyProjectToJson(model.project, typedName);
     record["version"] = "qme-v2";
     record["projectName"] = typedName;
@@ -214,8 +217,8 @@ framework::Future<QString> loadEasyProjectBytes(EasyWorkspaceModel& model,
                     if (!bytes) return framework::readyFuture(kMapLoadFailed);
                     map.file.bytes = std::move(*bytes);
                     const auto name = native->find("filename");
-                    map.file.name = name != native->end() && name->is_string()
-                                        ? name->get<std::string>()
+                    map.file.name = name != native->end() && !name->is_null()
+                                        ? rules::textForm(*name)
                                         : "map" + std::to_string(j) + ".jpg";
                     map.page = static_cast<int>(numberOr(*native, "page", 1));
                 } else {
@@ -258,8 +261,8 @@ framework::Future<QString> loadEasyProjectBytes(EasyWorkspaceModel& model,
                             }
                             mapfolders::MapImageLayer layer;
                             const auto name = map.entry.find("name");
-                            layer.name = name != map.entry.end() && name->is_string()
-                                             ? name->get<std::string>()
+                            layer.name = name != map.entry.end() && !name->is_null()
+                                             ? rules::textForm(*name)
                                              : mapNumberName(map.position);
                             layer.x = numberOr(map.entry, "x", 0);
                             layer.y = numberOr(map.entry, "y", 0);

@@ -36,7 +36,10 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 std::string startTag(const std::string& name, const Attributes& attributes, bool empty) {
     std::string out = "<" + name;
-    for (const auto& [key, value] : attributes) out += " " + key + "=\"" + value + "\"";
+    // Colours come from the project file as written there; escaped, a value stays one value.
+    for (const auto& [key, value] : attributes) {
+        out += " " + key + "=\"" + escapeMarkup(value, {.doubleQuote = true}) + "\"";
+    }
     out += empty ? "/>" : ">";
     return out;
 }

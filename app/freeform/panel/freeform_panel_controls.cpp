@@ -12,6 +12,7 @@
 #include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_controls.h"
+#include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark::freeform::panels {
@@ -108,7 +109,13 @@ QWidget* panelCaption(const QString& value, QWidget* parent) {
 }
 
 QWidget* panelHint(const QString& value, QWidget* parent) {
-    return text(value, 11.5, 400, kit::kGrey, parent);
+    // A hint runs to several lines; they stand a little apart so the small text stays legible.
+    quillmark::kit::TextLook look;
+    look.size = 11.5;
+    look.weight = 400;
+    look.color = kit::kGrey;
+    look.lineHeight = 1.45;
+    return new quillmark::kit::KitLabel(value, look, parent);
 }
 
 QWidget* choiceChipGroup(const QString& keyPrefix, const QString& selected,

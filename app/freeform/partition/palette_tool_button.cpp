@@ -43,7 +43,7 @@ struct ToneLook {
 };
 
 const ToneLook& toneLook(ToolButtonTone tone) {
-    static const ToneLook indigo{kIndigo, kIndigoTint, kViolet, kAmberTint, kDangerTint.darker(110),
+    static const ToneLook indigo{kIndigo, kIndigoTint, kViolet, kAmberTint, kDangerTint,
                                  0.7,     5.7,         2.7,     1.7};
     static const ToneLook violet{QColor(0x43, 0x38, 0xCA),
                                  QColor(0xEE, 0xF2, 0xFF),

@@ -190,7 +190,7 @@ NoticeBanner::NoticeBanner(const QString& text, bool warning, const QString& ico
     row->setSpacing(10);
     icon_ = new QLabel(this);
     framework::setKey(icon_, QStringLiteral("survey-notice-icon"));
-    icon_->setFixedSize(20, 20);
+    icon_->setFixedSize(18, 18);
     icon_->setAlignment(Qt::AlignCenter);
     text_ = new QLabel(this);
     text_->setWordWrap(true);
@@ -205,7 +205,7 @@ void NoticeBanner::setValues(const QString& text, bool warning, const QString& i
     setProperty("warning", warning);
     text_->setText(text);
     glyph_ = !icon.isEmpty() ? icon : warning ? kIconWarning : kIconBulb;
-    showSign(icon_, glyph_, 20, warning ? kSurveyAmber : kSurveyAccent);
+    showSign(icon_, glyph_, 18, warning ? kSurveyAmber : kSurveyAccent);
     kit::setTextColor(text_, warning ? kSurveyInk : kSurveySlate);
     setStyleSheet(QStringLiteral("*[notice=\"true\"]{background:%1;border-radius:12px;}")
                       .arg((warning ? kSurveyAmberTint : kSurveyAccentTint).name()));

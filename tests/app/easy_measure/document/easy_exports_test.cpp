@@ -194,6 +194,26 @@ TEST_F(ExportsTest, DxfRoundsToFourDecimalsAndHatchesARoad) {
     EXPECT_NE(dxf.find("0\nSOLID\n8\nHATCH\n62\n253\n"), std::string::npos);
 }
 
+TEST_F(ExportsTest, ALongTextIsCutBetweenWholeCharactersEvenWhereDigitsFollowALetter) {
+    // Four letters and 34 Bengali letters fill 242 characters; the 35th Bengali letter (7
+    // characters) and the digit after it still fit the first entity, the last digit does not.
+    EasyText text;
+    text.text = "abcd";
+    for (int i = 0; i < 35; ++i) text.text += "ক";
+    text.text += "12";
+    model.drawing().textObjects = {text};
+    std::vector<std::string> written;
+    bool inText = false;
+    for (const auto& [code, value] : groups(writeEasyMeasureDxf(model))) {
+        if (code == "0") inText = value == "TEXT";
+        if (inText && code == "1") written.push_back(value);
+    }
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].size(), 250u);
+    EXPECT_TRUE(written[0].ends_with("\\U+09951")) << written[0];
+    EXPECT_EQ(written[1], "2");
+}
+
 TEST_F(ExportsTest, DxfTextsLinesAndDimensions) {
     model.drawing().feetPerPixel = 1;
     EasyText shown;
@@ -312,6 +332,19 @@ TEST_F(ExportsTest, DxfOfEveryKindPassesAnOutsideAudit) {
                     path});
     EXPECT_EQ(audit.exitCode, 0) << audit.output.toStdString();
     EXPECT_TRUE(audit.output.contains("HATCH")) << audit.output.toStdString();
+}
+
+TEST_F(ExportsTest, SvgColoursReadFromAProjectCannotAddAttributesOrElements) {
+    // A project file's colour texts are taken as they stand; written into the SVG they must stay
+    // one attribute value, or a file opened in a browser could run what it carries.
+    model.drawing().plots.push_back(rectPlot(0, 0, 100, 50, "১২"));
+    model.settings().lineColor = "#000\" onload=\"alert(1)";
+    model.settings().textColor = "red\"><script>alert(2)</script><x a=\"";
+    const auto svg = writeEasyMeasureSvg(model);
+    ASSERT_TRUE(svg);
+    EXPECT_EQ(svg->find(" onload=\""), std::string::npos);
+    EXPECT_EQ(svg->find("<script"), std::string::npos);
+    EXPECT_NE(svg->find("stroke=\"#000&quot; onload=&quot;alert(1)\""), std::string::npos);
 }
 
 TEST_F(ExportsTest, SvgFrameEscapingAndOutsideReaders) {

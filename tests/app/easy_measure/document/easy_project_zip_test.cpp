@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include "cad/legacy_qme.h"
+#include "easy_measure/model/easy_view.h"
 #include "shell/common/zip_reader.h"
 #include "tests/app/easy_measure/fake_map_source.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -199,6 +200,43 @@ TEST_F(ProjectZipTest, ExportedRecordCarriesTwoMapsAndNoDeviceKeys) {
     EXPECT_EQ(record["nativeMapSources"][1]["filename"], "m2.pdf");
     EXPECT_EQ(record["nativeMapSources"][1]["page"], 3);
     EXPECT_EQ(record["nativeMapSources"][1]["data"], "JVBERi0xLjQ=");
+}
+
+TEST_F(ProjectZipTest, TheSavedRecordKeepsTheGeoUnderlayWhereItIsShownNow) {
+    EasyWorkspaceModel model;
+    model.project.geoOverlay = GeoOverlay(*GeoFrame::create(23.69, 90.35, 1));
+    model.project.mapType = "geo";
+    model.view.viewWidth = 900;
+    model.view.viewHeight = 700;
+    // The surveyor has moved and zoomed over the underlay since anything was last written.
+    setGeoView(model.view, *model.project.geoOverlay, 23.75, 90.45, 15);
+    const Json record = buildProjectZipJson(model, "রামপুর");
+    ASSERT_TRUE(record.contains("background"));
+    const Json& view = record["background"]["view"];
+    ASSERT_TRUE(view.is_object()) << record["background"].dump();
+    EXPECT_NEAR(view["lat"].get<double>(), 23.75, 1e-9);
+    EXPECT_NEAR(view["lon"].get<double>(), 90.45, 1e-9);
+    EXPECT_NEAR(view["zoom"].get<double>(), 15, 1e-9);
+}
+
+TEST_F(ProjectZipTest, MapNamesAndFileNamesStoredAsNumbersReadAsTheirText) {
+    // A bundle written by hand or by another tool may keep a numbered map's name as a number.
+    Json record = Json::object();
+    record["version"] = "qme-v2";
+    record["mapLayersData"] = Json::array({Json{{"name", 7}}, Json{{"x", 5}}});
+    record["nativeMapSources"] =
+        Json::array({Json{{"filename", 2024}, {"page", 1}, {"data", "AAAA"}},
+                     Json{{"filename", nullptr}, {"data", "AAAA"}}});
+    EasyWorkspaceModel model;
+    Opener opener;
+    EXPECT_EQ(load(model, "p.qme", bytesOf(record.dump()), opener),
+              QStringLiteral("✓ প্রজেক্ট লোড হয়েছে!"));
+    ASSERT_EQ(opener.calls.size(), 2u);
+    EXPECT_EQ(opener.calls[0].first, "2024");
+    EXPECT_EQ(opener.calls[1].first, "map1.jpg");
+    ASSERT_EQ(model.maps.size(), 2u);
+    EXPECT_EQ(model.maps[0].name, "7");
+    EXPECT_EQ(model.maps[1].name, "২ নং ম্যাপ");
 }
 
 TEST_F(ProjectZipTest, WrittenAndReadBackRestoresMapsDrawingAndSettings) {

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <cmath>
 #include <QTest>
 
 #include "framework/keys.h"
+#include "shell/kits/kit_style.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform::panels {
@@ -112,6 +115,17 @@ TEST_F(PanelControlsTest, SwitchTilesLockButtonsAndTabsReportTheirTaps) {
     tap(tab);
     tap(round);
     EXPECT_EQ(presses, 111);
+}
+
+TEST_F(PanelControlsTest, HintsKeepTheirLinesSpacedAtOneAndAHalfTheirSize) {
+    // Four lines of 11.5-pixel text, each line 1.45 times the text size apart.
+    QWidget* hint = place(panelHint(QStringLiteral("এক\nদুই\nতিন\nচার")), QRect(0, 0, 300, 120));
+    pumpTurns();
+    ASSERT_TRUE(hint->hasHeightForWidth());
+    const int height = hint->heightForWidth(300);
+    const int size = QFontInfo(kit::kitFont(11.5, 400)).pixelSize();
+    EXPECT_EQ(height, static_cast<int>(std::ceil(4 * size * 1.45)));
+    EXPECT_EQ(hint->property("text").toString(), QStringLiteral("এক\nদুই\nতিন\nচার"));
 }
 
 }  // namespace

@@ -154,6 +154,9 @@ TEST_F(SurveyPanelsTest, NoticeBannerIconFollowsTheFlagUnlessOneIsGiven) {
             }
             EXPECT_GT(hits, 20) << c.expectedIcon.toStdString();
             EXPECT_TRUE(mark->text().isEmpty());
+            // The banner's icon is 18 pixels square, drawn at that size.
+            EXPECT_EQ(mark->size(), QSize(18, 18));
+            EXPECT_EQ(mark->pixmap().deviceIndependentSize().toSize(), QSize(18, 18));
         }
         EXPECT_EQ(banner.isWarning(), c.warning);
         EXPECT_EQ(banner.text(), u("নতুন ট্যাবে খুলবে—আগের কাজ আলাদা ট্যাবে নিরাপদ থাকবে।"));
