@@ -1,12 +1,12 @@
 // The questions Print Desk asks when a drawing or a sheet picture arrives from another tool, as
 // the window shows them: a white card as wide as the dialog may be, its texts set at their line
 // heights.
+#include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QScrollArea>
-#include <QCheckBox>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cmath>
@@ -73,12 +73,12 @@ void expectWhiteCardOfFullWidth(QWidget* card) {
     const QRect box(card->mapTo(programView(), QPoint(0, 0)), card->size());
     // Inside the card's left margin, halfway down, and inside its right margin: nothing but the
     // card's own white.
-    for (const QPoint at : {QPoint(box.left() + 8, box.center().y()),
-                            QPoint(box.right() - 8, box.center().y()),
-                            QPoint(box.center().x(), box.bottom() - 4)}) {
+    for (const QPoint at :
+         {QPoint(box.left() + 8, box.center().y()), QPoint(box.right() - 8, box.center().y()),
+          QPoint(box.center().x(), box.bottom() - 4)}) {
         const QColor shown = window.pixelColor(at * ratio);
-        EXPECT_EQ(shown, QColor(Qt::white)) << at.x() << "," << at.y() << " "
-                                            << shown.name().toStdString();
+        EXPECT_EQ(shown, QColor(Qt::white))
+            << at.x() << "," << at.y() << " " << shown.name().toStdString();
     }
     // A dialog of Print Desk is 520 wide when the window leaves room for it (40 each side).
     EXPECT_EQ(card->width(), std::min(520, programView()->width() - 80));
@@ -173,8 +173,8 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     // The question's text is the first of the body's items.
     QWidget* text = nullptr;
     for (QWidget* w : card->findChildren<QWidget*>()) {
-        if (w->isVisible() && w->property("text").toString().startsWith(
-                                  QStringLiteral("কোন Dimension দেখাবেন"))) {
+        if (w->isVisible() &&
+            w->property("text").toString().startsWith(QStringLiteral("কোন Dimension দেখাবেন"))) {
             text = w;
         }
     }
@@ -187,15 +187,14 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     EXPECT_TRUE(waitGone(QStringLiteral("pd-dim-source")));
 }
 
-// The question before a new pad replaces the page: its message in lines 15 × 1.45 apart in a
-// dialog at least 280 wide; "বাতিল" keeps the page.
-TEST_F(PrintDeskDialogsProgramTest, TheNewPadQuestionSetsItsMessageAtItsLineHeight) {
+// Opens Print Desk past its profile setup and starts a new pad; the start screen's own
+// "নতুন প্যাড" may ask first, when there is last work, and is answered yes.
+void openANewPad() {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
     QWidget* start = pastProfileSetupTo(QStringLiteral("pd-recent-new"));
     ASSERT_NE(start, nullptr) << shownKeys();
     ASSERT_TRUE(
         pumpUntil([] { return findShown(QStringLiteral("pd-recent-loading")) == nullptr; }));
-    // The start screen's own "নতুন প্যাড" may ask first, when there is last work.
     QTimer yes;
     yes.setInterval(50);
     QObject::connect(&yes, &QTimer::timeout, [] {
@@ -208,6 +207,12 @@ TEST_F(PrintDeskDialogsProgramTest, TheNewPadQuestionSetsItsMessageAtItsLineHeig
     ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("pd-toolbar")) != nullptr; }));
     yes.stop();
     pumpTurns(10);
+}
+
+// The question before a new pad replaces the page: its message in lines 15 × 1.45 apart in a
+// dialog at least 280 wide; "বাতিল" keeps the page.
+TEST_F(PrintDeskDialogsProgramTest, TheNewPadQuestionSetsItsMessageAtItsLineHeight) {
+    ASSERT_NO_FATAL_FAILURE(openANewPad());
 
     // The header's "নতুন" asks; the answer is read from inside the question.
     struct Seen {
@@ -249,23 +254,7 @@ TEST_F(PrintDeskDialogsProgramTest, TheNewPadQuestionSetsItsMessageAtItsLineHeig
 // A new pad shows the built-in sample profile in its header; the blank pad dialog opened from the
 // header bar does not offer those sample texts as the surveyor's own.
 TEST_F(PrintDeskDialogsProgramTest, TheBlankPadDialogOfASamplePageStartsWithEmptyProfileTexts) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
-    QWidget* start = pastProfileSetupTo(QStringLiteral("pd-recent-new"));
-    ASSERT_NE(start, nullptr) << shownKeys();
-    ASSERT_TRUE(
-        pumpUntil([] { return findShown(QStringLiteral("pd-recent-loading")) == nullptr; }));
-    QTimer yes;
-    yes.setInterval(50);
-    QObject::connect(&yes, &QTimer::timeout, [] {
-        if (QWidget* ok = findShown(QStringLiteral("pd-confirm-yes"))) {
-            QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
-        }
-    });
-    yes.start();
-    click(waitShown(QStringLiteral("pd-recent-new")));
-    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("pd-toolbar")) != nullptr; }));
-    yes.stop();
-    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(openANewPad());
 
     click(waitShown(QStringLiteral("pd-header-blank-pad")));
     QWidget* dialog = waitShown(QStringLiteral("pd-blank-pad"));
@@ -297,23 +286,7 @@ TEST_F(PrintDeskDialogsProgramTest, TheBlankPadDialogOfASamplePageStartsWithEmpt
 // The optional blocks of the blank pad are check boxes: an unticked one shows its empty square
 // beside its name.
 TEST_F(PrintDeskDialogsProgramTest, TheBlankPadBlocksShowTheirEmptySquares) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
-    QWidget* start = pastProfileSetupTo(QStringLiteral("pd-recent-new"));
-    ASSERT_NE(start, nullptr) << shownKeys();
-    ASSERT_TRUE(
-        pumpUntil([] { return findShown(QStringLiteral("pd-recent-loading")) == nullptr; }));
-    QTimer yes;
-    yes.setInterval(50);
-    QObject::connect(&yes, &QTimer::timeout, [] {
-        if (QWidget* ok = findShown(QStringLiteral("pd-confirm-yes"))) {
-            QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
-        }
-    });
-    yes.start();
-    click(waitShown(QStringLiteral("pd-recent-new")));
-    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("pd-toolbar")) != nullptr; }));
-    yes.stop();
-    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(openANewPad());
 
     click(waitShown(QStringLiteral("pd-header-blank-pad")));
     QWidget* dialog = waitShown(QStringLiteral("pd-blank-pad"));

@@ -151,20 +151,24 @@ std::vector<std::string> keptAside(const std::string& folder, const std::string&
 }
 
 TEST_F(GeorefProjectsFolder, ADamagedProjectFileSavedOverLiesAsideWhole) {
+    // Each archive is made once: an entry's time is written into it, so two makings a second
+    // apart differ.
     const auto good = projectZip(0, 2);
+    const auto first = projectZip(3, 1);
+    const auto last = projectZip(2, 1);
     const std::string goodText(good.begin(), good.end());
     for (const std::string& damaged :
          {std::string("damaged"), goodText.substr(0, goodText.size() / 2),
           std::string(300, '\0')}) {
         SCOPED_TRACE(damaged.size());
         for (const auto& entry : fs::directory_iterator(folder_)) fs::remove(entry.path());
-        storeGeorefProject(folder_, "7", "p", projectZip(3, 1), true, 1);
+        storeGeorefProject(folder_, "7", "p", first, true, 1);
         storeGeorefProject(folder_, "7", "p", good, true, 2);
         writeFile(file("7.zip"), bytesOf(damaged));
-        storeGeorefProject(folder_, "7", "p", projectZip(2, 1), true, 3);
+        storeGeorefProject(folder_, "7", "p", last, true, 3);
         EXPECT_EQ(keptAside(folder_, "7.zip"), std::vector<std::string>{damaged});
-        EXPECT_EQ(readFile(file("7.previous")), projectZip(3, 1));
-        EXPECT_EQ(readFile(file("7.zip")), projectZip(2, 1));
+        EXPECT_EQ(readFile(file("7.previous")), first);
+        EXPECT_EQ(readFile(file("7.zip")), last);
     }
 }
 
