@@ -269,14 +269,13 @@ QString printHubGuidance(const EasyWorkspaceModel& model) {
 
 namespace {
 
-// A card or chip of the hub: a rounded box that closes the hub with its key when tapped.
-class HubTap : public QWidget {
+// A rounded box of the hub drawn behind its children: the summary card and the file section.
+class HubPanel : public QWidget {
   public:
-    HubTap(const std::string& key, int radius, QColor fill, QColor border,
-           QWidget* parent = nullptr)
-        : QWidget(parent), key_(key), radius_(radius), fill_(fill), border_(border) {
-        framework::setKey(this, QStringLiteral("easy-hub-") + QString::fromStdString(key));
-        setCursor(Qt::PointingHandCursor);
+    HubPanel(const QString& key, QColor fill, QColor border, int radius = 12,
+             QWidget* parent = nullptr)
+        : QWidget(parent), radius_(radius), fill_(fill), border_(border) {
+        framework::setKey(this, key);
     }
 
   protected:
@@ -287,6 +286,25 @@ class HubTap : public QWidget {
         p.setBrush(fill_);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
     }
+
+  private:
+    int radius_;
+    QColor fill_;
+    QColor border_;
+};
+
+// A card or chip of the hub: a rounded box that closes the hub with its key when tapped.
+class HubTap : public HubPanel {
+  public:
+    HubTap(const std::string& key, int radius, QColor fill, QColor border,
+           QWidget* parent = nullptr)
+        : HubPanel(QStringLiteral("easy-hub-") + QString::fromStdString(key), fill, border, radius,
+                   parent),
+          key_(key) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
             framework::closeModal(this, std::any(key_));
@@ -295,31 +313,6 @@ class HubTap : public QWidget {
 
   private:
     std::string key_;
-    int radius_;
-    QColor fill_;
-    QColor border_;
-};
-
-// A box drawn behind its children: the summary card and the file section.
-class HubPanel : public QWidget {
-  public:
-    HubPanel(const QString& key, QColor fill, QColor border, QWidget* parent = nullptr)
-        : QWidget(parent), fill_(fill), border_(border) {
-        framework::setKey(this, key);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(border_, 1));
-        p.setBrush(fill_);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-
-  private:
-    QColor fill_;
-    QColor border_;
 };
 
 const QColor kHubText(0xF1, 0xF5, 0xF9);
@@ -370,8 +363,8 @@ QWidget* hubCard(const HubCard& c, bool stacked) {
                             c.recommended ? QColor(45, 212, 191, 90) : QColor(255, 255, 255, 26));
     card->setMinimumHeight(stacked ? 92 : 132);
     auto* icon = new QLabel(card);
-    framework::setKey(icon, QStringLiteral("easy-hub-") + QString::fromLatin1(c.key) +
-                                QStringLiteral("-icon"));
+    framework::setKey(
+        icon, QStringLiteral("easy-hub-") + QString::fromLatin1(c.key) + QStringLiteral("-icon"));
     icon->setPixmap(namedFontIcon(outputLook(c.key).glyph, outputAccent(c.key), 24).pixmap(24, 24));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* texts = new QVBoxLayout();
@@ -379,10 +372,10 @@ QWidget* hubCard(const HubCard& c, bool stacked) {
     texts->addWidget(hubLabel(c.title, 14, 700, kHubText, card));
     texts->addWidget(hubLabel(c.description, 12, 500, kHubMuted, card));
     texts->addSpacing(8);
-    auto* badge = hubLabel(c.badge, 11, 700,
-                           c.recommended ? QColor(0x2D, 0xD4, 0xBF) : kHubMuted, card, false);
-    framework::setKey(badge, QStringLiteral("easy-hub-") + QString::fromLatin1(c.key) +
-                                 QStringLiteral("-badge"));
+    auto* badge = hubLabel(c.badge, 11, 700, c.recommended ? QColor(0x2D, 0xD4, 0xBF) : kHubMuted,
+                           card, false);
+    framework::setKey(
+        badge, QStringLiteral("easy-hub-") + QString::fromLatin1(c.key) + QStringLiteral("-badge"));
     badge->setStyleSheet(c.recommended
                              ? QStringLiteral("background: rgba(45,212,191,36); border-radius: "
                                               "9px; padding: 2px 8px;")
@@ -428,15 +421,15 @@ QWidget* buildHubBody(const QString& summaryText, const QString& guidanceText, b
     }
     if (!chips.empty()) {
         auto* files = new HubPanel(QStringLiteral("easy-hub-files"), QColor(255, 255, 255, 8),
-                                   QColor(255, 255, 255, 20), body);
+                                   QColor(255, 255, 255, 20), 12, body);
         auto* filesColumn = new QVBoxLayout(files);
         filesColumn->setContentsMargins(12, 12, 12, 12);
         filesColumn->setSpacing(4);
         filesColumn->addWidget(
             hubLabel(QStringLiteral("শুধু ফাইল দরকার?"), 13, 700, kHubText, files));
-        filesColumn->addWidget(hubLabel(
-            QStringLiteral("Report নয়—বর্তমান drawing আলাদা format-এ নামবে।"), 12, 500,
-            kHubMuted, files));
+        filesColumn->addWidget(
+            hubLabel(QStringLiteral("Report নয়—বর্তমান drawing আলাদা format-এ নামবে।"), 12, 500,
+                     kHubMuted, files));
         auto* chipBox = new QWidget(files);
         auto* wrap = new kit::WrapLayout(chipBox, 5, 5, Qt::AlignLeft);
         wrap->setContentsMargins(0, 6, 0, 0);
@@ -469,8 +462,8 @@ framework::Future<void> openPrintExportHub(EasyWorkspace& workspace, EasyExportA
          QStringLiteral("প্লট বাছাই করে header, footer, layout ও style সম্পাদনা করুন"),
          QStringLiteral("প্রস্তাবিত"), true},
         {"pdf", QStringLiteral("২. A4 রিপোর্ট"),
-         QStringLiteral("দ্রুত preview, scale ও label ঠিক করে PDF নিন"),
-         QStringLiteral("দ্রুত ফলাফল"), false},
+         QStringLiteral("দ্রুত preview, scale ও label ঠিক করে PDF নিন"), QStringLiteral("দ্রুত ফলাফল"),
+         false},
     };
     const std::pair<const char*, QString> chips[] = {
         {"svg", QStringLiteral("SVG")},
@@ -534,9 +527,8 @@ framework::Future<void> openImageExport(EasyWorkspace& workspace, EasyExportActi
         {"jpg", QStringLiteral("JPG এক্সপোর্ট")},
     };
     for (const auto& [key, title] : images) {
-        entries.push_back(
-            {key, namedFontIcon(outputLook(key).glyph, outputAccent(key), 22), title,
-             outputAccent(key)});
+        entries.push_back({key, namedFontIcon(outputLook(key).glyph, outputAccent(key), 22), title,
+                           outputAccent(key)});
     }
     auto alive = mountedProbe(workspace);
     return showChoiceSheet(workspace.screen(), std::move(entries))

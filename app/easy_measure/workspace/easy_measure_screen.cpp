@@ -129,10 +129,10 @@ class PieSign : public QWidget {
     }
 };
 
-// A rounded toolbar button, 34 high; a tap runs the action.
 // The ink of the toolbar's icons and labels on their white buttons.
 const QColor kToolbarInk(0x0F, 0x17, 0x2A);
 
+// A rounded toolbar button, 34 high; a tap runs the action.
 class ToolbarChip : public QWidget {
   public:
     ToolbarChip(std::function<void()> onTap, QWidget* parent = nullptr)
@@ -779,45 +779,35 @@ void EasyWorkspace::createFrame() {
     auto* newTab = new NewProjectTabAction(fresh, darkTheme_, toolSessionManager());
     framework::setKey(newTab, QStringLiteral("easy-new-tab"));
     newTabAction_ = newTab;
-    auto* theme = new ToolbarChip(guarded([this] { toggleTheme(); }));
-    framework::setKey(theme, QStringLiteral("easy-theme"));
-    theme->setToolTip(QStringLiteral("লাইট/ডার্ক থিম"));
-    theme->setFixedWidth(34);
-    auto* themeRow = new QHBoxLayout(theme);
-    themeRow->setContentsMargins(0, 0, 0, 0);
-    auto* themeSign = new QLabel(theme);
-    framework::setKey(themeSign, QStringLiteral("easy-theme-icon"));
-    showSign(themeSign, QStringLiteral("contrast"), 18, QColor(0x33, 0x41, 0x55));
-    themeSign->setAlignment(Qt::AlignCenter);
-    themeRow->addWidget(themeSign);
+    // A square header button carrying one icon, its key's icon label keyed "<key>-icon".
+    const auto iconChip = [](const QString& key, const QString& tip, const QString& icon,
+                             std::function<void()> onTap) {
+        auto* chip = new ToolbarChip(std::move(onTap));
+        framework::setKey(chip, key);
+        chip->setToolTip(tip);
+        chip->setFixedWidth(34);
+        auto* row = new QHBoxLayout(chip);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* sign = new QLabel(chip);
+        framework::setKey(sign, key + QStringLiteral("-icon"));
+        showSign(sign, icon, 18, QColor(0x33, 0x41, 0x55));
+        sign->setAlignment(Qt::AlignCenter);
+        row->addWidget(sign);
+        return chip;
+    };
+    ToolbarChip* theme = iconChip(QStringLiteral("easy-theme"), QStringLiteral("লাইট/ডার্ক থিম"),
+                                  QStringLiteral("contrast"), guarded([this] { toggleTheme(); }));
     // The drawing-tools help.
-    auto* help = new ToolbarChip(
+    ToolbarChip* help = iconChip(
+        QStringLiteral("easy-header-help"), QStringLiteral("নির্দেশনা ও ব্যবহারবিধি"),
+        QStringLiteral("help_outline"),
         guarded([this] { openDrawingHelp(screen()).catchError([](std::exception_ptr) {}); }));
-    framework::setKey(help, QStringLiteral("easy-header-help"));
-    help->setToolTip(QStringLiteral("নির্দেশনা ও ব্যবহারবিধি"));
-    help->setFixedWidth(34);
-    auto* helpRow = new QHBoxLayout(help);
-    helpRow->setContentsMargins(0, 0, 0, 0);
-    auto* helpSign = new QLabel(help);
-    framework::setKey(helpSign, QStringLiteral("easy-header-help-icon"));
-    showSign(helpSign, QStringLiteral("help_outline"), 18, QColor(0x33, 0x41, 0x55));
-    helpSign->setAlignment(Qt::AlignCenter);
-    helpRow->addWidget(helpSign);
     // Over a satellite map only: the map and KMZ sheet.
-    auto* geoSheet = new ToolbarChip(
-        guarded([this] {
-            showGeoSheet(*this).catchError([](std::exception_ptr) { return std::any(); });
-        }));
-    framework::setKey(geoSheet, QStringLiteral("easy-geo-sheet"));
-    geoSheet->setToolTip(QStringLiteral("ম্যাপ ও KMZ"));
-    geoSheet->setFixedWidth(34);
-    auto* geoRow = new QHBoxLayout(geoSheet);
-    geoRow->setContentsMargins(0, 0, 0, 0);
-    auto* geoSign = new QLabel(geoSheet);
-    framework::setKey(geoSign, QStringLiteral("easy-geo-sheet-icon"));
-    showSign(geoSign, QStringLiteral("layers"), 18, QColor(0x33, 0x41, 0x55));
-    geoSign->setAlignment(Qt::AlignCenter);
-    geoRow->addWidget(geoSign);
+    ToolbarChip* geoSheet =
+        iconChip(QStringLiteral("easy-geo-sheet"), QStringLiteral("ম্যাপ ও KMZ"),
+                 QStringLiteral("layers"), guarded([this] {
+                     showGeoSheet(*this).catchError([](std::exception_ptr) { return std::any(); });
+                 }));
     geoSheet->setVisible(model_->project.geoOverlay.has_value());
     geoSheetAction_ = geoSheet;
     bar.trailing = {geoSheet, newTab, theme, help};
