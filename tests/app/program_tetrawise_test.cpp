@@ -141,15 +141,7 @@ void typeRectangle() {
     ASSERT_NO_FATAL_FAILURE(chooseMenuEntry(QStringLiteral("reset")));
     click(waitShown(QStringLiteral("tw-reset-confirm")));
     ASSERT_TRUE(waitGone(QStringLiteral("tw-reset-dialog")));
-    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
-    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
-                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
-        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
-                                         QString::fromLatin1(length)));
-    }
-    click(waitShown(QStringLiteral("tw-next-method")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
-    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NO_FATAL_FAILURE(typeTetrawisePlot("120", "120", "90", "90", "150"));
     ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
 }
 
