@@ -462,14 +462,19 @@ TEST(LandResultPage, ASuccessfulCalculationShowsTheAreaInFiveUnits) {
     ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-calculate")) != nullptr; }));
 }
 
-// A text step is a paragraph of 15-pixel type whose lines stand 1.5 times the type size apart.
-TEST(LandResultPage, ATextStepIsAParagraphWithLinesOneAndAHalfTypeSizesApart) {
-    Page page(triangleOutline());
+// The triangle's sides typed in (100, 94 and 94 feet) and calculated, on to the result step.
+static void calculateTriangle(Page& page) {
     page.type("side_0", QStringLiteral("100"));
     page.type("side_1", QStringLiteral("94"));
     page.type("side_2", QStringLiteral("94"));
     page.press(QStringLiteral("lm-calculate"));
     ASSERT_EQ(page.doc().phase, LandPhase::result);
+}
+
+// A text step is a paragraph of 15-pixel type whose lines stand 1.5 times the type size apart.
+TEST(LandResultPage, ATextStepIsAParagraphWithLinesOneAndAHalfTypeSizesApart) {
+    Page page(triangleOutline());
+    ASSERT_NO_FATAL_FAILURE(calculateTriangle(page));
     ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-step-text")) != nullptr; }));
     auto* paragraph = page.find<QLabel>(QStringLiteral("lm-step-text"));
     ASSERT_TRUE(paragraph);
@@ -491,11 +496,7 @@ TEST(LandResultPage, ATextStepIsAParagraphWithLinesOneAndAHalfTypeSizesApart) {
 // the screen's own text size.
 TEST(LandResultPage, TheUnitCardsAreTwoPointOneTimesAsWideAsHigh) {
     Page page(triangleOutline());
-    page.type("side_0", QStringLiteral("100"));
-    page.type("side_1", QStringLiteral("94"));
-    page.type("side_2", QStringLiteral("94"));
-    page.press(QStringLiteral("lm-calculate"));
-    ASSERT_EQ(page.doc().phase, LandPhase::result);
+    ASSERT_NO_FATAL_FAILURE(calculateTriangle(page));
     ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-unit-acre")) != nullptr; }));
     pumpTurns();
     std::vector<QRect> cards;
