@@ -56,9 +56,6 @@ double feet(double pixels, double fpp) {
     return std::stod(toStringAsFixed(pixels * fpp, 4));
 }
 
-std::vector<std::string> escapedCharacters(const std::string& text);
-std::vector<std::string> chunksOf(const std::vector<std::string>& parts);
-
 struct DxfPoint {
     double x = 0;
     double y = 0;
@@ -139,7 +136,7 @@ struct Writer {
               const char* layer, const std::string& colour) {
         // Cut from the characters themselves: an escape followed by digits reads as one longer
         // escape once written, and a cut inside it would move the chunk boundary.
-        const auto chunks = chunksOf(escapedCharacters(raw));
+        const auto chunks = splitDxfText(raw);
         if (chunks.empty()) return;
         const std::string rotation = std::isfinite(rotationDeg) ? jsNumberText(rotationDeg) : "0";
         for (std::size_t j = 0; j < chunks.size(); ++j) {
@@ -433,34 +430,8 @@ std::string escapeDxfText(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> splitDxfText(const std::string& escaped) {
-    std::vector<std::string> chunks;
-    std::string open;
-    std::size_t i = 0;
-    while (i < escaped.size()) {
-        // One step: a whole "\U+" escape (hex digits that follow), else one character.
-        std::size_t length = 1;
-        if (escaped.compare(i, 3, "\\U+") == 0) {
-            length = 3;
-            while (i + length < escaped.size() &&
-                   std::isxdigit(static_cast<unsigned char>(escaped[i + length])) && length < 9) {
-                ++length;
-            }
-        } else if (escaped.compare(i, 2, "\\\\") == 0) {
-            length = 2;
-        }
-        if (!open.empty() && open.size() + length > kMaxChunk) {
-            // GCC 12 reads the moved chunk past a short-string buffer it does not use.
-            QM_GCC_FALSE_POSITIVE_2("-Warray-bounds", "-Wstringop-overread")
-            chunks.push_back(std::move(open));
-            QM_GCC_FALSE_POSITIVE_END
-            open.clear();
-        }
-        open += escaped.substr(i, length);
-        i += length;
-    }
-    if (!open.empty()) chunks.push_back(std::move(open));
-    return chunks;
+std::vector<std::string> splitDxfText(const std::string& text) {
+    return chunksOf(escapedCharacters(text));
 }
 
 std::string easyDimensionLabel(const EasyWorkspaceModel& model, const EasyDimension& dim) {

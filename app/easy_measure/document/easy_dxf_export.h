@@ -23,8 +23,9 @@ int nearestAci(const std::string& colour);
 
 // Line breaks and tabs as one space, backslashes doubled, trimmed, non-ASCII as "\U+XXXX".
 std::string escapeDxfText(const std::string& text);
-// Chunks of at most 250 characters that never cut an escape.
-std::vector<std::string> splitDxfText(const std::string& escaped);
+// `text` escaped as escapeDxfText writes it, in chunks of at most 250 characters cut between
+// whole characters.
+std::vector<std::string> splitDxfText(const std::string& text);
 
 // The label of a dimension: "মোট " and the path length for a "total" dimension, else the
 // straight length; empty with fewer than two resolved points.

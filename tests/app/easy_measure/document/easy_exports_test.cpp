@@ -138,7 +138,7 @@ TEST(EasyDxfParts, TextEscapeAndSplit) {
     EXPECT_EQ(escapeDxfText(" \n\t "), "");
     std::string forty;
     for (int i = 0; i < 40; ++i) forty += "ক";
-    const auto chunks = splitDxfText(escapeDxfText(forty));
+    const auto chunks = splitDxfText(forty);
     ASSERT_EQ(chunks.size(), 2u);
     EXPECT_EQ(chunks[0].size(), 245u);  // 35 whole escapes; a 36th would pass 250
     EXPECT_EQ(chunks[1].size(), 35u);
