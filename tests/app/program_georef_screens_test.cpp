@@ -519,6 +519,8 @@ TEST_F(ProgramGeorefScreensTest, ANewMapsImageStepTakesLongPressedPointsAndCance
     click(leave);
     ASSERT_NE(waitShown(QStringLiteral("georef-new-project")), nullptr) << shownKeys();
     EXPECT_TRUE(waitGone(QStringLiteral("georef-image-step")));
+    // The answered question fades out over the list; the next one looked for below is a new one.
+    EXPECT_TRUE(waitGone(QStringLiteral("georef-leave-map")));
 
     // With nothing placed, "বাতিল" goes straight back.
     ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
