@@ -89,13 +89,13 @@ void FreeformPageAdapter::dispose() {
 }
 
 framework::Future<std::shared_ptr<FreeformPageWorkspace>> prepareFreeformPage(
-    FreeformOpeningServices services) {
+    FreeformOpeningServices services, std::function<bool()> pageShown) {
     using Answer = std::shared_ptr<FreeformPageWorkspace>;
     framework::Future<std::shared_ptr<ProjectStore>> store =
         services.openStore ? services.openStore() : openDefaultProjectStore();
     auto shared = std::make_shared<FreeformOpeningServices>(std::move(services));
-    return store.then([shared](const std::shared_ptr<ProjectStore>& opened) -> Answer {
-        if (!opened) return nullptr;
+    return store.then([shared, pageShown](const std::shared_ptr<ProjectStore>& opened) -> Answer {
+        if (!opened || (pageShown && !pageShown())) return nullptr;
         CommandGroupList groups =
             shared->buildGroups ? shared->buildGroups() : freeformCommandGroups();
         auto workspace =
@@ -105,7 +105,9 @@ framework::Future<std::shared_ptr<FreeformPageWorkspace>> prepareFreeformPage(
 }
 
 void installFreeformPage(FreeformOpeningServices services) {
-    setFreeformWorkspacePreparer([services] { return prepareFreeformPage(services); });
+    setFreeformWorkspacePreparer([services](std::function<bool()> pageShown) {
+        return prepareFreeformPage(services, std::move(pageShown));
+    });
     // From now on the catalogue's Freeform tile opens the page instead of refusing the tool.
     registerToolScreen(kFreeformSlug, [](QWidget* context) -> QWidget* {
         return new FreeformScreen(std::any(), context);

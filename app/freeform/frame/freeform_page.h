@@ -57,9 +57,10 @@ class FreeformPageAdapter : public FreeformPageWorkspace {
 
 // Opens the store (the app's Freeform store unless `services.openStore` is given), builds the
 // groups (`freeformCommandGroups()` unless `services.buildGroups` is given) and the workspace.
-// Fails when the store cannot be had.
+// Fails when the store cannot be had; answers none when `pageShown` is given and says the page
+// has gone by the time the store is open (a page closed meanwhile gets no workspace).
 framework::Future<std::shared_ptr<FreeformPageWorkspace>> prepareFreeformPage(
-    FreeformOpeningServices services = {});
+    FreeformOpeningServices services = {}, std::function<bool()> pageShown = {});
 
 // Makes the launcher's Freeform page use `prepareFreeformPage` with `services`.
 void installFreeformPage(FreeformOpeningServices services = {});

@@ -108,7 +108,9 @@ void FreeformScreen::showEvent(QShowEvent* event) {
 void FreeformScreen::prepare() {
     if (!preparerSlot()) return;
     QPointer<FreeformScreen> self(this);
-    preparerSlot()().onComplete(
+    // The workspace is made only for a page that is still there once its store is open.
+    auto pageShown = [self] { return !self.isNull(); };
+    preparerSlot()(pageShown).onComplete(
         [self](const framework::Future<std::shared_ptr<FreeformPageWorkspace>>& ready) {
             // The page may have been closed while the store opened.
             if (!self || ready.hasError() || !ready.value()) return;

@@ -53,9 +53,11 @@ class FreeformPageWorkspace {
     virtual void dispose() = 0;
 };
 
-// Opens the project store and creates the workspace; none when it cannot.
+// Opens the project store and, when `pageShown` still answers true once it is open, creates the
+// workspace; none when it cannot or when the page has gone meanwhile.
 using FreeformWorkspacePreparer =
-    std::function<framework::Future<std::shared_ptr<FreeformPageWorkspace>>()>;
+    std::function<framework::Future<std::shared_ptr<FreeformPageWorkspace>>(
+        std::function<bool()> pageShown)>;
 void setFreeformWorkspacePreparer(FreeformWorkspacePreparer preparer);
 
 // The key routing: ignored without a workspace or while `focused` is a text input; else the

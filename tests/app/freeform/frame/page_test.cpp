@@ -110,6 +110,52 @@ TEST(FreeformPage, ScreenShowsTheFrameAndRoutesKeysToTheActiveTool) {
     setFreeformWorkspacePreparer({});
 }
 
+// The workspace is made only for a page that is still there once its store has opened: a page
+// closed while the store opens leaves no workspace behind, and its command groups are not built.
+TEST(FreeformPage, APageClosedWhileItsStoreOpensMakesNoWorkspace) {
+    quillmark::testing::ensureApp();
+    PageSetup setup;
+    FreeformOpeningServices services = setup.services();
+    framework::Promise<std::shared_ptr<ProjectStore>> opening;
+    services.openStore = [opening] { return opening.future(); };
+    auto groups = std::make_shared<int>(0);
+    const auto build = services.buildGroups;
+    services.buildGroups = [build, groups] {
+        ++*groups;
+        return build();
+    };
+    installFreeformPage(services);
+    ScreenBuilder builder = toolRegistry().builderFor("freeform-divider");
+    ASSERT_TRUE(builder);
+    std::unique_ptr<FreeformScreen> screen(dynamic_cast<FreeformScreen*>(builder(nullptr)));
+    ASSERT_NE(screen, nullptr);
+    screen->resize(800, 600);
+    screen->show();
+    quillmark::testing::pumpTurns(3);
+    ASSERT_FALSE(screen->prepared());
+    screen.reset();
+    opening.complete(std::shared_ptr<ProjectStore>(setup.store));
+    quillmark::testing::pumpTurns(5);
+    EXPECT_EQ(*groups, 0) << "no workspace is made for a page that was closed";
+
+    // A page that is still shown gets its workspace once the store is there.
+    framework::Promise<std::shared_ptr<ProjectStore>> second;
+    services.openStore = [second] { return second.future(); };
+    installFreeformPage(services);
+    std::unique_ptr<FreeformScreen> shown(
+        dynamic_cast<FreeformScreen*>(toolRegistry().builderFor("freeform-divider")(nullptr)));
+    ASSERT_NE(shown, nullptr);
+    shown->resize(800, 600);
+    shown->show();
+    quillmark::testing::pumpTurns(3);
+    EXPECT_FALSE(shown->prepared());
+    second.complete(std::shared_ptr<ProjectStore>(setup.store));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return shown->prepared(); }));
+    EXPECT_EQ(*groups, 1);
+    shown.reset();
+    setFreeformWorkspacePreparer({});
+}
+
 TEST(FreeformPage, OpeningArgumentBringsTheLastProjectBack) {
     quillmark::testing::ensureApp();
     PageSetup setup;

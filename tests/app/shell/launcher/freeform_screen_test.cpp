@@ -82,7 +82,8 @@ class FreeformScreenTest : public ::testing::Test {
     void SetUp() override {
         ensureApp();
         workspace = std::make_shared<FakeWorkspace>();
-        setFreeformWorkspacePreparer([this] { return gate.future(); });
+        setFreeformWorkspacePreparer(
+            [this](const std::function<bool()>&) { return gate.future(); });
     }
     void TearDown() override { setFreeformWorkspacePreparer(nullptr); }
 
@@ -219,7 +220,8 @@ TEST_F(FreeformScreenTest, ClosingSavesAProjectWithContentThenTearsTheWorkspaceD
         workspace->content = c.content;
         workspace->disposed = c.disposed;
         framework::Promise<std::shared_ptr<FreeformPageWorkspace>> pending;
-        setFreeformWorkspacePreparer([&pending] { return pending.future(); });
+        setFreeformWorkspacePreparer(
+            [&pending](const std::function<bool()>&) { return pending.future(); });
         auto screen = std::make_unique<FreeformScreen>();
         screen->show();
         pumpTurns();
@@ -267,7 +269,8 @@ TEST_F(FreeformScreenTest, LeavingTheForegroundAutosavesADocumentWithWork) {
         workspace->work = c.work;
         workspace->disposed = c.disposed;
         framework::Promise<std::shared_ptr<FreeformPageWorkspace>> pending;
-        setFreeformWorkspacePreparer([&pending] { return pending.future(); });
+        setFreeformWorkspacePreparer(
+            [&pending](const std::function<bool()>&) { return pending.future(); });
         auto screen = std::make_unique<FreeformScreen>();
         screen->show();
         pumpTurns();
