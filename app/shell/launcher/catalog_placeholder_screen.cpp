@@ -112,7 +112,8 @@ CatalogPlaceholderScreen::CatalogPlaceholderScreen(QString title, ToolIcon icon,
     muted.setColor(QPalette::WindowText, theme.palette.mutedText);
     soon->setPalette(muted);
     centre->addWidget(soon);
-    centre->addStretch(2);
+    // Equal room above and below: the group stands in the middle of the page.
+    centre->addStretch(1);
     page->addLayout(centre, 1);
 }
 

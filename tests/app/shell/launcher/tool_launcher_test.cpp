@@ -110,10 +110,10 @@ TEST_F(ToolLauncherTest, StatusDecidesBetweenOpeningAndEachRefusalWording) {
         ASSERT_NE(icon, nullptr);
         // The icon font's glyph: a wrench under maintenance, else the crossed-out eye.
         const bool underMaintenance = c.iconKey == QStringLiteral("tool-unavailable-maintenance");
-        const QString shown = underMaintenance ? QStringLiteral("build")
-                                               : QStringLiteral("visibility_off");
-        const QString other = underMaintenance ? QStringLiteral("visibility_off")
-                                               : QStringLiteral("build");
+        const QString shown =
+            underMaintenance ? QStringLiteral("build") : QStringLiteral("visibility_off");
+        const QString other =
+            underMaintenance ? QStringLiteral("visibility_off") : QStringLiteral("build");
         EXPECT_GT(program_test::materialGlyphMatch(icon, QPoint(0, 0), shown, 36), 0.75);
         EXPECT_LT(program_test::materialGlyphMatch(icon, QPoint(0, 0), other, 36), 0.6);
         EXPECT_TRUE(navigator_->currentRoute()->barrierDismissible());
@@ -360,6 +360,18 @@ TEST_F(ToolLauncherTest, EntryWithoutRegistryRowShowsTheComingSoonPage) {
     EXPECT_EQ(labelText("catalog-placeholder-bar-title"), "নতুন টুল");
     EXPECT_EQ(labelText("catalog-placeholder-title"), "নতুন টুল");
     EXPECT_EQ(labelText("catalog-placeholder-message"), "এই টুলটি শীঘ্রই যুক্ত হবে");
+    // The circle, the title and the message stand in the middle of the page below its bar.
+    QWidget* page = find("catalog-placeholder");
+    QWidget* bar = find("catalog-placeholder-bar");
+    QWidget* circle = find("catalog-placeholder-icon");
+    QWidget* message = find("catalog-placeholder-message");
+    ASSERT_TRUE(page && bar && circle && message);
+    ASSERT_GT(page->height(), 300);
+    const double blockTop = circle->mapTo(page, QPoint(0, 0)).y();
+    const double blockBottom = message->mapTo(page, QPoint(0, message->height())).y();
+    const double areaTop = bar->mapTo(page, QPoint(0, bar->height())).y();
+    EXPECT_NEAR((blockTop + blockBottom) / 2, (areaTop + page->height()) / 2, 1.0);
+    EXPECT_NEAR(circle->mapTo(page, circle->rect().center()).x(), page->width() / 2, 1.0);
     QTest::mouseClick(find<QPushButton>("catalog-placeholder-back"), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return navigator_->routeCount() == 1; }));
 }
