@@ -23,6 +23,7 @@
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
 #include "framework/page_transition.h"
+#include "shell/common/bengali_qstring.h"
 #include "shell/frame/step_drag.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
@@ -564,7 +565,7 @@ QWidget* labelSizeDialogBody(std::optional<double> current, bool light) {
         static const Chip kChips[] = {{50, 0.5}, {75, 0.75}, {100, 1.0}, {150, 1.5}, {200, 2.0}};
         std::vector<std::pair<QPushButton*, double>> chipButtons;
         for (const auto& c : kChips) {
-            auto* chip = new QPushButton(QString::number(c.percent) + QStringLiteral("%"), manual);
+            auto* chip = new QPushButton(bengaliNumber(c.percent) + QStringLiteral("%"), manual);
             framework::setKey(chip, QStringLiteral("label-size-") + QString::number(c.percent));
             chip->setCheckable(true);
             chips->addWidget(chip);
@@ -578,8 +579,7 @@ QWidget* labelSizeDialogBody(std::optional<double> current, bool light) {
         auto refresh = [st, smart, percent, slider, chipButtons, opacity] {
             const QSignalBlocker b(slider);
             smart->setOn(st->smart);
-            const QString text =
-                QString::number(std::lround(st->value * 100)) + QStringLiteral("%");
+            const QString text = bengaliNumber(std::lround(st->value * 100)) + QStringLiteral("%");
             percent->setText(QStringLiteral("নিজে ঠিক করুন: ") + text);
             slider->setValue(static_cast<int>(std::lround(st->value * 10)));
             // The slider carries the same percentage as its label.

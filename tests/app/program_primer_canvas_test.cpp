@@ -2349,7 +2349,12 @@ TEST_F(ProgramPrimerCanvasTest, TheLabelSizeDialogsSmartSizeIsASwitchAfterItsTit
     EXPECT_FALSE(toggle->property("on").toBool()) << "a chosen size turns smart off";
     QWidget* slider = findShown(QStringLiteral("label-size-slider"));
     ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(slider->toolTip(), QStringLiteral("75%")) << "the slider is labelled with its value";
+    EXPECT_EQ(slider->toolTip(), QStringLiteral("৭৫%")) << "the slider is labelled with its value";
+    // Every percentage shown is written in Bengali digits; the chips' keys keep the plain number.
+    EXPECT_EQ(chip->text(), QStringLiteral("৭৫%"));
+    auto* percent = dialog->findChild<QLabel*>(QStringLiteral("label-size-percent"));
+    ASSERT_NE(percent, nullptr);
+    EXPECT_EQ(percent->text(), QStringLiteral("নিজে ঠিক করুন: ৭৫%"));
     click(waitShown(QStringLiteral("label-size-ok")));
     ASSERT_TRUE(waitGone(QStringLiteral("label-size-dialog")));
 

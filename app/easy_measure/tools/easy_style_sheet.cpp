@@ -26,7 +26,9 @@
 #include "services/client/measure_defaults_service.h"
 #include "services/client/service_client.h"
 #include "shell/icons/font_icon.h"
+#include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/kits/fit_scroll_area.h"
 #include "shell/kits/kit_style.h"
 #include "storage/primer_store/easy_restore.h"
@@ -46,7 +48,7 @@ QLabel* styleText(const QString& t, double size, int weight, QColor colour) {
 }
 
 QString percent(double value) {
-    return QString::number(std::lround(value * 100)) + QStringLiteral("%");
+    return bengaliNumber(std::lround(value * 100)) + QStringLiteral("%");
 }
 
 // A tile of the quick switches and choice strips: accent border and fill when on; a tap reports.
@@ -164,8 +166,10 @@ QWidget* styleChoiceStrip(const QString& group, const QString& current,
         if (tile) {
             face->addWidget(tile(value, selected));
         } else {
-            auto* l = styleText(option.label, 12, 700, selected ? QColor(Qt::white) : kText);
-            l->setWordWrap(true);
+            // At most two lines, the second ending in an ellipsis on a narrow sheet.
+            auto* l = new kit::ElidedLinesLabel(option.label, 2);
+            l->setFont(kit::kitFont(12, 700));
+            kit::setTextColor(l, selected ? QColor(Qt::white) : kText);
             l->setAlignment(Qt::AlignCenter);
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
             face->addWidget(l);
@@ -502,8 +506,9 @@ void EasyStyleSheet::rebuild() {
             store([](MeasureViewSettings& st, const std::string& v) { st.newLineStyle = v; }))));
     if (s.newLineStyle != "normal") {
         auto gapText = [this] {
-            return QString::number(model_->settings().newLineDashSpacing, 'f', 1) +
-                   QStringLiteral("×");
+            return formatBengaliDigits(
+                       QString::number(model_->settings().newLineDashSpacing, 'f', 1) +
+                       QStringLiteral("×"));
         };
         auto* gap = slider(
             QStringLiteral("easy-style-gap"), s.newLineDashSpacing, 0.5, 3, 0.1, [this](double v) {

@@ -26,6 +26,7 @@
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/kits/kit_style.h"
 #include "storage/primer_store/easy_restore.h"
 
@@ -762,10 +763,12 @@ framework::Future<void> openViewSettings(EasyWorkspace& workspace) {
                    auto* titles = new QVBoxLayout();
                    titles->setSpacing(2);
                    titles->addWidget(settingsLabel(QStringLiteral("ভিউ সেটিংস"), 15, 700, kTitle));
-                   auto* subtitle = settingsLabel(
-                       QStringLiteral("Canvas, label ও dimension এক জায়গা থেকে নিয়ন্ত্রণ করুন"), 11,
-                       400, kNote);
-                   subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 2 + 2);
+                   // At most two lines, the second cut with an ellipsis in a narrow dialog.
+                   auto* subtitle = new kit::ElidedLinesLabel(
+                       QStringLiteral("Canvas, label ও dimension এক জায়গা থেকে নিয়ন্ত্রণ করুন"), 2);
+                   subtitle->setFont(kit::kitFont(11, 400));
+                   kit::setTextColor(subtitle, kNote);
+                   subtitle->setObjectName(QStringLiteral("easy-view-subtitle"));
                    titles->addWidget(subtitle);
                    headerRow->addLayout(titles, 1);
                    auto* closeButton = settingsIconButton("close", QStringLiteral("বন্ধ"),

@@ -1237,6 +1237,27 @@ TEST_F(EasyStartProgramTest, TheViewSettingsPanelOpensFromTheToolbarWithItsSecti
     shoot(QStringLiteral("easy-view-settings-two-units"));
 }
 
+// The view settings' subtitle keeps to two lines, the second ending in an ellipsis when the
+// dialog leaves it too little width for the whole text, which stays its tooltip.
+TEST_F(EasyStartProgramTest, TheViewSettingsSubtitleIsCutAtTwoLinesWithAnEllipsis) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("view-subtitle.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-view")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-view-settings")), nullptr) << shownKeys();
+    pumpTurns(20);
+    auto* subtitle = qobject_cast<QLabel*>(findShown(QStringLiteral("easy-view-subtitle")));
+    ASSERT_NE(subtitle, nullptr) << shownKeys();
+    const QString whole = QStringLiteral("Canvas, label ও dimension এক জায়গা থেকে নিয়ন্ত্রণ করুন");
+    EXPECT_EQ(subtitle->text(), whole) << "the dialog's width holds the whole subtitle";
+    EXPECT_EQ(subtitle->toolTip(), whole);
+    const int line = subtitle->fontMetrics().lineSpacing();
+    subtitle->setFixedWidth(110);
+    pumpTurns(4);
+    EXPECT_TRUE(subtitle->text().endsWith(QStringLiteral("…"))) << subtitle->text().toStdString();
+    EXPECT_LE(subtitle->heightForWidth(110), 2 * line + 2);
+    EXPECT_GT(subtitle->heightForWidth(110), line + 2) << "two lines, not one";
+}
+
 TEST_F(EasyStartProgramTest, TheStyleSheetShowsItsIconsAndWholeColourNames) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("style.png"))));

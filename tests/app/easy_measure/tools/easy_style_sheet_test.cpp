@@ -83,8 +83,8 @@ TEST_F(EasyStyleSheetTest, StartsFromTheSettings) {
     EXPECT_FALSE(selected("easy-style-corner-pin"));
     EXPECT_EQ(find("easy-style-corner-pin")->accessibleName(), QStringLiteral("পিন: জুমে"));
     EXPECT_EQ(find("easy-style-gap"), nullptr);
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), "230%");
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-ring-opacity-value")->text(), "38%");
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), QStringLiteral("২৩০%"));
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-ring-opacity-value")->text(), QStringLiteral("৩৮%"));
     EXPECT_EQ(find("easy-style-info")->toolTip(),
               QStringLiteral("লাইনের পুরুত্ব সবকিছুতে প্রযোজ্য। লাইনের ধরন শুধু এরপর আঁকা নতুন "
                              "লাইনে। লেখার স্ট্রোক লেখার মাপ অনুযায়ী চিকন কিনারা।"));
@@ -116,14 +116,32 @@ TEST_F(EasyStyleSheetTest, ADashedLineShowsTheGapRowAndSolidHidesItKeepingTheGap
     EXPECT_EQ(settings().newLineStyle, "dashed");
     ASSERT_NE(find("easy-style-gap"), nullptr);
     EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-gap-value")->text(),
-              QStringLiteral("1.0×"));
+              QStringLiteral("১.০×"));
     dynamic_cast<PanelStepSlider*>(find("easy-style-gap"))->dragTo(2.04);
     EXPECT_DOUBLE_EQ(settings().newLineDashSpacing, 2.0);
     EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-gap-value")->text(),
-              QStringLiteral("2.0×"));
+              QStringLiteral("২.০×"));
     tap("easy-style-line-normal");
     EXPECT_EQ(find("easy-style-gap"), nullptr);
     EXPECT_DOUBLE_EQ(settings().newLineDashSpacing, 2.0);
+}
+
+// A choice tile's label keeps to two lines, the second ending in an ellipsis, when the sheet
+// leaves its tile too little width; the whole label stays the tile's tooltip.
+TEST_F(EasyStyleSheetTest, AChoiceTilesLabelIsCutAtTwoLinesWithAnEllipsis) {
+    open();
+    QWidget* tile = find("easy-style-line-normal");
+    ASSERT_NE(tile, nullptr);
+    auto* label = tile->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("সলিড")) << "a wide tile shows the whole label";
+    const int line = label->fontMetrics().lineSpacing();
+    label->setFixedWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("সলিড")) - 3);
+    pumpTurns();
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("…"))) << label->text().toStdString();
+    EXPECT_LE(label->text().count(QLatin1Char('\n')), 1) << "at most two lines";
+    EXPECT_LE(label->heightForWidth(label->width()), 2 * line + 2);
+    EXPECT_EQ(tile->toolTip(), QStringLiteral("সলিড"));
 }
 
 TEST_F(EasyStyleSheetTest, ASelectedMarkerShapeTappedAgainStillCountsAsChosen) {
@@ -215,17 +233,17 @@ TEST_F(EasyStyleSheetTest, NoneKeepsTheStrokeColourForTheNextPickAndOtherAsksFor
     EXPECT_EQ(saved, 3);
 }
 
-TEST_F(EasyStyleSheetTest, SlidersStoreStepsAndShowTheirPercentWithLatinDigits) {
+TEST_F(EasyStyleSheetTest, SlidersStoreStepsAndShowTheirPercentInBengaliDigits) {
     open();
     dynamic_cast<PanelStepSlider*>(find("easy-style-line-weight"))->dragTo(1.23);
     EXPECT_DOUBLE_EQ(settings().lineThicknessScale, 1.25);
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), "125%");
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), QStringLiteral("১২৫%"));
     dynamic_cast<PanelStepSlider*>(find("easy-style-label-height"))->dragTo(12.3);
     EXPECT_DOUBLE_EQ(settings().labelHeightFt, 12.5);
     EXPECT_TRUE(settings().labelHeightUser);
     tap("easy-style-zoom-screen");
     ASSERT_NE(find("easy-style-visual-scale"), nullptr);
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-visual-scale-value")->text(), "110%");
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-visual-scale-value")->text(), QStringLiteral("১১০%"));
 }
 
 TEST_F(EasyStyleSheetTest, ResetRestoresTheStyleAndLaysTheServiceDefaultsOverIt) {
