@@ -12,6 +12,7 @@
 #include "account_fixture.h"
 #include "framework/media_settings.h"
 #include "framework/theme.h"
+#include "services/account/account_icon.h"
 #include "services/account/account_motion.h"
 #include "services/account/auth_buttons.h"
 #include "services/account/auth_notice_banner.h"
@@ -464,10 +465,10 @@ TEST_F(SignInScreenTest, AThemeChangeWhileOpenRecoloursItsTexts) {
     }
 }
 
-// The "or with e-mail" divider and the strength meter's empty bars follow a theme change made
-// while the page is open, as the texts do: light lines and bars on the dark card would stand out
-// as bright stripes.
-TEST_F(SignInScreenTest, AThemeChangeWhileOpenRecoloursTheDividerAndTheEmptyStrengthBars) {
+// The "or with e-mail" divider, the strength meter's empty bars and the password toggle's eye
+// follow a theme change made while the page is open, as the texts do: light lines and bars on the
+// dark card would stand out as bright stripes.
+TEST_F(SignInScreenTest, AThemeChangeWhileOpenRecoloursTheDividerTheEmptyStrengthBarsAndTheEye) {
     framework::ThemeHost* theme = framework::themeHostOf(screen);
     if (!theme) {
         theme = framework::overrideTheme(
@@ -525,5 +526,12 @@ TEST_F(SignInScreenTest, AThemeChangeWhileOpenRecoloursTheDividerAndTheEmptyStre
         EXPECT_TRUE(near(middlePixel(emptyBar), palette.border))
             << middlePixel(emptyBar).name().toStdString();
         EXPECT_TRUE(near(meter->barColour(0), meter->strengthColour()));
+
+        // The eye of the password toggle is drawn in the muted colour of the theme in force.
+        auto* toggle = find<QWidget>(QStringLiteral("register-password-toggle"));
+        ASSERT_NE(toggle, nullptr);
+        auto* eye = toggle->findChild<AccountIcon*>();
+        ASSERT_NE(eye, nullptr);
+        EXPECT_EQ(eye->colour(), palette.mutedText) << eye->colour().name().toStdString();
     }
 }
