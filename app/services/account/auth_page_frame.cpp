@@ -203,18 +203,29 @@ OrEmailDivider::OrEmailDivider(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(10);
-    const QColor border = paletteOf(this).border;
-    auto line = [&] {
-        auto* l = new QFrame(this);
-        l->setFixedHeight(1);
-        l->setStyleSheet(QStringLiteral("background: %1;").arg(border.name()));
-        return l;
-    };
-    row->addWidget(line(), 1);
-    auto* text = new QLabel(QStringLiteral("অথবা ইমেইল দিয়ে"), this);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(paletteOf(this).mutedText.name()));
-    row->addWidget(text);
-    row->addWidget(line(), 1);
+    for (QFrame*& line : lines_) {
+        line = new QFrame(this);
+        line->setFixedHeight(1);
+    }
+    text_ = new QLabel(QStringLiteral("অথবা ইমেইল দিয়ে"), this);
+    row->addWidget(lines_[0], 1);
+    row->addWidget(text_);
+    row->addWidget(lines_[1], 1);
+    applyLook();
+}
+
+void OrEmailDivider::applyLook() {
+    const auto& palette = paletteOf(this);
+    for (QFrame* line : lines_) {
+        line->setStyleSheet(QStringLiteral("background: %1;").arg(palette.border.name()));
+    }
+    text_->setStyleSheet(QStringLiteral("color: %1;").arg(palette.mutedText.name()));
+}
+
+void OrEmailDivider::changeEvent(QEvent* event) {
+    // Setting the style sheets below changes no palette of this widget, only of its children.
+    if (event->type() == QEvent::PaletteChange && text_) applyLook();
+    QWidget::changeEvent(event);
 }
 
 }  // namespace quillmark

@@ -68,6 +68,16 @@ class OrEmailDivider : public QWidget {
     Q_OBJECT
   public:
     explicit OrEmailDivider(QWidget* parent = nullptr);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    // The lines and the words take the colours of the theme in force, also after a change.
+    void applyLook();
+
+    QFrame* lines_[2] = {nullptr, nullptr};
+    QLabel* text_ = nullptr;
 };
 
 }  // namespace quillmark

@@ -266,6 +266,15 @@ void PasswordVisibilityToggle::setPasswordHidden(bool hidden) {
     apply();
 }
 
+void PasswordVisibilityToggle::changeEvent(QEvent* event) {
+    // The eye takes the muted colour of a theme chosen while the page is open. Inside the
+    // field's styled box the theme arrives as the box's new style, not as a palette change.
+    const bool restyled =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange;
+    if (restyled && icon_) apply();
+    QToolButton::changeEvent(event);
+}
+
 void PasswordVisibilityToggle::apply() {
     icon_->setGlyph(hidden_ ? AccountGlyph::visibility : AccountGlyph::visibilityOff);
     icon_->setColour(paletteOf(this).mutedText);

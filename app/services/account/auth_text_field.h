@@ -102,6 +102,9 @@ class PasswordVisibilityToggle : public QToolButton {
     bool passwordHidden() const { return hidden_; }
     void setPasswordHidden(bool hidden);
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     void apply();
     bool hidden_;

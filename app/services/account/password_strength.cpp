@@ -122,6 +122,24 @@ void PasswordStrengthMeter::apply() {
     setAccessibleName(text());
 }
 
+void PasswordStrengthMeter::recolour() {
+    change_->stop();
+    const QColor on = strengthColour();
+    const QColor off = paletteOf(this).border;
+    for (int i = 0; i < 3; ++i) {
+        to_[i] = i < filledBars() ? on : off;
+        shown_[i] = to_[i];
+    }
+    paintBars();
+}
+
+void PasswordStrengthMeter::changeEvent(QEvent* event) {
+    // A theme change is no change of strength: the empty bars take the new border colour at
+    // once instead of keeping the old theme's.
+    if (event->type() == QEvent::PaletteChange && change_) recolour();
+    QWidget::changeEvent(event);
+}
+
 void PasswordStrengthMeter::paintBars() {
     for (int i = 0; i < 3; ++i) {
         bars_[i]->setStyleSheet(

@@ -36,8 +36,13 @@ class PasswordStrengthMeter : public QWidget {
     // The bars' change to a new strength (150 ms at the motion level in force).
     QVariantAnimation* barChange() const { return change_; }
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     void apply();
+    // The bars at once in the colours of the theme now in force.
+    void recolour();
     void paintBars();
 
     PasswordStrength strength_;

@@ -3,13 +3,16 @@
 // links and the Google hook.
 #include "services/account/sign_in_screen.h"
 
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QUrlQuery>
 
 #include "account_fixture.h"
 #include "framework/media_settings.h"
 #include "framework/theme.h"
+#include "services/account/account_icon.h"
 #include "services/account/account_motion.h"
 #include "services/account/auth_buttons.h"
 #include "services/account/auth_notice_banner.h"
@@ -459,5 +462,76 @@ TEST_F(SignInScreenTest, AThemeChangeWhileOpenRecoloursItsTexts) {
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(paintsColour(help, palette.mutedText))
             << palette.mutedText.name().toStdString();
+    }
+}
+
+// The "or with e-mail" divider, the strength meter's empty bars and the password toggle's eye
+// follow a theme change made while the page is open, as the texts do: light lines and bars on the
+// dark card would stand out as bright stripes.
+TEST_F(SignInScreenTest, AThemeChangeWhileOpenRecoloursTheDividerTheEmptyStrengthBarsAndTheEye) {
+    framework::ThemeHost* theme = framework::themeHostOf(screen);
+    if (!theme) {
+        theme = framework::overrideTheme(
+            window.get(), framework::ThemeData::fromPalette(framework::Brightness::light));
+    }
+    auto* registration = find<QAbstractButton>(QStringLiteral("auth-tab-1"));
+    ASSERT_NE(registration, nullptr);
+    QTest::mouseClick(registration, Qt::LeftButton);
+    pumpTurns(20);
+    QLineEdit* password = field(QStringLiteral("register-password"))->input();
+    password->setFocus();
+    QTest::keyClicks(password, QStringLiteral("abcdefg1"));
+    pumpTurns(4);
+    auto* meter = find<PasswordStrengthMeter>(QStringLiteral("register-password-strength"));
+    ASSERT_NE(meter, nullptr);
+    ASSERT_EQ(meter->strength(), PasswordStrength::fair) << "two bars filled, one empty";
+    auto* divider = find<QWidget>(QStringLiteral("auth-or-divider"));
+    ASSERT_NE(divider, nullptr);
+
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               12;
+    };
+    const auto middlePixel = [](QWidget* w) {
+        const QImage drawn = w->grab().toImage();
+        return drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+    };
+    for (const framework::Brightness brightness :
+         {framework::Brightness::dark, framework::Brightness::light, framework::Brightness::dark}) {
+        SCOPED_TRACE(brightness == framework::Brightness::dark ? "dark" : "light");
+        theme->setData(framework::ThemeData::fromPalette(brightness));
+        pumpTurns(4);
+        const framework::AppPalette& palette = framework::AppPalette::forBrightness(brightness);
+
+        int lines = 0;
+        for (QFrame* part : divider->findChildren<QFrame*>()) {
+            if (qobject_cast<QLabel*>(part)) continue;
+            ++lines;
+            const QColor drawn = middlePixel(part);
+            EXPECT_TRUE(near(drawn, palette.border))
+                << "divider line " << drawn.name().toStdString() << " against "
+                << palette.border.name().toStdString();
+        }
+        EXPECT_EQ(lines, 2);
+        auto* words = divider->findChild<QLabel*>();
+        ASSERT_NE(words, nullptr);
+        EXPECT_TRUE(paintsColour(words, palette.mutedText))
+            << palette.mutedText.name().toStdString();
+
+        EXPECT_TRUE(near(meter->barColour(2), palette.border))
+            << "empty bar " << meter->barColour(2).name().toStdString();
+        auto* emptyBar = meter->findChild<QWidget*>(QStringLiteral("strength-bar-2"));
+        ASSERT_NE(emptyBar, nullptr);
+        EXPECT_TRUE(near(middlePixel(emptyBar), palette.border))
+            << middlePixel(emptyBar).name().toStdString();
+        EXPECT_TRUE(near(meter->barColour(0), meter->strengthColour()));
+
+        // The eye of the password toggle is drawn in the muted colour of the theme in force.
+        auto* toggle = find<QWidget>(QStringLiteral("register-password-toggle"));
+        ASSERT_NE(toggle, nullptr);
+        auto* eye = toggle->findChild<AccountIcon*>();
+        ASSERT_NE(eye, nullptr);
+        EXPECT_EQ(eye->colour(), palette.mutedText) << eye->colour().name().toStdString();
     }
 }
