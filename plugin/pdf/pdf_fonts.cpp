@@ -20,9 +20,6 @@ constexpr const char* kFontFiles[kPdfFontSlotCount] = {
     "QuillmarkLatin-Regular.ttf",
 };
 
-// Font files larger than this are not fonts we ship.
-constexpr long kMaxFontFileBytes = 64L * 1024 * 1024;
-
 // Characters that may stay in the font of the character before them, so that marks, joiners
 // and punctuation do not break a run in two fonts.
 bool inKeepSet(uint32_t cp, hb_unicode_general_category_t category) {
@@ -119,7 +116,7 @@ std::vector<uint8_t> readFileBytes(const std::string& path) {
     if (file == nullptr) return bytes;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
-        if (size > 0 && size <= kMaxFontFileBytes && std::fseek(file, 0, SEEK_SET) == 0) {
+        if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
             bytes.resize(static_cast<size_t>(size));
             if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
         }

@@ -453,7 +453,7 @@ void WorkspaceSettingsPanel::Impl::buildLabelSection(QVBoxLayout* column) {
                              s.annotationGlobalColor = kDefaultLabelColor;
                              s.plotInteriorFontFamily = "SolaimanLipi";
                          });
-                         workspace.showSuccess("Global label style reset হয়েছে।");
+                         workspace.showToast("Global label style reset হয়েছে।");
                      }));
     label->addWidget(reset, 0, Qt::AlignLeft);
     label->addWidget(
@@ -487,7 +487,7 @@ void WorkspaceSettingsPanel::Impl::buildLineAndRoadSections(QVBoxLayout* column)
                              s.mainLineColor = kDefaultLineColor;
                              s.subPlotLineColor = kDefaultLineColor;
                          });
-                         workspace.showSuccess("মূল ও সাব-প্লটের line color লাল করা হয়েছে।");
+                         workspace.showToast("মূল ও সাব-প্লটের line color লাল করা হয়েছে।");
                      }));
     lines->addWidget(reset, 0, Qt::AlignLeft);
 
@@ -511,8 +511,8 @@ void WorkspaceSettingsPanel::Impl::buildLineAndRoadSections(QVBoxLayout* column)
         [this] { return settings().defaultRoadDisplayMode; },
         [this](const std::string& mode) {
             update([mode](WorkspaceSettings& s) { s.defaultRoadDisplayMode = mode; });
-            workspace.showSuccess(std::string(mode == "guided" ? "Guided Road View" : "Road View") +
-                                  " default হিসেবে সংরক্ষিত হয়েছে।");
+            workspace.showToast(std::string(mode == "guided" ? "Guided Road View" : "Road View") +
+                                " default হিসেবে সংরক্ষিত হয়েছে।");
         }));
 }
 

@@ -236,5 +236,27 @@ TEST(PdfFontFiles, MissingFontsAreReplacedAndNoneMeansNoSet) {
     }
 }
 
+// A font file is read whole, whatever its size: a large font is a font, not a missing one.
+TEST(PdfFontFiles, AFontFileIsReadWholeWhateverItsSize) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("large.ttf"));
+    constexpr qint64 kSize = (qint64{64} << 20) + 1;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write("OTTO", 4) == 4);
+        ASSERT_TRUE(file.resize(kSize));  // sparse: the middle reads as zeros
+        ASSERT_TRUE(file.seek(kSize - 1));
+        ASSERT_TRUE(file.write("!", 1) == 1);
+    }
+    const std::vector<uint8_t> bytes = readFileBytes(path.toStdString());
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kSize));
+    EXPECT_EQ(bytes.front(), 'O');
+    EXPECT_EQ(bytes[kSize / 2], 0);
+    EXPECT_EQ(bytes.back(), '!');
+    EXPECT_TRUE(readFileBytes(dir.filePath(QStringLiteral("absent.ttf")).toStdString()).empty());
+}
+
 }  // namespace
 }  // namespace quillmark

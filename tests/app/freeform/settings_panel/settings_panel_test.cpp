@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QSlider>
@@ -387,6 +388,48 @@ TEST_F(SettingsPanelTest, TheLockChipsFlipTheLocksWithTheirToasts) {
         EXPECT_TRUE(checked(c.key));
         EXPECT_EQ(lastToast(), c.locked);
         EXPECT_EQ(control(c.key)->height(), 42);
+    }
+}
+
+// Every message of the panel is a plain information toast, except the refusal to drop the last
+// area unit, which is an error; none of them is a success toast.
+TEST_F(SettingsPanelTest, EachToastHasItsKind) {
+    struct Case {
+        const char* key;
+        const char* toast;
+        ToastKind kind;
+    };
+    const Case cases[] = {
+        {"scale-mode-fixed", "জুম করলেও লেখার screen size একই থাকবে।", ToastKind::info},
+        {"plot-font-SolaimanLipi", "প্লটের ভিতরের font: SolaimanLipi", ToastKind::info},
+        {"label-style-reset", "Global label style reset হয়েছে।", ToastKind::info},
+        {"line-color-reset", "মূল ও সাব-প্লটের line color লাল করা হয়েছে।", ToastKind::info},
+        {"road-default-guided", "Guided Road View default হিসেবে সংরক্ষিত হয়েছে।", ToastKind::info},
+        {"road-default-road", "Road View default হিসেবে সংরক্ষিত হয়েছে।", ToastKind::info},
+        {"switch-auto-boundary-dimension", "BO Auto Dimension চালু হয়েছে।", ToastKind::info},
+        {"point-view-hidden", "Point View বন্ধ করা হয়েছে।", ToastKind::info},
+        {"switch-point-names", "Point-এর ছোট নাম দেখানো হবে।", ToastKind::info},
+        {"area-mode-multiple", nullptr, ToastKind::info},
+        {"main-unit-decimal", "কমপক্ষে একটি ক্ষেত্রফল একক নির্বাচন রাখুন।", ToastKind::error},
+    };
+    // Tall enough for every section, as the sheet's scroll area gives it.
+    panel->window()->resize(520, panel->sizeHint().height());
+    panel->resize(520, panel->sizeHint().height());
+    QApplication::processEvents();
+    for (const Case& c : cases) {
+        QWidget* target = control<QWidget>(QString::fromUtf8(c.key));
+        ASSERT_NE(target, nullptr) << c.key;
+        ASSERT_FALSE(target->rect().isEmpty()) << c.key;
+        const std::size_t before = workspace->toasts().size();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        if (!c.toast) {
+            EXPECT_EQ(workspace->toasts().size(), before) << c.key;
+            continue;
+        }
+        ASSERT_EQ(workspace->toasts().size(), before + 1) << c.key;
+        ToastKind kind = ToastKind::success;
+        EXPECT_EQ(lastToast(&kind), c.toast) << c.key;
+        EXPECT_EQ(kind, c.kind) << c.key;
     }
 }
 
