@@ -214,11 +214,13 @@ void AreaTargetPanel::rebuild() {
         framework::setKey(b, key);
         const bool on = smart_ == smart;
         b->setProperty("selected", on);
+        // Side padding kept small: both chips must fit their whole labels side by side in the
+        // measurement dialog, which is only 340 wide.
         b->setStyleSheet(
             on ? QStringLiteral("background: #166534; color: white; "
-                                "border-radius: 14px; padding: 4px 12px;")
+                                "border-radius: 14px; padding: 4px 8px;")
                : QStringLiteral("background: white; color: #166534; border: 1px "
-                                "solid #166534; border-radius: 14px; padding: 4px 12px;"));
+                                "solid #166534; border-radius: 14px; padding: 4px 8px;"));
         connect(b, &QPushButton::clicked, this, [this, smart] { setSmartMode(smart); });
         chips->addWidget(b);
     };

@@ -6,6 +6,7 @@
 #include <any>
 #include <cmath>
 
+#include "freeform/assembly/step_bars_install.h"
 #include "freeform/choice/curve_type_chooser.h"
 #include "freeform/prompts/workspace_text_prompt.h"
 #include "prompt_fixture.h"
@@ -301,6 +302,30 @@ TEST_F(MeasurementPromptTest, NoCurvedSideButtonWithoutTheCurveSettingsCommand) 
     EXPECT_EQ(control("measure-add-curve"), nullptr);
     press("measure-close");
     finish(answer);
+}
+
+// The target panel as the program fills the dialog: its two mode chips sit side by side in the
+// narrow dialog, and each gets the width its whole label needs.
+TEST_F(MeasurementPromptTest, TargetModeChipsShowTheirWholeLabels) {
+    freeform::installPlotAdjustment();
+    loadQuadrilateral("ft", {{"side_0", 30}, {"side_1", 40}, {"side_2", 30}, {"side_3", 40}},
+                      "average", std::string("pattern"));
+    ws().applyChange([](freeform::ProjectDocument& d) { d.manualDiagonalConfirmed = true; },
+                     false);
+    auto answer = open("side_0");
+    ASSERT_TRUE(dialogOpen());
+    press("measure-target-toggle");
+    for (const char* key : {"measure-target-mode-smart", "measure-target-mode-selected"}) {
+        SCOPED_TRACE(key);
+        auto* chip = control<QPushButton>(QString::fromUtf8(key));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_GE(chip->width(), chip->sizeHint().width());
+    }
+    EXPECT_EQ(control<QPushButton>("measure-target-mode-smart")->text(),
+              QStringLiteral("Smart Recommendation"));
+    press("measure-close");
+    EXPECT_FALSE(finish(answer));
+    freeform::installMeasurementPromptServices({});
 }
 
 TEST_F(MeasurementPromptTest, CompletePlotShowsPreviewAndTargetThatFillTheEntry) {
