@@ -43,6 +43,7 @@ void DragScrollArea::setDragging(bool dragging) {
 
 void DragScrollArea::endPointer() {
     setDragging(false);
+    tracking_ = false;
     panning_ = false;
     area_.clear();
     pressed_.clear();
@@ -66,12 +67,14 @@ bool DragScrollArea::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            // Only the primary button of a mouse, with no other button held, grabs.
-            const bool grab = fromMouse(mouse) && mouse->button() == Qt::LeftButton &&
-                              mouse->buttons() == Qt::LeftButton;
+            // Every pointer kind (mouse, touch, pen, touch pad) pulls the view along with its
+            // primary button alone; only the mouse shows the grabbing cursor while it does.
+            const bool primaryAlone =
+                mouse->button() == Qt::LeftButton && mouse->buttons() == Qt::LeftButton;
             endPointer();
-            setDragging(grab);
-            if (grab && watched->isWidgetType()) {
+            setDragging(primaryAlone && fromMouse(mouse));
+            tracking_ = primaryAlone;
+            if (tracking_ && watched->isWidgetType()) {
                 pressed_ = static_cast<QWidget*>(watched);
                 area_ = scrollAreaAt(pressed_);
                 pressAt_ = mouse->globalPosition().toPoint();
@@ -80,7 +83,7 @@ bool DragScrollArea::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseMove: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (!dragging_ || !area_ || !(mouse->buttons() & Qt::LeftButton)) break;
+            if (!tracking_ || !area_ || !(mouse->buttons() & Qt::LeftButton)) break;
             const QPoint moved = mouse->globalPosition().toPoint() - pressAt_;
             if (!panning_) {
                 if (moved.manhattanLength() < QApplication::startDragDistance()) break;
@@ -108,7 +111,7 @@ bool DragScrollArea::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (cancelling_ || mouse->button() != Qt::LeftButton || !dragging_) break;
+            if (cancelling_ || mouse->button() != Qt::LeftButton || !tracking_) break;
             const bool wasPanning = panning_;
             endPointer();
             // The drag's own end is not a click on anything.

@@ -1,8 +1,9 @@
 #pragma once
-// Lets the user scroll what it holds by dragging with the mouse as well as by touch: a press of
-// the primary mouse button alone and a move past the drag distance pull the nearest scrolling
-// view under the pointer along. The region shows the "grab" cursor, and "grabbing" while the
-// primary button is held; controls inside that set their own cursor keep it. A press that
+// Lets the user scroll what it holds by dragging with any pointer, the mouse included: a press of
+// the primary button alone (of a mouse, a touch screen, a pen or a touch pad) and a move past the
+// drag distance pull the nearest scrolling view under the pointer along. The region shows the
+// "grab" cursor, and "grabbing" while the primary mouse button is held; controls inside that set
+// their own cursor keep it. A press that
 // turns into a drag does not count as a click on the control it began on; a press without a
 // move still does.
 //
@@ -39,6 +40,8 @@ class DragScrollArea : public QWidget {
 
     QPointer<QWidget> child_;
     bool dragging_ = false;
+    // A press of the primary button alone, of any pointer kind, is down: a move may pan.
+    bool tracking_ = false;
     bool panning_ = false;
     // The drag is letting go of the control it began on; that release is not the drag's end.
     bool cancelling_ = false;

@@ -87,7 +87,8 @@ void LandMeasureState::startUp(const std::optional<std::string>& folder) {
         if (!message && untouched) document_ = std::move(imported);
         if (!message && document_.phase == LandPhase::drawing && document_.points.empty())
             message = kLandPlaceCornersMessage;
-        document_.fromFreeform = true;
+        // The plot goes back to the divider only when a divider waits for it.
+        document_.fromFreeform = start_.openedByFreeform;
     } else {
         LandStartUp start = startLandMeasure(folder, start_.openedByFreeform);
         if (untouched) document_ = std::move(start.document);

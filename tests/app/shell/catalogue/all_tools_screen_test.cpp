@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "catalogue_fixture.h"
@@ -27,7 +29,8 @@ using testing::statusWith;
 using testing::tap;
 
 struct PageFixture {
-    explicit PageFixture(bool wide) : window(QSize(wide ? 1200 : 700, 800)) {
+    explicit PageFixture(bool wide, int width = 0)
+        : window(QSize(width > 0 ? width : (wide ? 1200 : 700), 800)) {
         AllToolsEnvironment env;
         env.isWide = [wide](const QWidget*) { return wide; };
         env.status = &status;
@@ -271,6 +274,44 @@ TEST(SquareGrid, KeepsCellsSquareAndAtMostTheMaximumWide) {
         std::unique_ptr<SquareGrid> grid(SquareGrid::withMaxCell(190, 12));
         EXPECT_EQ(grid->columnsFor(c.width), c.columns) << c.width;
     }
+}
+
+// A finger on a touch screen pulls the chips row along as the mouse does; the chip it began on
+// is not chosen by the drag, and the grabbing cursor never shows.
+TEST(AllToolsScreen, NarrowChipsRowScrollsByTouchDrag) {
+    PageFixture page(false, 320);
+    auto* chips = page.visible<QScrollArea>(QStringLiteral("tools-category-chips"));
+    ASSERT_NE(chips, nullptr);
+    auto* drag = qobject_cast<DragScrollArea*>(chips->parentWidget());
+    ASSERT_NE(drag, nullptr);
+    QScrollBar* bar = chips->horizontalScrollBar();
+    ASSERT_GE(bar->maximum(), 60) << "the chips must overflow the row";
+    ASSERT_EQ(bar->value(), 0);
+    const QString group = testing::fixtureCatalogue().front().title;
+    QWidget* chip = page.visible<QWidget>(QStringLiteral("tools-chip-") + group);
+    ASSERT_NE(chip, nullptr);
+    QWidget* window = page.screen->window();
+    const QPoint start = chip->mapTo(window, chip->rect().center());
+    static QPointingDevice* finger = QTest::createTouchDevice();
+    QTest::touchEvent(window, finger).press(0, start, window);
+    pumpTurns();
+    EXPECT_FALSE(drag->dragging());
+    QTest::touchEvent(window, finger).move(0, start - QPoint(20, 0), window);
+    QTest::touchEvent(window, finger).move(0, start - QPoint(60, 0), window);
+    pumpTurns();
+    EXPECT_EQ(bar->value(), 60);
+    EXPECT_NE(drag->cursor().shape(), Qt::ClosedHandCursor);
+    QTest::touchEvent(window, finger).release(0, start - QPoint(60, 0), window);
+    pumpTurns(3);
+    EXPECT_EQ(bar->value(), 60);
+    EXPECT_FALSE(page.screen->category().has_value());
+
+    // A tap without a move still chooses the chip.
+    const QPoint at = chip->mapTo(window, chip->rect().center());
+    QTest::touchEvent(window, finger).press(0, at, window);
+    QTest::touchEvent(window, finger).release(0, at, window);
+    pumpTurns(3);
+    EXPECT_EQ(page.screen->category(), std::optional<QString>(group));
 }
 
 }  // namespace

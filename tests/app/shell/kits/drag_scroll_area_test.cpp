@@ -133,6 +133,70 @@ TEST(DragScrollArea, DraggingScrollsTheViewUnderThePointerWithoutAClick) {
     EXPECT_EQ(bar->value(), start + 120);
 }
 
+// Touch screens and pens reach the widgets as the primary button of a pointer of their own
+// kind: their drags scroll the view too, only the grabbing cursor stays the mouse's.
+TEST(DragScrollArea, TouchAndPenDragsScrollTheViewWithoutTheGrabbingCursor) {
+    struct Kind {
+        const char* name;
+        QInputDevice::DeviceType type;
+        QPointingDevice::PointerType pointer;
+    };
+    const Kind kinds[] = {
+        {"touch screen", QInputDevice::DeviceType::TouchScreen,
+         QPointingDevice::PointerType::Finger},
+        {"stylus", QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen},
+        {"inverted stylus", QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser},
+        {"touch pad", QInputDevice::DeviceType::TouchPad, QPointingDevice::PointerType::Finger},
+    };
+    qint64 id = 5000;
+    for (const Kind& kind : kinds) {
+        DragWindow w;
+        auto device = std::make_unique<QPointingDevice>(QString::fromLatin1(kind.name), ++id,
+                                                        kind.type, kind.pointer,
+                                                        QInputDevice::Capability::Position, 1, 0);
+        QScrollBar* bar = w.view->horizontalScrollBar();
+        QPushButton* chip = w.buttons[2];
+        const QPoint press = chip->mapToGlobal(QPoint(60, 20));
+        w.sendAt(chip, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton,
+                 device.get());
+        EXPECT_FALSE(w.area->dragging()) << kind.name;
+        EXPECT_EQ(w.area->cursor().shape(), Qt::OpenHandCursor) << kind.name;
+        const int start = bar->value();
+        w.sendAt(chip, QEvent::MouseMove, press + QPoint(-150, 2), Qt::NoButton, Qt::LeftButton,
+                 device.get());
+        EXPECT_TRUE(w.area->panning()) << kind.name;
+        EXPECT_EQ(bar->value(), start + 150) << kind.name;
+        EXPECT_EQ(w.area->cursor().shape(), Qt::OpenHandCursor) << kind.name;
+        w.sendAt(chip, QEvent::MouseButtonRelease, press + QPoint(-150, 2), Qt::LeftButton,
+                 Qt::NoButton, device.get());
+        EXPECT_FALSE(w.area->panning()) << kind.name;
+        EXPECT_TRUE(w.clicked.empty()) << kind.name;
+        EXPECT_EQ(bar->value(), start + 150) << kind.name;
+
+        // A tap without a move still clicks.
+        w.send(chip, QEvent::MouseButtonPress, {50, 20}, Qt::LeftButton, Qt::LeftButton,
+               device.get());
+        w.send(chip, QEvent::MouseButtonRelease, {50, 20}, Qt::LeftButton, Qt::NoButton,
+               device.get());
+        EXPECT_EQ(w.clicked, std::vector<int>{2}) << kind.name;
+    }
+}
+
+// A secondary-button drag is no scroll: the control under it keeps its own use of the press.
+TEST(DragScrollArea, ASecondaryButtonDragLeavesTheViewWhereItIs) {
+    DragWindow w;
+    QScrollBar* bar = w.view->horizontalScrollBar();
+    QPushButton* chip = w.buttons[2];
+    const QPoint press = chip->mapToGlobal(QPoint(60, 20));
+    w.sendAt(chip, QEvent::MouseButtonPress, press, Qt::RightButton, Qt::RightButton);
+    const int start = bar->value();
+    w.sendAt(chip, QEvent::MouseMove, press + QPoint(-150, 2), Qt::NoButton, Qt::RightButton);
+    EXPECT_FALSE(w.area->panning());
+    EXPECT_EQ(bar->value(), start);
+    w.sendAt(chip, QEvent::MouseButtonRelease, press + QPoint(-150, 2), Qt::RightButton,
+             Qt::NoButton);
+}
+
 TEST(DragScrollArea, ControlsAddedLaterAreWatchedToo) {
     DragWindow w;
     auto* late = new QPushButton(QStringLiteral("নতুন"), w.view->widget());

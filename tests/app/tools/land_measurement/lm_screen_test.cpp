@@ -398,6 +398,31 @@ TEST(LandMeasureScreen, AFreeformAnswerIsTakenOnlyWhenItsImportSucceeds) {
     }
 }
 
+// A Freeform answer brought by a screen that no divider waits for: the plot it makes is sent on
+// to a divider of its own, never handed back into nothing, whether the import succeeded or not.
+TEST(LandMeasureScreen, AFreeformAnswerHandsBackOnlyWhenTheDividerWaits) {
+    struct Case {
+        bool dividerWaits;
+        std::optional<std::string> message;
+    };
+    for (const Case& c :
+         {Case{true, std::nullopt}, Case{false, std::nullopt},
+          Case{true, std::string("আমদানি ব্যর্থ")}, Case{false, std::string("আমদানি ব্যর্থ")}}) {
+        SCOPED_TRACE(c.dividerWaits);
+        SCOPED_TRACE(c.message.value_or("imported"));
+        LandMeasureStart start;
+        start.openedByFreeform = c.dividerWaits;
+        start.importFreeformAnswer = [c](LandMeasureState&, LandMeasureDocument& fresh) {
+            fresh.points = {{0, 0}, {50, 0}, {20, 40}};
+            return c.message;
+        };
+        LandScreenPage page(true, {}, start);
+        const LandMeasureState& s = *page.state;
+        EXPECT_EQ(s.document().fromFreeform, c.dividerWaits);
+        EXPECT_EQ(page.state->autosave().lastWrittenText(), landMeasureText(s.document()));
+    }
+}
+
 TEST(LandMeasureScreen, HelpOpensTheHowToSheetWithItsFourTexts) {
     LandScreenPage page(false);
     page.state->showHowTo();
