@@ -7,12 +7,14 @@
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
+#include "framework/modal_route.h"
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/survey/survey_point_names.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/panel_controls.h"
 #include "survey_points/auto_plot_preview.h"
 #include "survey_points/survey_point_file.h"
 
@@ -21,6 +23,32 @@ namespace {
 
 QString u(const char* text) {
     return QString::fromUtf8(text);
+}
+
+// The answer buttons are the divider's own filled and outlined buttons: the workspace's dialog
+// card carries none of the kit dialogs' button looks, so kit answer buttons showed as plain ones.
+void keepWholeLabel(QPushButton* button) {
+    QSizePolicy policy = button->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Minimum);
+    button->setSizePolicy(policy);
+}
+
+QPushButton* filledAnswer(const char* key, const QString& label, std::any answer,
+                          const QIcon& icon = {}) {
+    auto* button = new kit::FilledActionButton(QString::fromLatin1(key), label, {}, icon);
+    // Each answer keeps its label on one line: never narrower than the label in the card's font.
+    keepWholeLabel(button);
+    button->setOnPressed(
+        [button, answer = std::move(answer)] { framework::closeModal(button, answer); });
+    return button;
+}
+
+QPushButton* outlinedAnswer(const char* key, const QString& label, std::any answer) {
+    auto* button = new kit::OutlineActionButton(QString::fromLatin1(key), label, {});
+    keepWholeLabel(button);
+    button->setOnPressed(
+        [button, answer = std::move(answer)] { framework::closeModal(button, answer); });
+    return button;
 }
 
 QWidget* questionBody(bool hasCandidates, int pointCount) {
@@ -34,16 +62,10 @@ QWidget* questionBody(bool hasCandidates, int pointCount) {
     framework::setKey(message, QStringLiteral("autoplot-message"));
     column->addWidget(message);
     auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    QPushButton* manual =
-        dialogAnswerButton(u("নিজে প্লট তৈরি"), std::string("manual"), DialogButtonKind::outlined);
-    framework::setKey(manual, QStringLiteral("autoplot-manual"));
-    buttons->addWidget(manual);
+    buttons->addWidget(
+        outlinedAnswer("autoplot-manual", u("নিজে প্লট তৈরি"), std::string("manual")), 1);
     if (hasCandidates) {
-        QPushButton* automatic =
-            dialogAnswerButton(u("অটো প্লট তৈরি"), std::string("auto"), DialogButtonKind::filled);
-        framework::setKey(automatic, QStringLiteral("autoplot-auto"));
-        buttons->addWidget(automatic);
+        buttons->addWidget(filledAnswer("autoplot-auto", u("অটো প্লট তৈরি"), std::string("auto")), 1);
     }
     column->addLayout(buttons);
     return body;
@@ -101,14 +123,10 @@ QWidget* wrongFileBody(const std::string& fileName, const std::string& detail) {
     column->addWidget(hint);
 
     auto* buttons = new QHBoxLayout();
-    QPushButton* close = dialogAnswerButton(u("বন্ধ করুন"), false, DialogButtonKind::outlined);
-    framework::setKey(close, QStringLiteral("survey-wrong-close"));
-    QPushButton* retry = dialogAnswerButton(u("অন্য ফাইল বাছুন"), true, DialogButtonKind::filled);
-    retry->setIcon(namedFontIcon("folder_open", Qt::white, 18));
-    retry->setIconSize(QSize(18, 18));
-    framework::setKey(retry, QStringLiteral("survey-wrong-retry"));
-    buttons->addWidget(retry, 1);
-    buttons->addWidget(close, 1);
+    buttons->addWidget(filledAnswer("survey-wrong-retry", u("অন্য ফাইল বাছুন"), true,
+                                    namedFontIcon("folder_open", Qt::white, 18)),
+                       1);
+    buttons->addWidget(outlinedAnswer("survey-wrong-close", u("বন্ধ করুন"), false), 1);
     column->addLayout(buttons);
     return body;
 }

@@ -71,9 +71,10 @@ void loadMapScaleInput(MapUnderlayState& underlay, const MapLayer& layer) {
 
 void openMapScaleStep(MapUnderlayState& underlay, FreeformWorkspace& workspace,
                       const MapLayer& layer) {
-    // A two-point calibration under way is left to go on: it names the layer it calibrates,
-    // which need not be this one, and its own card ends it.
+    // The scale step starts the layer's setup afresh: a pending scale entry and a two-point
+    // calibration under way (of this layer or another) end here, their card with them.
     underlay.pendingScaleEntry.reset();
+    underlay.calibration.reset();
     underlay.editedLayerId = layer.id;
     underlay.stage = SetupStage::scale;
     underlay.autoCalibrated = layer.calibration && layer.calibration->mode == "printed-scale";

@@ -128,8 +128,8 @@ const MapLayer* activeMapLayer(const MapUnderlayState& underlay, const ProjectDo
 bool isPdfLayer(const MapLayer& layer);
 // Fills the scale form from the layer's stored scale input and resolution.
 void loadMapScaleInput(MapUnderlayState& underlay, const MapLayer& layer);
-// Opens the scale step of `layer`: drops a pending scale entry, remembers whether the layer was
-// calibrated from its printed scale and loads the scale form; a calibration run goes on.
+// Opens the scale step of `layer`: drops a pending scale entry and any calibration run,
+// remembers whether the layer was calibrated from its printed scale and loads the scale form.
 void openMapScaleStep(MapUnderlayState& underlay, FreeformWorkspace& workspace,
                       const MapLayer& layer);
 // Opens the scale step of the active layer; nothing without a layer.

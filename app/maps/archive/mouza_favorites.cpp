@@ -47,9 +47,6 @@ std::string mouzaServiceBaseOf(const std::string& webHost) {
 std::string mouzaServiceErrorText(const std::string& body, int status) {
     const Json decoded = parseJsonLimited<Json>(body, nullptr, false);
     if (decoded.is_object()) {
-        // The service answers "No route…" for an endpoint it has not switched on; the user is
-        // told the feature is not available yet instead of the service's own English text.
-        if (textAt(decoded, "code") == "rest_no_route") return kArchiveFeatureOffMessage;
         const std::string message = textAt(decoded, "message");
         if (!message.empty()) return message;
     }

@@ -41,8 +41,6 @@ std::string mouzaServiceBaseOf(const std::string& webHost);
 // The body's "message" when `body` is an object whose "message" is a non-empty text, else
 // "সার্ভারে সমস্যা হয়েছে (HTTP <status>)". `body` is JSON text (anything else counts as no object).
 std::string mouzaServiceErrorText(const std::string& body, int status);
-// The text of an error reply whose code is "rest_no_route": the endpoint is not enabled.
-inline constexpr const char* kArchiveFeatureOffMessage = "এই সুবিধাটি এখনও চালু হয়নি";
 
 // A reply body as UTF-8: decoded by the character set its content type names, Latin-1 when it
 // names none (or one this platform does not know).

@@ -258,9 +258,9 @@ TEST(FinishCalibration, ACalibrationGoesOnToTracingACheckBackToTheScaleStep) {
 }
 
 // Going back to the scale step while the second of two maps is being calibrated opens the scale
-// step of the map that step belongs to and lets the calibration go on: its distance calibrates the
-// map whose points were picked, never the one whose scale step is open.
-TEST(ReopenedScaleStep, ACalibrationUnderWayStillCalibratesItsOwnMap) {
+// step of the map that step belongs to and ends the calibration: its two points are dropped, no
+// distance can be given for them any more, and neither map is changed.
+TEST(ReopenedScaleStep, EndsACalibrationUnderWay) {
     CalibrationHarness h;
     h.addLayer("map-a", placementOf(0, 0, 1000, 800));
     h.addLayer("map-b", placementOf(2000, 0, 1000, 800));
@@ -272,6 +272,7 @@ TEST(ReopenedScaleStep, ACalibrationUnderWayStillCalibratesItsOwnMap) {
         false);
     h.ws().setPhase(FreeformWorkflow::drawing);
     const MapLayer a = h.layer(0);
+    const MapLayer b = h.layer(1);
     calibrateLayer(h.ws(), h.layer(1));
     h.tap(2100, 100);
     h.tap(2430, 100);
@@ -281,16 +282,12 @@ TEST(ReopenedScaleStep, ACalibrationUnderWayStillCalibratesItsOwnMap) {
     EXPECT_EQ(h.underlay().stage, SetupStage::scale);
     EXPECT_EQ(h.underlay().editedLayerId, std::optional<std::string>("map-a"));
     EXPECT_TRUE(h.underlay().autoCalibrated);
-    ASSERT_TRUE(h.underlay().calibration.has_value());
-    EXPECT_EQ(h.underlay().calibration->layerId, "map-b");
-    EXPECT_EQ(h.underlay().calibration->phase, CalPhase::readyDistance);
-    EXPECT_EQ(h.toolId(), std::optional<std::string>(kMapCalibrationTool));
+    EXPECT_FALSE(h.underlay().calibration.has_value());
 
     enterCalibrationDistance(h.ws());
-    ASSERT_TRUE(applyKnownDistance(h.ws(), 660, 0));
-    ASSERT_TRUE(h.layer(1).calibration.has_value());
-    EXPECT_EQ(h.layer(1).calibration->mode, "two-point");
-    EXPECT_DOUBLE_EQ(h.layer(1).placement->width, 2000);
+    EXPECT_FALSE(applyKnownDistance(h.ws(), 660, 0));
+    EXPECT_FALSE(h.layer(1).calibration.has_value());
+    EXPECT_DOUBLE_EQ(h.layer(1).placement->width, b.placement->width);
     // The map whose scale step is open is as it was.
     EXPECT_EQ(h.layer(0).calibration->mode, "printed-scale");
     EXPECT_DOUBLE_EQ(h.layer(0).placement->x, a.placement->x);

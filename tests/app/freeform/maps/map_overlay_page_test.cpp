@@ -92,9 +92,9 @@ TEST_F(MapOverlayPage, TheMapCardsShareOneOverlayThatLeavesTheCanvasItsInput) {
 }
 
 // Going back to the scale step of the calibrated map while the second map's two points are
-// placed shows the scale step's card under the calibration card, which keeps its points and
-// still takes the distance for the map they were placed on.
-TEST_F(MapOverlayPage, TheCalibrationCardStaysOverTheReopenedScaleStep) {
+// placed ends that calibration: its card goes, the scale step's card shows alone and takes the
+// presses where the calibration card was.
+TEST_F(MapOverlayPage, TheReopenedScaleStepEndsTheCalibrationAndItsCard) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     for (const char* id : {"map-a", "map-b"}) {
         MapLayer layer;
@@ -126,25 +126,23 @@ TEST_F(MapOverlayPage, TheCalibrationCardStaysOverTheReopenedScaleStep) {
     MapUnderlayState& underlay = mapUnderlayOf(*ws);
     ASSERT_TRUE(underlay.calibration.has_value());
     ASSERT_EQ(underlay.calibration->phase, CalPhase::readyDistance);
+    QWidget* window = canvas->window();
+    auto* calibration = findShown<QWidget>(QStringLiteral("map-calibration-scroll"));
+    ASSERT_NE(calibration, nullptr);
+    const QPoint where = calibration->mapTo(window, calibration->rect().center());
 
     reopenMapScaleStep(underlay, *ws);
     ASSERT_TRUE(becomes("map-setup-scroll", true));
     EXPECT_EQ(underlay.editedLayerId, std::optional<std::string>("map-a"));
-    ASSERT_TRUE(underlay.calibration.has_value());
-    EXPECT_EQ(underlay.calibration->layerId, "map-b");
+    EXPECT_FALSE(underlay.calibration.has_value());
+    EXPECT_TRUE(becomes("map-calibration-scroll", false));
     auto* setup = findShown<QWidget>(QStringLiteral("map-setup-scroll"));
-    auto* calibration = findShown<QWidget>(QStringLiteral("map-calibration-scroll"));
     ASSERT_NE(setup, nullptr);
-    ASSERT_NE(calibration, nullptr);
-    // The calibration card is the one on top where the two cards meet.
-    QWidget* window = canvas->window();
-    const QPoint meeting = calibration->mapTo(window, calibration->rect().center());
-    ASSERT_TRUE(QRect(setup->mapTo(window, QPoint(0, 0)), setup->size()).contains(meeting));
-    QWidget* hit = window->childAt(meeting);
-    EXPECT_TRUE(hit == calibration || calibration->isAncestorOf(hit))
+    ASSERT_TRUE(QRect(setup->mapTo(window, QPoint(0, 0)), setup->size()).contains(where));
+    QWidget* hit = window->childAt(where);
+    EXPECT_TRUE(hit == setup || setup->isAncestorOf(hit))
         << (hit ? framework::keyOf(hit).toStdString() : std::string("nothing"));
-    const QString shots = qEnvironmentVariable("QM_SHOT_DIR");
-    if (!shots.isEmpty()) window->grab().save(shots + "/freeform-scale-step-under-calibration.png");
+    EXPECT_FALSE(ws->document().mapDocuments[1].calibration.has_value());
 }
 
 TEST_F(MapOverlayPage, TheMapToolsFollowThePhaseAndOpenAndCloseByClicks) {

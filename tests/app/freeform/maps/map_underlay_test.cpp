@@ -41,9 +41,8 @@ TEST(MapUnderlayRecord, OpeningTheScaleStepStartsAFreshSetupOfTheLayer) {
         const MapLayer layer = layerWith("m", printed);
         openMapScaleStep(h.underlay(), h.ws(), layer);
         EXPECT_FALSE(h.underlay().pendingScaleEntry.has_value());
-        // The calibration run of another layer goes on.
-        ASSERT_TRUE(h.underlay().calibration.has_value());
-        EXPECT_EQ(h.underlay().calibration->layerId, "x");
+        // A calibration run under way, of another layer too, ends with it.
+        EXPECT_FALSE(h.underlay().calibration.has_value());
         EXPECT_EQ(h.underlay().autoCalibrated, printed);
         EXPECT_EQ(h.underlay().editedLayerId, "m");
         EXPECT_EQ(h.underlay().stage, SetupStage::scale);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,6 +127,47 @@ TEST_F(SurveyScreensTest, TheWrongFileDialog) {
     click("survey-wrong-retry");
     ASSERT_TRUE(pumpUntil([&] { return retry.isCompleted(); }));
     EXPECT_TRUE(retry.value());
+}
+
+// The answer that goes on is painted filled and the other one outlined, in both questions: the
+// fill is dark under the label's white, the outline's inside stays as light as the card.
+TEST_F(SurveyScreensTest, TheMainAnswerIsFilledAndTheOtherOutlined) {
+    struct Case {
+        const char* name;
+        std::function<framework::Future<bool>()> open;
+        const char* filled;
+        const char* outlined;
+    };
+    const Case cases[] = {
+        {"auto plot",
+         [this] {
+             return askAutoPlotMode(anchor, *workspace, true, 5).then([](const auto&) {
+                 return true;
+             });
+         },
+         "autoplot-auto", "autoplot-manual"},
+        {"wrong file",
+         [this] { return showWrongSurveyFileDialog(anchor, *workspace, "letter.txt"); },
+         "survey-wrong-retry", "survey-wrong-close"},
+    };
+    const auto insideAt = [](QWidget* button) {
+        const QImage image = button->grab().toImage();
+        return image.pixelColor(10, image.height() / 2);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answered = c.open();
+        auto* filled = waitFor<QPushButton>(c.filled);
+        auto* outlined = waitFor<QPushButton>(c.outlined);
+        ASSERT_NE(filled, nullptr);
+        ASSERT_NE(outlined, nullptr);
+        QTest::qWait(350);
+        EXPECT_LT(insideAt(filled).lightness(), 160) << insideAt(filled).name().toStdString();
+        EXPECT_GT(insideAt(outlined).lightness(), 230) << insideAt(outlined).name().toStdString();
+        outlined->click();
+        ASSERT_TRUE(pumpUntil([&] { return answered.isCompleted(); }));
+        pumpUntil([&] { return framework::findByKey<QWidget>(window.get(), c.outlined) == nullptr; });
+    }
 }
 
 TEST_F(SurveyScreensTest, TheWrongFileDialogWithoutAName) {

@@ -134,10 +134,11 @@ TEST_F(ArchiveClientTest, RepliesGiveTheObjectOrTheServicesMessage) {
         {500, R"({"message":""})", "সার্ভারে সমস্যা হয়েছে (HTTP 500)"},
         {403, R"({"message":"অনুমতি নেই"})", "অনুমতি নেই"},
         {200, R"([1,2])", "সার্ভারে সমস্যা হয়েছে (HTTP 200)"},
-        // An endpoint the service has not switched on.
+        // An endpoint the service has not switched on: its message as it stands, whatever code.
         {404,
          R"({"code":"rest_no_route","message":"No route was found matching the URL and request method.","data":{"status":404}})",
-         "এই সুবিধাটি এখনও চালু হয়নি"},
+         "No route was found matching the URL and request method."},
+        {404, R"({"code":"rest_no_route"})", "সার্ভারে সমস্যা হয়েছে (HTTP 404)"},
     };
     int n = 0;
     for (const Case& c : cases) {
