@@ -571,6 +571,52 @@ TEST_F(PickTools, CutPreviewNumbers) {
     }
 }
 
+// Two projects open side by side can stand at the same revision with the same line on their main
+// plots; each must still see the parts of its own plot, and the split must cut its own outline.
+TEST_F(PickTools, TwoOpenProjectsAtOneRevisionKeepTheirOwnCutPreviews) {
+    auto groups = freeform::freeformCommandGroups();
+    freeform::installPartitionTools(groups);
+    FreeformWorkspaceOptions options = fastOptions();
+    FreeformWorkspace other(groups, std::make_shared<freeform::MemoryProjectStore>(), options);
+    // The other project's plot: 100 x 30 instead of 100 x 50.
+    freeform::ProjectDocument narrow;
+    for (const PlanePoint c : {PlanePoint{0, 0}, {100, 0}, {100, 30}, {0, 30}}) {
+        narrow.points.push_back(point(c.x, c.y));
+        narrow.exactPoints.emplace_back(point(c.x, c.y));
+    }
+    open();
+    other.loadDocument(std::move(narrow), P::partition);
+    other.setView(1, 0, 0);
+    for (FreeformWorkspace* w : {&ws(), &other}) {
+        w->updateSettings([](freeform::WorkspaceSettings& s) { s.partMagnetEnabled = false; });
+        w->setToolMode(std::string(freeform::kDirectSplitTool));
+    }
+    ASSERT_EQ(ws().revision(), other.revision());
+    for (FreeformWorkspace* w : {&ws(), &other}) {
+        std::optional<freeform::CutState>& state = freeform::cutStateOf(*w);
+        ASSERT_TRUE(state.has_value());
+        ASSERT_EQ(state->target, std::optional<int>(-1));
+        state->p1 = {30, -10};
+        state->p2 = {30, 60};
+    }
+
+    const auto mine = freeform::cutPreviewFor(ws(), *cutState());
+    const auto theirs = freeform::cutPreviewFor(other, *freeform::cutStateOf(other));
+    ASSERT_TRUE(mine && theirs);
+    ASSERT_TRUE(mine->hasParts() && theirs->hasParts());
+    EXPECT_NEAR(*mine->partA()->area + *mine->partB()->area, 5000, 1e-9);
+    EXPECT_NEAR(*theirs->partA()->area + *theirs->partB()->area, 3000, 1e-9);
+    // Each project keeps its own preview for its own repaints.
+    EXPECT_EQ(freeform::cutPreviewFor(ws(), *cutState()).get(), mine.get());
+
+    ASSERT_TRUE(freeform::confirmCut(other));
+    double total = 0;
+    for (const auto& record : other.document().subPlots)
+        total += freeform::plotBase(record).area.value_or(0);
+    EXPECT_NEAR(total, 3000, 1e-6);
+    other.dispose();
+}
+
 // Picking the plot and drawing the line are each felt as a short impact; a second tap too near
 // the first draws nothing and is not felt.
 TEST_F(PickTools, SplitTapsThatPickOrDrawAreFelt) {
