@@ -39,7 +39,7 @@ CanvasHitHandler annotationAnchorHandler(CanvasHitPicks picks) {
         const std::string tool = activeToolId(workspace);
         return tool.empty() || tool == "partition" || tool == "road-edit";
     };
-    handler.onTap = [picks](FreeformWorkspace& workspace, const CanvasPointer& event) {
+    handler.onTap = [picks](FreeformWorkspace& workspace, const CanvasPointerEvent& event) {
         const bool onText = picks.textAt && picks.textAt(workspace, event.planPoint);
         const bool onDimension =
             !onText && picks.dimensionAt && picks.dimensionAt(workspace, event.planPoint);
@@ -49,7 +49,7 @@ CanvasHitHandler annotationAnchorHandler(CanvasHitPicks picks) {
         edit->onTap(workspace, event);
         return true;
     };
-    handler.claimDrag = [picks](FreeformWorkspace& workspace, const CanvasPointer& event) {
+    handler.claimDrag = [picks](FreeformWorkspace& workspace, const CanvasPointerEvent& event) {
         // Dimensions are dragged by their own handles once editing runs; only texts are picked
         // up straight away.
         if (!picks.textAt || !picks.textAt(workspace, event.pressPlanPoint)) return DragClaim::none;
@@ -68,7 +68,7 @@ CanvasHitHandler roadPickHandler(CanvasHitPicks picks) {
     handler.isActive = [](const FreeformWorkspace& workspace) {
         return workspace.phase() == Phase::partition && activeToolId(workspace) == "partition";
     };
-    handler.onTap = [picks](FreeformWorkspace& workspace, const CanvasPointer& event) {
+    handler.onTap = [picks](FreeformWorkspace& workspace, const CanvasPointerEvent& event) {
         if (!picks.roadAt || !picks.selectRoad) return false;
         const int road = picks.roadAt(workspace, event.planPoint);
         if (road < 0) return false;

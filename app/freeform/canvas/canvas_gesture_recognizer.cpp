@@ -63,9 +63,9 @@ std::int64_t CanvasGestureRecognizer::now() const {
         .count();
 }
 
-CanvasPointer CanvasGestureRecognizer::eventAt(CanvasPoint position, CanvasPoint delta) const {
+CanvasPointerEvent CanvasGestureRecognizer::eventAt(CanvasPoint position, CanvasPoint delta) const {
     const ViewTransform view = ViewTransform::ofWorkspace(*workspace_);
-    CanvasPointer event;
+    CanvasPointerEvent event;
     event.screenPoint = position;
     event.planPoint = view.toPlan(position);
     event.pressScreenPoint = down_;
@@ -86,7 +86,7 @@ void CanvasGestureRecognizer::rebuild() {
 }
 
 void CanvasGestureRecognizer::clearToolHover() {
-    if (CanvasTool* tool = workspace_->activeTool()) tool->clearHover();
+    if (CanvasTool* tool = workspace_->activeTool()) tool->clearPreview();
 }
 
 void CanvasGestureRecognizer::panBy(double dx, double dy) {
@@ -103,11 +103,11 @@ CanvasTool* CanvasGestureRecognizer::dragReceiver() const {
     return workspace_->activeTool();
 }
 
-void CanvasGestureRecognizer::sendDragUpdate(const CanvasPointer& event) {
+void CanvasGestureRecognizer::sendDragUpdate(const CanvasPointerEvent& event) {
     if (CanvasTool* tool = dragReceiver()) tool->onDragUpdate(*workspace_, event);
 }
 
-void CanvasGestureRecognizer::sendDragEnd(const CanvasPointer& event) {
+void CanvasGestureRecognizer::sendDragEnd(const CanvasPointerEvent& event) {
     if (CanvasTool* tool = dragReceiver()) tool->onDragEnd(*workspace_, event);
 }
 
@@ -116,7 +116,7 @@ bool CanvasGestureRecognizer::loupeVisible() const {
     if (precisionActive_) return true;
     if (gesture_ != FreeformGesture::toolDrag || claimed_) return false;
     const CanvasTool* tool = workspace_->activeTool();
-    return tool && tool->showsDragLoupe(*workspace_);
+    return tool && tool->showsPrecisionLoupe(*workspace_);
 }
 
 std::string CanvasGestureRecognizer::loupeLabel() const {
@@ -158,7 +158,7 @@ void CanvasGestureRecognizer::pointerDown(int pointer, CanvasPoint position, Can
     const std::int64_t at = now();
     if (touch_) {
         if (CanvasTool* tool = workspace_->activeTool()) {
-            if (tool->pressMode(*workspace_) == PressMode::precision) {
+            if (tool->pointerMode(*workspace_) == PressMode::precision) {
                 precisionPending_ = true;
                 precisionDue_ = at + kPrecisionDelayMs;
             }
@@ -213,7 +213,7 @@ void CanvasGestureRecognizer::pointerMove(int pointer, CanvasPoint position) {
     clearToolHover();
     precisionPending_ = false;
     claimed_.reset();
-    const CanvasPointer pressEvent = eventAt(down_);
+    const CanvasPointerEvent pressEvent = eventAt(down_);
     for (CanvasHitHandler& handler : workspace_->activeHitHandlers()) {
         if (handler.claimDrag && handler.claimDrag(*workspace_, pressEvent) == DragClaim::claimed) {
             claimed_ = std::move(handler);
@@ -272,7 +272,7 @@ void CanvasGestureRecognizer::pointerUp(int pointer, CanvasPoint position, bool 
         return;
     }
 
-    const CanvasPointer event = eventAt(position);
+    const CanvasPointerEvent event = eventAt(position);
     if (precisionActive_) {
         // The placement shown under the loupe is exactly what the tool places: no hit handler
         // gets a say in it.
@@ -386,9 +386,9 @@ void CanvasGestureRecognizer::onLongPress() {
     if (gesture_ != FreeformGesture::pending || precisionActive_ || precisionPending_) return;
     gesture_ = FreeformGesture::done;
     if (const CanvasTool* tool = workspace_->activeTool()) {
-        if (tool->suppressesLongPressMenu(*workspace_)) return;
+        if (tool->ownsLongPress(*workspace_)) return;
     }
-    const CanvasPointer event = eventAt(last_);
+    const CanvasPointerEvent event = eventAt(last_);
     // A copy: a provider may rebuild screens while it answers.
     const std::vector<ContextMenuProvider> providers = workspace_->contextMenuProviders();
     for (const ContextMenuProvider& provider : providers) {

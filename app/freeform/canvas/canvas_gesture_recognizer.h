@@ -109,7 +109,7 @@ class CanvasGestureRecognizer {
     std::string loupeLabel() const;
 
   private:
-    CanvasPointer eventAt(CanvasPoint position, CanvasPoint delta = {}) const;
+    CanvasPointerEvent eventAt(CanvasPoint position, CanvasPoint delta = {}) const;
     std::int64_t now() const;
     void cancelTimers();
     void startPinch();
@@ -117,8 +117,8 @@ class CanvasGestureRecognizer {
     void panBy(double dx, double dy);
     // The receiver of drag updates and ends: the claiming handler's drag tool, else the tool.
     CanvasTool* dragReceiver() const;
-    void sendDragUpdate(const CanvasPointer& event);
-    void sendDragEnd(const CanvasPointer& event);
+    void sendDragUpdate(const CanvasPointerEvent& event);
+    void sendDragEnd(const CanvasPointerEvent& event);
     void clearToolHover();
     void onPrecisionTimer();
     void onLongPress();

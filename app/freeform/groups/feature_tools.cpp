@@ -41,12 +41,12 @@ std::set<FreeformWorkflow> FeatureTool::allowedPhases() const {
     return spec_.inner ? spec_.inner->allowedPhases() : spec_.phases;
 }
 
-void FeatureTool::activate(FreeformWorkspace& workspace) {
-    if (spec_.inner) spec_.inner->activate(workspace);
+void FeatureTool::attach(FreeformWorkspace& workspace) {
+    if (spec_.inner) spec_.inner->attach(workspace);
 }
 
-void FeatureTool::deactivate(FreeformWorkspace& workspace) {
-    if (spec_.inner) spec_.inner->deactivate(workspace);
+void FeatureTool::detach(FreeformWorkspace& workspace) {
+    if (spec_.inner) spec_.inner->detach(workspace);
     if (spec_.onDeactivate) spec_.onDeactivate(workspace);
 }
 
@@ -56,49 +56,49 @@ bool FeatureTool::handleKey(FreeformWorkspace& workspace, const CanvasKeyEvent& 
     return false;
 }
 
-PressMode FeatureTool::pressMode(const FreeformWorkspace& workspace) const {
+PressMode FeatureTool::pointerMode(const FreeformWorkspace& workspace) const {
     if (spec_.press) return spec_.press(workspace);
-    if (spec_.inner) return spec_.inner->pressMode(workspace);
+    if (spec_.inner) return spec_.inner->pointerMode(workspace);
     return PressMode::normal;
 }
 
-void FeatureTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void FeatureTool::onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     if (spec_.onTap) return spec_.onTap(workspace, pointer);
     if (spec_.inner) spec_.inner->onTap(workspace, pointer);
 }
 
-void FeatureTool::onHover(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void FeatureTool::onHover(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     if (spec_.onHover) return spec_.onHover(workspace, pointer);
     if (spec_.inner) spec_.inner->onHover(workspace, pointer);
 }
 
-DragClaim FeatureTool::onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+DragClaim FeatureTool::onDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     if (spec_.onDragStart) return spec_.onDragStart(workspace, pointer);
     return spec_.inner ? spec_.inner->onDragStart(workspace, pointer) : DragClaim::none;
 }
 
-void FeatureTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void FeatureTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     if (spec_.onDragUpdate) return spec_.onDragUpdate(workspace, pointer);
     if (spec_.inner) spec_.inner->onDragUpdate(workspace, pointer);
 }
 
-void FeatureTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void FeatureTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     if (spec_.onDragEnd) return spec_.onDragEnd(workspace, pointer);
     if (spec_.inner) spec_.inner->onDragEnd(workspace, pointer);
 }
 
-void FeatureTool::clearHover() {
-    if (spec_.inner) spec_.inner->clearHover();
+void FeatureTool::clearPreview() {
+    if (spec_.inner) spec_.inner->clearPreview();
 }
 
-bool FeatureTool::showsDragLoupe(const FreeformWorkspace& workspace) const {
-    if (spec_.showsDragLoupe) return spec_.showsDragLoupe(workspace);
-    return spec_.inner && spec_.inner->showsDragLoupe(workspace);
+bool FeatureTool::showsPrecisionLoupe(const FreeformWorkspace& workspace) const {
+    if (spec_.showsPrecisionLoupe) return spec_.showsPrecisionLoupe(workspace);
+    return spec_.inner && spec_.inner->showsPrecisionLoupe(workspace);
 }
 
-bool FeatureTool::suppressesLongPressMenu(const FreeformWorkspace& workspace) const {
-    if (spec_.suppressesLongPressMenu) return spec_.suppressesLongPressMenu(workspace);
-    return spec_.inner && spec_.inner->suppressesLongPressMenu(workspace);
+bool FeatureTool::ownsLongPress(const FreeformWorkspace& workspace) const {
+    if (spec_.ownsLongPress) return spec_.ownsLongPress(workspace);
+    return spec_.inner && spec_.inner->ownsLongPress(workspace);
 }
 
 QWidget* FeatureTool::bottomPanel(QWidget* parent, FreeformWorkspace& workspace) {

@@ -23,13 +23,13 @@ struct FeatureToolSpec {
     // Normal when empty.
     std::function<PressMode(const FreeformWorkspace&)> press;
     // Pointer handling; an empty entry falls back to the wrapped tool (or does nothing).
-    std::function<void(FreeformWorkspace&, const CanvasPointer&)> onTap;
-    std::function<void(FreeformWorkspace&, const CanvasPointer&)> onHover;
-    std::function<DragClaim(FreeformWorkspace&, const CanvasPointer&)> onDragStart;
-    std::function<void(FreeformWorkspace&, const CanvasPointer&)> onDragUpdate;
-    std::function<void(FreeformWorkspace&, const CanvasPointer&)> onDragEnd;
-    std::function<bool(const FreeformWorkspace&)> showsDragLoupe;
-    std::function<bool(const FreeformWorkspace&)> suppressesLongPressMenu;
+    std::function<void(FreeformWorkspace&, const CanvasPointerEvent&)> onTap;
+    std::function<void(FreeformWorkspace&, const CanvasPointerEvent&)> onHover;
+    std::function<DragClaim(FreeformWorkspace&, const CanvasPointerEvent&)> onDragStart;
+    std::function<void(FreeformWorkspace&, const CanvasPointerEvent&)> onDragUpdate;
+    std::function<void(FreeformWorkspace&, const CanvasPointerEvent&)> onDragEnd;
+    std::function<bool(const FreeformWorkspace&)> showsPrecisionLoupe;
+    std::function<bool(const FreeformWorkspace&)> ownsLongPress;
     // The tool's own drawing over every layer (see `CanvasToolOverlay`).
     std::function<void(QPainter&, const CanvasPaintContext&)> paintOverlay;
     std::function<QWidget*(QWidget*, FreeformWorkspace&)> bottomPanel;
@@ -46,18 +46,18 @@ class FeatureTool : public CanvasTool, public CanvasToolOverlay {
 
     std::string id() const override;
     std::set<FreeformWorkflow> allowedPhases() const override;
-    void activate(FreeformWorkspace& workspace) override;
-    void deactivate(FreeformWorkspace& workspace) override;
+    void attach(FreeformWorkspace& workspace) override;
+    void detach(FreeformWorkspace& workspace) override;
     bool handleKey(FreeformWorkspace& workspace, const CanvasKeyEvent& event) override;
-    PressMode pressMode(const FreeformWorkspace& workspace) const override;
-    void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    void onHover(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    void onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    void clearHover() override;
-    bool showsDragLoupe(const FreeformWorkspace& workspace) const override;
-    bool suppressesLongPressMenu(const FreeformWorkspace& workspace) const override;
+    PressMode pointerMode(const FreeformWorkspace& workspace) const override;
+    void onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    void onHover(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    void onDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    void clearPreview() override;
+    bool showsPrecisionLoupe(const FreeformWorkspace& workspace) const override;
+    bool ownsLongPress(const FreeformWorkspace& workspace) const override;
     QWidget* bottomPanel(QWidget* parent, FreeformWorkspace& workspace) override;
     void paintOverlay(QPainter& painter, const CanvasPaintContext& context) const override;
 

@@ -110,7 +110,7 @@ void paintVertexHandles(QPainter& painter, const CanvasPaintContext& context) {
     const int n = static_cast<int>(points.size());
     if (phase == FreeformWorkflow::drawing && !context.magnifier && selected && *selected >= 0 &&
         *selected < n && n >= 3 && workspace.activeTool() &&
-        workspace.activeTool()->showsDragLoupe(workspace)) {
+        workspace.activeTool()->showsPrecisionLoupe(workspace)) {
         paintCornerCard(painter, context, points, *selected);
     }
 

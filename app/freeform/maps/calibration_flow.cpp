@@ -103,7 +103,7 @@ void beginCalibration(FreeformWorkspace& workspace, const MapLayer& layer, bool 
     underlay.notifyChanged(workspace);
 }
 
-void placeCalibrationPoint(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void placeCalibrationPoint(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     MapUnderlayState& underlay = mapUnderlayOf(workspace);
     if (!underlay.calibration) return;
     MapCalibrationRun& run = *underlay.calibration;

@@ -33,7 +33,7 @@ void beginCalibration(FreeformWorkspace& workspace, const MapLayer& layer, bool 
 // A tap of the calibration tool at `pointer`: the first point, then the second (which must lie
 // at least 8 screen pixels from the first); a tap off the layer is refused. Nothing outside the
 // two picking steps.
-void placeCalibrationPoint(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void placeCalibrationPoint(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 inline constexpr double kSmallestPickPixels = 8;
 
 // With two points: shows the distance entry.

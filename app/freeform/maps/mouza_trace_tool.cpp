@@ -30,7 +30,7 @@ std::optional<TracedVertexRef>& draggedTracedVertex() {
     return dragged;
 }
 
-double tracedPickRadius(const CanvasPointer& pointer) {
+double tracedPickRadius(const CanvasPointerEvent& pointer) {
     const double zoom = pointer.zoom > 0.01 ? pointer.zoom : 0.01;
     return (pointer.isTouch ? 34.0 : 25.0) / zoom;
 }
@@ -57,7 +57,7 @@ void finishRunningTrace(FreeformWorkspace& workspace) {
 
 // Where a dragged traced vertex lands: the nearest main-boundary point or point of another
 // traced plot within the pick radius when snapping to traced points is on, else the pointer.
-CanvasPoint draggedVertexTarget(const FreeformWorkspace& workspace, const CanvasPointer& pointer,
+CanvasPoint draggedVertexTarget(const FreeformWorkspace& workspace, const CanvasPointerEvent& pointer,
                                 const std::string& plotId) {
     const CanvasPoint p = pointer.planPoint;
     const WorkspaceSettings& settings = workspace.settings();
@@ -129,7 +129,7 @@ void beginTracePolyline(FreeformWorkspace& workspace) {
     workspace.showToast(kTracePolylineStartedText);
 }
 
-void mouzaTraceTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void mouzaTraceTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     MapUnderlayState& underlay = mapUnderlayOf(workspace);
     const CanvasPoint p = pointer.planPoint;
     if (!polylineCommandActive(workspace)) {
@@ -154,7 +154,7 @@ void mouzaTraceTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     workspace.showToast(std::string(kPointAlreadyThere));
 }
 
-void mouzaTraceHover(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void mouzaTraceHover(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     if (!polylineCommandActive(workspace)) return;
     SnapPreview& preview = snapPreviewOf(workspace);
     preview.pointer = pointer.planPoint;
@@ -175,7 +175,7 @@ bool mouzaTraceKey(FreeformWorkspace& workspace, const CanvasKeyEvent& event) {
     return true;
 }
 
-DragClaim mouzaTraceDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+DragClaim mouzaTraceDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const std::optional<TracedVertexHit> hit =
         tracedVertexAt(workspace.document(), pointer.pressPlanPoint, tracedPickRadius(pointer));
     if (!hit) return DragClaim::none;
@@ -192,7 +192,7 @@ DragClaim mouzaTraceDragStart(FreeformWorkspace& workspace, const CanvasPointer&
     return DragClaim::claimed;
 }
 
-void mouzaTraceDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void mouzaTraceDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const std::optional<TracedVertexRef> dragged = draggedTracedVertex();
     if (!dragged) return;
     const CanvasPoint target = draggedVertexTarget(workspace, pointer, dragged->plotId);
@@ -208,7 +208,7 @@ void mouzaTraceDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& poi
         false);
 }
 
-void mouzaTraceDragEnd(FreeformWorkspace&, const CanvasPointer&) {
+void mouzaTraceDragEnd(FreeformWorkspace&, const CanvasPointerEvent&) {
     draggedTracedVertex().reset();
 }
 

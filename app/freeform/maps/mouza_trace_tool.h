@@ -43,12 +43,12 @@ void addTracePoint(FreeformWorkspace& workspace, CanvasPoint p);
 // trace tool in.
 void beginTracePolyline(FreeformWorkspace& workspace);
 
-void mouzaTraceTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void mouzaTraceHover(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void mouzaTraceTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void mouzaTraceHover(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 bool mouzaTraceKey(FreeformWorkspace& workspace, const CanvasKeyEvent& event);
-DragClaim mouzaTraceDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void mouzaTraceDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void mouzaTraceDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+DragClaim mouzaTraceDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void mouzaTraceDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void mouzaTraceDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
 // Gives the "mouza-trace" tool of the groups its pointer and key handling.
 void installMouzaTraceTool(const CommandGroupList& groups);

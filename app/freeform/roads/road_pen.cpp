@@ -161,7 +161,7 @@ std::optional<RoadPenWidthHandles> roadPenWidthHandles(const RoadPenSession& ses
                                n};
 }
 
-void roadPenTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void roadPenTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     RoadPenSession* session = drawingSession(workspace);
     if (!session || session->step != "path") return;
     // The path step asks for taps on the canvas from its first card on: a tap before the road's
@@ -177,7 +177,7 @@ void roadPenTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     if (snap.pathIndex) workspace.showSuccess(kBranchJoinedText);
 }
 
-DragClaim roadPenDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+DragClaim roadPenDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     RoadPenSession* session = drawingSession(workspace);
     if (!session) return DragClaim::none;
     const double zoom = pointer.zoom > 0 ? pointer.zoom : 1.0;
@@ -228,7 +228,7 @@ DragClaim roadPenDragStart(FreeformWorkspace& workspace, const CanvasPointer& po
     return DragClaim::claimed;
 }
 
-void dragRoadPenPoint(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void dragRoadPenPoint(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     RoadPenSession* session = drawingSession(workspace);
     if (!session) return;
     if (!session->activeHandle) {
@@ -263,7 +263,7 @@ void dragRoadPenPoint(FreeformWorkspace& workspace, const CanvasPointer& pointer
     notifyRoadToolsWithCanvas(workspace);
 }
 
-void roadPenDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
+void roadPenDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent&) {
     finishRoadPenDrag(workspace, roadToolStateOf(workspace));
 }
 

@@ -58,10 +58,10 @@ struct RoadPenWidthHandles {
 std::optional<RoadPenWidthHandles> roadPenWidthHandles(const RoadPenSession& session);
 
 // The pen tool's pointer handling ("road-pen").
-void roadPenTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-DragClaim roadPenDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void dragRoadPenPoint(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void roadPenDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void roadPenTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+DragClaim roadPenDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void dragRoadPenPoint(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void roadPenDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
 inline PlanePoint toPlanePoint(CanvasPoint p) {
     return {p.x, p.y};

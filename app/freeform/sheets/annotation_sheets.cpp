@@ -133,7 +133,7 @@ void duplicateText(FreeformWorkspace& workspace, const std::string& id) {
     workspace.showSuccess(formatBengaliDigits(1) + "টি টেক্সট ডুপ্লিকেট হয়েছে।");
 }
 
-std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const CanvasPointer& event) {
+std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const CanvasPointerEvent& event) {
     const int index = textAt(workspace, event.planPoint);
     if (index < 0) return std::nullopt;
     CustomText& text = workspace.document().customTexts[static_cast<std::size_t>(index)];
@@ -280,7 +280,7 @@ std::optional<double> measuredDimensionLength(FreeformWorkspace& workspace,
 }  // namespace
 
 std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
-                                            const CanvasPointer& event) {
+                                            const CanvasPointerEvent& event) {
     const int index = dimensionAt(workspace, event.planPoint);
     if (index < 0) return std::nullopt;
     ensureDimensionIds(workspace);
@@ -397,7 +397,7 @@ void deleteCadBoundaryPoint(FreeformWorkspace& workspace, int boundary, int poin
 }
 
 std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
-                                           const CanvasPointer& event) {
+                                           const CanvasPointerEvent& event) {
     if (const auto end = cadLineEndAt(workspace, event.planPoint)) {
         const auto [name, line] = *end;
         workspace.setSelection(CanvasSelection{"cad-vertex", name, line});
@@ -458,7 +458,7 @@ void deleteDrawnPoint(FreeformWorkspace& workspace, int index) {
 }
 
 std::optional<ObjectSheet> drawnPointSheetAt(FreeformWorkspace& workspace,
-                                             const CanvasPointer& event) {
+                                             const CanvasPointerEvent& event) {
     if (workspace.phase() != FreeformWorkflow::drawing) return std::nullopt;
     const double radius = sheetPickRadius(event, 25, 34);
     const PlanePoint p{event.planPoint.x, event.planPoint.y};
@@ -654,7 +654,7 @@ void removeCurve(FreeformWorkspace& workspace, int side) {
 }
 
 std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
-                                             const CanvasPointer& event) {
+                                             const CanvasPointerEvent& event) {
     const FreeformWorkflow phase = workspace.phase();
     if (phase != FreeformWorkflow::drawing && phase != FreeformWorkflow::inputting)
         return std::nullopt;

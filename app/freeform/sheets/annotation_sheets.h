@@ -15,7 +15,7 @@
 
 namespace quillmark::freeform {
 
-std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const CanvasPointer& event);
+std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const CanvasPointerEvent& event);
 void stepTextSize(FreeformWorkspace& workspace, int index, double delta);
 void selectAllTexts(FreeformWorkspace& workspace);
 void duplicateText(FreeformWorkspace& workspace, const std::string& id);
@@ -23,7 +23,7 @@ void duplicateText(FreeformWorkspace& workspace, const std::string& id);
 void ensureAnnotEditTool(FreeformWorkspace& workspace);
 
 std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
-                                            const CanvasPointer& event);
+                                            const CanvasPointerEvent& event);
 void stepDimensionFontSize(FreeformWorkspace& workspace, const std::string& id, double delta);
 void useMeasuredDimensionValue(FreeformWorkspace& workspace, const std::string& id);
 void flipDimensionSide(FreeformWorkspace& workspace, const std::string& id);
@@ -32,15 +32,15 @@ void setDimensionColor(FreeformWorkspace& workspace, const std::string& id,
                        const std::string& colour);
 
 std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
-                                           const CanvasPointer& event);
+                                           const CanvasPointerEvent& event);
 void deleteCadBoundaryPoint(FreeformWorkspace& workspace, int boundary, int point);
 double cadBoundaryArea(const std::vector<PlanePoint>& points);
 std::optional<ObjectSheet> drawnPointSheetAt(FreeformWorkspace& workspace,
-                                             const CanvasPointer& event);
+                                             const CanvasPointerEvent& event);
 void deleteDrawnPoint(FreeformWorkspace& workspace, int index);
 
 std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
-                                             const CanvasPointer& event);
+                                             const CanvasPointerEvent& event);
 void toggleCurveModel(FreeformWorkspace& workspace, int side);
 void flipCurveSide(FreeformWorkspace& workspace, int side);
 void setCurveLabelStyle(FreeformWorkspace& workspace, int side, std::optional<std::string> colour,

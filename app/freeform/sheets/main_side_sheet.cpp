@@ -50,7 +50,7 @@ std::string mainSideStyleKey(const ProjectDocument& document, int side) {
     return edgeLabelStyleKey(id, side);
 }
 
-int mainSideAt(FreeformWorkspace& workspace, const CanvasPointer& event) {
+int mainSideAt(FreeformWorkspace& workspace, const CanvasPointerEvent& event) {
     if (workspace.phase() != FreeformWorkflow::inputting) return -1;
     if (workspace.document().points.size() < 3) return -1;
     return sideCaptionAt(workspace, PlanePoint{event.planPoint.x, event.planPoint.y});
@@ -90,7 +90,7 @@ void resetMainSideLabelStyle(FreeformWorkspace& workspace, int side) {
 }
 
 std::optional<ObjectSheet> mainSideSheetAt(FreeformWorkspace& workspace,
-                                           const CanvasPointer& event) {
+                                           const CanvasPointerEvent& event) {
     const int side = mainSideAt(workspace, event);
     if (side < 0) return std::nullopt;
     FreeformWorkspace* ws = &workspace;

@@ -33,7 +33,7 @@ std::string mainSideStyleKey(const ProjectDocument& document, int side);
 
 // The main side under the pointer in the measuring phase (its caption); -1 for none or with
 // fewer than three drawn points.
-int mainSideAt(FreeformWorkspace& workspace, const CanvasPointer& event);
+int mainSideAt(FreeformWorkspace& workspace, const CanvasPointerEvent& event);
 
 // One undo step each. The size steps create the side's style when it has none (starting from the
 // style the caption shows now); the reset removes it, so size, colour and offset go back to their
@@ -44,6 +44,6 @@ void resetMainSideLabelStyle(FreeformWorkspace& workspace, int side);
 
 // The provider's answer: only in the measuring phase, for the side under the pointer.
 std::optional<ObjectSheet> mainSideSheetAt(FreeformWorkspace& workspace,
-                                           const CanvasPointer& event);
+                                           const CanvasPointerEvent& event);
 
 }  // namespace quillmark::freeform

@@ -35,7 +35,7 @@ void deleteManualDiagonal(FreeformWorkspace& workspace, const std::string& key) 
 }
 
 std::optional<ObjectSheet> manualDiagonalSheetAt(FreeformWorkspace& workspace,
-                                                 const CanvasPointer& event) {
+                                                 const CanvasPointerEvent& event) {
     if (!manualDiagonalsEditable(workspace)) return std::nullopt;
     const MeasurementPlan& plan = workspaceMeasurementPlan(workspace);
     const std::vector<PlanePoint> drawn = drawnBoundaryPoints(workspace.document());

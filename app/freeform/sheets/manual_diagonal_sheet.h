@@ -28,6 +28,6 @@ void deleteManualDiagonal(FreeformWorkspace& workspace, const std::string& key);
 // The provider's answer: the first hand-picked diagonal (in the plan's order) whose segment
 // between the drawn corners lies within 24 px of the pointer.
 std::optional<ObjectSheet> manualDiagonalSheetAt(FreeformWorkspace& workspace,
-                                                 const CanvasPointer& event);
+                                                 const CanvasPointerEvent& event);
 
 }  // namespace quillmark::freeform

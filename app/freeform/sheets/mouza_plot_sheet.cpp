@@ -169,7 +169,7 @@ void addMouzaPoint(FreeformWorkspace& workspace, int plotIndex,
 }
 
 std::optional<ObjectSheet> mouzaPlotSheetAt(FreeformWorkspace& workspace,
-                                            const CanvasPointer& event) {
+                                            const CanvasPointerEvent& event) {
     const ProjectDocument& document = workspace.document();
     if (workspace.phase() != FreeformWorkflow::drawing || document.mouzaTraceMode != true)
         return std::nullopt;

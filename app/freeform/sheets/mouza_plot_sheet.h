@@ -72,6 +72,6 @@ void addMouzaPoint(FreeformWorkspace& workspace, int plotIndex,
 // The provider's answer: only in the drawing phase with the document's mouza trace mode on. A
 // corner under the pointer becomes the selected traced vertex.
 std::optional<ObjectSheet> mouzaPlotSheetAt(FreeformWorkspace& workspace,
-                                            const CanvasPointer& event);
+                                            const CanvasPointerEvent& event);
 
 }  // namespace quillmark::freeform

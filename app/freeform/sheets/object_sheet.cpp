@@ -39,7 +39,7 @@ void attachSheetPresenter(CanvasMenu& menu, FreeformWorkspace& workspace,
 
 }  // namespace
 
-double sheetPickRadius(const CanvasPointer& event, double mousePixels, double touchPixels) {
+double sheetPickRadius(const CanvasPointerEvent& event, double mousePixels, double touchPixels) {
     const double zoom = event.zoom > 0 ? event.zoom : 1;
     return (event.isTouch ? touchPixels : mousePixels) / zoom;
 }
@@ -125,7 +125,7 @@ ContextMenuProvider objectSheetMenuProvider(ObjectSheetProvider provider) {
     menuProvider.priority = provider.priority;
     menuProvider.menuFor = [sheetFor = std::move(provider.sheetFor)](
                                FreeformWorkspace& workspace,
-                               const CanvasPointer& event) -> std::optional<CanvasMenu> {
+                               const CanvasPointerEvent& event) -> std::optional<CanvasMenu> {
         if (!sheetFor) return std::nullopt;
         std::optional<ObjectSheet> sheet = sheetFor(workspace, event);
         if (!sheet) return std::nullopt;
@@ -138,7 +138,7 @@ ContextMenuProvider objectSheetMenuProvider(ObjectSheetProvider provider) {
 }
 
 std::optional<ObjectSheet> firstObjectSheet(FreeformWorkspace& workspace,
-                                            const CanvasPointer& event) {
+                                            const CanvasPointerEvent& event) {
     // A copy: a provider may change what the workspace holds while it answers.
     const std::vector<ContextMenuProvider> providers = workspace.contextMenuProviders();
     for (const ContextMenuProvider& provider : providers) {

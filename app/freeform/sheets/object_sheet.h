@@ -37,11 +37,11 @@ using SheetAction = WorkspaceMenuAction;
 struct ObjectSheetProvider {
     std::string id;
     int priority = 0;
-    std::function<std::optional<ObjectSheet>(FreeformWorkspace&, const CanvasPointer&)> sheetFor;
+    std::function<std::optional<ObjectSheet>(FreeformWorkspace&, const CanvasPointerEvent&)> sheetFor;
 };
 
 // A pick radius given in screen pixels (mouse / touch) in canvas units at the event's zoom.
-double sheetPickRadius(const CanvasPointer& event, double mousePixels, double touchPixels);
+double sheetPickRadius(const CanvasPointerEvent& event, double mousePixels, double touchPixels);
 
 // Runs `open` with the live canvas a sheet was opened from; nothing when there is none (the
 // actions that open a dialog or a second panel go through this).
@@ -61,7 +61,7 @@ ContextMenuProvider objectSheetMenuProvider(ObjectSheetProvider provider);
 // Asks the workspace's providers in their order and answers the first sheet with at least one
 // action; none when no provider answers so. A plain menu provider's menu counts as a sheet.
 std::optional<ObjectSheet> firstObjectSheet(FreeformWorkspace& workspace,
-                                            const CanvasPointer& event);
+                                            const CanvasPointerEvent& event);
 
 // Shows a sheet in the anchored panel over the screen of `canvas`, anchored at `at` (canvas
 // pixels); completes when the panel closes.

@@ -59,7 +59,7 @@ void installObjectSheets(const CommandGroupList& groups, ObjectSheetHooks hooks)
     addSheetProvider(groups, "partition",
                      {"partition", kPartitionSheetPriority,
                       [builders = std::move(hooks.partition)](FreeformWorkspace& workspace,
-                                                              const CanvasPointer& event) {
+                                                              const CanvasPointerEvent& event) {
                           return partitionSheetAt(workspace, event, builders);
                       }});
     addSheetProvider(groups, "roads", {"road", kRoadSheetPriority, roadSheetAt});

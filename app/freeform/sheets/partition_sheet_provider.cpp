@@ -68,7 +68,7 @@ std::optional<PlotSideHit> pickSubPlotSide(FreeformWorkspace& workspace, PlanePo
 }
 
 std::optional<ObjectSheet> partitionSheetAt(FreeformWorkspace& workspace,
-                                            const CanvasPointer& event,
+                                            const CanvasPointerEvent& event,
                                             const PartitionSheetBuilders& builders) {
     if (workspace.phase() != FreeformWorkflow::partition) return std::nullopt;
     if (!hasSubPlotRecord(workspace.document()) || !isPartitionSheetTool(workspace))
@@ -101,7 +101,7 @@ std::optional<ObjectSheet> partitionSheetAt(FreeformWorkspace& workspace,
     return std::nullopt;
 }
 
-std::optional<ObjectSheet> roadSheetAt(FreeformWorkspace& workspace, const CanvasPointer& event) {
+std::optional<ObjectSheet> roadSheetAt(FreeformWorkspace& workspace, const CanvasPointerEvent& event) {
     if (workspace.phase() != FreeformWorkflow::partition || isRoadDrawingTool(workspace))
         return std::nullopt;
     const int item =

@@ -62,12 +62,12 @@ struct PartitionSheetBuilders {
 // The partition group's answer: only in the partition phase, with at least one sub-plot record
 // and the tool "partition" or "partition-point".
 std::optional<ObjectSheet> partitionSheetAt(FreeformWorkspace& workspace,
-                                            const CanvasPointer& event,
+                                            const CanvasPointerEvent& event,
                                             const PartitionSheetBuilders& builders);
 
 // The road group's answer: in the partition phase with any tool but the road drawing tools
 // ("road-pen", "road-network", "road-extension"), the road edit sheet of the road record under
 // the pointer (which selects that road).
-std::optional<ObjectSheet> roadSheetAt(FreeformWorkspace& workspace, const CanvasPointer& event);
+std::optional<ObjectSheet> roadSheetAt(FreeformWorkspace& workspace, const CanvasPointerEvent& event);
 
 }  // namespace quillmark::freeform

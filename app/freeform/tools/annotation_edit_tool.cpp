@@ -261,7 +261,7 @@ VertexSnap findVertexSnap(FreeformWorkspace& workspace, CanvasPoint p, double zo
     return snap;
 }
 
-void annotationEditTap(FreeformWorkspace& workspace, const CanvasPointer& pointer,
+void annotationEditTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer,
                        const AnnotationEditHooks& hooks) {
     const CanvasPoint p = pointer.planPoint;
     if (const int i = textAt(workspace, p); i >= 0) {
@@ -294,7 +294,7 @@ void annotationEditTap(FreeformWorkspace& workspace, const CanvasPointer& pointe
     if (workspace.phase() != FreeformWorkflow::result) workspace.restoreTool();
 }
 
-DragClaim annotationEditDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+DragClaim annotationEditDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const CanvasPoint press = pointer.pressPlanPoint;
     const double z = zoomOrOne(pointer.zoom);
     const double radius = pointer.isTouch ? 25.6 : 16;
@@ -388,12 +388,12 @@ DragClaim annotationEditDragStart(FreeformWorkspace& workspace, const CanvasPoin
     return DragClaim::claimed;
 }
 
-void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     dragAnnotationHandle(annotationDragStateOf(workspace), workspace, pointer);
 }
 
 void dragAnnotationHandle(const AnnotationDragState& drag, FreeformWorkspace& workspace,
-                          const CanvasPointer& pointer) {
+                          const CanvasPointerEvent& pointer) {
     ProjectDocument& document = workspace.document();
     const double z = zoomOrOne(workspace.zoom());
     switch (drag.kind) {
@@ -474,7 +474,7 @@ void dragAnnotationHandle(const AnnotationDragState& drag, FreeformWorkspace& wo
     workspace.markChanged();
 }
 
-void annotationEditDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
+void annotationEditDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent&) {
     AnnotationDragState& drag = annotationDragStateOf(workspace);
     drag.kind = AnnotationDragKind::none;
     drag.index = -1;
@@ -483,7 +483,7 @@ void annotationEditDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
 void installAnnotationEditTool(const CommandGroupList& groups, AnnotationEditHooks hooks) {
     if (auto tool = featureToolOf(groups, "annot-edit")) {
         FeatureToolSpec& spec = tool->spec();
-        spec.onTap = [hooks](FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+        spec.onTap = [hooks](FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
             annotationEditTap(workspace, pointer, hooks);
         };
         spec.onDragStart = annotationEditDragStart;

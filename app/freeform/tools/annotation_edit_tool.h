@@ -73,16 +73,16 @@ struct VertexSnap {
 };
 VertexSnap findVertexSnap(FreeformWorkspace& workspace, CanvasPoint p, double zoom);
 
-void annotationEditTap(FreeformWorkspace& workspace, const CanvasPointer& pointer,
+void annotationEditTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer,
                        const AnnotationEditHooks& hooks = {});
-DragClaim annotationEditDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+DragClaim annotationEditDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 // One step of the held handle: moves, sizes or turns the text, moves a dimension end (snapped to
 // a corner) or its offset, or a CAD line end (unsnapped, its anchor dropped); marks the document
 // changed. No undo entry: the grab took one.
 void dragAnnotationHandle(const AnnotationDragState& drag, FreeformWorkspace& workspace,
-                          const CanvasPointer& pointer);
-void annotationEditDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+                          const CanvasPointerEvent& pointer);
+void annotationEditDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
 // Fills the "annot-edit" tool's pointer handling and adds the canvas's annotation handler with
 // these hit tests.

@@ -72,7 +72,7 @@ std::vector<Segment> collectDrawingSegments(FreeformWorkspace& workspace) {
     return out;
 }
 
-void cadBoundaryTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void cadBoundaryTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     BoundaryCommandState* state = boundaryCommandState(workspace);
     if (!state || !state->active) return;
     const std::optional<FoundRegion> region = findClosedRegion(

@@ -24,6 +24,6 @@ std::vector<Segment> collectDrawingSegments(FreeformWorkspace& workspace);
 
 // A tap of the tool: with an active BO command, the region around the tap replaces the pick
 // (none when the tap is in no closed region, with an error toast).
-void cadBoundaryTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void cadBoundaryTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
 }  // namespace quillmark::freeform

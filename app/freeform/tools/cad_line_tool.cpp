@@ -97,7 +97,7 @@ const CadLinePick* cadLinePickOf(const FreeformWorkspace& workspace) {
     return pick;
 }
 
-void cadLineTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void cadLineTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     LineCommandState* state = lineCommandState(workspace);
     if (!state) return;
     if (!state->active) {
@@ -139,7 +139,7 @@ void cadLineTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     workspace.showSuccess("Line " + formatWorkspaceLength(workspace, length));
 }
 
-void cadLineHover(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void cadLineHover(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const LineCommandState* state = lineCommandState(workspace);
     if (!state || !state->active) return;
     const VertexSnap snap = findVertexSnap(workspace, pointer.planPoint, workspace.zoom());

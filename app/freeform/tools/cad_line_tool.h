@@ -33,8 +33,8 @@ struct CadLinePick {
 // The pick of the running chain; none without a LINE command or for a pick of another chain.
 const CadLinePick* cadLinePickOf(const FreeformWorkspace& workspace);
 
-void cadLineTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void cadLineHover(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void cadLineTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void cadLineHover(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
 // The dashed segment from the chain's end to the hover point with its length, the start marker
 // and the snap marker.

@@ -80,14 +80,14 @@ int curveHandleAt(const FreeformWorkspace& workspace, CanvasPoint point, double 
     return best;
 }
 
-void curveToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void curveToolTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const int side = curveHandleAt(workspace, pointer.planPoint, pointer.zoom);
     if (side < 0) return;
     if (QWidget* context = canvasBuildContext(workspace))
         workspace.runCommand("curves.openSettings", context, side);
 }
 
-void curveToolHover(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void curveToolHover(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     if (curveDragStateOf(workspace).edgeIndex >= 0) return;
     // A zoom below 0.01 (none, or a negative one) reaches as far as 0.01 does.
     const double zoom = std::isfinite(pointer.zoom) ? std::max(pointer.zoom, 0.01) : 0.01;
@@ -110,12 +110,12 @@ void curveToolHover(FreeformWorkspace& workspace, const CanvasPointer& pointer) 
     workspace.repaint().notifyListeners();
 }
 
-DragClaim curveToolDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+DragClaim curveToolDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const PlanePoint press{pointer.pressPlanPoint.x, pointer.pressPlanPoint.y};
     return startCurveDrag(curveDragStateOf(workspace), workspace, press, pointer.isTouch);
 }
 
-void curveToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void curveToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const PlanePoint at{pointer.planPoint.x, pointer.planPoint.y};
     // The bend's apex is shown as a snap target; the pointer itself draws no rubber band.
     const CurveSnapHint hint = [](FreeformWorkspace& w, std::optional<PlanePoint> target,
@@ -131,7 +131,7 @@ void curveToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& poin
     updateCurveDrag(curveDragStateOf(workspace), workspace, at, hint);
 }
 
-void curveToolDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
+void curveToolDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent&) {
     finishCurveDrag(curveDragStateOf(workspace), workspace, [](FreeformWorkspace& w) {
         clearSnapPreview(snapPreviewOf(w));
         w.repaint().notifyListeners();

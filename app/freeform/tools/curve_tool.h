@@ -29,10 +29,10 @@ std::optional<CurvedEdge> curvedEdgeAt(const FreeformWorkspace& workspace, int s
 // within 24 pixels at `zoom` (the earlier side on a tie), or -1.
 int curveHandleAt(const FreeformWorkspace& workspace, CanvasPoint point, double zoom);
 
-void curveToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void curveToolHover(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-DragClaim curveToolDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void curveToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void curveToolDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void curveToolTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void curveToolHover(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+DragClaim curveToolDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void curveToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void curveToolDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
 }  // namespace quillmark::freeform

@@ -305,7 +305,7 @@ CanvasPoint vertexHandlePosition(FreeformWorkspace& workspace, const SubPlotVert
 }
 
 PlanePoint cutPointSnap(FreeformWorkspace& workspace, CutState& state, PlanePoint p,
-                        const CanvasPointer& pointer) {
+                        const CanvasPointerEvent& pointer) {
     state.snapHint = partitionMagnetSnap(workspace, p, pointer.isTouch, {}, pointer.zoom);
     return state.snapHint.value_or(p);
 }

@@ -128,7 +128,7 @@ CanvasPoint vertexHandlePosition(FreeformWorkspace& workspace, const SubPlotVert
 // state's snap hint); p itself otherwise.
 // The reaches are screen pixels at the zoom of the pointer event.
 PlanePoint cutPointSnap(FreeformWorkspace& workspace, CutState& state, PlanePoint p,
-                        const CanvasPointer& pointer);
+                        const CanvasPointerEvent& pointer);
 
 // The bar's actions. Each changes the state in place and repaints; only confirmCut changes the
 // document.

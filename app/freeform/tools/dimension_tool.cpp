@@ -299,10 +299,10 @@ framework::Future<void> editDimensionValue(QWidget* context, FreeformWorkspace& 
 
 void installDimensionTool(const CommandGroupList& groups) {
     if (const std::shared_ptr<FeatureTool> tool = featureToolOf(groups, kDimensionTool)) {
-        tool->spec().onHover = [](FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+        tool->spec().onHover = [](FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
             hoverDimension(workspace, PlanePoint{pointer.planPoint.x, pointer.planPoint.y});
         };
-        tool->spec().onTap = [](FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+        tool->spec().onTap = [](FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
             const std::optional<std::string> stage = pendingDimensionStage(workspace);
             if (!stage) return;
             const bool manual = (*livePending(workspace))->manual;

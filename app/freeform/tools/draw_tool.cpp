@@ -37,7 +37,7 @@ bool isLastBoundaryPoint(const FreeformWorkspace& workspace, CanvasPoint point) 
     return std::hypot(last.x - point.x, last.y - point.y) < 0.000001;
 }
 
-void drawToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void drawToolTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     dropSnapPreview(workspace);
     if (!canEditOutline(workspace)) return;
     const CanvasPoint p = pointer.planPoint;
@@ -62,7 +62,7 @@ void drawToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     appendBoundaryPoint(workspace, snap->point);
 }
 
-void drawToolHover(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void drawToolHover(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     if (!canEditOutline(workspace)) {
         dropSnapPreview(workspace);
         return;

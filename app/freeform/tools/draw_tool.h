@@ -23,8 +23,8 @@ void appendBoundaryPoint(FreeformWorkspace& workspace, CanvasPoint point);
 // Whether the document's last point lies closer than 0.000001 to `point`.
 bool isLastBoundaryPoint(const FreeformWorkspace& workspace, CanvasPoint point);
 
-void drawToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void drawToolTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 // The snap preview follows the pointer while the outline can be edited, and is hidden otherwise.
-void drawToolHover(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void drawToolHover(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
 }  // namespace quillmark::freeform

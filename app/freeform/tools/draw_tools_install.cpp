@@ -27,7 +27,7 @@ void installDrawingTools(const CommandGroupList& groups) {
         spec.onDragStart = moveToolDragStart;
         spec.onDragUpdate = moveToolDragUpdate;
         spec.onDragEnd = moveToolDragEnd;
-        spec.showsDragLoupe = [](const FreeformWorkspace&) { return moveToolShowsDragLoupe(); };
+        spec.showsPrecisionLoupe = [](const FreeformWorkspace&) { return moveToolShowsDragLoupe(); };
     }
     if (const auto curve = featureToolOf(groups, "curve")) {
         FeatureToolSpec& spec = curve->spec();

@@ -43,12 +43,12 @@ std::optional<int>& MeasureInputTool::pendingDiagonalStart() {
     return pending;
 }
 
-double MeasureInputTool::tapTolerance(const CanvasPointer& pointer) {
+double MeasureInputTool::tapTolerance(const CanvasPointerEvent& pointer) {
     const double zoom = pointer.zoom > 0 ? pointer.zoom : 1;
     return (pointer.isTouch ? kMeasureTapTouchPixels : kMeasureTapMousePixels) / zoom;
 }
 
-void MeasureInputTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void MeasureInputTool::onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     QWidget* context = canvasBuildContext(workspace);
     if (context == nullptr) return;
     const PlanePoint p{pointer.planPoint.x, pointer.planPoint.y};
@@ -109,7 +109,7 @@ void installMeasureInputTool(const CommandGroupList& groups) {
     const std::shared_ptr<FeatureTool> tool = featureToolOf(groups, "measure-input");
     if (!tool) return;
     FeatureToolSpec& spec = tool->spec();
-    spec.onTap = [](FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    spec.onTap = [](FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
         MeasureInputTool::onTap(workspace, pointer);
     };
 }

@@ -30,10 +30,10 @@ class MeasureInputTool {
     // hand-picked diagonals clears it.
     static std::optional<int>& pendingDiagonalStart();
 
-    static void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+    static void onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
     // The base tap tolerance in plan units: 22 px for a mouse, 30 for touch, over the zoom.
-    static double tapTolerance(const CanvasPointer& pointer);
+    static double tapTolerance(const CanvasPointerEvent& pointer);
 };
 
 // Gives the "measure-input" tool of `groups` its pointer handling.

@@ -19,12 +19,12 @@ namespace {
 // A gesture drags one corner at a time in the whole program.
 int gDraggedVertex = -1;
 
-double pointerZoom(const FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+double pointerZoom(const FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     if (std::isfinite(pointer.zoom) && pointer.zoom > 0) return pointer.zoom;
     return workspace.zoom() > 0 ? workspace.zoom() : 1;
 }
 
-double vertexRadius(const FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+double vertexRadius(const FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     return (pointer.isTouch ? kVertexTouchHitPixels : kVertexHitPixels) /
            pointerZoom(workspace, pointer);
 }
@@ -54,7 +54,7 @@ bool moveToolShowsDragLoupe() {
     return gDraggedVertex >= 0;
 }
 
-void moveToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void moveToolTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const int handle = curveHandleAt(workspace, pointer.planPoint, pointerZoom(workspace, pointer));
     if (handle >= 0) {
         if (QWidget* context = canvasBuildContext(workspace)) {
@@ -74,7 +74,7 @@ void moveToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     workspace.setSelection(std::move(selection));
 }
 
-DragClaim moveToolDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+DragClaim moveToolDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const int vertex =
         boundaryVertexAt(workspace, pointer.pressPlanPoint, vertexRadius(workspace, pointer));
     if (vertex < 0) return DragClaim::none;
@@ -91,7 +91,7 @@ DragClaim moveToolDragStart(FreeformWorkspace& workspace, const CanvasPointer& p
     return DragClaim::claimed;
 }
 
-void moveToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void moveToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const int vertex = gDraggedVertex;
     if (vertex < 0 || static_cast<std::size_t>(vertex) >= workspace.document().points.size())
         return;
@@ -106,7 +106,7 @@ void moveToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& point
     workspace.markChanged();
 }
 
-void moveToolDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
+void moveToolDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent&) {
     gDraggedVertex = -1;
     clearSnapPreview(snapPreviewOf(workspace));
     workspace.repaint().notifyListeners();

@@ -25,10 +25,10 @@ int boundaryVertexAt(const FreeformWorkspace& workspace, CanvasPoint point, doub
 // The corner being dragged by the move tool, -1 when no corner drag is under way.
 int draggedBoundaryVertex();
 
-void moveToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-DragClaim moveToolDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void moveToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void moveToolDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void moveToolTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+DragClaim moveToolDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void moveToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void moveToolDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 // The magnifier follows a corner drag.
 bool moveToolShowsDragLoupe();
 

@@ -269,7 +269,7 @@ std::set<FreeformWorkflow> PartitionAutoPickTool::allowedPhases() const {
     return {P::partition};
 }
 
-void PartitionAutoPickTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void PartitionAutoPickTool::onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     autoPickTap(workspace, partitionPhaseStateOf(workspace), toPlanePoint(pointer.planPoint),
                 pointer.zoom, pointer.isTouch);
 }
@@ -286,7 +286,7 @@ std::optional<PendingSideEdit>& pendingSideEditOf(FreeformWorkspace& workspace) 
     return partitionPhaseStateOf(workspace).pendingSideEdit;
 }
 
-bool PartitionTool::tapPendingSideEdit(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+bool PartitionTool::tapPendingSideEdit(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     std::optional<PendingSideEdit>& pending = pendingSideEditOf(workspace);
     if (!pending) return false;
     const auto cache = workspaceGeometryCache(workspace);
@@ -333,7 +333,7 @@ std::set<FreeformWorkflow> PartitionTool::allowedPhases() const {
     return {P::partition};
 }
 
-void PartitionTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void PartitionTool::onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     if (!hasSubPlotRecords(workspace)) return;
     if (tapPendingSideEdit(workspace, pointer)) return;
     const PlanePoint p = toPlanePoint(pointer.planPoint);
@@ -372,7 +372,7 @@ void PartitionTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& poi
     selectSubPlot(workspace, index, true);
 }
 
-DragClaim PartitionTool::onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+DragClaim PartitionTool::onDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     if (!hasSubPlotRecords(workspace)) return DragClaim::none;
     const PlanePoint press = toPlanePoint(pointer.pressPlanPoint);
     const double z = safeZoom(pointer.zoom);
@@ -440,7 +440,7 @@ DragClaim PartitionTool::onDragStart(FreeformWorkspace& workspace, const CanvasP
     return DragClaim::claimed;
 }
 
-void PartitionTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void PartitionTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     CornerDrag& drag = cornerDragOf(workspace);
     if (drag.labelPlot) {
         auto& plots = workspace.document().subPlots;
@@ -474,7 +474,7 @@ void PartitionTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPoint
     workspace.markChanged();
 }
 
-void PartitionTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
+void PartitionTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent&) {
     CornerDrag& drag = cornerDragOf(workspace);
     if (drag.labelPlot) {
         drag.labelPlot.reset();
@@ -491,7 +491,7 @@ void PartitionTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointer&
     refreshDraggedSubPlotAreas(workspace, std::vector<int>{plotIndex});
 }
 
-bool PartitionTool::showsDragLoupe(const FreeformWorkspace& workspace) const {
+bool PartitionTool::showsPrecisionLoupe(const FreeformWorkspace& workspace) const {
     return cornerDragOf(const_cast<FreeformWorkspace&>(workspace)).vertex.has_value();
 }
 
@@ -505,7 +505,7 @@ std::set<FreeformWorkflow> PartitionSplitTool::allowedPhases() const {
     return {P::partition};
 }
 
-void PartitionSplitTool::activate(FreeformWorkspace& workspace) {
+void PartitionSplitTool::attach(FreeformWorkspace& workspace) {
     startCut(workspace);
     // The line's end handles stand past the plot's edge; the view keeps them in reach.
     workspace.setReachSource([target = &workspace](const FreeformWorkspace&) {
@@ -519,12 +519,12 @@ void PartitionSplitTool::activate(FreeformWorkspace& workspace) {
     });
 }
 
-void PartitionSplitTool::deactivate(FreeformWorkspace& workspace) {
+void PartitionSplitTool::detach(FreeformWorkspace& workspace) {
     cutStateOf(workspace).reset();
     workspace.setReachSource({});
 }
 
-void PartitionSplitTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void PartitionSplitTool::onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     std::optional<CutState>& state = cutStateOf(workspace);
     if (!state) return;
     const PlanePoint p = toPlanePoint(pointer.planPoint);
@@ -552,7 +552,7 @@ void PartitionSplitTool::onTap(FreeformWorkspace& workspace, const CanvasPointer
 }
 
 DragClaim PartitionSplitTool::onDragStart(FreeformWorkspace& workspace,
-                                          const CanvasPointer& pointer) {
+                                          const CanvasPointerEvent& pointer) {
     std::optional<CutState>& state = cutStateOf(workspace);
     if (!state) return DragClaim::none;
     const PlanePoint press = toPlanePoint(pointer.pressPlanPoint);
@@ -589,7 +589,7 @@ DragClaim PartitionSplitTool::onDragStart(FreeformWorkspace& workspace,
     return DragClaim::claimed;
 }
 
-void PartitionSplitTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void PartitionSplitTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     std::optional<CutState>& state = cutStateOf(workspace);
     if (!state || !state->draggedHandle) return;
     const int handle = *state->draggedHandle;
@@ -629,7 +629,7 @@ void PartitionSplitTool::onDragUpdate(FreeformWorkspace& workspace, const Canvas
     workspace.refreshSelection();
 }
 
-void PartitionSplitTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void PartitionSplitTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     std::optional<CutState>& state = cutStateOf(workspace);
     if (!state) return;
     if (state->draggedHandle == 3 && state->savedLine &&
@@ -644,7 +644,7 @@ void PartitionSplitTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPoi
     workspace.refreshSelection();
 }
 
-bool PartitionSplitTool::showsDragLoupe(const FreeformWorkspace& workspace) const {
+bool PartitionSplitTool::showsPrecisionLoupe(const FreeformWorkspace& workspace) const {
     const auto& state = cutStateOf(const_cast<FreeformWorkspace&>(workspace));
     return state && state->draggedHandle && *state->draggedHandle != 2;
 }
@@ -659,11 +659,11 @@ std::set<FreeformWorkflow> PartitionAreaFixTool::allowedPhases() const {
     return {P::partition};
 }
 
-void PartitionAreaFixTool::deactivate(FreeformWorkspace& workspace) {
+void PartitionAreaFixTool::detach(FreeformWorkspace& workspace) {
     areaFixPickOf(workspace).reset();
 }
 
-void PartitionAreaFixTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void PartitionAreaFixTool::onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     std::optional<AreaFixPick>& pick = areaFixPickOf(workspace);
     if (!pick) return;
     const auto cache = workspaceGeometryCache(workspace);
@@ -687,7 +687,7 @@ CanvasHitHandler subPlotLabelDragHandler() {
         const CanvasTool* tool = workspace.activeTool();
         return !tool || tool->id() == kPartitionTool;
     };
-    handler.claimDrag = [](FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    handler.claimDrag = [](FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
         const PlanePoint press = toPlanePoint(pointer.pressPlanPoint);
         const double z = safeZoom(pointer.zoom);
         const int label = subPlotLabelAt(workspace, press,

@@ -119,7 +119,7 @@ class PartitionAutoPickTool : public CanvasTool {
   public:
     std::string id() const override;
     std::set<FreeformWorkflow> allowedPhases() const override;
-    void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    void onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
 };
 
 class PartitionTool : public CanvasTool {
@@ -127,15 +127,15 @@ class PartitionTool : public CanvasTool {
     explicit PartitionTool(PartitionToolHooks hooks = {}) : hooks_(std::move(hooks)) {}
     std::string id() const override;
     std::set<FreeformWorkflow> allowedPhases() const override;
-    void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    void onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    bool showsDragLoupe(const FreeformWorkspace& workspace) const override;
+    void onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    void onDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    bool showsPrecisionLoupe(const FreeformWorkspace& workspace) const override;
 
   private:
     // True when the tap went to a pending side edit (which captures every tap).
-    bool tapPendingSideEdit(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+    bool tapPendingSideEdit(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
     PartitionToolHooks hooks_;
 };
@@ -145,21 +145,21 @@ class PartitionSplitTool : public CanvasTool {
     std::string id() const override;
     std::set<FreeformWorkflow> allowedPhases() const override;
     // Opening the tool opens a new cut; leaving it drops the cut.
-    void activate(FreeformWorkspace& workspace) override;
-    void deactivate(FreeformWorkspace& workspace) override;
-    void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    void onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
-    bool showsDragLoupe(const FreeformWorkspace& workspace) const override;
+    void attach(FreeformWorkspace& workspace) override;
+    void detach(FreeformWorkspace& workspace) override;
+    void onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    void onDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
+    bool showsPrecisionLoupe(const FreeformWorkspace& workspace) const override;
 };
 
 class PartitionAreaFixTool : public CanvasTool {
   public:
     std::string id() const override;
     std::set<FreeformWorkflow> allowedPhases() const override;
-    void deactivate(FreeformWorkspace& workspace) override;
-    void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    void detach(FreeformWorkspace& workspace) override;
+    void onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
 };
 
 // Fills the partition group's "partition-auto-pick", "partition", "partition-split" and

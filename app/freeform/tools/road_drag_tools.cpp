@@ -33,7 +33,7 @@ double distanceOf(PlanePoint a, PlanePoint b) {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-double zoomOf(const CanvasPointer& pointer) {
+double zoomOf(const CanvasPointerEvent& pointer) {
     return pointer.zoom > 0 ? pointer.zoom : 1.0;
 }
 
@@ -55,7 +55,7 @@ CanvasTool* leaveRoadEditing(FreeformWorkspace& workspace) {
     return workspace.activeTool();
 }
 
-DragClaim roadEditDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+DragClaim roadEditDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const PlanePoint p = planOf(pointer.planPoint);
     const double zoom = zoomOf(pointer);
     const int item = activeRoadItem(workspace);
@@ -109,13 +109,13 @@ DragClaim roadEditDragStart(FreeformWorkspace& workspace, const CanvasPointer& p
     return after->onDragStart(workspace, pointer);
 }
 
-void roadEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void roadEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const std::optional<RoadDrag>& drag = roadEditDragOf(workspace);
     if (!drag) return;
     dragRoad(*drag, workspace, planOf(pointer.planPoint), zoomOf(pointer));
 }
 
-void roadEditDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
+void roadEditDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent&) {
     std::optional<RoadDrag>& slot = roadEditDragOf(workspace);
     if (!slot) return;
     const RoadDrag drag = std::move(*slot);
@@ -127,7 +127,7 @@ void roadEditDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
     }
 }
 
-DragClaim roadNetworkDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+DragClaim roadNetworkDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     RoadToolState& state = roadToolStateOf(workspace);
     if (!state.networkEdit) return DragClaim::none;
     const PlanePoint p = planOf(pointer.planPoint);
@@ -155,7 +155,7 @@ DragClaim roadNetworkDragStart(FreeformWorkspace& workspace, const CanvasPointer
     return DragClaim::claimed;
 }
 
-void roadNetworkDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void roadNetworkDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     RoadToolState& state = roadToolStateOf(workspace);
     const RoadEndReattach* reattach = activeRoadEndReattach(state);
     if (!reattach) return;
@@ -166,7 +166,7 @@ void roadNetworkDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& po
     notifyRoadToolsWithCanvas(workspace);
 }
 
-void roadNetworkDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void roadNetworkDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     RoadToolState& state = roadToolStateOf(workspace);
     if (!state.networkEdit) return;
     finishRoadEndReattach(state, workspace, planOf(pointer.planPoint));

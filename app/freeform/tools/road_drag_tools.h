@@ -30,13 +30,13 @@ std::optional<RoadDrag>& roadEditDragOf(FreeformWorkspace& workspace);
 // is active afterwards (none when no tool is).
 CanvasTool* leaveRoadEditing(FreeformWorkspace& workspace);
 
-DragClaim roadEditDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void roadEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void roadEditDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+DragClaim roadEditDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void roadEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void roadEditDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
-DragClaim roadNetworkDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void roadNetworkDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-void roadNetworkDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+DragClaim roadNetworkDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void roadNetworkDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+void roadNetworkDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
 // Fills the drag slots of "road-edit", "road-network" (and of "road-pen" when the pen has not
 // filled them) and adds the network editor and extension bars to the "roads" group.

@@ -21,7 +21,7 @@ namespace quillmark::freeform {
 
 namespace {
 
-PlanePoint planOf(const CanvasPointer& pointer) {
+PlanePoint planOf(const CanvasPointerEvent& pointer) {
     return {pointer.planPoint.x, pointer.planPoint.y};
 }
 
@@ -62,7 +62,7 @@ void followActiveRoad(FreeformWorkspace& workspace) {
 
 }  // namespace
 
-void roadEditToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void roadEditToolTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const int index = roadRecordAt(workspace.document(), planOf(pointer),
                                    roadTapTolerance(pointer.isTouch, pointer.zoom));
     if (index >= 0) {

@@ -11,7 +11,7 @@ namespace quillmark::freeform {
 // the active item and the selection; a tap beside every road ends road editing (active item
 // none, selection cleared, road tools reset) and hands the same tap to the tool that is active
 // afterwards.
-void roadEditToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void roadEditToolTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
 // Fills the roads group of `groups` (nothing when it has none) before the workspace is built.
 void installRoadCommands(const CommandGroupList& groups);

@@ -172,7 +172,7 @@ RoadExtensionOutcome buildRoadExtension(const std::string& group,
     return outcome;
 }
 
-void roadExtensionTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void roadExtensionTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     RoadToolState& state = roadToolStateOf(workspace);
     if (!state.extensionPlacement) return;
     const RoadExtensionPlacement placement = *state.extensionPlacement;

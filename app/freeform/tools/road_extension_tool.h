@@ -47,6 +47,6 @@ RoadExtensionOutcome buildRoadExtension(const std::string& group,
                                         PlanePoint start, double width, IdGenerator& ids);
 
 // A tap with the extension tool (nothing without an extension being placed).
-void roadExtensionTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void roadExtensionTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
 }  // namespace quillmark::freeform

@@ -83,7 +83,7 @@ std::optional<SnapTarget> nearestSnapCandidate(const FreeformWorkspace& workspac
 }
 
 std::optional<SnapTarget> drawingSnap(const FreeformWorkspace& workspace, CanvasPoint point,
-                                      const CanvasPointer& pointer, bool includeOwnPoints) {
+                                      const CanvasPointerEvent& pointer, bool includeOwnPoints) {
     if (!workspace.settings().partMagnetEnabled) return std::nullopt;
     return nearestSnapCandidate(workspace, point, snapCandidates(workspace, includeOwnPoints),
                                 pointer.isTouch, pointer.zoom);

@@ -47,6 +47,6 @@ std::optional<SnapTarget> nearestSnapCandidate(const FreeformWorkspace& workspac
 
 // The drawing snap of a plan point for the pointer that carries it (its pointer kind and zoom).
 std::optional<SnapTarget> drawingSnap(const FreeformWorkspace& workspace, CanvasPoint point,
-                                      const CanvasPointer& pointer, bool includeOwnPoints = true);
+                                      const CanvasPointerEvent& pointer, bool includeOwnPoints = true);
 
 }  // namespace quillmark::freeform

@@ -331,7 +331,7 @@ DiagonalPickOutcome pickDiagonalPoint(PlanePoint p, const ManualDiagonalEdit& pi
     return out;
 }
 
-void diagonalToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void diagonalToolTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     std::optional<DiagonalEditState>& state = editOf(workspace);
     if (!state) return;
     const PlanePoint p{pointer.planPoint.x, pointer.planPoint.y};

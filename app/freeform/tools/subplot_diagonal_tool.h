@@ -79,7 +79,7 @@ DiagonalPickOutcome pickDiagonalPoint(PlanePoint p, const ManualDiagonalEdit& pi
                                       const std::vector<SubPlot>& subPlots, double zoom);
 
 // The tool's tap (nothing while the choice is closed).
-void diagonalToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+void diagonalToolTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
 
 // The bar of the tool (key "diag-bar"): hint, close, the mode chips "diag-x", "diag-y",
 // "diag-manual", the multi-select chip "diag-multi", the hand edit's count, delete ("diag-delete")

@@ -195,7 +195,7 @@ void togglePointEditMode(FreeformWorkspace& workspace) {
 
 namespace {
 
-void pointToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void pointToolTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const PlanePoint p{pointer.planPoint.x, pointer.planPoint.y};
     const double z = safeZoom(pointer.zoom);
     if (const auto vertex = subPlotVertexAt(
@@ -211,7 +211,7 @@ void pointToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     workspace.showToast(kPointNearNothing);
 }
 
-DragClaim pointToolDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+DragClaim pointToolDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     const PlanePoint press{pointer.pressPlanPoint.x, pointer.pressPlanPoint.y};
     const double z = safeZoom(pointer.zoom);
     const auto hit = subPlotVertexAt(workspace, press,
@@ -251,7 +251,7 @@ DragClaim pointToolDragStart(FreeformWorkspace& workspace, const CanvasPointer& 
 // foot on the main outline or a straight side of those sub-plots within 0.72 of it.
 std::optional<PlanePoint> snapSharedVertex(FreeformWorkspace& workspace,
                                            const SharedVertexDrag& drag, PlanePoint target,
-                                           const CanvasPointer& pointer) {
+                                           const CanvasPointerEvent& pointer) {
     const WorkspaceSettings& settings = workspace.settings();
     if (!settings.partMagnetEnabled) return std::nullopt;
     const double reach =
@@ -302,7 +302,7 @@ std::optional<PlanePoint> snapSharedVertex(FreeformWorkspace& workspace,
     return best;
 }
 
-void pointToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+void pointToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     SharedVertexDrag& drag = sharedDragOf(workspace);
     if (drag.vertices.empty()) return;
     PlanePoint target{drag.start.x + (pointer.planPoint.x - drag.press.x),
@@ -325,7 +325,7 @@ void pointToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& poin
     workspace.markChanged();
 }
 
-void pointToolDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
+void pointToolDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent&) {
     SharedVertexDrag& drag = sharedDragOf(workspace);
     if (drag.vertices.empty()) return;
     const auto vertices = std::move(drag.vertices);

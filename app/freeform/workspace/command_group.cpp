@@ -3,24 +3,24 @@
 namespace quillmark::freeform {
 
 CanvasTool::~CanvasTool() = default;
-void CanvasTool::activate(FreeformWorkspace&) {}
-void CanvasTool::deactivate(FreeformWorkspace&) {}
+void CanvasTool::attach(FreeformWorkspace&) {}
+void CanvasTool::detach(FreeformWorkspace&) {}
 bool CanvasTool::handleKey(FreeformWorkspace&, const CanvasKeyEvent&) {
     return false;
 }
 
-void CanvasTool::onTap(FreeformWorkspace&, const CanvasPointer&) {}
-void CanvasTool::onHover(FreeformWorkspace&, const CanvasPointer&) {}
-DragClaim CanvasTool::onDragStart(FreeformWorkspace&, const CanvasPointer&) {
+void CanvasTool::onTap(FreeformWorkspace&, const CanvasPointerEvent&) {}
+void CanvasTool::onHover(FreeformWorkspace&, const CanvasPointerEvent&) {}
+DragClaim CanvasTool::onDragStart(FreeformWorkspace&, const CanvasPointerEvent&) {
     return DragClaim::none;
 }
-void CanvasTool::onDragUpdate(FreeformWorkspace&, const CanvasPointer&) {}
-void CanvasTool::onDragEnd(FreeformWorkspace&, const CanvasPointer&) {}
-void CanvasTool::clearHover() {}
-bool CanvasTool::showsDragLoupe(const FreeformWorkspace&) const {
+void CanvasTool::onDragUpdate(FreeformWorkspace&, const CanvasPointerEvent&) {}
+void CanvasTool::onDragEnd(FreeformWorkspace&, const CanvasPointerEvent&) {}
+void CanvasTool::clearPreview() {}
+bool CanvasTool::showsPrecisionLoupe(const FreeformWorkspace&) const {
     return false;
 }
-bool CanvasTool::suppressesLongPressMenu(const FreeformWorkspace&) const {
+bool CanvasTool::ownsLongPress(const FreeformWorkspace&) const {
     return false;
 }
 QWidget* CanvasTool::bottomPanel(QWidget*, FreeformWorkspace&) {
@@ -52,7 +52,7 @@ std::vector<std::shared_ptr<CanvasTool>> CommandGroup::tools() {
 std::vector<std::shared_ptr<CanvasIntent>> CommandGroup::intents() {
     return {};
 }
-PressMode CanvasTool::pressMode(const FreeformWorkspace&) const {
+PressMode CanvasTool::pointerMode(const FreeformWorkspace&) const {
     return PressMode::normal;
 }
 CanvasIntent::~CanvasIntent() = default;

@@ -21,28 +21,28 @@ class CanvasTool {
     virtual std::string id() const = 0;
     virtual std::set<FreeformWorkflow> allowedPhases() const = 0;
     bool allowedIn(FreeformWorkflow phase) const { return allowedPhases().count(phase) != 0; }
-    virtual void activate(FreeformWorkspace& workspace);
-    virtual void deactivate(FreeformWorkspace& workspace);
+    virtual void attach(FreeformWorkspace& workspace);
+    virtual void detach(FreeformWorkspace& workspace);
     // Answers true when the tool handled the key; others may handle it otherwise.
     virtual bool handleKey(FreeformWorkspace& workspace, const CanvasKeyEvent& event);
     // Whether a touch or stylus press needs a held, precise placement now. Tools keep no state
     // of their own, so the answer is read from the workspace and its side records.
-    virtual PressMode pressMode(const FreeformWorkspace& workspace) const;
+    virtual PressMode pointerMode(const FreeformWorkspace& workspace) const;
 
     // --- pointer input (the canvas calls these; each does nothing unless overridden) ---
     // A press released before it became a drag or long press, not taken by a hit handler.
-    virtual void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+    virtual void onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
     // Mouse moves without a button; touch moves before a drag; every move under the loupe.
-    virtual void onHover(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+    virtual void onHover(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
     // The press moved past the drag threshold (pointer at the press); none lets the view pan.
-    virtual DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-    virtual void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer);
-    virtual void onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+    virtual DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+    virtual void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
+    virtual void onDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
     // After a touch release, at every drag or pinch start and on cancel.
-    virtual void clearHover();
+    virtual void clearPreview();
     // Whether the magnifier follows the current drag.
-    virtual bool showsDragLoupe(const FreeformWorkspace& workspace) const;
-    virtual bool suppressesLongPressMenu(const FreeformWorkspace& workspace) const;
+    virtual bool showsPrecisionLoupe(const FreeformWorkspace& workspace) const;
+    virtual bool ownsLongPress(const FreeformWorkspace& workspace) const;
     // The tool's own panel under the canvas (the frame's bottom stack), or none.
     virtual QWidget* bottomPanel(QWidget* parent, FreeformWorkspace& workspace);
 };

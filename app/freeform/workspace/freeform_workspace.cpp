@@ -454,9 +454,9 @@ void FreeformWorkspace::changeTool(std::shared_ptr<CanvasTool> tool) {
     if (tool == activeTool_) return;
     std::shared_ptr<CanvasTool> old = std::move(activeTool_);
     activeTool_.reset();
-    if (old) old->deactivate(*this);
+    if (old) old->detach(*this);
     activeTool_ = std::move(tool);
-    if (activeTool_) activeTool_->activate(*this);
+    if (activeTool_) activeTool_->attach(*this);
 }
 
 void FreeformWorkspace::ensureToolForPhase() {

@@ -74,7 +74,7 @@ struct CanvasPoint {
 // One pointer event as the canvas hands it to a tool or hit handler. Plan points are in feet:
 // (screen - pan) / zoom. `delta` is the movement since the previous event of a drag, (0, 0) on
 // every other event. Tools size their hit radii as pixels / `zoom`, larger for touch.
-struct CanvasPointer {
+struct CanvasPointerEvent {
     CanvasPoint screenPoint;
     CanvasPoint planPoint;
     CanvasPoint pressScreenPoint;
@@ -139,8 +139,8 @@ struct CanvasHitHandler {
     std::string id;
     std::function<bool(const FreeformWorkspace&)> isActive;
     // True when the tap was handled.
-    std::function<bool(FreeformWorkspace&, const CanvasPointer&)> onTap;
-    std::function<DragClaim(FreeformWorkspace&, const CanvasPointer&)> claimDrag;
+    std::function<bool(FreeformWorkspace&, const CanvasPointerEvent&)> onTap;
+    std::function<DragClaim(FreeformWorkspace&, const CanvasPointerEvent&)> claimDrag;
     // After a claim the drag goes to the tool named here (none: nowhere).
     std::optional<std::string> dragTool = std::string("annot-edit");
 };
@@ -166,7 +166,7 @@ struct CanvasMenu {
 // first menu with an action is shown.
 struct ContextMenuProvider {
     int priority = 0;
-    std::function<std::optional<CanvasMenu>(FreeformWorkspace&, const CanvasPointer&)> menuFor;
+    std::function<std::optional<CanvasMenu>(FreeformWorkspace&, const CanvasPointerEvent&)> menuFor;
 };
 
 struct ToolAction {

@@ -39,7 +39,7 @@ namespace quillmark::testing {
 namespace {
 
 using freeform::CanvasPoint;
-using freeform::CanvasPointer;
+using freeform::CanvasPointerEvent;
 using freeform::PlanePoint;
 using P = FreeformWorkflow;
 
@@ -70,8 +70,8 @@ std::vector<freeform::PlotRecord> twoHalves() {
                                      idPoint(100, 50, "V6"), idPoint(50, 50, "S2")})};
 }
 
-CanvasPointer at(double x, double y, double zoom = 1, bool touch = false) {
-    CanvasPointer p;
+CanvasPointerEvent at(double x, double y, double zoom = 1, bool touch = false) {
+    CanvasPointerEvent p;
     p.planPoint = {x, y};
     p.pressPlanPoint = {x, y};
     p.screenPoint = {x * zoom, y * zoom};
@@ -846,10 +846,10 @@ TEST_F(PickTools, HandleDragsMoveTheLineAndShortNewLinesAreDropped) {
     noMagnet();
     use(freeform::kDirectSplitTool);
     // Grab p1 (50, -7.5) and move it.
-    CanvasPointer press = at(51, -7, 1);
+    CanvasPointerEvent press = at(51, -7, 1);
     ASSERT_EQ(tool().onDragStart(ws(), press), DragClaim::claimed);
     EXPECT_EQ(cutState()->draggedHandle, std::optional<int>(0));
-    EXPECT_TRUE(tool().showsDragLoupe(ws()));
+    EXPECT_TRUE(tool().showsPrecisionLoupe(ws()));
     tool().onDragUpdate(ws(), at(30, -10));
     tool().onDragEnd(ws(), at(30, -10));
     EXPECT_EQ(cutState()->p1, (PlanePoint{30, -10}));
@@ -859,7 +859,7 @@ TEST_F(PickTools, HandleDragsMoveTheLineAndShortNewLinesAreDropped) {
     const PlanePoint middle{(30 + 50) / 2.0, (-10 + 57.5) / 2};
     ASSERT_EQ(tool().onDragStart(ws(), at(middle.x, middle.y)), DragClaim::claimed);
     EXPECT_EQ(cutState()->draggedHandle, std::optional<int>(2));
-    EXPECT_FALSE(tool().showsDragLoupe(ws()));
+    EXPECT_FALSE(tool().showsPrecisionLoupe(ws()));
     tool().onDragUpdate(ws(), at(middle.x + 5, middle.y));
     tool().onDragEnd(ws(), at(middle.x + 5, middle.y));
     EXPECT_EQ(cutState()->p1, (PlanePoint{35, -10}));
@@ -1024,10 +1024,10 @@ TEST_F(PickTools, DraggingASharedCornerMovesItInOnePlotOnly) {
     use(freeform::kPartitionTool);
     const std::size_t undoBefore = ws().undoHistory().undoStack().size();
     ASSERT_EQ(tool().onDragStart(ws(), at(51, 1)), DragClaim::claimed);
-    EXPECT_TRUE(tool().showsDragLoupe(ws()));
+    EXPECT_TRUE(tool().showsPrecisionLoupe(ws()));
     tool().onDragUpdate(ws(), at(61, 1));
     tool().onDragEnd(ws(), at(61, 1));
-    EXPECT_FALSE(tool().showsDragLoupe(ws()));
+    EXPECT_FALSE(tool().showsPrecisionLoupe(ws()));
 
     const auto& a = freeform::plotBase(ws().document().subPlots[0]);
     const auto& b = freeform::plotBase(ws().document().subPlots[1]);
@@ -1093,9 +1093,9 @@ TEST_F(PickTools, WithTouchOnlyTheSelectedCornerMovesByItsHandle) {
     EXPECT_NEAR(handle.y, -k, 1e-9);
     // On the corner itself: nothing; on the handle: the corner.
     EXPECT_EQ(tool().onDragStart(ws(), at(50, 0, 1, true)), DragClaim::none);
-    CanvasPointer press = at(handle.x, handle.y, 1, true);
+    CanvasPointerEvent press = at(handle.x, handle.y, 1, true);
     ASSERT_EQ(tool().onDragStart(ws(), press), DragClaim::claimed);
-    CanvasPointer move = press;
+    CanvasPointerEvent move = press;
     move.planPoint = {handle.x + 5, handle.y};
     tool().onDragUpdate(ws(), move);
     tool().onDragEnd(ws(), move);

@@ -22,7 +22,7 @@ namespace {
 
 using quillmark::testing::planPointer;
 
-CanvasPointer pointerAt(double x, double y) {
+CanvasPointerEvent pointerAt(double x, double y) {
     return planPointer(x, y);
 }
 
@@ -233,11 +233,11 @@ TEST_F(AnnotationEditTest, DraggingOneOfTwoSelectedTextsMovesBothInOneUndoStep) 
     tool().onTap(ws(), pointerAt(100, 100));
     tool().onTap(ws(), pointerAt(300, 100));
     const std::size_t before = undoDepth();
-    CanvasPointer press = pointerAt(300, 100);
+    CanvasPointerEvent press = pointerAt(300, 100);
     ASSERT_EQ(tool().onDragStart(ws(), press), DragClaim::claimed);
     EXPECT_EQ(annotationDragStateOf(ws()).kind, AnnotationDragKind::textMove);
     for (int i = 0; i < 3; ++i) {
-        CanvasPointer move = press;
+        CanvasPointerEvent move = press;
         move.delta = {10, -4};
         tool().onDragUpdate(ws(), move);
     }
@@ -432,7 +432,7 @@ TEST_F(AnnotationEditTest, CadEndHandleAnswersAtSixteenPixelsAndHonoursThePointL
     ASSERT_EQ(ws().selection().kind, "cad-vertex");
     ASSERT_EQ(ws().selection().id, std::optional<std::string>("p2"));
     // The handle is drawn at (176, 24) on screen; a press exactly 16 px away still grabs it.
-    CanvasPointer press = pointerAt(176 - 16, 24);
+    CanvasPointerEvent press = pointerAt(176 - 16, 24);
     ws().updateSettings([](WorkspaceSettings& s) { s.pointsLocked = true; });
     EXPECT_EQ(tool().onDragStart(ws(), press), DragClaim::none);
     EXPECT_EQ(toasts().back(), "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।");

@@ -621,7 +621,7 @@ TEST(PressModes, FollowTheStateEachToolReads) {
         c.setUp(h);
         const CanvasTool* tool = h.ws().toolFor(c.tool);
         ASSERT_NE(tool, nullptr);
-        EXPECT_EQ(tool->pressMode(h.ws()), c.expected);
+        EXPECT_EQ(tool->pointerMode(h.ws()), c.expected);
     }
 }
 

@@ -209,7 +209,7 @@ TEST(VertexHandleLayer, TheCornerCardShowsWhileTheMoveToolDragsASelectedCorner) 
         installOutlineLayers(groups);
         auto move = featureToolOf(groups, "move");
         ASSERT_TRUE(move);
-        move->spec().showsDragLoupe = [dragging](const FreeformWorkspace&) { return dragging; };
+        move->spec().showsPrecisionLoupe = [dragging](const FreeformWorkspace&) { return dragging; };
         FreeformWorkspaceOptions options;
         options.idSeed = 3;
         options.autosaveDelay = std::chrono::milliseconds(600000);

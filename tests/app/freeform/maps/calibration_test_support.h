@@ -66,7 +66,7 @@ struct CalibrationHarness {
     // A tap of the active tool at the plan point, at the given zoom.
     void tap(double x, double y, double zoom = 1) {
         ASSERT_NE(workspace->activeTool(), nullptr);
-        CanvasPointer pointer;
+        CanvasPointerEvent pointer;
         pointer.planPoint = {x, y};
         pointer.pressPlanPoint = pointer.planPoint;
         pointer.zoom = zoom;

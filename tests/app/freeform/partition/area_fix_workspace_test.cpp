@@ -19,8 +19,8 @@ namespace {
 
 using freeform::AreaFixPick;
 
-freeform::CanvasPointer at(double x, double y) {
-    freeform::CanvasPointer p;
+freeform::CanvasPointerEvent at(double x, double y) {
+    freeform::CanvasPointerEvent p;
     p.planPoint = {x, y};
     p.pressPlanPoint = {x, y};
     p.screenPoint = {x, y};

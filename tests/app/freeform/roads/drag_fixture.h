@@ -33,9 +33,9 @@ class DragFixture : public RoadFixture {
         load(rectangle(roadFixtureItems()));
     }
 
-    freeform::CanvasPointer pointerAt(double x, double y, double pressX, double pressY,
+    freeform::CanvasPointerEvent pointerAt(double x, double y, double pressX, double pressY,
                                       double zoom = 1, bool touch = false) {
-        freeform::CanvasPointer pointer = tapAt(x, y, touch, zoom);
+        freeform::CanvasPointerEvent pointer = tapAt(x, y, touch, zoom);
         pointer.pressPlanPoint = {pressX, pressY};
         pointer.pressScreenPoint = {pressX * zoom, pressY * zoom};
         return pointer;

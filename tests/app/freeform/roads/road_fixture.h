@@ -88,7 +88,7 @@ class RoadFixture : public PaletteFixture {
         (void)ws().runCommand(command, anchor, std::move(argument));
         pumpTurns();
     }
-    freeform::CanvasPointer tapAt(double x, double y, bool touch = false, double zoom = 1) {
+    freeform::CanvasPointerEvent tapAt(double x, double y, bool touch = false, double zoom = 1) {
         return quillmark::testing::planPointer(x, y, zoom, touch);
     }
 };

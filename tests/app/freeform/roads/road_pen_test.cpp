@@ -36,7 +36,7 @@ namespace quillmark::testing {
 namespace {
 
 using freeform::CanvasPoint;
-using freeform::CanvasPointer;
+using freeform::CanvasPointerEvent;
 using freeform::PlanePoint;
 using freeform::RoadPath;
 using freeform::RoadPenSession;
@@ -70,7 +70,7 @@ std::vector<freeform::PlotRecord> twoHalves() {
                                      idPoint(100, 50, "V6"), idPoint(50, 50, "S2")})};
 }
 
-CanvasPointer at(double x, double y, double zoom = 1, bool touch = false) {
+CanvasPointerEvent at(double x, double y, double zoom = 1, bool touch = false) {
     return quillmark::testing::planPointer(x, y, zoom, touch);
 }
 
@@ -714,9 +714,9 @@ TEST_F(RoadPen, WizardPanelBelongsToTheRoadsGroup) {
     EXPECT_EQ(overlays(), 0);
     startPen("location");
     EXPECT_EQ(overlays(), 1);
-    EXPECT_EQ(ws().activeTool()->pressMode(ws()), PressMode::normal);
+    EXPECT_EQ(ws().activeTool()->pointerMode(ws()), PressMode::normal);
     session().pathStage = "drawing";
-    EXPECT_EQ(ws().activeTool()->pressMode(ws()), PressMode::precision);
+    EXPECT_EQ(ws().activeTool()->pointerMode(ws()), PressMode::precision);
     // Leaving the partition phase drops the session.
     ws().setPhase(P::result);
     EXPECT_FALSE(state().penSession.has_value());

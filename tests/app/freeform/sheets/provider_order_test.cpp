@@ -70,7 +70,7 @@ TEST_F(ProviderOrderTest, ProvidersAreAskedHighestPriorityFirst) {
     build({}, [](const freeform::CommandGroupList& groups) {
         auto base = freeform::featureGroupNamed(groups, "base");
         base->addContextMenuProvider(freeform::objectSheetMenuProvider(
-            {"empty", 100, [](FreeformWorkspace&, const freeform::CanvasPointer&) {
+            {"empty", 100, [](FreeformWorkspace&, const freeform::CanvasPointerEvent&) {
                  ObjectSheet empty;
                  empty.title = "empty";
                  return std::optional(empty);
@@ -78,7 +78,7 @@ TEST_F(ProviderOrderTest, ProvidersAreAskedHighestPriorityFirst) {
         freeform::ContextMenuProvider plain;
         plain.priority = 35;
         plain.menuFor = [](FreeformWorkspace& workspace,
-                           const freeform::CanvasPointer&) -> std::optional<freeform::CanvasMenu> {
+                           const freeform::CanvasPointerEvent&) -> std::optional<freeform::CanvasMenu> {
             if (workspace.phase() != FreeformWorkflow::partition) return std::nullopt;
             freeform::CanvasMenu menu;
             menu.title = "plain";

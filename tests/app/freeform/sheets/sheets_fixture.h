@@ -86,7 +86,7 @@ class SheetsFixture : public KitFixture {
         return p;
     }
 
-    freeform::CanvasPointer pointerAt(double x, double y, bool touch = false) const {
+    freeform::CanvasPointerEvent pointerAt(double x, double y, bool touch = false) const {
         return planPointer(x, y, workspace->zoom(), touch);
     }
     std::optional<freeform::ObjectSheet> sheetAt(double x, double y, bool touch = false) {

@@ -19,8 +19,8 @@
 namespace quillmark::freeform::drawtest {
 
 // A pointer at a plan point with the view at `zoom` and no pan; press and current positions agree.
-inline CanvasPointer pointerAt(double x, double y, double zoom = 1, bool touch = false) {
-    CanvasPointer p;
+inline CanvasPointerEvent pointerAt(double x, double y, double zoom = 1, bool touch = false) {
+    CanvasPointerEvent p;
     p.planPoint = {x, y};
     p.pressPlanPoint = {x, y};
     p.screenPoint = {x * zoom, y * zoom};
@@ -31,8 +31,8 @@ inline CanvasPointer pointerAt(double x, double y, double zoom = 1, bool touch =
 }
 
 // A drag pointer: pressed at (px, py), now at (x, y).
-inline CanvasPointer dragPointer(double px, double py, double x, double y, double zoom = 1) {
-    CanvasPointer p = pointerAt(x, y, zoom);
+inline CanvasPointerEvent dragPointer(double px, double py, double x, double y, double zoom = 1) {
+    CanvasPointerEvent p = pointerAt(x, y, zoom);
     p.pressPlanPoint = {px, py};
     p.pressScreenPoint = {px * zoom, py * zoom};
     return p;

@@ -57,7 +57,7 @@ TEST_F(DrawToolsTest, TheInstallAddsTheFinishCommandAndThePreviewLayers) {
 TEST_F(DrawToolsTest, ThreeTapsThenTheFirstPointCloseTheOutline) {
     load(ProjectDocument{});
     ASSERT_EQ(toolId(), "draw");
-    EXPECT_EQ(tool().pressMode(ws()), PressMode::precision);
+    EXPECT_EQ(tool().pointerMode(ws()), PressMode::precision);
     const std::vector<std::pair<double, double>> corners = {{0, 0}, {100, 0}, {100, 80}};
     for (std::size_t i = 0; i < corners.size(); ++i) {
         tool().onTap(ws(), pointerAt(corners[i].first, corners[i].second));
@@ -79,7 +79,7 @@ TEST_F(DrawToolsTest, ThreeTapsThenTheFirstPointCloseTheOutline) {
     EXPECT_EQ(toasts(ToastKind::success), std::vector<std::string>{kClosed});
     EXPECT_EQ(undoDepth(), 3u) << "closing records no undo step of its own";
     EXPECT_FALSE(canEditOutline(ws()));
-    EXPECT_EQ(tool().pressMode(ws()), PressMode::normal);
+    EXPECT_EQ(tool().pointerMode(ws()), PressMode::normal);
 
     // A closed outline ignores further taps.
     tool().onTap(ws(), pointerAt(50, 200));
@@ -256,7 +256,7 @@ TEST_F(DrawToolsTest, ACornerDragMovesThePointWithOneUndoStep) {
     ASSERT_EQ(tool().onDragStart(ws(), pointerAt(101, 1)), DragClaim::claimed);
     EXPECT_EQ(undoDepth(), before + 1);
     EXPECT_EQ(draggedBoundaryVertex(), 1);
-    EXPECT_TRUE(tool().showsDragLoupe(ws()));
+    EXPECT_TRUE(tool().showsPrecisionLoupe(ws()));
     EXPECT_EQ(ws().selection().index, std::optional<int>(1));
     tool().onDragUpdate(ws(), dragPointer(101, 1, 130, 20));
     tool().onDragUpdate(ws(), dragPointer(101, 1, 140, 30));
@@ -264,7 +264,7 @@ TEST_F(DrawToolsTest, ACornerDragMovesThePointWithOneUndoStep) {
     EXPECT_EQ(ws().document().points[1].y, 30);
     tool().onDragEnd(ws(), dragPointer(101, 1, 140, 30));
     EXPECT_EQ(draggedBoundaryVertex(), -1);
-    EXPECT_FALSE(tool().showsDragLoupe(ws()));
+    EXPECT_FALSE(tool().showsPrecisionLoupe(ws()));
     EXPECT_EQ(undoDepth(), before + 1) << "the moves add no undo steps";
 
     ws().undo();

@@ -40,14 +40,14 @@ struct HandlersHarness {
         for (const char* id : {"annot-edit", "partition", "partition-point"}) {
             FeatureToolSpec& spec = featureToolOf(groups, id)->spec();
             const std::string name = id;
-            spec.onTap = [this, name](FreeformWorkspace&, const CanvasPointer& e) {
+            spec.onTap = [this, name](FreeformWorkspace&, const CanvasPointerEvent& e) {
                 log->push_back(name + ":tap " + pointText(e.planPoint));
             };
-            spec.onDragStart = [this, name](FreeformWorkspace&, const CanvasPointer& e) {
+            spec.onDragStart = [this, name](FreeformWorkspace&, const CanvasPointerEvent& e) {
                 log->push_back(name + ":dragStart " + pointText(e.pressPlanPoint));
                 return DragClaim::claimed;
             };
-            spec.onDragUpdate = [this, name](FreeformWorkspace&, const CanvasPointer& e) {
+            spec.onDragUpdate = [this, name](FreeformWorkspace&, const CanvasPointerEvent& e) {
                 log->push_back(name + ":dragUpdate d" + pointText(e.delta));
             };
         }

@@ -100,8 +100,8 @@ class MeasureToolFixture : public KitFixture {
              std::move(extra));
     }
 
-    freeform::CanvasPointer pointerAt(freeform::PlanePoint p, bool touch = false) const {
-        freeform::CanvasPointer pointer;
+    freeform::CanvasPointerEvent pointerAt(freeform::PlanePoint p, bool touch = false) const {
+        freeform::CanvasPointerEvent pointer;
         pointer.planPoint = {p.x, p.y};
         pointer.pressPlanPoint = pointer.planPoint;
         pointer.zoom = workspace->zoom();

@@ -39,29 +39,29 @@ class RecordingPointerTool : public freeform::CanvasTool {
         using P = FreeformWorkflow;
         return {P::start, P::drawing, P::inputting, P::result, P::partition};
     }
-    PressMode pressMode(const FreeformWorkspace&) const override {
+    PressMode pointerMode(const FreeformWorkspace&) const override {
         return precision ? PressMode::precision : PressMode::normal;
     }
-    void onTap(FreeformWorkspace&, const freeform::CanvasPointer& p) override {
+    void onTap(FreeformWorkspace&, const freeform::CanvasPointerEvent& p) override {
         log_->push_back(id_ + ":tap " + pointText(p.screenPoint) + (p.isTouch ? " touch" : ""));
     }
-    void onHover(FreeformWorkspace&, const freeform::CanvasPointer& p) override {
+    void onHover(FreeformWorkspace&, const freeform::CanvasPointerEvent& p) override {
         log_->push_back(id_ + ":hover " + pointText(p.screenPoint));
     }
-    DragClaim onDragStart(FreeformWorkspace&, const freeform::CanvasPointer& p) override {
+    DragClaim onDragStart(FreeformWorkspace&, const freeform::CanvasPointerEvent& p) override {
         log_->push_back(id_ + ":dragStart " + pointText(p.screenPoint));
         return claims ? DragClaim::claimed : DragClaim::none;
     }
-    void onDragUpdate(FreeformWorkspace&, const freeform::CanvasPointer& p) override {
+    void onDragUpdate(FreeformWorkspace&, const freeform::CanvasPointerEvent& p) override {
         log_->push_back(id_ + ":dragUpdate " + pointText(p.screenPoint) + " d" +
                         pointText(p.delta));
     }
-    void onDragEnd(FreeformWorkspace&, const freeform::CanvasPointer& p) override {
+    void onDragEnd(FreeformWorkspace&, const freeform::CanvasPointerEvent& p) override {
         log_->push_back(id_ + ":dragEnd " + pointText(p.screenPoint));
     }
-    void clearHover() override { log_->push_back(id_ + ":clearHover"); }
-    bool showsDragLoupe(const FreeformWorkspace&) const override { return dragLoupe; }
-    bool suppressesLongPressMenu(const FreeformWorkspace&) const override { return suppressMenu; }
+    void clearPreview() override { log_->push_back(id_ + ":clearPreview"); }
+    bool showsPrecisionLoupe(const FreeformWorkspace&) const override { return dragLoupe; }
+    bool ownsLongPress(const FreeformWorkspace&) const override { return suppressMenu; }
 
   private:
     std::string id_;
@@ -92,12 +92,12 @@ inline freeform::CanvasHitHandler recordingHandler(std::string id, int priority,
     handler.id = id;
     handler.priority = priority;
     handler.isActive = [active](const FreeformWorkspace&) { return active; };
-    handler.onTap = [id, log, takesTap](FreeformWorkspace&, const freeform::CanvasPointer& p) {
+    handler.onTap = [id, log, takesTap](FreeformWorkspace&, const freeform::CanvasPointerEvent& p) {
         log->push_back(id + ":tap " + pointText(p.screenPoint));
         return takesTap;
     };
     handler.claimDrag = [id, log, claimsDrag](FreeformWorkspace&,
-                                              const freeform::CanvasPointer& p) {
+                                              const freeform::CanvasPointerEvent& p) {
         log->push_back(id + ":claim " + pointText(p.screenPoint));
         return claimsDrag ? DragClaim::claimed : DragClaim::none;
     };

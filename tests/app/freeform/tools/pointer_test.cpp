@@ -126,7 +126,7 @@ TEST(CanvasGestures, ClaimedToolDragGetsUpdatesWithDeltasAndEnd) {
     h.gestures->pointerMove(1, {115, 104});
     h.gestures->pointerUp(1, {115, 104});
     EXPECT_EQ(h.taken(),
-              (std::vector<std::string>{"rec:clearHover", "rec:dragStart 100,100",
+              (std::vector<std::string>{"rec:clearPreview", "rec:dragStart 100,100",
                                         "rec:dragUpdate 110,104 d10,4",
                                         "rec:dragUpdate 115,104 d5,0", "rec:dragEnd 115,104"}));
     EXPECT_EQ(h.gestures->gesture(), FreeformGesture::idle);
@@ -179,7 +179,7 @@ TEST(CanvasGestures, TouchPressPreviewsAndReleaseClearsThePreview) {
     h.gestures->pointerMove(1, {13, 10});
     h.gestures->pointerUp(1, {13, 10});
     EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:hover 10,10", "rec:hover 13,10",
-                                                   "rec:tap 13,10 touch", "rec:clearHover"}));
+                                                   "rec:tap 13,10 touch", "rec:clearPreview"}));
     EXPECT_TRUE(h.ws().lastPressWasTouch());
 }
 
@@ -220,7 +220,7 @@ TEST(CanvasGestures, HandlerClaimSendsTheDragToTheAnnotationEditTool) {
     h.gestures->pointerUp(1, {121, 105});
     EXPECT_EQ(h.taken(),
               (std::vector<std::string>{
-                  "rec:clearHover", "anchor:claim 100,100", "annot-edit:dragUpdate 110,100 d10,0",
+                  "rec:clearPreview", "anchor:claim 100,100", "annot-edit:dragUpdate 110,100 d10,0",
                   "annot-edit:dragUpdate 120,105 d10,5", "annot-edit:dragEnd 121,105"}));
 }
 
@@ -233,7 +233,7 @@ TEST(CanvasGestures, ClaimWithoutDragToolSendsTheDragNowhere) {
     h.gestures->pointerMove(1, {110, 100});
     EXPECT_EQ(h.gestures->claimedHandlerId(), std::optional<std::string>("road"));
     h.gestures->pointerUp(1, {110, 100});
-    EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:clearHover", "road:claim 100,100"}));
+    EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:clearPreview", "road:claim 100,100"}));
     EXPECT_DOUBLE_EQ(h.ws().panX(), 0);
 }
 
@@ -320,7 +320,7 @@ TEST(CanvasGestures, PinchEndsARunningToolDrag) {
     ASSERT_EQ(h.gestures->gesture(), FreeformGesture::toolDrag);
     h.log->clear();
     h.gestures->pointerDown(2, {300, 300}, Kind::touch);
-    EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:clearHover", "rec:dragEnd 120,100"}));
+    EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:clearPreview", "rec:dragEnd 120,100"}));
 }
 
 // --- long press ---
@@ -328,7 +328,7 @@ TEST(CanvasGestures, PinchEndsARunningToolDrag) {
 TEST(CanvasGestures, LongPressShowsTheFirstProviderMenuWithAnAction) {
     PointerHarness h;
     auto menu = [](std::string title, int actions) {
-        return [title, actions](FreeformWorkspace&, const CanvasPointer&) {
+        return [title, actions](FreeformWorkspace&, const CanvasPointerEvent&) {
             CanvasMenu m;
             m.title = title;
             for (int i = 0; i < actions; ++i) m.actions.push_back({"a", "A", "", false, {}});
@@ -364,7 +364,7 @@ TEST(CanvasGestures, LongPressShowsTheFirstProviderMenuWithAnAction) {
 
 TEST(CanvasGestures, LongPressMenuIsSuppressedByTheTool) {
     PointerHarness h;
-    h.group->providers = {{1, [](FreeformWorkspace&, const CanvasPointer&) {
+    h.group->providers = {{1, [](FreeformWorkspace&, const CanvasPointerEvent&) {
                                CanvasMenu m;
                                m.actions.push_back({"a", "A", "", false, {}});
                                return std::optional<CanvasMenu>(m);
@@ -426,7 +426,7 @@ TEST(CanvasGestures, PrecisionPressShowsTheLoupeAndTheReleaseGoesToOnTap) {
     EXPECT_FALSE(h.gestures->loupeVisible());
     EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:hover 100,100", "rec:hover 104,100",
                                                    "rec:hover 104,100", "rec:hover 160,130",
-                                                   "rec:tap 160,130 touch", "rec:clearHover"}));
+                                                   "rec:tap 160,130 touch", "rec:clearPreview"}));
 }
 
 TEST(CanvasGestures, MousePressOnAPrecisionToolIsAnOrdinaryPress) {
@@ -580,11 +580,11 @@ TEST(CanvasGestures, CancelEndsTheDragWithoutATap) {
     h.gestures->pointerMove(1, {120, 100});
     h.log->clear();
     h.gestures->pointerUp(1, {121, 100}, true);
-    EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:dragEnd 121,100", "rec:clearHover"}));
+    EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:dragEnd 121,100", "rec:clearPreview"}));
     h.gestures->pointerDown(1, {100, 100}, Kind::touch);
     h.log->clear();
     h.gestures->pointerUp(1, {100, 100}, true);
-    EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:clearHover"}));
+    EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:clearPreview"}));
 }
 
 TEST(CanvasGestures, UnknownPointersAreIgnored) {
@@ -651,7 +651,7 @@ TEST(FreeformCanvasWidget, LongPressOpensTheProviderMenu) {
     auto ran = std::make_shared<int>(0);
     ContextMenuProvider provider;
     provider.priority = 1;
-    provider.menuFor = [ran](FreeformWorkspace&, const CanvasPointer&) {
+    provider.menuFor = [ran](FreeformWorkspace&, const CanvasPointerEvent&) {
         CanvasMenu menu;
         menu.title = "বিকল্প";
         menu.actions.push_back({"canvas-menu-edit", "সম্পাদনা", "", false, [ran](QWidget* context) {
@@ -715,7 +715,7 @@ TEST(FreeformCanvasWidget, PaintsTheLoupeWhileAPrecisionPlacementIsHeld) {
     EXPECT_FALSE(h.widget->gestures().loupeVisible());
     ASSERT_GE(h.log->size(), 2u);
     EXPECT_EQ((*h.log)[h.log->size() - 2], "rec:tap 300,150 touch");
-    EXPECT_EQ(h.log->back(), "rec:clearHover");
+    EXPECT_EQ(h.log->back(), "rec:clearPreview");
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ class LoggingTool : public freeform::CanvasTool {
         : id_(std::move(id)), phases_(std::move(phases)), log_(std::move(log)) {}
     std::string id() const override { return id_; }
     std::set<FreeformWorkflow> allowedPhases() const override { return phases_; }
-    void activate(FreeformWorkspace&) override { log_->push_back("+" + id_); }
-    void deactivate(FreeformWorkspace&) override { log_->push_back("-" + id_); }
+    void attach(FreeformWorkspace&) override { log_->push_back("+" + id_); }
+    void detach(FreeformWorkspace&) override { log_->push_back("-" + id_); }
 
   private:
     std::string id_;
@@ -141,9 +141,9 @@ struct WorkspaceHarness {
 
 // A pointer at plan point (x, y) with the view at `zoom` and no pan; the press is at the same
 // place.
-inline freeform::CanvasPointer planPointer(double x, double y, double zoom = 1,
+inline freeform::CanvasPointerEvent planPointer(double x, double y, double zoom = 1,
                                            bool touch = false) {
-    freeform::CanvasPointer p;
+    freeform::CanvasPointerEvent p;
     p.planPoint = {x, y};
     p.pressPlanPoint = {x, y};
     p.screenPoint = {x * zoom, y * zoom};
