@@ -1003,7 +1003,7 @@ SubPlotEdit toggleFollowMainCurve(FreeformWorkspace& workspace, int plot, int si
 
 namespace {
 
-std::string sideStyleKey(const SubPlotRecord& record, int side) {
+std::string subPlotSideStyleKey(const SubPlotRecord& record, int side) {
     if (side >= 0 && static_cast<std::size_t>(side) < record.points.size()) {
         const auto& id = record.points[static_cast<std::size_t>(side)].id;
         if (id && !id->empty()) return "edge_" + *id;
@@ -1012,7 +1012,7 @@ std::string sideStyleKey(const SubPlotRecord& record, int side) {
 }
 
 EdgeLabelStyle& sideStyleForEdit(SubPlotRecord& record, int side) {
-    const std::string key = sideStyleKey(record, side);
+    const std::string key = subPlotSideStyleKey(record, side);
     for (auto& [k, style] : record.edgeLabelStyles) {
         if (k == key) return style;
     }
@@ -1077,7 +1077,7 @@ ObjectSheet sideLabelSheet(FreeformWorkspace& workspace, PlotSide side) {
                 SubPlotRecord* record = recordAt(ws.document(), side.plot);
                 if (!record) return;
                 std::string current = kDarkLabel;
-                const std::string key = sideStyleKey(*record, side.side);
+                const std::string key = subPlotSideStyleKey(*record, side.side);
                 for (const auto& [k, style] : record->edgeLabelStyles) {
                     if (k == key && style.color) current = *style.color;
                 }
@@ -1099,7 +1099,7 @@ ObjectSheet sideLabelSheet(FreeformWorkspace& workspace, PlotSide side) {
                    ws.applyChange([side](ProjectDocument& document) {
                        SubPlotRecord* record = recordAt(document, side.plot);
                        if (!record) return;
-                       const std::string key = sideStyleKey(*record, side.side);
+                       const std::string key = subPlotSideStyleKey(*record, side.side);
                        std::erase_if(record->edgeLabelStyles,
                                      [&](const auto& e) { return e.first == key; });
                    });
