@@ -1193,8 +1193,7 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
     int depth = 0;
     bool inXdata = false;
     bool mainClosed = false;
-    // The record holds a value that cannot be used as read (a negative code, a coordinate that
-    // is not a finite number).
+    // The record holds a coordinate that is not a finite number.
     bool unreadable = false;
     while (s.advance()) {
         const int code = s.code();
@@ -1202,12 +1201,9 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
             s.pushBack();
             break;
         }
-        // A negative code, or a number that is not finite where the record's geometry is:
-        // the record would be drawn somewhere it is not (a NaN vertex at the origin).
-        if (code < 0) {
-            unreadable = true;
-            continue;
-        }
+        // A number that is not finite where the record's geometry is: the record would be
+        // drawn somewhere it is not (a NaN vertex at the origin). A negative code is an
+        // ordinary one; the record keeps it among its codes.
         std::optional<double> real;
         if (code < 1000 && !inXdata && dxfGroupValueType(code) == DxfValueType::real) {
             if (readsReals && s.isText()) real = parseFiniteReal(trimmedView(s.text()));

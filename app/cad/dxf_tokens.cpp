@@ -319,12 +319,18 @@ DxfBinaryTokenStream::DxfBinaryTokenStream(std::span<const std::uint8_t> bytes,
 bool DxfBinaryTokenStream::nextToken() {
     for (;;) {
         if (position_ >= bytes_.size()) return false;
-        if (!readToken()) return fail();
-        if (code_ != 999) return true;
+        switch (readToken()) {
+            case Read::damaged:
+                return fail();
+            case Read::token:
+                return true;
+            case Read::comment:
+                break;
+        }
     }
 }
 
-bool DxfBinaryTokenStream::readToken() {
+DxfBinaryTokenStream::Read DxfBinaryTokenStream::readToken() {
     const std::size_t size = bytes_.size();
     auto left = [&] { return size - position_; };
     auto little = [&](std::size_t count) {
@@ -337,27 +343,36 @@ bool DxfBinaryTokenStream::readToken() {
     };
     int code = 0;
     if (wideCodes_) {
-        if (left() < 2) return false;
+        if (left() < 2) return Read::damaged;
         code = static_cast<std::int16_t>(little(2));
     } else {
-        if (left() < 1) return false;
+        if (left() < 1) return Read::damaged;
         code = static_cast<int>(little(1));
         if (code == 255) {
-            if (left() < 2) return false;
+            if (left() < 2) return Read::damaged;
             code = static_cast<std::int16_t>(little(2));
         }
+    }
+    if (code == 999) {
+        // A comment is passed over without becoming the current token: at the end of the file
+        // the stream still holds the last real one.
+        std::size_t end = position_;
+        while (end < size && bytes_[end] != 0) ++end;
+        if (end >= size) return Read::damaged;
+        position_ = end + 1;
+        return Read::comment;
     }
     switch (dxfGroupValueType(code)) {
         case DxfValueType::string: {
             std::size_t end = position_;
             while (end < size && bytes_[end] != 0) ++end;
-            if (end >= size) return false;
+            if (end >= size) return Read::damaged;
             setText(position_, end);
             position_ = end + 1;
             break;
         }
         case DxfValueType::real: {
-            if (left() < 8) return false;
+            if (left() < 8) return Read::damaged;
             const std::uint64_t raw = little(8);
             double real = 0;
             std::memcpy(&real, &raw, sizeof real);
@@ -365,25 +380,25 @@ bool DxfBinaryTokenStream::readToken() {
             break;
         }
         case DxfValueType::int16:
-            if (left() < 2) return false;
+            if (left() < 2) return Read::damaged;
             setWhole(static_cast<std::int64_t>(static_cast<std::int16_t>(little(2))));
             break;
         case DxfValueType::int32:
-            if (left() < 4) return false;
+            if (left() < 4) return Read::damaged;
             setWhole(static_cast<std::int64_t>(static_cast<std::int32_t>(little(4))));
             break;
         case DxfValueType::int64:
-            if (left() < 8) return false;
+            if (left() < 8) return Read::damaged;
             setWhole(static_cast<std::int64_t>(little(8)));
             break;
         case DxfValueType::boolean:
-            if (left() < 1) return false;
+            if (left() < 1) return Read::damaged;
             setWhole(static_cast<std::int64_t>(little(1)));
             break;
         case DxfValueType::binary: {
-            if (left() < 1) return false;
+            if (left() < 1) return Read::damaged;
             const std::size_t count = little(1);
-            if (left() < count) return false;
+            if (left() < count) return Read::damaged;
             static constexpr char hex[] = "0123456789ABCDEF";
             std::string text;
             text.reserve(count * 2);
@@ -397,10 +412,10 @@ bool DxfBinaryTokenStream::readToken() {
             break;
         }
         case DxfValueType::unknown:
-            return false;
+            return Read::damaged;
     }
     code_ = code;
-    return true;
+    return Read::token;
 }
 
 }  // namespace quillmark::cad

@@ -131,7 +131,8 @@ class DxfBinaryTokenStream final : public DxfTokenStream {
     bool nextToken() override;
 
   private:
-    bool readToken();
+    enum class Read { token, comment, damaged };
+    Read readToken();
     bool wideCodes_ = false;
 };
 

@@ -252,8 +252,8 @@ std::vector<std::string> topKeysOf(const Json& list) {
     return keys;
 }
 
-// A record with a negative code, or with a coordinate that is not a finite number, is skipped
-// with one warning; the records around it stay. A file that ends early or at a code line that is
+// A record with a coordinate that is not a finite number is skipped with one warning; the
+// records around it stay. A negative code is an ordinary code: its record stays whole. A file that ends early or at a code line that is
 // no code counts one warning. The list keeps its three keys whatever was skipped.
 TEST(DxfWarnings, UnreadableRecordsAreSkippedAndCounted) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -265,7 +265,7 @@ TEST(DxfWarnings, UnreadableRecordsAreSkippedAndCounted) {
         int warnings;
     };
     const std::vector<Case> cases = {
-        {"negative_code", pointsWithCodeLine("-5"), {1, 3}, 1},
+        {"negative_code", pointsWithCodeLine("-5"), {1, 2, 3}, 0},
         // A code line that is no code: the file is out of step there, so the reading ends with
         // what came before it.
         {"int_min_code", pointsCutByCodeLine("-2147483648"), {1, 2}, 1},

@@ -231,6 +231,42 @@ TEST(BinaryStream, WideCodesTakeTwoBytes) {
     EXPECT_FALSE(stream.damaged());
 }
 
+// A comment after the last token is no token: at the end both forms still hold that last one.
+TEST(TokenStreams, TrailingCommentLeavesTheLastTokenCurrent) {
+    BinaryWriter w(false);
+    w.text(0, "EOF");
+    w.text(999, "written by hand");
+    DxfTextDecoder binaryDecoder;
+    DxfBinaryTokenStream binary(w.bytes, binaryDecoder, false);
+    const auto text = bytesOf("0\nEOF\n999\nwritten by hand\n");
+    DxfTextDecoder textDecoder;
+    DxfTextTokenStream ascii(text, textDecoder);
+    for (DxfTokenStream* stream : {static_cast<DxfTokenStream*>(&binary),
+                                   static_cast<DxfTokenStream*>(&ascii)}) {
+        ASSERT_TRUE(stream->advance());
+        EXPECT_FALSE(stream->advance());
+        EXPECT_FALSE(stream->damaged());
+        EXPECT_EQ(stream->code(), 0);
+        EXPECT_EQ(stream->valueText(), "EOF");
+        // Pushed back, the last token comes once more.
+        stream->pushBack();
+        ASSERT_TRUE(stream->advance());
+        EXPECT_EQ(stream->valueText(), "EOF");
+    }
+}
+
+// A comment that runs to the end of a binary file without its closing zero is damage.
+TEST(BinaryStream, UnclosedCommentIsDamage) {
+    BinaryWriter w(false);
+    w.text(0, "SECTION");
+    w.code(999);
+    w.raw({'n', 'o'});
+    DxfTextDecoder decoder;
+    DxfBinaryTokenStream stream(w.bytes, decoder, false);
+    EXPECT_EQ(tokensOf(stream), (std::vector<Token>{{0, "SECTION"}}));
+    EXPECT_TRUE(stream.damaged());
+}
+
 TEST(BinaryStream, DamagedInputEndsTheStream) {
     struct Case {
         const char* name;
