@@ -18,6 +18,7 @@
 #include "easy_measure/canvas/easy_magnifier.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/modal_route.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_opener.h"
 #include "shell/panels/progress_ring.h"
@@ -259,10 +260,14 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
     auto* heading = new QLabel(QStringLiteral("বাহুর লেবেল অবস্থান"), inner);
     heading->setStyleSheet(QStringLiteral("color: #93C5FD; font-size: 12px; font-weight: 700;"));
     body->addWidget(heading);
-    auto* radios = new QHBoxLayout();
+    // The options wrap onto further lines when the dialog is narrow, never squeezed or clipped.
+    auto* radioRow = new QWidget(inner);
+    radioRow->setObjectName(QStringLiteral("report-positions"));
+    auto* radios = new kit::WrapLayout(radioRow, 12, 6, Qt::AlignLeft);
+    radios->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(this);
     for (std::size_t i = 0; i < 4; ++i) {
-        auto* radio = new QRadioButton(QString::fromUtf8(kPositionLabels[i]), inner);
+        auto* radio = new QRadioButton(QString::fromUtf8(kPositionLabels[i]), radioRow);
         radio->setObjectName(
             QStringLiteral("report-position-%1").arg(QLatin1String(kReportLabelPositions[i])));
         group->addButton(radio);
@@ -271,8 +276,7 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
         const std::string key = kReportLabelPositions[i];
         connect(radio, &QRadioButton::clicked, this, [this, key] { setSideLabelPosition(key); });
     }
-    radios->addStretch(1);
-    body->addLayout(radios);
+    body->addWidget(radioRow);
     body->addStretch(1);
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <set>
 
 #include "report_test_support.h"
 
@@ -137,6 +138,29 @@ TEST_F(PrintReportDialogTest, LabelPositionRepaintsThePreviewThroughItsKey) {
 
     dialog->setSideLabelPosition("diagonal");  // not an option: nothing changes
     EXPECT_EQ(dialog->settings().sideLabelPosition, "line");
+}
+
+TEST_F(PrintReportDialogTest, LabelPositionOptionsWrapOntoMoreLinesWhenNarrow) {
+    auto lines = [&] {
+        std::set<int> tops;
+        for (const char* key : {"drawing", "line", "inside", "outside"}) {
+            auto* radio = child<QRadioButton>(("report-position-" + std::string(key)).c_str());
+            EXPECT_TRUE(radio->isVisible()) << key;
+            // Each option is shown whole: as wide as its text needs, inside the dialog.
+            EXPECT_GE(radio->width(), radio->sizeHint().width()) << key;
+            const QRect onDialog(radio->mapTo(dialog.get(), QPoint(0, 0)), radio->size());
+            EXPECT_LE(onDialog.right(), dialog->width()) << key;
+            tops.insert(radio->mapTo(dialog.get(), QPoint(0, 0)).y());
+        }
+        return tops.size();
+    };
+    dialog->resize(900, 900);
+    quillmark::testing::pumpTurns();
+    EXPECT_EQ(lines(), 1u);
+    // Narrow enough that the four options cannot share a line, wide enough for the setting rows.
+    dialog->resize(360, 900);
+    quillmark::testing::pumpTurns();
+    EXPECT_GE(lines(), 2u);
 }
 
 TEST_F(PrintReportDialogTest, DownloadSavesThePdfAndClosesTheDialog) {
