@@ -12,15 +12,18 @@
 #include <QSlider>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
 #include "easy_measure/canvas/easy_magnifier.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/modal_route.h"
+#include "framework/motion.h"
 #include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_opener.h"
+#include "shell/kits/kit_style.h"
 #include "shell/panels/progress_ring.h"
 
 namespace quillmark::easy {
@@ -39,19 +42,82 @@ QString objectNameFor(const char* row, const char* part) {
     return QStringLiteral("report-%1-%2").arg(QLatin1String(row), QLatin1String(part));
 }
 
+// The small buttons of the scale and setting rows: at least 40 x 40, a 13-point bold light
+// label, filled blue when selected and white at 8 % otherwise; the fill moves to its new colour
+// over 200 ms.
+class ReportSmallButton : public QPushButton {
+  public:
+    ReportSmallButton(const QString& text, const QString& name, QWidget* parent)
+        : QPushButton(text, parent), shown_(fillFor(false)), from_(shown_) {
+        setObjectName(name);
+        setMinimumSize(40, 40);
+        setFont(kit::kitFont(13, 700));
+        setCursor(Qt::PointingHandCursor);
+        animation_ = new QVariantAnimation(this);
+        animation_->setStartValue(0.0);
+        animation_->setEndValue(1.0);
+        connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            const double t = v.toDouble();
+            const QColor to = fillFor(selected_);
+            auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+            shown_ = QColor(mix(from_.red(), to.red()), mix(from_.green(), to.green()),
+                            mix(from_.blue(), to.blue()), mix(from_.alpha(), to.alpha()));
+            update();
+        });
+    }
+
+    void setSelected(bool selected) {
+        if (selected == selected_) return;
+        selected_ = selected;
+        setProperty("selected", selected);
+        animation_->stop();
+        from_ = shown_;
+        const auto duration = framework::motionDurationOf(this, std::chrono::milliseconds(200));
+        // A button not on screen yet starts in its colour; only a change the user sees moves.
+        if (duration.count() <= 0 || !isVisible()) {
+            shown_ = fillFor(selected_);
+            update();
+            return;
+        }
+        animation_->setDuration(static_cast<int>(duration.count()));
+        animation_->start();
+    }
+
+    QSize sizeHint() const override {
+        const int text = QFontMetrics(font()).horizontalAdvance(this->text());
+        return {std::max(40, text + 16), 40};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shown_);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+        painter.setFont(font());
+        painter.setPen(selected_ ? QColor(Qt::white) : QColor(0xE2, 0xE8, 0xF0));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+  private:
+    static QColor fillFor(bool selected) {
+        return selected ? QColor(0x3B, 0x82, 0xF6) : QColor(255, 255, 255, 20);
+    }
+
+    bool selected_ = false;
+    QColor shown_;
+    QColor from_;
+    QVariantAnimation* animation_ = nullptr;
+};
+
 QPushButton* smallButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setProperty("small", true);
-    button->setMinimumSize(40, 40);
-    return button;
+    return new ReportSmallButton(text, name, parent);
 }
 
 void markSelected(QPushButton* button, bool selected) {
-    if (button->property("selected").toBool() == selected) return;
-    button->setProperty("selected", selected);
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    static_cast<ReportSmallButton*>(button)->setSelected(selected);
 }
 
 int sliderPosition(double value) {
@@ -141,9 +207,6 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
         "QLabel { color: #E2E8F0; }"
         "QLabel[grey=\"true\"] { color: #94A3B8; font-size: 12px; }"
         "QRadioButton { color: #E2E8F0; }"
-        "QPushButton[small=\"true\"] { background: rgba(255,255,255,20); color: #E2E8F0;"
-        " font-weight: 700; font-size: 13px; border-radius: 8px; padding: 0 8px; }"
-        "QPushButton[small=\"true\"][selected=\"true\"] { background: #3B82F6; color: white; }"
         "QPushButton#report-close { min-height: 48px; border-radius: 10px;"
         " border: 1px solid rgba(255,255,255,60); color: #E2E8F0; background: transparent; }"
         "QPushButton#report-download { min-height: 48px; border-radius: 10px;"

@@ -140,6 +140,35 @@ TEST_F(PrintReportDialogTest, LabelPositionRepaintsThePreviewThroughItsKey) {
     EXPECT_EQ(dialog->settings().sideLabelPosition, "line");
 }
 
+TEST_F(PrintReportDialogTest, SmallButtonsPaintTheirSelectionAndMoveToItsColour) {
+    const QColor blue(0x3B, 0x82, 0xF6);
+    auto fillOf = [&](const char* name) {
+        // As painted over the dialog's dark ground: a point inside the rounded fill, clear of
+        // the label.
+        auto* button = child<QPushButton>(name);
+        const QImage seen = dialog->grab().toImage();
+        return seen.pixelColor(button->mapTo(dialog.get(), QPoint(4, button->height() / 2)));
+    };
+    // The dialog opens with "1x" already blue, the others white at 8 % over the dark ground.
+    quillmark::testing::pumpTurns();
+    EXPECT_EQ(fillOf("report-scale-1x"), blue);
+    const QColor plain = fillOf("report-scale-2x");
+    EXPECT_NEAR(plain.red(), 255 * 20 / 255.0 + 0x0D * (1 - 20 / 255.0), 3);
+    EXPECT_EQ(fillOf("report-scale-minus"), plain);
+    EXPECT_GE(child<QPushButton>("report-scale-1x")->width(), 40);
+    EXPECT_GE(child<QPushButton>("report-line-reset")->height(), 40);
+    // The label is drawn whole: "Reset" is not cut by the button's edges.
+    auto* reset = child<QPushButton>("report-line-reset");
+    EXPECT_GE(reset->width(), reset->fontMetrics().horizontalAdvance(QStringLiteral("Reset")));
+
+    // A change the user sees starts from the old colour and ends on the new one.
+    click("report-scale-2x");
+    EXPECT_EQ(fillOf("report-scale-2x"), plain);
+    EXPECT_EQ(fillOf("report-scale-1x"), blue);
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return fillOf("report-scale-2x") == blue && fillOf("report-scale-1x") == plain; }));
+}
+
 TEST_F(PrintReportDialogTest, LabelPositionOptionsWrapOntoMoreLinesWhenNarrow) {
     auto lines = [&] {
         std::set<int> tops;
