@@ -15,11 +15,13 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "easy_measure/canvas/easy_magnifier.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/modal_route.h"
 #include "framework/motion.h"
+#include "framework/navigator.h"
 #include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -317,6 +319,10 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
         connect(reset, &QPushButton::clicked, this, [this, row] { resetFactor(row); });
         connect(slider, &QSlider::sliderMoved, this,
                 [this, row](int position) { slideFactor(row, position * kSliderStep); });
+        // A tap on the track or a key moves the slider without a drag: the value follows it too,
+        // so the slider never shows one value while the report uses another.
+        connect(slider, &QSlider::valueChanged, this,
+                [this, row](int position) { slideFactor(row, position * kSliderStep); });
     }
 
     // Side label position.
@@ -480,6 +486,28 @@ framework::Future<void> PrintReportPreview::downloadSurveyReportPdf() {
     return done.future();
 }
 
+namespace {
+
+// The compact dialog's barrier and entrance, with this dialog's own margins: the large preview
+// may come to 8 pixels of the window's sides and 16 of its top and bottom.
+class PrintReportRoute : public CompactDialogRoute {
+  public:
+    using CompactDialogRoute::CompactDialogRoute;
+
+  protected:
+    QRect contentGeometry(const QRect& area, QWidget* content) const override {
+        const QRect available = area.adjusted(8, 16, -8, -16);
+        const int width = std::max(0, std::min(maxWidth(), available.width()));
+        int height = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                  : content->sizeHint().height();
+        height = std::clamp(height, 0, std::max(0, available.height()));
+        return QRect(available.x() + (available.width() - width) / 2,
+                     available.y() + (available.height() - height) / 2, width, height);
+    }
+};
+
+}  // namespace
+
 framework::Future<void> openPrintReport(QWidget* context, EasyWorkspaceModel& model) {
     PrintReportSelection selection = printReportPlots(model.drawing(), model.selection.keys());
     if (selection.plots.empty()) {
@@ -490,7 +518,13 @@ framework::Future<void> openPrintReport(QWidget* context, EasyWorkspaceModel& mo
     auto body = [target, selection = std::move(selection)](QWidget* parent) -> QWidget* {
         return new PrintReportPreview(*target, selection, parent);
     };
-    return showCompactDialog(context, body, 940).then([](const std::any&) {});
+    framework::Navigator* navigator = framework::modalNavigatorFor(context, false);
+    if (!navigator) {
+        return framework::Future<void>::failed(std::make_exception_ptr(
+            std::logic_error("no navigator above the print report's context")));
+    }
+    return navigator->push(std::make_shared<PrintReportRoute>(std::move(body), 940))
+        .then([](const std::any&) {});
 }
 
 }  // namespace quillmark::easy

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <set>
 
 #include "report_test_support.h"
@@ -120,6 +121,23 @@ TEST_F(PrintReportDialogTest, FactorRowsStepSlideAndReset) {
     EXPECT_NEAR(dialog->settings().sideLabelScale, 0.1, 1e-12);
     dialog->slideFactor(ReportFactor::centerText, 9);
     EXPECT_DOUBLE_EQ(dialog->settings().centerTextScale, 5);
+}
+
+TEST_F(PrintReportDialogTest, ATapOnTheSliderTrackSetsTheValueItShows) {
+    auto* slider = child<QSlider>("report-center-slider");
+    ASSERT_EQ(slider->value(), 20);
+    // Near the right end of the track, away from the thumb: the slider steps towards the tap.
+    QTest::mouseClick(slider, Qt::LeftButton, {},
+                      QPoint(slider->width() - 4, slider->height() / 2));
+    quillmark::testing::pumpTurns();
+    ASSERT_GT(slider->value(), 20);
+    EXPECT_NEAR(dialog->settings().centerTextScale, slider->value() * 0.05, 1e-12);
+    EXPECT_EQ(child<QLabel>("report-center-value")->text(),
+              PrintReportPreview::valueText(slider->value() * 0.05));
+    // A key moves it as well.
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_NEAR(dialog->settings().centerTextScale, slider->value() * 0.05, 1e-12);
 }
 
 TEST_F(PrintReportDialogTest, LabelPositionRepaintsThePreviewThroughItsKey) {
