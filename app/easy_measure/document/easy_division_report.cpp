@@ -328,10 +328,7 @@ DivisionReportDialog::DivisionReportDialog(EasyWorkspaceModel& model, std::vecto
       saver_(defaultReportSaver()),
       clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     setObjectName(QStringLiteral("division-report-dialog"));
-    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral(
-        "#division-report-dialog { background: #0D1117; border: 1px solid rgba(255,255,255,26);"
-        " border-radius: 16px; }"
         "QLabel { color: #E2E8F0; }"
         "QPushButton { min-height: 40px; border-radius: 10px; padding: 0 14px; font-weight: 600; }"
         "QPushButton#division-report-close { background: rgba(255,255,255,20); color: #E2E8F0; }"
@@ -396,6 +393,14 @@ void DivisionReportDialog::showEvent(QShowEvent* event) {
     if (QWidget* host = window(); host && host != this) {
         setMaximumHeight(static_cast<int>(host->height() * 0.88));
     }
+}
+
+void DivisionReportDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
+    painter.setBrush(QColor(0x0D, 0x11, 0x17));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
 void DivisionReportDialog::pageReady(QImage image) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -126,6 +127,19 @@ int sliderPosition(double value) {
     return static_cast<int>(std::lround(std::clamp(value, 0.1, 5.0) / kSliderStep));
 }
 
+// A scroll area that asks for the whole height of its content, so that the dialog grows with the
+// content up to the room the window gives and only then scrolls.
+class ContentSizedScroll : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        const QSize content = widget()->sizeHint();
+        return {content.width() + frame, content.height() + frame};
+    }
+};
+
 }  // namespace
 
 // ---- preview ----
@@ -201,11 +215,8 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
       selection_(std::move(selection)),
       saver_(defaultReportSaver()) {
     setObjectName(QStringLiteral("print-report-preview"));
-    setAttribute(Qt::WA_StyledBackground, true);
     setMaximumWidth(940);
     setStyleSheet(QStringLiteral(
-        "#print-report-preview { background: #0D1117; border: 1px solid rgba(255,255,255,26);"
-        " border-radius: 16px; }"
         "QLabel { color: #E2E8F0; }"
         "QLabel[grey=\"true\"] { color: #94A3B8; font-size: 12px; }"
         "QRadioButton { color: #E2E8F0; }"
@@ -241,7 +252,7 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
     hint->setWordWrap(true);
     column->addWidget(hint);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new ContentSizedScroll(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(
@@ -368,6 +379,14 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
     connect(downloadButton_, &QPushButton::clicked, this, [this] { downloadSurveyReportPdf(); });
 
     changed();
+}
+
+void PrintReportPreview::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
+    painter.setBrush(QColor(0x0D, 0x11, 0x17));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
 QString PrintReportPreview::valueText(double value) {

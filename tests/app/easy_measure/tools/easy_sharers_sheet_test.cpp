@@ -78,6 +78,13 @@ TEST_F(EasySharersSheetTest, ThreeSharersByPercentDivideThePlotAndTheReportFollo
         return framework::findByKey<QWidget>(screen->window(),
                                              QStringLiteral("division-report-dialog")) != nullptr;
     }));
+    // The report opens as a dark card: its margin beside the heading is the card's colour.
+    QWidget* report =
+        framework::findByKey<QWidget>(screen->window(), QStringLiteral("division-report-dialog"));
+    ASSERT_TRUE(pumpUntil([&] { return report->isVisible(); }));
+    const QImage seen = screen->window()->grab().toImage();
+    EXPECT_EQ(seen.pixelColor(report->mapTo(screen->window(), QPoint(6, report->height() / 2))),
+              QColor(0x0D, 0x11, 0x17));
 }
 
 // The chooser lists the four directions by their labels in order; picking the third by keyboard

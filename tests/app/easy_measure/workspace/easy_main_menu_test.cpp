@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "easy_measure/document/easy_project_zip.h"
@@ -380,8 +381,36 @@ TEST_F(MainMenuTest, PrintReportPreviewKeepsItsOwnMarginsFromTheWindow) {
         return preview->geometry() == preview->parentWidget()->rect().adjusted(8, 16, -8, -16);
     })) << preview->geometry().x()
         << "," << preview->geometry().y() << " " << preview->width() << "x" << preview->height();
+    // As the program shows it: a dark card, read at a point of its margin beside the body.
+    const QImage seen = window->grab().toImage();
+    const QPoint margin = preview->mapTo(window.get(), QPoint(6, preview->height() / 2));
+    EXPECT_EQ(seen.pixelColor(margin), QColor(0x0D, 0x11, 0x17));
     // Wide windows keep it at most 940 wide, centred.
     resizeTo(1400, 560);
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return preview->width() == 940; }));
     EXPECT_EQ(preview->x(), (preview->parentWidget()->width() - 940) / 2);
+}
+TEST_F(MainMenuTest, PrintReportPreviewGrowsWithItsContentWhereTheWindowHasRoom) {
+    resizeTo(760, 1400);
+    openScreen();
+    EasyPlot plot;
+    plot.points = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    plot.name = "ক";
+    state->model().drawing().plots.push_back(plot);
+    state->model().commit("প্লট");
+    runMainMenuEntry(*state, "pdf");
+    QWidget* preview = waitForKey("print-report-preview");
+    ASSERT_NE(preview, nullptr);
+    quillmark::testing::pumpTurns(8);
+    // Every control shows without scrolling: the settings area needs no scrolling, and the
+    // dialog still keeps clear of the window's top and bottom.
+    auto* area = preview->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    auto* radio = preview->findChild<QWidget*>(QStringLiteral("report-position-outside"));
+    ASSERT_NE(radio, nullptr);
+    EXPECT_TRUE(area->viewport()->rect().contains(
+        QRect(radio->mapTo(area->viewport(), QPoint(0, 0)), radio->size())));
+    EXPECT_GE(preview->y(), 16);
+    EXPECT_LE(preview->geometry().bottom(), preview->parentWidget()->height() - 16);
 }
