@@ -289,7 +289,13 @@ class DivisionPageBox : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        // The box keeps the page's proportions; where the dialog gives it less height than its
+        // width asks for, it narrows and stays centred.
+        const QSizeF page = QSizeF(kDivisionReportWidth, kDivisionReportHeight)
+                                .scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QRectF box =
+            QRectF(QPointF((width() - page.width()) / 2.0, (height() - page.height()) / 2.0), page)
+                .adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath clip;
         clip.addRoundedRect(box, 8, 8);
         painter.fillPath(clip, Qt::white);
