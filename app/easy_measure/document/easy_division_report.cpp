@@ -289,7 +289,13 @@ class DivisionPageBox : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        // The box keeps the page's proportions; where the dialog gives it less height than its
+        // width asks for, it narrows and stays centred.
+        const QSizeF page = QSizeF(kDivisionReportWidth, kDivisionReportHeight)
+                                .scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QRectF box =
+            QRectF(QPointF((width() - page.width()) / 2.0, (height() - page.height()) / 2.0), page)
+                .adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath clip;
         clip.addRoundedRect(box, 8, 8);
         painter.fillPath(clip, Qt::white);
@@ -328,10 +334,7 @@ DivisionReportDialog::DivisionReportDialog(EasyWorkspaceModel& model, std::vecto
       saver_(defaultReportSaver()),
       clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     setObjectName(QStringLiteral("division-report-dialog"));
-    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral(
-        "#division-report-dialog { background: #0D1117; border: 1px solid rgba(255,255,255,26);"
-        " border-radius: 16px; }"
         "QLabel { color: #E2E8F0; }"
         "QPushButton { min-height: 40px; border-radius: 10px; padding: 0 14px; font-weight: 600; }"
         "QPushButton#division-report-close { background: rgba(255,255,255,20); color: #E2E8F0; }"
@@ -396,6 +399,14 @@ void DivisionReportDialog::showEvent(QShowEvent* event) {
     if (QWidget* host = window(); host && host != this) {
         setMaximumHeight(static_cast<int>(host->height() * 0.88));
     }
+}
+
+void DivisionReportDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
+    painter.setBrush(QColor(0x0D, 0x11, 0x17));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
 void DivisionReportDialog::pageReady(QImage image) {

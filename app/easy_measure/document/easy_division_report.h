@@ -90,6 +90,9 @@ class DivisionReportDialog : public QWidget {
   protected:
     // At most 0.88 of the window's height.
     void showEvent(QShowEvent* event) override;
+    // The dark card (#0D1117, corners 16, a 1-pixel border of white at 10 %), painted here as
+    // the dialog route shows its content on a see-through surface.
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void pageReady(QImage image);

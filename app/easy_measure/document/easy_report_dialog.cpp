@@ -9,17 +9,24 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "easy_measure/canvas/easy_magnifier.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/modal_route.h"
+#include "framework/motion.h"
+#include "framework/navigator.h"
+#include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_opener.h"
+#include "shell/kits/kit_style.h"
 #include "shell/panels/progress_ring.h"
 
 namespace quillmark::easy {
@@ -38,24 +45,100 @@ QString objectNameFor(const char* row, const char* part) {
     return QStringLiteral("report-%1-%2").arg(QLatin1String(row), QLatin1String(part));
 }
 
+// The small buttons of the scale and setting rows: at least 40 x 40, a 13-point bold light
+// label, filled blue when selected and white at 8 % otherwise; the fill moves to its new colour
+// over 200 ms.
+class ReportSmallButton : public QPushButton {
+  public:
+    ReportSmallButton(const QString& text, const QString& name, QWidget* parent)
+        : QPushButton(text, parent), shown_(fillFor(false)), from_(shown_) {
+        setObjectName(name);
+        setMinimumSize(40, 40);
+        setFont(kit::kitFont(13, 700));
+        setCursor(Qt::PointingHandCursor);
+        animation_ = new QVariantAnimation(this);
+        animation_->setStartValue(0.0);
+        animation_->setEndValue(1.0);
+        connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            const double t = v.toDouble();
+            const QColor to = fillFor(selected_);
+            auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+            shown_ = QColor(mix(from_.red(), to.red()), mix(from_.green(), to.green()),
+                            mix(from_.blue(), to.blue()), mix(from_.alpha(), to.alpha()));
+            update();
+        });
+    }
+
+    void setSelected(bool selected) {
+        if (selected == selected_) return;
+        selected_ = selected;
+        setProperty("selected", selected);
+        animation_->stop();
+        from_ = shown_;
+        const auto duration = framework::motionDurationOf(this, std::chrono::milliseconds(200));
+        // A button not on screen yet starts in its colour; only a change the user sees moves.
+        if (duration.count() <= 0 || !isVisible()) {
+            shown_ = fillFor(selected_);
+            update();
+            return;
+        }
+        animation_->setDuration(static_cast<int>(duration.count()));
+        animation_->start();
+    }
+
+    QSize sizeHint() const override {
+        const int text = QFontMetrics(font()).horizontalAdvance(this->text());
+        return {std::max(40, text + 16), 40};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shown_);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+        painter.setFont(font());
+        painter.setPen(selected_ ? QColor(Qt::white) : QColor(0xE2, 0xE8, 0xF0));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+  private:
+    static QColor fillFor(bool selected) {
+        return selected ? QColor(0x3B, 0x82, 0xF6) : QColor(255, 255, 255, 20);
+    }
+
+    bool selected_ = false;
+    QColor shown_;
+    QColor from_;
+    QVariantAnimation* animation_ = nullptr;
+};
+
 QPushButton* smallButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setProperty("small", true);
-    button->setMinimumSize(40, 40);
-    return button;
+    return new ReportSmallButton(text, name, parent);
 }
 
 void markSelected(QPushButton* button, bool selected) {
-    if (button->property("selected").toBool() == selected) return;
-    button->setProperty("selected", selected);
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    static_cast<ReportSmallButton*>(button)->setSelected(selected);
 }
 
 int sliderPosition(double value) {
     return static_cast<int>(std::lround(std::clamp(value, 0.1, 5.0) / kSliderStep));
 }
+
+// A scroll area that asks for the whole height of its content, so that the dialog grows with the
+// content up to the room the window gives and only then scrolls.
+class ContentSizedScroll : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        const QSize content = widget()->sizeHint();
+        return {content.width() + frame, content.height() + frame};
+    }
+};
 
 }  // namespace
 
@@ -132,17 +215,11 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
       selection_(std::move(selection)),
       saver_(defaultReportSaver()) {
     setObjectName(QStringLiteral("print-report-preview"));
-    setAttribute(Qt::WA_StyledBackground, true);
     setMaximumWidth(940);
     setStyleSheet(QStringLiteral(
-        "#print-report-preview { background: #0D1117; border: 1px solid rgba(255,255,255,26);"
-        " border-radius: 16px; }"
         "QLabel { color: #E2E8F0; }"
         "QLabel[grey=\"true\"] { color: #94A3B8; font-size: 12px; }"
         "QRadioButton { color: #E2E8F0; }"
-        "QPushButton[small=\"true\"] { background: rgba(255,255,255,20); color: #E2E8F0;"
-        " font-weight: 700; font-size: 13px; border-radius: 8px; padding: 0 8px; }"
-        "QPushButton[small=\"true\"][selected=\"true\"] { background: #3B82F6; color: white; }"
         "QPushButton#report-close { min-height: 48px; border-radius: 10px;"
         " border: 1px solid rgba(255,255,255,60); color: #E2E8F0; background: transparent; }"
         "QPushButton#report-download { min-height: 48px; border-radius: 10px;"
@@ -175,7 +252,7 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
     hint->setWordWrap(true);
     column->addWidget(hint);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new ContentSizedScroll(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(
@@ -253,16 +330,24 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
         connect(reset, &QPushButton::clicked, this, [this, row] { resetFactor(row); });
         connect(slider, &QSlider::sliderMoved, this,
                 [this, row](int position) { slideFactor(row, position * kSliderStep); });
+        // A tap on the track or a key moves the slider without a drag: the value follows it too,
+        // so the slider never shows one value while the report uses another.
+        connect(slider, &QSlider::valueChanged, this,
+                [this, row](int position) { slideFactor(row, position * kSliderStep); });
     }
 
     // Side label position.
     auto* heading = new QLabel(QStringLiteral("বাহুর লেবেল অবস্থান"), inner);
     heading->setStyleSheet(QStringLiteral("color: #93C5FD; font-size: 12px; font-weight: 700;"));
     body->addWidget(heading);
-    auto* radios = new QHBoxLayout();
+    // The options wrap onto further lines when the dialog is narrow, never squeezed or clipped.
+    auto* radioRow = new QWidget(inner);
+    radioRow->setObjectName(QStringLiteral("report-positions"));
+    auto* radios = new kit::WrapLayout(radioRow, 12, 6, Qt::AlignLeft);
+    radios->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(this);
     for (std::size_t i = 0; i < 4; ++i) {
-        auto* radio = new QRadioButton(QString::fromUtf8(kPositionLabels[i]), inner);
+        auto* radio = new QRadioButton(QString::fromUtf8(kPositionLabels[i]), radioRow);
         radio->setObjectName(
             QStringLiteral("report-position-%1").arg(QLatin1String(kReportLabelPositions[i])));
         group->addButton(radio);
@@ -271,8 +356,7 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
         const std::string key = kReportLabelPositions[i];
         connect(radio, &QRadioButton::clicked, this, [this, key] { setSideLabelPosition(key); });
     }
-    radios->addStretch(1);
-    body->addLayout(radios);
+    body->addWidget(radioRow);
     body->addStretch(1);
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);
@@ -295,6 +379,14 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
     connect(downloadButton_, &QPushButton::clicked, this, [this] { downloadSurveyReportPdf(); });
 
     changed();
+}
+
+void PrintReportPreview::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
+    painter.setBrush(QColor(0x0D, 0x11, 0x17));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
 QString PrintReportPreview::valueText(double value) {
@@ -413,6 +505,28 @@ framework::Future<void> PrintReportPreview::downloadSurveyReportPdf() {
     return done.future();
 }
 
+namespace {
+
+// The compact dialog's barrier and entrance, with this dialog's own margins: the large preview
+// may come to 8 pixels of the window's sides and 16 of its top and bottom.
+class PrintReportRoute : public CompactDialogRoute {
+  public:
+    using CompactDialogRoute::CompactDialogRoute;
+
+  protected:
+    QRect contentGeometry(const QRect& area, QWidget* content) const override {
+        const QRect available = area.adjusted(8, 16, -8, -16);
+        const int width = std::max(0, std::min(maxWidth(), available.width()));
+        int height = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                  : content->sizeHint().height();
+        height = std::clamp(height, 0, std::max(0, available.height()));
+        return QRect(available.x() + (available.width() - width) / 2,
+                     available.y() + (available.height() - height) / 2, width, height);
+    }
+};
+
+}  // namespace
+
 framework::Future<void> openPrintReport(QWidget* context, EasyWorkspaceModel& model) {
     PrintReportSelection selection = printReportPlots(model.drawing(), model.selection.keys());
     if (selection.plots.empty()) {
@@ -423,7 +537,13 @@ framework::Future<void> openPrintReport(QWidget* context, EasyWorkspaceModel& mo
     auto body = [target, selection = std::move(selection)](QWidget* parent) -> QWidget* {
         return new PrintReportPreview(*target, selection, parent);
     };
-    return showCompactDialog(context, body, 940).then([](const std::any&) {});
+    framework::Navigator* navigator = framework::modalNavigatorFor(context, false);
+    if (!navigator) {
+        return framework::Future<void>::failed(std::make_exception_ptr(
+            std::logic_error("no navigator above the print report's context")));
+    }
+    return navigator->push(std::make_shared<PrintReportRoute>(std::move(body), 940))
+        .then([](const std::any&) {});
 }
 
 }  // namespace quillmark::easy

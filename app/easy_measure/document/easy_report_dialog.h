@@ -83,6 +83,11 @@ class PrintReportPreview : public QWidget {
     // The value text of a factor or of the scale: two decimals and "x".
     static QString valueText(double value);
 
+  protected:
+    // The dark card: #0D1117, corners 16, a 1-pixel border of white at 10 %. Painted here, as the
+    // dialog route shows its content on a see-through surface.
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     double& factor(ReportFactor row);
     void changed();

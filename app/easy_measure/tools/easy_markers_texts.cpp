@@ -14,6 +14,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/common/number_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
@@ -38,10 +39,14 @@ std::string newDimensionId() {
 }
 
 QString formatNumberPlain(double value) {
-    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
-        return QString::number(static_cast<long long>(value));
+    // A field never shows "NaN" or "Infinity": such a value reads as nothing typed.
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    if (value == std::floor(value) && std::fabs(value) >= 1e21) {
+        return QString::number(value, 'f', 0);
     }
-    return QString::fromStdString(formatTrimmedNumber(value, 6));
+    // Whole values come out without a point; others with the fewest digits that read back to
+    // the same double, so a typed 0.1 shows as 0.1 and nothing typed is cut.
+    return QString::fromStdString(jsNumberText(value));
 }
 
 double typedLength(const QString& text) {

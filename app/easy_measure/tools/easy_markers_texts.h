@@ -25,8 +25,8 @@ std::string newItemId(const std::string& prefix, std::uint32_t bound);
 // A marker id ("marker-", random part below 2^20) and a dimension id ("dim-", below 2^24).
 std::string newMarkerId();
 std::string newDimensionId();
-// A number as typed: whole numbers without a fraction, others with their digits (no trailing
-// zeros), in ASCII digits.
+// A number as typed, in ASCII digits: "0" for a value that is not a finite number, whole numbers
+// without a point, others as the shortest text that reads back to the same double.
 QString formatNumberPlain(double value);
 
 // Appends a marker (colour "#f59e0b") at the point and records "Marker যোগ".

@@ -666,63 +666,46 @@ void rotateSurveyPoints(EasyWorkspaceModel& model, double degrees) {
 
 namespace {
 
-// The strip at the rail's lower edge: a band that fades from the rail's ground at the edge to
-// nothing upwards. While tools lie below it shows a down arrow over the label of
-// `easy.toolsMore`; at the end of the column an up arrow alone.
+// A band that fades from the rail's ground at its outer edge to nothing towards the middle, with
+// an arrow at that edge.
 class RailEdgeHint : public QWidget {
   public:
-    explicit RailEdgeHint(QWidget* parent) : QWidget(parent) { setFixedHeight(kHeight); }
+    RailEdgeHint(bool atTop, QWidget* parent) : QWidget(parent), atTop_(atTop) {
+        setFixedHeight(atTop ? 18 : 26);
+    }
     void setColours(const QColor& fade, const QColor& arrow) {
         fade_ = fade;
         arrow_ = arrow;
         update();
     }
-    void setMore(bool more) {
-        if (more == more_) return;
-        more_ = more;
-        update();
-    }
-    bool more() const { return more_; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient band(0, height(), 0, 0);
+        QLinearGradient band(0, atTop_ ? 0 : height(), 0, atTop_ ? height() : 0);
         QColor clear = fade_;
         clear.setAlpha(0);
         band.setColorAt(0, fade_);
-        band.setColorAt(0.6, fade_);
         band.setColorAt(1, clear);
         p.fillRect(rect(), band);
+        // The arrow sits in an 18 x 18 icon box at the band's outer edge, drawn as the usual
+        // chevron glyph of that box.
         const double cx = width() / 2.0;
+        const double box = atTop_ ? 0.0 : height() - 18.0;
+        const double apex = box + (atTop_ ? 6.0 : 12.0);
+        const double arms = box + (atTop_ ? 10.5 : 7.5);
         QPainterPath arrow;
-        if (more_) {
-            // The down arrow above the label.
-            arrow.moveTo(cx - 5, 6);
-            arrow.lineTo(cx, 11);
-            arrow.lineTo(cx + 5, 6);
-        } else {
-            const double tip = height() - 14.0;
-            arrow.moveTo(cx - 6, tip + 6);
-            arrow.lineTo(cx, tip);
-            arrow.lineTo(cx + 6, tip + 6);
-        }
-        p.setPen(QPen(arrow_, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        arrow.moveTo(cx - 4.5, arms);
+        arrow.lineTo(cx, apex);
+        arrow.lineTo(cx + 4.5, arms);
+        p.setPen(QPen(arrow_, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPath(arrow);
-        if (more_) {
-            p.setPen(arrow_);
-            p.setFont(kit::kitFont(8, 700));
-            p.drawText(QRectF(1, 12, width() - 2, height() - 12),
-                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                       sheetLabel(QStringLiteral("easy.toolsMore")));
-        }
     }
 
   private:
-    static constexpr int kHeight = 36;
-    bool more_ = true;
+    bool atTop_;
     QColor fade_{255, 255, 255, 247};
     QColor arrow_{0x47, 0x55, 0x69};
 };
@@ -761,7 +744,10 @@ EasyToolRailScroll::EasyToolRailScroll(QWidget* column, QWidget* parent) : QScro
     setWidget(column);
     column->installEventFilter(this);
 
-    bottomHint_ = new RailEdgeHint(this);
+    topHint_ = new RailEdgeHint(true, this);
+    topHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    topHint_->hide();
+    bottomHint_ = new RailEdgeHint(false, this);
     framework::setKey(bottomHint_, QStringLiteral("easy-tool-rail-more"));
     bottomHint_->setToolTip(sheetLabel(QStringLiteral("easy.toolsMore")));
     bottomHint_->setCursor(Qt::PointingHandCursor);
@@ -804,6 +790,7 @@ void EasyToolRailScroll::scrollDown() {
 }
 
 void EasyToolRailScroll::setHintColours(const QColor& fade, const QColor& arrow) {
+    static_cast<RailEdgeHint*>(topHint_)->setColours(fade, arrow);
     static_cast<RailEdgeHint*>(bottomHint_)->setColours(fade, arrow);
     static_cast<RailThumb*>(thumb_)->setColour(arrow);
 }
@@ -815,7 +802,7 @@ void EasyToolRailScroll::resizeEvent(QResizeEvent* event) {
 }
 
 bool EasyToolRailScroll::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == bottomHint_ && event->type() == QEvent::MouseButtonRelease && down_) {
+    if (watched == bottomHint_ && event->type() == QEvent::MouseButtonRelease) {
         scrollDown();
         return true;
     }
@@ -843,29 +830,26 @@ void EasyToolRailScroll::scheduleHints() {
 }
 
 void EasyToolRailScroll::applyHints() {
-    QScrollBar* bar = verticalScrollBar();
-    const bool scrolls = bar->maximum() > bar->minimum();
+    const bool up = canScrollUp();
     const bool down = canScrollDown();
-    if (scrolls == scrolls_ && down == down_) return;
+    if (up == up_ && down == down_) return;
     if (!isVisible()) return;
-    scrolls_ = scrolls;
+    up_ = up;
     down_ = down;
-    // At the end the strip is a sign only: taps go through it to the tools beneath.
-    auto* strip = static_cast<RailEdgeHint*>(bottomHint_);
-    strip->setMore(down_);
-    strip->setAttribute(Qt::WA_TransparentForMouseEvents, !down_);
-    strip->setToolTip(down_ ? sheetLabel(QStringLiteral("easy.toolsMore")) : QString());
-    strip->setCursor(down_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    strip->setVisible(scrolls_);
+    topHint_->setVisible(up_);
+    bottomHint_->setVisible(down_);
     placeHints();
 }
 
 void EasyToolRailScroll::placeHints() {
+    topHint_->setGeometry(0, 0, width(), topHint_->height());
     bottomHint_->setGeometry(0, height() - bottomHint_->height(), width(), bottomHint_->height());
+    topHint_->raise();
     bottomHint_->raise();
     QScrollBar* bar = verticalScrollBar();
     const int range = bar->maximum() - bar->minimum();
-    thumb_->setVisible(range > 0);
+    // The thumb shows whenever there is somewhere to scroll to, more than a pixel either way.
+    thumb_->setVisible(canScrollUp() || canScrollDown());
     if (range <= 0) return;
     const int view = viewport()->height();
     const int total = view + range;

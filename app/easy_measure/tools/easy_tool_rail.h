@@ -107,18 +107,20 @@ QWidget* buildLineToolRow(EasyWorkspace& workspace);
 // kept in [−180, 180). Nothing without survey points. Notifies; the caller records the history.
 void rotateSurveyPoints(EasyWorkspaceModel& model, double degrees);
 
-// The rail's column in a scroll area (key "easy-tool-rail-scroll") with the strip at its lower
-// edge (key "easy-tool-rail-more"), shown while the column does not fit: until its end is in
-// view a down arrow over the label "নিচে আরও টুল", whose tap scrolls by 70 % of the visible
-// height, at most to the end, in 260 ms; at the end an up arrow without text that takes no taps
-// (they reach the tools beneath). A thin thumb (3 wide, corners 2) shows the place while the
-// column scrolls. The strip follows the scroll after the event that moved it.
+// The rail's column in a scroll area (key "easy-tool-rail-scroll") with its edge hints. While
+// tools lie above, a band 18 high fades in from the top edge with an up arrow; it has no key and
+// takes no taps, they reach the tools beneath. While tools lie below, a band 26 high
+// fades in from the bottom edge with a down arrow (key "easy-tool-rail-more", tooltip "নিচে আরও
+// টুল"), whose tap scrolls by 70 % of the visible height, at most to the end, in 260 ms. A thin
+// thumb (3 wide, corners 2) shows the place while the column scrolls; a column that fits shows
+// neither thumb nor hints. The hints follow the scroll after the event that moved it.
 class EasyToolRailScroll : public QScrollArea {
   public:
     explicit EasyToolRailScroll(QWidget* column, QWidget* parent = nullptr);
     bool canScrollDown() const;
     bool canScrollUp() const;
     QWidget* strip() const { return bottomHint_; }
+    QWidget* topHint() const { return topHint_; }
     QWidget* thumb() const { return thumb_; }
     // The scroll of a tap on the bottom hint; nothing at the end.
     void scrollDown();
@@ -134,9 +136,10 @@ class EasyToolRailScroll : public QScrollArea {
     void scheduleHints();
     void applyHints();
     void placeHints();
+    QWidget* topHint_ = nullptr;
     QWidget* bottomHint_ = nullptr;
     QWidget* thumb_ = nullptr;
-    bool scrolls_ = false;
+    bool up_ = false;
     bool down_ = false;
     bool hintsPending_ = false;
     QVariantAnimation* animation_ = nullptr;

@@ -220,7 +220,28 @@ EasyLabelHeightInput::EasyLabelHeightInput(double height, std::function<void(dou
     field_ = new CompactTextField(std::move(o), this);
     field_->setFixedWidth(84);
     row->addWidget(field_);
-    row->addWidget(settingsLabel(QStringLiteral("ফুট"), 12, 700, kNote, this));
+    // The unit sits inside the box at its right end, as part of the field; the typed text keeps
+    // clear of it.
+    suffix_ = settingsLabel(QStringLiteral("ফুট"), 12, 700, kNote, field_);
+    suffix_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    suffix_->adjustSize();
+    const QMargins margins = field_->textMargins();
+    field_->setTextMargins(margins.left(), margins.top(), margins.right() + suffix_->width() + 4,
+                           margins.bottom());
+    field_->installEventFilter(this);
+    placeSuffix();
+}
+
+bool EasyLabelHeightInput::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        placeSuffix();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EasyLabelHeightInput::placeSuffix() {
+    suffix_->move(field_->width() - suffix_->width() - 10,
+                  (field_->height() - suffix_->height()) / 2);
 }
 
 void EasyLabelHeightInput::applyText(const QString& text) {

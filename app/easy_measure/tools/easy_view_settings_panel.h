@@ -16,6 +16,7 @@
 #include "easy_measure/tools/easy_panel_kit.h"
 #include "framework/future.h"
 
+class QLabel;
 class QVBoxLayout;
 
 namespace quillmark {
@@ -45,13 +46,20 @@ class EasyLabelHeightInput : public QWidget {
     EasyLabelHeightInput(double height, std::function<void(double)> onChanged,
                          QWidget* parent = nullptr);
     CompactTextField* field() const { return field_; }
+    // The "ফুট" written inside the box, at its right end.
+    QLabel* suffix() const { return suffix_; }
     void setHeight(double height);
     double height() const { return height_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void applyText(const QString& text);
+    void placeSuffix();
 
     CompactTextField* field_ = nullptr;
+    QLabel* suffix_ = nullptr;
     double height_ = 0;
     std::function<void(double)> onChanged_;
 };

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
+#include <set>
 
 #include "report_test_support.h"
 
@@ -121,6 +123,23 @@ TEST_F(PrintReportDialogTest, FactorRowsStepSlideAndReset) {
     EXPECT_DOUBLE_EQ(dialog->settings().centerTextScale, 5);
 }
 
+TEST_F(PrintReportDialogTest, ATapOnTheSliderTrackSetsTheValueItShows) {
+    auto* slider = child<QSlider>("report-center-slider");
+    ASSERT_EQ(slider->value(), 20);
+    // Near the right end of the track, away from the thumb: the slider steps towards the tap.
+    QTest::mouseClick(slider, Qt::LeftButton, {},
+                      QPoint(slider->width() - 4, slider->height() / 2));
+    quillmark::testing::pumpTurns();
+    ASSERT_GT(slider->value(), 20);
+    EXPECT_NEAR(dialog->settings().centerTextScale, slider->value() * 0.05, 1e-12);
+    EXPECT_EQ(child<QLabel>("report-center-value")->text(),
+              PrintReportPreview::valueText(slider->value() * 0.05));
+    // A key moves it as well.
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_NEAR(dialog->settings().centerTextScale, slider->value() * 0.05, 1e-12);
+}
+
 TEST_F(PrintReportDialogTest, LabelPositionRepaintsThePreviewThroughItsKey) {
     PrintReportPreviewPainter* preview = dialog->preview();
     preview->picture();
@@ -137,6 +156,58 @@ TEST_F(PrintReportDialogTest, LabelPositionRepaintsThePreviewThroughItsKey) {
 
     dialog->setSideLabelPosition("diagonal");  // not an option: nothing changes
     EXPECT_EQ(dialog->settings().sideLabelPosition, "line");
+}
+
+TEST_F(PrintReportDialogTest, SmallButtonsPaintTheirSelectionAndMoveToItsColour) {
+    const QColor blue(0x3B, 0x82, 0xF6);
+    auto fillOf = [&](const char* name) {
+        // As painted over the dialog's dark ground: a point inside the rounded fill, clear of
+        // the label.
+        auto* button = child<QPushButton>(name);
+        const QImage seen = dialog->grab().toImage();
+        return seen.pixelColor(button->mapTo(dialog.get(), QPoint(4, button->height() / 2)));
+    };
+    // The dialog opens with "1x" already blue, the others white at 8 % over the dark ground.
+    quillmark::testing::pumpTurns();
+    EXPECT_EQ(fillOf("report-scale-1x"), blue);
+    const QColor plain = fillOf("report-scale-2x");
+    EXPECT_NEAR(plain.red(), 255 * 20 / 255.0 + 0x0D * (1 - 20 / 255.0), 3);
+    EXPECT_EQ(fillOf("report-scale-minus"), plain);
+    EXPECT_GE(child<QPushButton>("report-scale-1x")->width(), 40);
+    EXPECT_GE(child<QPushButton>("report-line-reset")->height(), 40);
+    // The label is drawn whole: "Reset" is not cut by the button's edges.
+    auto* reset = child<QPushButton>("report-line-reset");
+    EXPECT_GE(reset->width(), reset->fontMetrics().horizontalAdvance(QStringLiteral("Reset")));
+
+    // A change the user sees starts from the old colour and ends on the new one.
+    click("report-scale-2x");
+    EXPECT_EQ(fillOf("report-scale-2x"), plain);
+    EXPECT_EQ(fillOf("report-scale-1x"), blue);
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return fillOf("report-scale-2x") == blue && fillOf("report-scale-1x") == plain; }));
+}
+
+TEST_F(PrintReportDialogTest, LabelPositionOptionsWrapOntoMoreLinesWhenNarrow) {
+    auto lines = [&] {
+        std::set<int> tops;
+        for (const char* key : {"drawing", "line", "inside", "outside"}) {
+            auto* radio = child<QRadioButton>(("report-position-" + std::string(key)).c_str());
+            EXPECT_TRUE(radio->isVisible()) << key;
+            // Each option is shown whole: as wide as its text needs, inside the dialog.
+            EXPECT_GE(radio->width(), radio->sizeHint().width()) << key;
+            const QRect onDialog(radio->mapTo(dialog.get(), QPoint(0, 0)), radio->size());
+            EXPECT_LE(onDialog.right(), dialog->width()) << key;
+            tops.insert(radio->mapTo(dialog.get(), QPoint(0, 0)).y());
+        }
+        return tops.size();
+    };
+    dialog->resize(900, 900);
+    quillmark::testing::pumpTurns();
+    EXPECT_EQ(lines(), 1u);
+    // Narrow enough that the four options cannot share a line, wide enough for the setting rows.
+    dialog->resize(360, 900);
+    quillmark::testing::pumpTurns();
+    EXPECT_GE(lines(), 2u);
 }
 
 TEST_F(PrintReportDialogTest, DownloadSavesThePdfAndClosesTheDialog) {

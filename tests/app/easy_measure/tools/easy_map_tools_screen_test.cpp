@@ -93,26 +93,37 @@ TEST_F(EasyToolSideTest, RailFoldsAwayAndScrollsOnALowWindow) {
     auto* scroll = static_cast<EasyToolRailScroll*>(key("easy-tool-rail-scroll"));
     ASSERT_TRUE(scroll->canScrollDown());
     QWidget* strip = key("easy-tool-rail-more");
+    // The top band carries no key of its own, nor a tooltip.
+    QWidget* above = scroll->topHint();
+    ASSERT_NE(above, nullptr);
+    EXPECT_TRUE(above->objectName().isEmpty());
     ASSERT_TRUE(pumpUntil([&] { return strip->isVisible(); }));
     EXPECT_EQ(strip->toolTip(), QStringLiteral("নিচে আরও টুল"));
+    EXPECT_FALSE(above->isVisible());
     EXPECT_TRUE(key("easy-tool-rail-thumb")->isVisible());
-    // The strip at the lower edge reads "নিচে আরও টুল" under its down arrow: dark ink over most
-    // of its width, not an arrow alone.
-    auto inkWidth = [&] {
-        const QImage seen = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int left = seen.width();
-        int right = -1;
-        for (int y = 14; y < seen.height(); ++y) {
+    // The bottom band: 26 high across the rail at its lower edge, its arrow in the last 18 pixels
+    // (the ink of the arrow, darker than the band's ground, lies only there).
+    EXPECT_EQ(strip->height(), 26);
+    EXPECT_EQ(strip->width(), scroll->width());
+    EXPECT_EQ(strip->geometry().bottom(), scroll->height() - 1);
+    auto inkRows = [](QWidget* band) {
+        const QImage seen = band->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int first = -1;
+        int last = -1;
+        for (int y = 0; y < seen.height(); ++y) {
             for (int x = 0; x < seen.width(); ++x) {
-                if (qGray(seen.pixel(x, y)) < 150) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
+                const QRgb px = seen.pixel(x, y);
+                if (qAlpha(px) > 200 && qGray(px) < 150) {
+                    if (first < 0) first = y;
+                    last = y;
                 }
             }
         }
-        return right < left ? 0 : right - left + 1;
+        return std::pair(first, last);
     };
-    EXPECT_GT(inkWidth(), strip->width() / 2);
+    const auto [downFirst, downLast] = inkRows(strip);
+    ASSERT_GE(downFirst, 0) << "no arrow on the bottom band";
+    EXPECT_GE(downFirst, strip->height() - 18);
     const int viewport = scroll->viewport()->height();
     const int maximum = scroll->verticalScrollBar()->maximum();
     QTest::mouseClick(strip, Qt::LeftButton, {}, strip->rect().center());
@@ -120,29 +131,32 @@ TEST_F(EasyToolSideTest, RailFoldsAwayAndScrollsOnALowWindow) {
     ASSERT_TRUE(pumpUntil([&] { return scroll->verticalScrollBar()->value() == expected; }));
     // Every tap goes 70 % of the view further; the last one stops exactly at the end.
     while (scroll->canScrollDown()) {
-        const int target = std::min(
-            maximum, scroll->verticalScrollBar()->value() + static_cast<int>(std::lround(0.7 * viewport)));
+        const int target = std::min(maximum, scroll->verticalScrollBar()->value() +
+                                                 static_cast<int>(std::lround(0.7 * viewport)));
         scroll->scrollDown();
         ASSERT_TRUE(pumpUntil([&] { return scroll->verticalScrollBar()->value() == target; }));
     }
     EXPECT_EQ(scroll->verticalScrollBar()->value(), maximum);
-    // At the end the same strip stays at the lower edge with an up arrow and no text; it takes
-    // no taps, they reach the tool beneath.
-    ASSERT_TRUE(pumpUntil([&] { return strip->testAttribute(Qt::WA_TransparentForMouseEvents); }));
-    EXPECT_TRUE(strip->isVisible());
-    EXPECT_TRUE(strip->toolTip().isEmpty());
-    EXPECT_LT(inkWidth(), strip->width() / 3);
-    EXPECT_EQ(strip->geometry().bottom(), scroll->height() - 1);
+    // At the end only the top hint shows: 18 high at the top edge, its arrow in the upper part;
+    // taps on it reach the tool beneath.
+    ASSERT_TRUE(pumpUntil([&] { return above->isVisible() && !strip->isVisible(); }));
+    EXPECT_TRUE(above->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(above->toolTip().isEmpty());
+    EXPECT_EQ(above->geometry(), QRect(0, 0, scroll->width(), 18));
+    const auto [upFirst, upLast] = inkRows(above);
+    ASSERT_GE(upFirst, 0) << "no arrow on the top band";
+    EXPECT_LE(upLast, 12);
+    EXPECT_TRUE(key("easy-tool-rail-thumb")->isVisible());
     QWidget* window = scroll->window();
-    // A point of the strip over a tool button: the hit there is the button, not the strip.
+    // A point of the hint over a tool button: the hit there is the button, not the hint.
     QPoint onHint;
     QWidget* hit = nullptr;
-    for (int y = strip->geometry().top(); y <= strip->geometry().bottom() && !hit; ++y) {
-        for (int x = strip->geometry().left() + 4; x < strip->geometry().right() - 4 && !hit;
+    for (int y = above->geometry().top(); y <= above->geometry().bottom() && !hit; ++y) {
+        for (int x = above->geometry().left() + 4; x < above->geometry().right() - 4 && !hit;
              x += 4) {
             const QPoint at = scroll->mapTo(window, QPoint(x, y));
             QWidget* under = window->childAt(at);
-            EXPECT_NE(under, strip);
+            EXPECT_NE(under, above);
             for (QWidget* w = under; w && w != scroll; w = w->parentWidget()) {
                 if (framework::keyOf(w).startsWith(QStringLiteral("easy-tool-"))) {
                     hit = w;
@@ -152,11 +166,11 @@ TEST_F(EasyToolSideTest, RailFoldsAwayAndScrollsOnALowWindow) {
             }
         }
     }
-    ASSERT_NE(hit, nullptr) << "no tool beneath the strip";
+    ASSERT_NE(hit, nullptr) << "no tool beneath the top hint";
     EXPECT_TRUE(scroll->widget()->isAncestorOf(hit));
     const QString tool = framework::keyOf(hit);
     const std::string modeBefore = state->model().toolMode;
-    // Two corners of an outline in progress, so that an undo beneath the strip shows too.
+    // Two corners of an outline in progress, so that an undo beneath the hint shows too.
     state->model().drawing().currentPoints = {{1, 1}, {2, 2}};
     QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, onHint));
     pumpTurns();
@@ -164,6 +178,15 @@ TEST_F(EasyToolSideTest, RailFoldsAwayAndScrollsOnALowWindow) {
                 state->plotPickAction().has_value() ||
                 state->model().drawing().currentPoints.size() != 2)
         << tool.toStdString();
+
+    // Within a pixel of the end counts as the end; two pixels above it the bottom hint is back.
+    scroll->verticalScrollBar()->setValue(maximum - 1);
+    pumpTurns();
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_TRUE(above->isVisible());
+    scroll->verticalScrollBar()->setValue(maximum - 2);
+    ASSERT_TRUE(pumpUntil([&] { return strip->isVisible(); }));
+    EXPECT_TRUE(above->isVisible());
 }
 
 TEST_F(EasyToolSideTest, ARailThatFitsShowsNoThumbAndNoHints) {
@@ -176,6 +199,7 @@ TEST_F(EasyToolSideTest, ARailThatFitsShowsNoThumbAndNoHints) {
     ASSERT_TRUE(key("easy-tool-rail")->isVisible());
     EXPECT_FALSE(scroll->canScrollDown());
     EXPECT_FALSE(key("easy-tool-rail-more")->isVisible());
+    EXPECT_FALSE(scroll->topHint()->isVisible());
     EXPECT_FALSE(key("easy-tool-rail-thumb")->isVisible());
 }
 

@@ -78,6 +78,25 @@ TEST_F(EasySharersSheetTest, ThreeSharersByPercentDivideThePlotAndTheReportFollo
         return framework::findByKey<QWidget>(screen->window(),
                                              QStringLiteral("division-report-dialog")) != nullptr;
     }));
+    // The report opens as a dark card: its margin beside the heading is the card's colour.
+    QWidget* report =
+        framework::findByKey<QWidget>(screen->window(), QStringLiteral("division-report-dialog"));
+    ASSERT_TRUE(pumpUntil([&] { return report->isVisible(); }));
+    const QImage seen = screen->window()->grab().toImage();
+    EXPECT_EQ(seen.pixelColor(report->mapTo(screen->window(), QPoint(6, report->height() / 2))),
+              QColor(0x0D, 0x11, 0x17));
+    // The white page box keeps the page's proportions (1240 : 1754) however little height the
+    // dialog has: white in its middle, the card's dark beside it where the box is too wide.
+    QWidget* pageBox =
+        framework::findByKey<QWidget>(report, QStringLiteral("division-report-page"));
+    ASSERT_NE(pageBox, nullptr);
+    const QPoint middle = pageBox->mapTo(screen->window(), pageBox->rect().center());
+    EXPECT_EQ(seen.pixelColor(middle), QColor(Qt::white));
+    const double shown = std::min(double(pageBox->width()), pageBox->height() * 1240.0 / 1754.0);
+    // This window gives the dialog less height than the page box's width asks for.
+    ASSERT_GT(pageBox->width() - shown, 8);
+    const QPoint beside = pageBox->mapTo(screen->window(), QPoint(2, pageBox->height() / 2));
+    EXPECT_EQ(seen.pixelColor(beside), QColor(0x0D, 0x11, 0x17));
 }
 
 // The chooser lists the four directions by their labels in order; picking the third by keyboard

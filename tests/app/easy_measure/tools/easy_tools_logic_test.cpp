@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -504,6 +505,33 @@ TEST_F(EasyToolsLogicTest, TheRoadPickMarksAllUnlessAllAreRoads) {
     EXPECT_FALSE(d().plots[0].isRoad());
     EXPECT_FALSE(d().plots[1].isRoad());
     EXPECT_EQ(lastHint(), QStringLiteral("আবার প্লট হলো"));
+}
+
+// The plain number text of the side panels' fields: a whole value without a point, any other
+// value with the fewest digits that read back to it, and "0" for what is not a finite number.
+TEST(EasyNumberPlainTest, WritesWholeShortestAndNotANumberAsZero) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {12.0, "12"},
+        {-3.0, "-3"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {0.1, "0.1"},
+        {2.5, "2.5"},
+        {3.2004, "3.2004"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e20, "100000000000000000000"},
+        {inf, "0"},
+        {-inf, "0"},
+        {std::nan(""), "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatNumberPlain(c.value).toStdString(), c.text) << c.value;
+    }
 }
 
 }  // namespace

@@ -108,6 +108,25 @@ TEST_F(EasyViewSettingsTest, StartsFromTheSettingsWithTheSideLabelBlockClosed) {
     EXPECT_EQ(notified, 0);
 }
 
+TEST_F(EasyViewSettingsTest, TheLabelHeightBoxCarriesItsUnitInside) {
+    open();
+    auto* box = find<CompactTextField>("easy-label-height-input");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->width(), 84);
+    // "ফুট" is written inside the box, right of the centred bold number, not beside the box.
+    QLabel* unit = nullptr;
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("ফুট")) unit = label;
+    }
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(unit->isVisible());
+    EXPECT_TRUE(box->rect().contains(unit->geometry()));
+    EXPECT_GT(unit->geometry().left(), box->width() / 2);
+    EXPECT_GE(box->textMargins().right(), unit->width());
+    EXPECT_EQ(box->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_TRUE(box->font().bold() || box->textWeight() >= 700);
+}
+
 TEST_F(EasyViewSettingsTest, TheHeightSliderStoresHalfFeetAndTheBoxStoresWhatIsTyped) {
     open();
     const std::pair<double, double> moves[] = {{7.35, 7.5}, {7.2, 7}, {29.8, 30}, {1.0, 1}};

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "easy_measure/document/easy_project_zip.h"
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
+#include "easy_measure/document/easy_project_zip.h"
 #include "easy_measure/tools/easy_tool_rail.h"
 #include "easy_measure/workspace/install_easy_measure.h"
 #include "framework/modal_route.h"
@@ -156,10 +157,9 @@ TEST_F(MainMenuTest, HubOffersThePresentActionsAndRunsTheChosenOne) {
         return framework::readyFuture<std::string>("/saved/" + name);
     };
     auto done = openPrintExportHub(*state, exportActions(*state, saver));
-    for (const char* key :
-         {"easy-hub-summary", "easy-hub-desk", "easy-hub-pdf", "easy-hub-svg",
-          "easy-hub-png-transparent", "easy-hub-png-white", "easy-hub-jpg", "easy-hub-dxf",
-          "easy-hub-plot-dxf", "easy-hub-coords"}) {
+    for (const char* key : {"easy-hub-summary", "easy-hub-desk", "easy-hub-pdf", "easy-hub-svg",
+                            "easy-hub-png-transparent", "easy-hub-png-white", "easy-hub-jpg",
+                            "easy-hub-dxf", "easy-hub-plot-dxf", "easy-hub-coords"}) {
         EXPECT_NE(waitForKey(key), nullptr) << key;
     }
     // The hub is a compact dialog at most 680 wide: the summary card with its step number, the
@@ -274,12 +274,15 @@ TEST_F(MainMenuTest, TheStartCardImportsZipProjectsOnly) {
 TEST_F(MainMenuTest, TheOpenedWorkspacesMenuReadsAndSavesThePlotExports) {
     installEasyMeasure();
     native.reply("quillmark/app_dir", "saveToDownloads",
-                 embedding::EncodableValue(embedding::EncodableMap{
-                     {"path", "/d/plot"}, {"name", "plot"}, {"uri", "file:///d/plot"},
-                     {"folderUri", "file:///d"}, {"kind", "downloads"}, {"fellBack", false}}));
-    screen = place(dynamic_cast<EasyMeasureScreen*>(
-                       toolRegistry().builderFor("measure-primer-easy")(anchor)),
-                   QRect(0, 0, width, height));
+                 embedding::EncodableValue(embedding::EncodableMap{{"path", "/d/plot"},
+                                                                   {"name", "plot"},
+                                                                   {"uri", "file:///d/plot"},
+                                                                   {"folderUri", "file:///d"},
+                                                                   {"kind", "downloads"},
+                                                                   {"fellBack", false}}));
+    screen = place(
+        dynamic_cast<EasyMeasureScreen*>(toolRegistry().builderFor("measure-primer-easy")(anchor)),
+        QRect(0, 0, width, height));
     ASSERT_NE(screen, nullptr);
     state = screen->workspace();
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return state->startedUp().isCompleted(); }));
@@ -296,7 +299,8 @@ TEST_F(MainMenuTest, TheOpenedWorkspacesMenuReadsAndSavesThePlotExports) {
         QWidget* row = waitForKey(key);
         if (row == nullptr) return nullptr;
         // The list scrolls to rows below the window's edge.
-        auto* area = qobject_cast<QScrollArea*>(row->parentWidget()->parentWidget()->parentWidget());
+        auto* area =
+            qobject_cast<QScrollArea*>(row->parentWidget()->parentWidget()->parentWidget());
         EXPECT_NE(area, nullptr);
         if (area) area->ensureWidgetVisible(row);
         quillmark::testing::pumpTurns(4);
@@ -311,7 +315,8 @@ TEST_F(MainMenuTest, TheOpenedWorkspacesMenuReadsAndSavesThePlotExports) {
     EXPECT_NE(waitForKey("easy-option-group-ভাগ-বণ্টন"), nullptr);
     tap(coords);
     tap(waitForKey("plot-export-csv-save"));
-    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return native.count("saveToDownloads") == 1; }));
+    ASSERT_TRUE(
+        quillmark::testing::pumpUntil([&] { return native.count("saveToDownloads") == 1; }));
     {
         const auto& args = native.calls.back().arguments.as<embedding::EncodableMap>();
         const auto& bytes =
@@ -324,9 +329,11 @@ TEST_F(MainMenuTest, TheOpenedWorkspacesMenuReadsAndSavesThePlotExports) {
 
     tap(openMenuAt("easy-menu-plot-dxf"));
     tap(waitForKey("plot-export-dxf-save"));
-    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return native.count("saveToDownloads") == 2; }));
+    ASSERT_TRUE(
+        quillmark::testing::pumpUntil([&] { return native.count("saveToDownloads") == 2; }));
     const auto& args = native.calls.back().arguments.as<embedding::EncodableMap>();
-    EXPECT_EQ(args.at(embedding::EncodableValue("mime")), embedding::EncodableValue("application/dxf"));
+    EXPECT_EQ(args.at(embedding::EncodableValue("mime")),
+              embedding::EncodableValue("application/dxf"));
     const auto& bytes = args.at(embedding::EncodableValue("bytes")).as<std::vector<std::uint8_t>>();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -350,10 +357,60 @@ TEST_F(MainMenuTest, TheOpenedWorkspacesMenuReadsAndSavesThePlotExports) {
                                " round(max(ys) - min(ys), 3))\n"),
                 path});
     ASSERT_TRUE(read.waitForFinished(120000));
-    const std::string output = (read.readAllStandardOutput() + read.readAllStandardError()).toStdString();
+    const std::string output =
+        (read.readAllStandardOutput() + read.readAllStandardError()).toStdString();
     ASSERT_EQ(read.exitCode(), 0) << output;
     EXPECT_NE(output.find("errors 0"), std::string::npos) << output;
     // The plot's 40 × 30 px outline at 2 ft a pixel: 80 ft across, 60 ft high.
     EXPECT_NE(output.find("outline 4 80.0 60.0"), std::string::npos) << output;
     closeScreenAndItsWrites();
+}
+
+TEST_F(MainMenuTest, PrintReportPreviewKeepsItsOwnMarginsFromTheWindow) {
+    resizeTo(700, 560);
+    openScreen();
+    EasyPlot plot;
+    plot.points = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    plot.name = "ক";
+    state->model().drawing().plots.push_back(plot);
+    state->model().commit("প্লট");
+    runMainMenuEntry(*state, "pdf");
+    QWidget* preview = waitForKey("print-report-preview");
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        return preview->geometry() == preview->parentWidget()->rect().adjusted(8, 16, -8, -16);
+    })) << preview->geometry().x()
+        << "," << preview->geometry().y() << " " << preview->width() << "x" << preview->height();
+    // As the program shows it: a dark card, read at a point of its margin beside the body.
+    const QImage seen = window->grab().toImage();
+    const QPoint margin = preview->mapTo(window.get(), QPoint(6, preview->height() / 2));
+    EXPECT_EQ(seen.pixelColor(margin), QColor(0x0D, 0x11, 0x17));
+    // Wide windows keep it at most 940 wide, centred.
+    resizeTo(1400, 560);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return preview->width() == 940; }));
+    EXPECT_EQ(preview->x(), (preview->parentWidget()->width() - 940) / 2);
+}
+TEST_F(MainMenuTest, PrintReportPreviewGrowsWithItsContentWhereTheWindowHasRoom) {
+    resizeTo(760, 1400);
+    openScreen();
+    EasyPlot plot;
+    plot.points = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    plot.name = "ক";
+    state->model().drawing().plots.push_back(plot);
+    state->model().commit("প্লট");
+    runMainMenuEntry(*state, "pdf");
+    QWidget* preview = waitForKey("print-report-preview");
+    ASSERT_NE(preview, nullptr);
+    quillmark::testing::pumpTurns(8);
+    // Every control shows without scrolling: the settings area needs no scrolling, and the
+    // dialog still keeps clear of the window's top and bottom.
+    auto* area = preview->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    auto* radio = preview->findChild<QWidget*>(QStringLiteral("report-position-outside"));
+    ASSERT_NE(radio, nullptr);
+    EXPECT_TRUE(area->viewport()->rect().contains(
+        QRect(radio->mapTo(area->viewport(), QPoint(0, 0)), radio->size())));
+    EXPECT_GE(preview->y(), 16);
+    EXPECT_LE(preview->geometry().bottom(), preview->parentWidget()->height() - 16);
 }
