@@ -153,6 +153,31 @@ TEST(PrintArea, PaperSizesAndLayoutPaperLine) {
     EXPECT_STRNE(printScaleNote(false), kLayoutScaleNote);
 }
 
+// The paper line writes one decimal the way the layout's sizes read everywhere else: a half
+// rounds up, whatever the C library does with ties.
+TEST(PrintArea, LayoutPaperLineRoundsHalvesUp) {
+    struct Case {
+        double width, height;
+        const char* line;
+    };
+    const Case cases[] = {
+        {420.25, 297.75, "Sheet\n420.3 × 297.8 mm"},
+        {210.05, 296.95, "Sheet\n210.1 × 296.9 mm"},  // neither is an exact half
+        {0.25, 1e4, "Sheet\n0.3 × 10000.0 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Json layout = {{"object", "LAYOUT"},
+                             {"handle", Json::array({0, 1, 0x1B})},
+                             {"layout_name", "Sheet"},
+                             {"plotsettings.paper_width", c.width},
+                             {"plotsettings.paper_height", c.height}};
+        const cad::CadDrawing drawing =
+            cad::buildCadDrawing(Json{{"OBJECTS", Json::array({layout})}});
+        EXPECT_EQ(layoutPaperLine(listCadLayouts(drawing).at(0)), c.line);
+    }
+}
+
 class PrintAreaEditor : public testing::StateFixture {
   protected:
     QPushButton* line(const char* key) {
