@@ -1,12 +1,15 @@
 #include "primer_measure/canvas/measure_side_bend.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_side_geometry.h"
 #include "primer_measure/taps/measure_hit_tests.h"
 #include "primer_measure/taps/measure_tap_context.h"
+#include "shell/common/number_text.h"
 
 namespace quillmark::primer {
 namespace {
@@ -44,7 +47,13 @@ void setSideBulge(MeasureEditorState& state, std::size_t target, std::size_t sid
     MeasureDocument& document = state.editor().document;
     const std::string key = std::to_string(side);
     const bool keep = std::isfinite(bulge) && std::abs(bulge) >= kMinimumSideBulge;
-    const double stored = std::round(bulge * 1e6) / 1e6;
+    // The bulge as its six-decimal text reads back: the decimal rounding of the exact value, so
+    // that a stored bulge matches what the drawing writes out.
+    double stored = bulge;
+    if (keep) {
+        const std::string fixed = toStringAsFixed(bulge, 6);
+        std::from_chars(fixed.data(), fixed.data() + fixed.size(), stored);
+    }
     if (target == kPlotDraftTarget || target == kLineDraftTarget) {
         Json& map =
             target == kPlotDraftTarget ? document.nativeDraftBulge : document.nativeLineDraftBulge;

@@ -223,7 +223,7 @@ Future<bool> showModelOutputDialog(MeasureEditorState& state, std::shared_ptr<Mo
 
 Future<void> printModel(MeasureEditorState& state, std::optional<QRectF> chosenArea,
                         bool selectionOnly, const DrawingRenderServices& services,
-                        const ModelPdfDelivery& delivery) {
+                        const ModelPdfDelivery& delivery, const ModelPrintFilter& onlySelection) {
     const MeasureEditorPtr editor = state.editorPtr();
     const auto& selection = state.itemSelection();
     const bool somethingSelected = !selection.empty() || !state.cadSelection.empty();
@@ -233,7 +233,9 @@ Future<void> printModel(MeasureEditorState& state, std::optional<QRectF> chosenA
     }
     auto run = std::make_shared<ModelPrintRun>();
     run->area = chosenArea;
-    if (selectionOnly && !chosenArea) {
+    if (selectionOnly && onlySelection.any()) {
+        run->filter = onlySelection;
+    } else if (selectionOnly) {
         run->filter.items = std::set<std::size_t>(selection.begin(), selection.end());
         run->filter.cadHandles =
             std::set<std::string>(state.cadSelection.begin(), state.cadSelection.end());

@@ -35,10 +35,13 @@ framework::Future<bool> showModelOutputDialog(MeasureEditorState& state,
 // নির্বাচন করুন". Otherwise the editor's CAD drawing is stored into the document, the preview is
 // rendered behind "প্রিন্টের প্রিভিউ তৈরি হচ্ছে…", the output dialog is shown, and on print or
 // save the PDF is built and delivered behind "মডেল PDF তৈরি হচ্ছে…". Completes when it has ended.
+// With `selectionOnly` only what `onlySelection` lists is drawn (when it lists nothing, the
+// editor's own selection), over `chosenArea` or, without one, the whole drawing.
 framework::Future<void> printModel(MeasureEditorState& state,
                                    std::optional<QRectF> chosenArea = std::nullopt,
                                    bool selectionOnly = false,
                                    const DrawingRenderServices& services = {},
-                                   const ModelPdfDelivery& delivery = {});
+                                   const ModelPdfDelivery& delivery = {},
+                                   const ModelPrintFilter& onlySelection = {});
 
 }  // namespace quillmark::primer

@@ -14,9 +14,13 @@ framework::Future<void> openCadPrint(MeasureEditorState& state, std::optional<QR
                                      bool selectionOnly, const DrawingRenderServices& services,
                                      const ModelPdfDelivery& delivery) {
     if (chosenArea) return printModel(state, chosenArea, false, services, delivery);
-    if (selectionOnly) return printModel(state, std::nullopt, true, services, delivery);
 
+    // "Only the selection" draws the selection widened to whole groups, over its bounds.
     const PrintSelection selection = printSelection(state);
+    ModelPrintFilter only;
+    only.items = selection.items;
+    only.cadHandles = selection.cadHandles;
+    if (selectionOnly) return printModel(state, selection.bounds, true, services, delivery, only);
     PrintAreaOffer offer;
     offer.somethingSelected = selection.somethingSelected();
     offer.selectionBoundsExist = selection.bounds.has_value();
@@ -32,7 +36,7 @@ framework::Future<void> openCadPrint(MeasureEditorState& state, std::optional<QR
     MeasureEditorState* at = &state;
     const std::optional<QRectF> bounds = selection.bounds;
     return showPrintAreaDialog(state, printAreaOptions(offer))
-        .then([editor, at, bounds, services,
+        .then([editor, at, bounds, only, services,
                delivery](const std::optional<std::string>& key) -> framework::Future<void> {
             if (!key || !editor->mounted() || at->disposed()) return framework::readyFuture();
             const ResolvedPrintArea resolved =
@@ -50,7 +54,7 @@ framework::Future<void> openCadPrint(MeasureEditorState& state, std::optional<QR
                 return printLayout(*at, *resolved.layoutHandle, services, delivery);
             }
             if (resolved.onlySelection) {
-                return printModel(*at, std::nullopt, true, services, delivery);
+                return printModel(*at, resolved.area, true, services, delivery, only);
             }
             return printModel(*at, resolved.area, false, services, delivery);
         });

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <any>
-#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -16,6 +15,7 @@
 #include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/taps/measure_tap_actions.h"
 #include "primer_measure/taps/measure_tap_context.h"
+#include "shell/common/number_text.h"
 
 namespace quillmark::primer {
 
@@ -119,9 +119,9 @@ const char* printScaleNote(bool withLayout) {
 
 std::string layoutPaperLine(const CadLayout& layout) {
     const QSizeF paper = layout.paperSizeMm();
-    char text[96];
-    std::snprintf(text, sizeof text, "%.1f × %.1f mm", paper.width(), paper.height());
-    return layout.name + "\n" + text;
+    // Not printf: its ties go to even and its decimal mark follows the user's locale.
+    return layout.name + "\n" + toStringAsFixed(paper.width(), 1) + " × " +
+           toStringAsFixed(paper.height(), 1) + " mm";
 }
 
 framework::Future<std::optional<std::string>> showPrintAreaDialog(

@@ -100,20 +100,26 @@ class ReportPages {
 
     void cell(int column, const std::string& text, double top, double bandHeight, double size,
               ArgbColour colour, bool bold) {
+        cell(column, text, top, bandHeight, size, colour, bold, kColumns[column].align);
+    }
+
+    void cell(int column, const std::string& text, double top, double bandHeight, double size,
+              ArgbColour colour, bool bold, Align align) {
         double x = left;
         for (int c = 0; c < column; ++c) x += kColumns[c].width;
         const Column& col = kColumns[column];
-        const double tx = col.align == Align::left     ? x + 5
-                          : col.align == Align::centre ? x + col.width / 2
-                                                       : x + col.width - 5;
+        const double tx = align == Align::left     ? x + 5
+                          : align == Align::centre ? x + col.width / 2
+                                                   : x + col.width - 5;
         page().addText(text, {tx, top + bandHeight / 2 + 0.36 * size}, colour, size,
-                       bold ? PdfTextFont::bold : PdfTextFont::regular, textAlign(col.align));
+                       bold ? PdfTextFont::bold : PdfTextFont::regular, textAlign(align));
     }
 
+    // The headers stand in the middle of their columns, above cells of any alignment.
     void tableHeader() {
         band(y, kHeaderHeight, kHeading);
         for (int c = 0; c < 8; ++c)
-            cell(c, kColumns[c].header, y, kHeaderHeight, 8.6, kWhite, true);
+            cell(c, kColumns[c].header, y, kHeaderHeight, 8.6, kWhite, true, Align::centre);
         y += kHeaderHeight;
     }
 

@@ -14,6 +14,9 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
 #include <numbers>
 
 #include "cad/dxf_reader.h"
@@ -150,6 +153,31 @@ TEST(PrintArea, PaperSizesAndLayoutPaperLine) {
     EXPECT_STRNE(printScaleNote(false), kLayoutScaleNote);
 }
 
+// The paper line writes one decimal the way the layout's sizes read everywhere else: a half
+// rounds up, whatever the C library does with ties.
+TEST(PrintArea, LayoutPaperLineRoundsHalvesUp) {
+    struct Case {
+        double width, height;
+        const char* line;
+    };
+    const Case cases[] = {
+        {420.25, 297.75, "Sheet\n420.3 × 297.8 mm"},
+        {210.05, 296.95, "Sheet\n210.1 × 296.9 mm"},  // neither is an exact half
+        {0.25, 1e4, "Sheet\n0.3 × 10000.0 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Json layout = {{"object", "LAYOUT"},
+                             {"handle", Json::array({0, 1, 0x1B})},
+                             {"layout_name", "Sheet"},
+                             {"plotsettings.paper_width", c.width},
+                             {"plotsettings.paper_height", c.height}};
+        const cad::CadDrawing drawing =
+            cad::buildCadDrawing(Json{{"OBJECTS", Json::array({layout})}});
+        EXPECT_EQ(layoutPaperLine(listCadLayouts(drawing).at(0)), c.line);
+    }
+}
+
 class PrintAreaEditor : public testing::StateFixture {
   protected:
     QPushButton* line(const char* key) {
@@ -209,6 +237,69 @@ TEST_F(PrintAreaEditor, DismissedDialogStartsNothing) {
     EXPECT_TRUE(toasts.empty());
     EXPECT_EQ(dialogPage(), nullptr);
     EXPECT_EQ(state->tool, MeasureEditorTool::pan);
+}
+
+// The width and height of the one image a model PDF holds.
+std::pair<int, int> modelPdfImageSize(const ExportBytes& bytes) {
+    const std::string pdf(bytes.begin(), bytes.end());
+    const auto number = [&pdf](const char* key) {
+        const std::size_t at = pdf.find(key);
+        return at == std::string::npos ? -1 : std::atoi(pdf.c_str() + at + std::strlen(key));
+    };
+    return {number("/Width "), number("/Height ")};
+}
+
+// "Only the selection" prints the selection widened to whole groups, over their bounds: from
+// the selection bar's print and from the area dialog's line alike.
+TEST_F(PrintAreaEditor, OnlyTheSelectionPrintsWholeGroupsOverTheirBounds) {
+    editor->documentOpen = true;
+    editor->document.name = "groups";
+    editor->document.drawingStyle = normalizeDrawingSettings(std::nullopt);
+    const Json grouped{{"group", "g"}, {"showLabels", false}, {"hideArea", true}};
+    editor->document.items.push_back(
+        makeMeasureItem("plot", {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, grouped));
+    editor->document.items.push_back(
+        makeMeasureItem("plot", {{300, 0}, {400, 0}, {400, 100}, {300, 100}}, grouped));
+    editor->document.items.push_back(plot({{0, 300}, {100, 300}, {100, 400}, {0, 400}}));
+    std::vector<ExportBytes> saved;
+    ModelPdfDelivery delivery;
+    delivery.print = [](const embedding::EncodableValue&) { return framework::readyFuture(); };
+    delivery.save = [&](ExportBytes bytes, std::string name, std::string) {
+        saved.push_back(std::move(bytes));
+        return framework::readyFuture(std::string("/downloads/") + name);
+    };
+    const auto save = [&] {
+        QPushButton* button = nullptr;
+        EXPECT_TRUE(testing::pumpUntil([&] {
+            button = dialogPage()
+                         ? framework::findByKey<QPushButton>(dialogPage(), "model-output-save")
+                         : nullptr;
+            return button != nullptr;
+        }));
+        if (button) button->click();
+    };
+    // The two grouped plots span 400 × 100; 3% of 400 on every side gives 424 × 124.
+    const double wanted = 424.0 / 124.0;
+
+    state->itemSelection() = {0};
+    const auto fromBar = openCadPrint(*state, std::nullopt, true, {}, delivery);
+    save();
+    ASSERT_TRUE(testing::pumpUntil([&] { return fromBar.isCompleted() && saved.size() == 1; }));
+    auto [width, height] = modelPdfImageSize(saved[0]);
+    ASSERT_GT(height, 0);
+    EXPECT_NEAR(static_cast<double>(width) / height, wanted, 0.01);
+
+    state->itemSelection() = {1};
+    const auto fromDialog = openCadPrint(*state, std::nullopt, false, {}, delivery);
+    ASSERT_TRUE(testing::pumpUntil([&] { return line("print-area-only") != nullptr; }));
+    line("print-area-only")->click();
+    save();
+    ASSERT_TRUE(
+        testing::pumpUntil([&] { return fromDialog.isCompleted() && saved.size() == 2; }));
+    std::tie(width, height) = modelPdfImageSize(saved[1]);
+    ASSERT_GT(height, 0);
+    EXPECT_NEAR(static_cast<double>(width) / height, wanted, 0.01);
+    EXPECT_TRUE(toasts.empty());
 }
 
 TEST(ExportMenu, RowsFollowTheOutputsThatExist) {

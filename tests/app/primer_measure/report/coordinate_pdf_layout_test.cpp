@@ -64,6 +64,39 @@ TEST(CoordinatePdfLayout, FixtureReportOnOnePage) {
     EXPECT_EQ(countText(page, "উ"), 2);
 }
 
+// The header band's texts sit in the middle of their columns, whatever the alignment of the
+// column's cells below them.
+TEST(CoordinatePdfLayout, HeaderTextsAreCentredInTheirColumns) {
+    const auto pages =
+        readAll(drawCoordinateReportPages(testing::fixtureEntries(), "", QDate(2026, 3, 7)));
+    ASSERT_FALSE(pages.empty());
+    struct Column {
+        const char* header;
+        double middle;
+    };
+    const Column columns[] = {
+        {"ক্রমিক", 36 + 20},          {"বিন্দু", 76 + 20},      {"X (ফুট)", 116 + 39},
+        {"Y (ফুট)", 194 + 39},        {"পরবর্তী বাহু", 272 + 28}, {"বাহু (ফুট-ইঞ্চি)", 328 + 41},
+        {"বাহু (ফুট)", 410 + 36},      {"অন্তঃকোণ", 482 + 38.5},
+    };
+    // The first card starts at 108; its table header 120 below.
+    const double headerTop = 108 + 120;
+    for (const Column& column : columns) {
+        SCOPED_TRACE(column.header);
+        const auto* text = pages[0].findText(column.header);
+        ASSERT_NE(text, nullptr);
+        EXPECT_DOUBLE_EQ(text->x, column.middle);
+        EXPECT_EQ(text->align, 1);
+        EXPECT_DOUBLE_EQ(text->y, headerTop + 10 + 0.36 * 8.6);
+        EXPECT_DOUBLE_EQ(text->size, 8.6);
+        EXPECT_EQ(text->font, 1);
+    }
+    // The cells below keep their own alignment: x and y right-aligned 5 from the column's end.
+    const auto* x = pages[0].findText("৭৮.৫৪০");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->align, 2);
+}
+
 TEST(CoordinatePdfLayout, LongTableContinuesUnderTheRunningTitle) {
     PlotReportEntry many;
     many.name = "Big";

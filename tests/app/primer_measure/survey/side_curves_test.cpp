@@ -203,6 +203,31 @@ TEST_F(SideCurves, FlipTwiceGivesTheBulgeBackAndAStraightSideIsRefused) {
     EXPECT_DOUBLE_EQ(*bulgeOf(0, 1), -0.123457);
 }
 
+// The stored bulge is the bulge written with six decimals and read back: the decimal rounding
+// of the double's exact value, which can differ from scaling by 1e6 and rounding the product.
+TEST_F(SideCurves, StoredBulgeIsItsSixDecimalText) {
+    square();
+    editor->document.currentPoints = {{0, 0}, {20, 0}};
+    struct Row {
+        double bulge;
+        double stored;
+    };
+    const Row rows[] = {
+        {0.0200015, 0.020001},  // just below the half: the product 20001.5 would round up
+        {0.0200025, 0.020002},
+        {-0.0200015, -0.020001},
+        {0.0200035, 0.020004},  // just above the half
+        {0.5, 0.5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bulge);
+        primer::setSideBulge(*state, 0, 1, row.bulge);
+        EXPECT_EQ(item(0).data["edgeBulge"]["1"].get<double>(), row.stored);
+        primer::setSideBulge(*state, primer::kPlotDraftTarget, 0, row.bulge);
+        EXPECT_EQ(editor->document.nativeDraftBulge["0"].get<double>(), row.stored);
+    }
+}
+
 TEST_F(SideCurves, StraighteningTheOnlyBentSideRemovesTheMap) {
     square();
     primer::setSideBulge(*state, 0, 2, 0.5);
