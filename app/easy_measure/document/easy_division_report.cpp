@@ -18,6 +18,7 @@
 
 #include "easy_measure/canvas/easy_canvas_geometry.h"
 #include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/document/easy_dialog_card.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
@@ -402,11 +403,7 @@ void DivisionReportDialog::showEvent(QShowEvent* event) {
 }
 
 void DivisionReportDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
-    painter.setBrush(QColor(0x0D, 0x11, 0x17));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    paintReportDialogCard(*this);
 }
 
 void DivisionReportDialog::pageReady(QImage image) {

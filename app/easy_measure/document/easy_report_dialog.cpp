@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "easy_measure/canvas/easy_magnifier.h"
+#include "easy_measure/document/easy_dialog_card.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/modal_route.h"
 #include "framework/motion.h"
@@ -382,11 +383,7 @@ PrintReportPreview::PrintReportPreview(EasyWorkspaceModel& model, PrintReportSel
 }
 
 void PrintReportPreview::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
-    painter.setBrush(QColor(0x0D, 0x11, 0x17));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    paintReportDialogCard(*this);
 }
 
 QString PrintReportPreview::valueText(double value) {
