@@ -44,6 +44,16 @@ class MainMenuTest : public testing_support::EasyScreenFixture {
         quillmark::testing::pumpTurns(8);
     }
     QString hint() { return state->hintText().value_or(QString()); }
+    // Draws one 100 × 60 plot and opens the print report preview from the main menu.
+    QWidget* openPrintReportOfOnePlot() {
+        EasyPlot plot;
+        plot.points = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+        plot.name = "ক";
+        state->model().drawing().plots.push_back(plot);
+        state->model().commit("প্লট");
+        runMainMenuEntry(*state, "pdf");
+        return waitForKey("print-report-preview");
+    }
     // The screen the registry builds writes its autosave in the background: it is closed, and
     // its last write has landed, while the test's home folder still exists.
     void closeScreenAndItsWrites() {
@@ -369,13 +379,7 @@ TEST_F(MainMenuTest, TheOpenedWorkspacesMenuReadsAndSavesThePlotExports) {
 TEST_F(MainMenuTest, PrintReportPreviewKeepsItsOwnMarginsFromTheWindow) {
     resizeTo(700, 560);
     openScreen();
-    EasyPlot plot;
-    plot.points = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
-    plot.name = "ক";
-    state->model().drawing().plots.push_back(plot);
-    state->model().commit("প্লট");
-    runMainMenuEntry(*state, "pdf");
-    QWidget* preview = waitForKey("print-report-preview");
+    QWidget* preview = openPrintReportOfOnePlot();
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
         return preview->geometry() == preview->parentWidget()->rect().adjusted(8, 16, -8, -16);
@@ -393,13 +397,7 @@ TEST_F(MainMenuTest, PrintReportPreviewKeepsItsOwnMarginsFromTheWindow) {
 TEST_F(MainMenuTest, PrintReportPreviewGrowsWithItsContentWhereTheWindowHasRoom) {
     resizeTo(760, 1400);
     openScreen();
-    EasyPlot plot;
-    plot.points = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
-    plot.name = "ক";
-    state->model().drawing().plots.push_back(plot);
-    state->model().commit("প্লট");
-    runMainMenuEntry(*state, "pdf");
-    QWidget* preview = waitForKey("print-report-preview");
+    QWidget* preview = openPrintReportOfOnePlot();
     ASSERT_NE(preview, nullptr);
     quillmark::testing::pumpTurns(8);
     // Every control shows without scrolling: the settings area needs no scrolling, and the
