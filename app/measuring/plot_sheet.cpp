@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
@@ -52,6 +55,15 @@ constexpr double kEntranceScale = 0.92;
 
 QString plotSheetLabel(const char* key) {
     return sheetLabel(QString::fromUtf8(key));
+}
+
+// A text of the card kept to `maxLines` lines of its width, its last line cut with an ellipsis.
+QLabel* linesLabel(const QString& text, int maxLines, double size, int weight, const QColor& ink,
+                   QWidget* parent) {
+    auto* label = new kit::ElidedLinesLabel(text, maxLines, parent);
+    label->setFont(kit::kitFont(size, weight));
+    kit::setTextColor(label, ink);
+    return label;
 }
 
 // The on/off sign of a switch row; it only shows the value.
@@ -205,14 +217,12 @@ class PlotSheetRow : public QWidget {
         row_->addWidget(icon);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(1);
-        titleLabel_ = kit::plainLabel(title, 13.5, 600, drawn, this);
-        titleLabel_->setWordWrap(true);
+        titleLabel_ = linesLabel(title, 4, 13.5, 600, drawn, this);
         titleLabel_->setObjectName(key + QStringLiteral("-title"));
         texts->addWidget(titleLabel_);
         if (!subtitle.isEmpty()) {
-            auto* sub = kit::plainLabel(subtitle, 11.5, 400, kSoft, this);
+            auto* sub = linesLabel(subtitle, 2, 11.5, 400, kSoft, this);
             sub->setObjectName(key + QStringLiteral("-subtitle"));
-            sub->setWordWrap(true);
             texts->addWidget(sub);
         }
         row_->addLayout(texts, 1);
@@ -243,6 +253,26 @@ QWidget* separator(QWidget* parent) {
     line->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
     return line;
 }
+
+// The card's rows below its header: as tall as the rows when the screen has room for them, else
+// they scroll while the header stays.
+class PlotSheetRows : public QScrollArea {
+  public:
+    explicit PlotSheetRows(QWidget* parent) : QScrollArea(parent) {
+        framework::setKey(this, QStringLiteral("plot-sheet-rows"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setAttribute(Qt::WA_TranslucentBackground);
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override {
+        const QWidget* rows = widget();
+        return rows ? rows->sizeHint() : QSize();
+    }
+    QSize minimumSizeHint() const override { return {0, kRowMinHeight}; }
+};
 
 // The light barrier route that holds the card next to the pressed point.
 class PlotSheetRoute : public framework::ModalRoute {
@@ -334,13 +364,21 @@ PlotSheetCard::PlotSheetCard(QString title, std::set<PlotSheetAction> optional,
       choose_(std::move(choose)) {
     framework::setKey(this, QStringLiteral("plot-sheet"));
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins(0, 4, 0, 8);
     outer->setSpacing(0);
-    body_ = new QWidget(this);
+    header_ = new QWidget(this);
+    headerColumn_ = new QVBoxLayout(header_);
+    headerColumn_->setContentsMargins(0, 0, 0, 0);
+    headerColumn_->setSpacing(0);
+    outer->addWidget(header_);
+    rows_ = new PlotSheetRows(this);
+    body_ = new QWidget();
+    body_->setAttribute(Qt::WA_TranslucentBackground);
     column_ = new QVBoxLayout(body_);
-    column_->setContentsMargins(0, 4, 0, 8);
+    column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    outer->addWidget(body_);
+    rows_->setWidget(body_);
+    outer->addWidget(rows_, 1);
     rebuild();
 }
 
@@ -354,6 +392,7 @@ void PlotSheetCard::paintEvent(QPaintEvent*) {
 
 void PlotSheetCard::rebuild() {
     // Keys go at once, so that only the new rows answer to them.
+    kit::retireLayoutItems(headerColumn_);
     kit::retireLayoutItems(column_);
     shown_ = state_ ? state_() : std::nullopt;
     const PlotSheetState s = shown_.value_or(PlotSheetState{});
@@ -376,7 +415,7 @@ void PlotSheetCard::rebuild() {
     };
 
     // Header: sign, title, the road pill, close.
-    auto* header = new QWidget(body_);
+    auto* header = new QWidget(header_);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 6, 6, 4);
     headerRow->setSpacing(10);
@@ -387,9 +426,8 @@ void PlotSheetCard::rebuild() {
     sign->setProperty("glyph", headerGlyph);
     sign->setObjectName(QStringLiteral("plot-sheet-sign"));
     headerRow->addWidget(sign);
-    auto* title = kit::plainLabel(title_, 15, 800, kInk, header);
+    auto* title = linesLabel(title_, 2, 15, 800, kInk, header);
     title->setObjectName(QStringLiteral("plot-sheet-title"));
-    title->setWordWrap(true);
     headerRow->addWidget(title, 1);
     if (s.isRoad) {
         auto* pill = kit::plainLabel(plotSheetLabel("plotSheet.road"), 11, 700,
@@ -411,7 +449,7 @@ void PlotSheetCard::rebuild() {
         if (self && self->choose_) self->choose_(std::nullopt);
     });
     headerRow->addWidget(close);
-    column_->addWidget(header);
+    headerColumn_->addWidget(header);
 
     auto addSwitch = [&](PlotSheetAction action, const QString& glyph, const char* titleKey,
                          bool on, bool enabled) {
@@ -483,6 +521,7 @@ void PlotSheetCard::rebuild() {
                   choose(PlotSheetAction::delete_));
     }
     body_->adjustSize();
+    rows_->updateGeometry();
     adjustSize();
     updateGeometry();
 }
