@@ -263,7 +263,7 @@ class PlotSheetRows : public QScrollArea {
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setAttribute(Qt::WA_TranslucentBackground);
         viewport()->setAutoFillBackground(false);
     }
@@ -272,6 +272,36 @@ class PlotSheetRows : public QScrollArea {
         return rows ? rows->sizeHint() : QSize();
     }
     QSize minimumSizeHint() const override { return {0, kRowMinHeight}; }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool result = QScrollArea::eventFilter(watched, event);
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            // New rows show and lay out after the card was placed: it is placed again at the
+            // rows' new height.
+            updateGeometry();
+            followRows();
+        }
+        return result;
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        followRows();
+        QScrollArea::resizeEvent(event);
+    }
+
+  private:
+    // The bar shows only when the rows, laid out in the whole width, are taller than the room. Left
+    // to the area, a bar once shown narrows the rows, whose texts then take more lines and keep it.
+    void followRows() {
+        QWidget* rows = widget();
+        if (!rows) return;
+        const int w = width();
+        const int needed = rows->hasHeightForWidth() ? rows->heightForWidth(w)
+                                                      : rows->sizeHint().height();
+        const Qt::ScrollBarPolicy policy =
+            needed > height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+    }
 };
 
 // The light barrier route that holds the card next to the pressed point.
@@ -378,6 +408,8 @@ PlotSheetCard::PlotSheetCard(QString title, std::set<PlotSheetAction> optional,
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     rows_->setWidget(body_);
+    // The card's own white ground shows behind the rows, its rounded corners too.
+    body_->setAutoFillBackground(false);
     outer->addWidget(rows_, 1);
     rebuild();
 }
@@ -520,9 +552,13 @@ void PlotSheetCard::rebuild() {
                   plotSheetLabel("plotSheet.delete"), QString(), kError,
                   choose(PlotSheetAction::delete_));
     }
-    body_->adjustSize();
     rows_->updateGeometry();
-    adjustSize();
+    // A card on screen is placed anew by its host once the new rows are laid out; resized here
+    // it would lay them out for a moment in too little room, where they would scroll.
+    if (!isVisible()) {
+        body_->adjustSize();
+        adjustSize();
+    }
     updateGeometry();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRectF>
 #include <QScrollArea>
@@ -188,6 +189,17 @@ TEST(PlotActionSheet, RowsScrollBelowTheHeaderWhenTheScreenIsShort) {
         QWidget* last = row(*card, "plot-sheet-delete");
         ASSERT_NE(last, nullptr);
         QScrollBar* bar = rows->verticalScrollBar();
+        EXPECT_EQ(bar->maximum() > 0, c.scrolls);
+        EXPECT_EQ(visibleInRows(last), !c.scrolls);
+        // A switch redraws the rows; the card is placed again at their height.
+        const QPointer<QWidget> open(card);
+        tapRow(row(*card, "plot-sheet-area"));
+        quillmark::testing::pumpTurns();
+        ASSERT_TRUE(open) << "the tap closed the card";
+        last = row(*card, "plot-sheet-delete");
+        close = row(*card, "plot-sheet-close");
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(close, nullptr);
         EXPECT_EQ(bar->maximum() > 0, c.scrolls);
         EXPECT_EQ(visibleInRows(last), !c.scrolls);
         bar->setValue(bar->maximum());
