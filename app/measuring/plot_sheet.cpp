@@ -143,8 +143,8 @@ class HatchSwatchSign : public QWidget {
         : QWidget(parent), spec_(spec) {
         setFixedSize(30, 30);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        QColor c(QString::fromStdString(spec.color.value_or(std::string())));
-        if (!c.isValid()) c = QColor(plotColour);
+        // The hatch's own colour, else the plot's; a text that names no colour shows red.
+        QColor c(spec.color ? QString::fromStdString(*spec.color) : plotColour);
         if (!c.isValid()) c = QColor(0xDC, 0x26, 0x26);
         c.setAlphaF(std::clamp(spec.opacity, 0.05, 1.0));
         colour_ = c;

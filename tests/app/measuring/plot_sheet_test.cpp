@@ -250,4 +250,43 @@ TEST(PlotSheetCard, LongTitlesAndSubtitlesKeepToTwoLinesWithAnEllipsis) {
     }
 }
 
+// The hatch row's swatch is filled in the hatch's own colour, else the plot's; a colour text
+// that names no colour draws it red.
+TEST(PlotSheetCard, TheHatchSwatchTakesTheHatchsColourElseThePlotsAndRedForNoColour) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> hatchColour;
+        QString plotColour;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"own colour", "#16A34A", QStringLiteral("#2563EB"), QColor(0x16, 0xA3, 0x4A)},
+        {"plot's colour", std::nullopt, QStringLiteral("#2563EB"), QColor(0x25, 0x63, 0xEB)},
+        {"own text names no colour", "no colour", QStringLiteral("#2563EB"), QColor(0xDC, 0x26, 0x26)},
+        {"plot's text names no colour", std::nullopt, QStringLiteral("blue-ish"), QColor(0xDC, 0x26, 0x26)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotSheetState state;
+        geometry::HatchSpec hatch;
+        hatch.pattern = "solid";
+        hatch.color = c.hatchColour;
+        hatch.opacity = 1.0;
+        state.hatch = hatch;
+        state.colour = c.plotColour;
+        PlotSheetCard card(
+            QStringLiteral("প্লট"), {}, [](PlotSheetAction) {},
+            [&] { return std::optional<PlotSheetState>(state); },
+            [](std::optional<PlotSheetAction>) {});
+        card.show();
+        QApplication::processEvents();
+        auto* swatch = card.findChild<QWidget*>(QStringLiteral("plot-sheet-hatch-swatch"));
+        ASSERT_NE(swatch, nullptr);
+        const QColor painted = swatch->grab().toImage().pixelColor(15, 15);
+        EXPECT_NEAR(painted.red(), c.expected.red(), 2);
+        EXPECT_NEAR(painted.green(), c.expected.green(), 2);
+        EXPECT_NEAR(painted.blue(), c.expected.blue(), 2);
+    }
+}
+
 }  // namespace
