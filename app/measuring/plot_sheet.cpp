@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
@@ -52,6 +55,15 @@ constexpr double kEntranceScale = 0.92;
 
 QString plotSheetLabel(const char* key) {
     return sheetLabel(QString::fromUtf8(key));
+}
+
+// A text of the card kept to `maxLines` lines of its width, its last line cut with an ellipsis.
+QLabel* linesLabel(const QString& text, int maxLines, double size, int weight, const QColor& ink,
+                   QWidget* parent) {
+    auto* label = new kit::ElidedLinesLabel(text, maxLines, parent);
+    label->setFont(kit::kitFont(size, weight));
+    kit::setTextColor(label, ink);
+    return label;
 }
 
 // The on/off sign of a switch row; it only shows the value.
@@ -131,8 +143,8 @@ class HatchSwatchSign : public QWidget {
         : QWidget(parent), spec_(spec) {
         setFixedSize(30, 30);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        QColor c(QString::fromStdString(spec.color.value_or(std::string())));
-        if (!c.isValid()) c = QColor(plotColour);
+        // The hatch's own colour, else the plot's; a text that names no colour shows red.
+        QColor c(spec.color ? QString::fromStdString(*spec.color) : plotColour);
         if (!c.isValid()) c = QColor(0xDC, 0x26, 0x26);
         c.setAlphaF(std::clamp(spec.opacity, 0.05, 1.0));
         colour_ = c;
@@ -205,14 +217,12 @@ class PlotSheetRow : public QWidget {
         row_->addWidget(icon);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(1);
-        titleLabel_ = kit::plainLabel(title, 13.5, 600, drawn, this);
-        titleLabel_->setWordWrap(true);
+        titleLabel_ = linesLabel(title, 4, 13.5, 600, drawn, this);
         titleLabel_->setObjectName(key + QStringLiteral("-title"));
         texts->addWidget(titleLabel_);
         if (!subtitle.isEmpty()) {
-            auto* sub = kit::plainLabel(subtitle, 11.5, 400, kSoft, this);
+            auto* sub = linesLabel(subtitle, 2, 11.5, 400, kSoft, this);
             sub->setObjectName(key + QStringLiteral("-subtitle"));
-            sub->setWordWrap(true);
             texts->addWidget(sub);
         }
         row_->addLayout(texts, 1);
@@ -243,6 +253,56 @@ QWidget* separator(QWidget* parent) {
     line->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
     return line;
 }
+
+// The card's rows below its header: as tall as the rows when the screen has room for them, else
+// they scroll while the header stays.
+class PlotSheetRows : public QScrollArea {
+  public:
+    explicit PlotSheetRows(QWidget* parent) : QScrollArea(parent) {
+        framework::setKey(this, QStringLiteral("plot-sheet-rows"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAttribute(Qt::WA_TranslucentBackground);
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override {
+        const QWidget* rows = widget();
+        return rows ? rows->sizeHint() : QSize();
+    }
+    QSize minimumSizeHint() const override { return {0, kRowMinHeight}; }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool result = QScrollArea::eventFilter(watched, event);
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            // New rows show and lay out after the card was placed: it is placed again at the
+            // rows' new height.
+            updateGeometry();
+            followRows();
+        }
+        return result;
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        followRows();
+        QScrollArea::resizeEvent(event);
+    }
+
+  private:
+    // The bar shows only when the rows, laid out in the whole width, are taller than the room. Left
+    // to the area, a bar once shown narrows the rows, whose texts then take more lines and keep it.
+    void followRows() {
+        QWidget* rows = widget();
+        if (!rows) return;
+        const int w = width();
+        const int needed = rows->hasHeightForWidth() ? rows->heightForWidth(w)
+                                                      : rows->sizeHint().height();
+        const Qt::ScrollBarPolicy policy =
+            needed > height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+    }
+};
 
 // The light barrier route that holds the card next to the pressed point.
 class PlotSheetRoute : public framework::ModalRoute {
@@ -334,13 +394,23 @@ PlotSheetCard::PlotSheetCard(QString title, std::set<PlotSheetAction> optional,
       choose_(std::move(choose)) {
     framework::setKey(this, QStringLiteral("plot-sheet"));
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins(0, 4, 0, 8);
     outer->setSpacing(0);
-    body_ = new QWidget(this);
+    header_ = new QWidget(this);
+    headerColumn_ = new QVBoxLayout(header_);
+    headerColumn_->setContentsMargins(0, 0, 0, 0);
+    headerColumn_->setSpacing(0);
+    outer->addWidget(header_);
+    rows_ = new PlotSheetRows(this);
+    body_ = new QWidget();
+    body_->setAttribute(Qt::WA_TranslucentBackground);
     column_ = new QVBoxLayout(body_);
-    column_->setContentsMargins(0, 4, 0, 8);
+    column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    outer->addWidget(body_);
+    rows_->setWidget(body_);
+    // The card's own white ground shows behind the rows, its rounded corners too.
+    body_->setAutoFillBackground(false);
+    outer->addWidget(rows_, 1);
     rebuild();
 }
 
@@ -354,6 +424,7 @@ void PlotSheetCard::paintEvent(QPaintEvent*) {
 
 void PlotSheetCard::rebuild() {
     // Keys go at once, so that only the new rows answer to them.
+    kit::retireLayoutItems(headerColumn_);
     kit::retireLayoutItems(column_);
     shown_ = state_ ? state_() : std::nullopt;
     const PlotSheetState s = shown_.value_or(PlotSheetState{});
@@ -376,7 +447,7 @@ void PlotSheetCard::rebuild() {
     };
 
     // Header: sign, title, the road pill, close.
-    auto* header = new QWidget(body_);
+    auto* header = new QWidget(header_);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 6, 6, 4);
     headerRow->setSpacing(10);
@@ -387,9 +458,8 @@ void PlotSheetCard::rebuild() {
     sign->setProperty("glyph", headerGlyph);
     sign->setObjectName(QStringLiteral("plot-sheet-sign"));
     headerRow->addWidget(sign);
-    auto* title = kit::plainLabel(title_, 15, 800, kInk, header);
+    auto* title = linesLabel(title_, 2, 15, 800, kInk, header);
     title->setObjectName(QStringLiteral("plot-sheet-title"));
-    title->setWordWrap(true);
     headerRow->addWidget(title, 1);
     if (s.isRoad) {
         auto* pill = kit::plainLabel(plotSheetLabel("plotSheet.road"), 11, 700,
@@ -411,7 +481,7 @@ void PlotSheetCard::rebuild() {
         if (self && self->choose_) self->choose_(std::nullopt);
     });
     headerRow->addWidget(close);
-    column_->addWidget(header);
+    headerColumn_->addWidget(header);
 
     auto addSwitch = [&](PlotSheetAction action, const QString& glyph, const char* titleKey,
                          bool on, bool enabled) {
@@ -482,8 +552,13 @@ void PlotSheetCard::rebuild() {
                   plotSheetLabel("plotSheet.delete"), QString(), kError,
                   choose(PlotSheetAction::delete_));
     }
-    body_->adjustSize();
-    adjustSize();
+    rows_->updateGeometry();
+    // A card on screen is placed anew by its host once the new rows are laid out; resized here
+    // it would lay them out for a moment in too little room, where they would scroll.
+    if (!isVisible()) {
+        body_->adjustSize();
+        adjustSize();
+    }
     updateGeometry();
 }
 

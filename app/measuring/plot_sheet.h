@@ -17,6 +17,7 @@
 #include "geometry/hatch_geometry.h"
 #include "shell/enums/primer_measure_enums.h"
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quillmark::measuring {
@@ -40,7 +41,8 @@ QString plotSheetActionId(PlotSheetAction action);
 using PlotSheetStateBuilder = std::function<std::optional<PlotSheetState>()>;
 using PlotSheetToggle = std::function<void(PlotSheetAction)>;
 
-// The card (key "plot-sheet"): a header with the title and the close control, then the rows.
+// The card (key "plot-sheet"): a header with the title and the close control, then the rows,
+// which scroll (key "plot-sheet-rows") when the screen is too short for them.
 // A switch calls `toggle` and redraws from `state`; an action row calls `choose` with it; the
 // close control calls `choose` with none. The optional actions are `edit`, `labelSize` and
 // `delete_`.
@@ -65,6 +67,9 @@ class PlotSheetCard : public QWidget {
     PlotSheetStateBuilder state_;
     std::function<void(std::optional<PlotSheetAction>)> choose_;
     std::optional<PlotSheetState> shown_;
+    QWidget* header_ = nullptr;
+    QVBoxLayout* headerColumn_ = nullptr;
+    QScrollArea* rows_ = nullptr;
     QWidget* body_ = nullptr;
     QVBoxLayout* column_ = nullptr;
 };

@@ -2,18 +2,23 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "framework/keys.h"
+#include "shell/common/bengali_qstring.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/elided_lines.h"
 #include "shell/kits/kit_style.h"
@@ -28,6 +33,44 @@ constexpr double kLineMin = 0.5;
 constexpr double kLineMax = 2.5;
 // The widest the target's name stands in the strip.
 constexpr double kTargetNameWidth = 88;
+constexpr int kStripHeight = 34;
+// A step button at its bound stays in its place, faint.
+constexpr double kUnusableStepOpacity = 0.3;
+
+// The one-line strip: as wide as its chips when there is room, else it scrolls sideways, by the
+// wheel turned either way (a mouse has no sideways wheel).
+class StripScroller : public QScrollArea {
+  public:
+    explicit StripScroller(QWidget* parent) : QScrollArea(parent) {
+        framework::setKey(this, QStringLiteral("side-annotation-strip"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedHeight(kStripHeight);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_TranslucentBackground);
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override {
+        const QWidget* row = widget();
+        return {row ? row->sizeHint().width() : 0, kStripHeight};
+    }
+    QSize minimumSizeHint() const override { return {0, kStripHeight}; }
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint turn = event->angleDelta();
+        const int delta = turn.x() != 0 ? turn.x() : turn.y();
+        QScrollBar* bar = horizontalScrollBar();
+        if (delta == 0 || bar->maximum() == 0) {
+            QScrollArea::wheelEvent(event);
+            return;
+        }
+        bar->setValue(bar->value() - delta * bar->singleStep() / 40);
+        event->accept();
+    }
+};
 
 QPushButton* sideMarkChip(const QString& text, const QString& key, bool selected, bool dark,
                           QWidget* parent) {
@@ -75,6 +118,9 @@ SideMarkEditor::SideMarkEditor(SideMarkEditorInputs inputs, QWidget* parent)
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(8, 4, 8, 4);
     column_->setSpacing(4);
+    strip_ = new StripScroller(this);
+    strip_->horizontalScrollBar()->setSingleStep(20);
+    column_->addWidget(strip_);
     rebuild();
 }
 
@@ -84,7 +130,11 @@ void SideMarkEditor::setInputs(SideMarkEditorInputs inputs) {
 }
 
 void SideMarkEditor::rebuild() {
+    // The strip stays (and keeps where it was scrolled to); its row and the size row are new.
+    const int scrolled = strip_->horizontalScrollBar()->value();
+    column_->removeWidget(strip_);
     kit::retireLayoutItems(column_);
+    column_->addWidget(strip_);
     const bool dark = inputs_.dark;
     setStyleSheet(dark ? QStringLiteral("background:rgba(15,23,42,230);border-radius:12px;")
                        : QStringLiteral("background:rgba(255,255,255,240);border-radius:12px;"));
@@ -95,7 +145,8 @@ void SideMarkEditor::rebuild() {
     setAccessibleDescription(QStringLiteral("বাহুর চিহ্ন · ") + target);
     QPointer<SideMarkEditor> self(this);
 
-    auto* row = new QWidget(this);
+    auto* row = new QWidget();
+    row->setFixedHeight(kStripHeight);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
@@ -183,9 +234,18 @@ void SideMarkEditor::rebuild() {
         line->addWidget(reset);
     }
     line->addStretch(1);
-    column_->addWidget(row);
+    // Keys go at once, so that only the new chips answer to them.
+    kit::retireWidget(strip_->takeWidget());
+    strip_->setWidget(row);
     // Shown now rather than on the next turn, so that the panel is placed at its real size.
     row->show();
+    strip_->updateGeometry();
+    // The new row's width is known once its layout has run: go back to the same place then.
+    QMetaObject::invokeMethod(
+        strip_, [strip = QPointer<QScrollArea>(strip_), scrolled] {
+            if (strip) strip->horizontalScrollBar()->setValue(scrolled);
+        },
+        Qt::QueuedConnection);
 
     if (a.kind == "none" || !sizeOpen_) {
         adjustSize();
@@ -208,6 +268,11 @@ void SideMarkEditor::rebuild() {
                                      QString::fromLatin1(suffix));
             b->setFixedSize(26, 26);
             b->setEnabled(usable);
+            if (!usable) {
+                auto* faint = new QGraphicsOpacityEffect(b);
+                faint->setOpacity(kUnusableStepOpacity);
+                b->setGraphicsEffect(faint);
+            }
             QObject::connect(b, &QPushButton::clicked, b, [reportScale, scale, text, delta] {
                 SideMarkScale next = scale;
                 (text ? next.text : next.line) += delta;
@@ -216,8 +281,9 @@ void SideMarkEditor::rebuild() {
             return b;
         };
         sizeRow->addWidget(make(QStringLiteral("−"), "-minus", value > low + 1e-9, -0.1));
-        auto* shown = kit::plainLabel(QString::number(value, 'f', 1) + QStringLiteral("×"), 12, 700,
-                                      ink, sizes);
+        auto* shown = kit::plainLabel(
+            formatBengaliDigits(QString::number(value, 'f', 1)) + QStringLiteral("×"), 12, 700,
+            ink, sizes);
         shown->setObjectName(QStringLiteral("side-annotation-") + QString::fromLatin1(key) +
                              QStringLiteral("-value"));
         sizeRow->addWidget(shown);

@@ -9,6 +9,7 @@
 
 #include "measuring/side_marks.h"
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quillmark::measuring {
@@ -44,6 +45,7 @@ class SideMarkEditor : public QWidget {
     SideMarkEditorInputs inputs_;
     bool sizeOpen_ = false;
     QVBoxLayout* column_ = nullptr;
+    QScrollArea* strip_ = nullptr;
 };
 
 }  // namespace quillmark::measuring

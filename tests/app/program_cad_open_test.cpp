@@ -559,7 +559,7 @@ TEST_F(ProgramCadOpenTest, AMapAddedBesideADrawingAsksWhereItGoes) {
     ASSERT_NE(waitShown(QStringLiteral("map-layer-opacity-text-0")), nullptr) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("map-layer-opacity-text-1")), nullptr);
     EXPECT_TRUE(shownText(findShown(QStringLiteral("map-layer-opacity-text-0")))
-                    .endsWith(QStringLiteral(" 65%")));
+                    .endsWith(QStringLiteral(" ৬৫%")));
     QTest::keyClick(findShown(QStringLiteral("map-layer-opacity-text-0"))->window(),
                     Qt::Key_Escape);
 }

@@ -1647,7 +1647,7 @@ TEST_F(ProgramPrimerRoadTest, EveryRibbonPanelOffersItsButtonsInOrder) {
          "rotate",
          "Rotate",
          {},
-         {"-90.0°", "-1.0°", "-0.1°", "+0.1°", "+1.0°", "+90.0°", "ম্যাপ বাছুন"}},
+         {"-৯০.০°", "-১.০°", "-০.১°", "+০.১°", "+১.০°", "+৯০.০°", "ম্যাপ বাছুন"}},
         {"measure-tool-plot",
          "plot",
          "আঁকুন",

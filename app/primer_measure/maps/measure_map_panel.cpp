@@ -61,11 +61,19 @@ QPushButton* iconButton(const char* glyph, const QString& key, std::function<voi
     return b;
 }
 
+// "ম্যাপের দৃশ্যমানতা " and the percentage in Bengali digits.
+QString opacityLine(long percent) {
+    return QStringLiteral("ম্যাপের দৃশ্যমানতা ") +
+           formatBengaliDigits(QString::number(static_cast<long long>(percent))) +
+           QStringLiteral("%");
+}
+
 }  // namespace
 
 QString mapTurnLabel(double step) {
     return (step > 0 ? QStringLiteral("+") : QString()) +
-           QString::fromStdString(toStringAsFixed(step, 1)) + QStringLiteral("°");
+           formatBengaliDigits(QString::fromStdString(toStringAsFixed(step, 1))) +
+           QStringLiteral("°");
 }
 
 double mapLayerOpacity(const MeasureMapLayer& layer) {
@@ -271,8 +279,9 @@ QWidget* MeasureMapPanel::buildCard(std::size_t i) {
     auto* titles = new QVBoxLayout();
     auto* title = new QLabel(QString::fromStdString(layer.name));
     framework::setKey(title, keyed("map-layer-title-", i));
-    auto* rotation = new QLabel(QString::fromStdString(toStringAsFixed(layer.rotationDeg, 1)) +
-                                QStringLiteral("°"));
+    auto* rotation = new QLabel(
+        formatBengaliDigits(QString::fromStdString(toStringAsFixed(layer.rotationDeg, 1))) +
+        QStringLiteral("°"));
     framework::setKey(rotation, keyed("map-layer-rotation-", i));
     titles->addWidget(title);
     titles->addWidget(rotation);
@@ -302,8 +311,7 @@ QWidget* MeasureMapPanel::buildCard(std::size_t i) {
 
     const double opacity = mapLayerOpacity(layer);
     auto* opacityText =
-        new QLabel(QStringLiteral("ম্যাপের দৃশ্যমানতা ") +
-                   QString::number(std::lround(opacity * 100)) + QStringLiteral("%"));
+        new QLabel(opacityLine(std::lround(opacity * 100)));
     framework::setKey(opacityText, keyed("map-layer-opacity-text-", i));
     column->addWidget(opacityText);
     auto* slider = new QSlider(Qt::Horizontal);
@@ -316,8 +324,7 @@ QWidget* MeasureMapPanel::buildCard(std::size_t i) {
         // Only a drag waits for its release; a step without one (a click beside the handle, an
         // arrow key) is the whole change and is saved at once.
         setMapLayerOpacity(s->state(), i, value / 1000.0, !slider->isSliderDown());
-        opacityText->setText(QStringLiteral("ম্যাপের দৃশ্যমানতা ") +
-                             QString::number(std::lround(value / 10.0)) + QStringLiteral("%"));
+        opacityText->setText(opacityLine(std::lround(value / 10.0)));
     });
     connect(slider, &QSlider::sliderReleased, slider, [weak, i, slider] {
         auto s = weak.lock();

@@ -22,7 +22,7 @@ inline constexpr double kMapTurnSteps[] = {-90, -1, -0.1, 0.1, 1, 90};
 // A nudge moves a layer by this many screen pixels.
 inline constexpr double kMapNudgePixels = 20;
 
-// "-90.0°" … "+90.0°": the signed step with one decimal.
+// "-৯০.০°" … "+৯০.০°": the signed step with one decimal, in Bengali digits.
 QString mapTurnLabel(double step);
 // The layer's "nativeOpacity" clamped to 0..1; 1 when missing or not a number.
 double mapLayerOpacity(const MeasureMapLayer& layer);

@@ -195,7 +195,7 @@ void DrawingStylePanel::rebuild() {
         };
     };
 
-    column->addWidget(panelHeading(QString::fromUtf8("আকার")));
+    column->addWidget(panelSectionHeader(QString::fromUtf8("আকার")));
     struct SizeRow {
         const char* label;
         const char* key;
@@ -217,7 +217,7 @@ void DrawingStylePanel::rebuild() {
         column->addWidget(field);
     }
 
-    column->addWidget(panelHeading(QString::fromUtf8("রং")));
+    column->addWidget(panelSectionHeader(QString::fromUtf8("রং")));
     struct SwatchRow {
         const char* label;
         const char* keyPrefix;
@@ -266,7 +266,7 @@ void DrawingStylePanel::rebuild() {
         column->addLayout(swatches);
     }
 
-    column->addWidget(panelHeading(QString::fromUtf8("নতুন লাইন ও আঁকা")));
+    column->addWidget(panelSectionHeader(QString::fromUtf8("নতুন লাইন ও আঁকা")));
     ChipGrid drawing(column);
     const std::string lineStyle = textValue(settings, "newLineStyle");
     const std::pair<const char*, const char*> styles[] = {
@@ -305,7 +305,7 @@ void DrawingStylePanel::rebuild() {
                                 then([this] { toggleSideLabelPosition(*state_); }),
                                 QStringLiteral("style-side-labels-outside")));
 
-    column->addWidget(panelHeading(QString::fromUtf8("নকশায় দেখাবে")));
+    column->addWidget(panelSectionHeader(QString::fromUtf8("নকশায় দেখাবে")));
     ChipGrid shown(column);
     int n = 0;
     for (const DisplayChip& chip : displayChips()) {
@@ -318,7 +318,7 @@ void DrawingStylePanel::rebuild() {
     }
 
     if (services_.openStyleSheet || services_.quickSelect) {
-        column->addWidget(panelHeading(QString::fromUtf8("আরও")));
+        column->addWidget(panelSectionHeader(QString::fromUtf8("আরও")));
         auto* more = new QHBoxLayout();
         // The ribbon's own buttons: icon over label, as in the other panels.
         auto addButton = [&](const char* label, const char* key, const char* icon, char32_t code,

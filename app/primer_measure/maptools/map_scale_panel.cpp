@@ -125,7 +125,7 @@ void MapScalePanel::rebuild() {
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
 
-    column->addWidget(panelHeading(QString::fromUtf8("ম্যাপের স্কেল")));
+    column->addWidget(panelSectionHeader(QString::fromUtf8("ম্যাপের স্কেল")));
     auto* presets = new QHBoxLayout();
     const bool scaled = state.editor().document.feetPerPixel > 0;
     std::weak_ptr<MeasureMapSession> weak = session_;
@@ -146,7 +146,7 @@ void MapScalePanel::rebuild() {
     presets->addStretch();
     column->addLayout(presets);
 
-    column->addWidget(panelHeading(QString::fromUtf8("নিজের মান · কত ইঞ্চি = ১ মাইল")));
+    column->addWidget(panelSectionHeader(QString::fromUtf8("নিজের মান · কত ইঞ্চি = ১ মাইল")));
     auto* row = new QHBoxLayout();
     field_ = new QLineEdit(state.scaleFieldText, content_);
     framework::setKey(field_, QStringLiteral("map-scale-field"));

@@ -7,9 +7,12 @@
 
 namespace quillmark::primer {
 
-QLabel* panelHeading(const QString& title) {
+QLabel* panelSectionHeader(const QString& title) {
     auto* label = new QLabel(title);
-    label->setStyleSheet(QStringLiteral("font-weight: 700; color: #6b7280; padding-top: 6px;"));
+    // Smaller than the panel's controls, so that it reads as the heading of the ones below.
+    label->setStyleSheet(
+        QStringLiteral("font-size: 11px; font-weight: 700; color: #6b7280; padding-top: 6px;"));
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     label->setWordWrap(true);
     return label;
 }

@@ -11,8 +11,8 @@ class QLabel;
 
 namespace quillmark::primer {
 
-// A small bold grey heading.
-QLabel* panelHeading(const QString& title);
+// A small bold grey heading that spans the panel's width.
+QLabel* panelSectionHeader(const QString& title);
 
 // A chip that runs `action` when pressed; its check state shows `chosen` and is not changed by
 // the press itself (the panel rebuilds from the state).

@@ -17,7 +17,6 @@
 #include "primer_measure/plotsheet/plot_display_switches.h"
 #include "primer_measure/plotsheet/plotsheet_support.h"
 #include "primer_measure/style/measure_hatch_dialog.h"
-#include "shell/common/bengali_qstring.h"
 #include "shell/kits/sheet_labels.h"
 
 namespace quillmark::primer {
@@ -92,7 +91,9 @@ MeasureSheetCommands& measureSheetCommands() {
 QString labelSizeCaption(const MeasureItem& item) {
     const auto factor = parseScaleFactor(dataEntry(item, "labelSize"));
     if (!factor) return QString::fromUtf8(kSmartSizeCaption);
-    return QString::fromUtf8(kOwnSizeCaptionPrefix) + bengaliNumber(std::llround(*factor * 100)) +
+    // The advanced editor's caption keeps the plain digits of the size it stores.
+    return QString::fromUtf8(kOwnSizeCaptionPrefix) +
+           QString::number(static_cast<long long>(std::llround(*factor * 100))) +
            QStringLiteral("%");
 }
 

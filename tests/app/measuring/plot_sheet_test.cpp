@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRectF>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <any>
 #include <chrono>
@@ -134,6 +139,154 @@ TEST(PlotActionSheet, GrowsFromNinetyTwoPercentAboutItsCentreAsItFadesIn) {
 
     framework::closeModal(card, std::any());
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return chosen.isCompleted(); }, 5000));
+}
+
+// Below its header the card's rows scroll: on a short screen the header and its close control
+// stay in view and the last rows are reached by scrolling; with room enough nothing scrolls.
+TEST(PlotActionSheet, RowsScrollBelowTheHeaderWhenTheScreenIsShort) {
+    struct Case {
+        int height;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{300, true}, Case{900, false}}) {
+        SCOPED_TRACE(c.height);
+        framework::NavigatorKey key;
+        framework::Navigator navigator(nullptr, &key);
+        navigator.resize(480, c.height);
+        navigator.push(std::make_shared<framework::PageRoute>(
+            [](QWidget* parent) { return new QWidget(parent); }, framework::RouteSettings{}));
+        navigator.show();
+        quillmark::testing::pumpTurns();
+
+        PlotSheetState state;
+        state.dagNo = QStringLiteral("১২");
+        auto chosen = showPlotActionSheet(
+            &navigator, navigator.mapToGlobal(QPoint(100, 40)),
+            {PlotSheetAction::edit, PlotSheetAction::labelSize, PlotSheetAction::delete_},
+            [](PlotSheetAction) {}, [&] { return std::optional<PlotSheetState>(state); },
+            QStringLiteral("প্লট"));
+        auto* card = framework::findByKey<QWidget>(&navigator, QStringLiteral("plot-sheet"));
+        ASSERT_NE(card, nullptr);
+        auto* route = dynamic_cast<framework::ModalRoute*>(framework::Route::of(card));
+        ASSERT_NE(route, nullptr);
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return route->progress() >= 1.0; }, 5000));
+        quillmark::testing::pumpTurns();
+
+        EXPECT_LE(card->height(), c.height);
+        auto* rows = framework::findByKey<QScrollArea>(card, QStringLiteral("plot-sheet-rows"));
+        ASSERT_NE(rows, nullptr);
+        auto visibleInCard = [&](QWidget* w) {
+            const QRect r(w->mapTo(card, QPoint(0, 0)), w->size());
+            return card->rect().contains(r);
+        };
+        auto visibleInRows = [&](QWidget* w) {
+            const QRect r(w->mapTo(rows->viewport(), QPoint(0, 0)), w->size());
+            return rows->viewport()->rect().contains(r);
+        };
+        QWidget* close = row(*card, "plot-sheet-close");
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(visibleInCard(close));
+        QWidget* last = row(*card, "plot-sheet-delete");
+        ASSERT_NE(last, nullptr);
+        QScrollBar* bar = rows->verticalScrollBar();
+        EXPECT_EQ(bar->maximum() > 0, c.scrolls);
+        EXPECT_EQ(visibleInRows(last), !c.scrolls);
+        // A switch redraws the rows; the card is placed again at their height.
+        const QPointer<QWidget> open(card);
+        tapRow(row(*card, "plot-sheet-area"));
+        quillmark::testing::pumpTurns();
+        ASSERT_TRUE(open) << "the tap closed the card";
+        last = row(*card, "plot-sheet-delete");
+        close = row(*card, "plot-sheet-close");
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(bar->maximum() > 0, c.scrolls);
+        EXPECT_EQ(visibleInRows(last), !c.scrolls);
+        bar->setValue(bar->maximum());
+        quillmark::testing::pumpTurns();
+        EXPECT_TRUE(visibleInRows(last));
+        EXPECT_TRUE(visibleInCard(close));
+        tapRow(last);
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return chosen.isCompleted(); }, 5000));
+        EXPECT_EQ(chosen.value(), std::optional<PlotSheetAction>(PlotSheetAction::delete_));
+    }
+}
+
+// A long title keeps to two lines and a long subtitle to two, each cut with an ellipsis; short
+// ones stand as they are.
+TEST(PlotSheetCard, LongTitlesAndSubtitlesKeepToTwoLinesWithAnEllipsis) {
+    const QString longText = QStringLiteral("উত্তর পাড়ার পুরনো দাগের জমি ").repeated(8).trimmed();
+    struct Case {
+        QString title;
+        QString dagNo;
+        bool cut;
+    };
+    for (const Case& c : {Case{longText, longText, true},
+                          Case{QStringLiteral("প্লট"), QStringLiteral("১২"), false}}) {
+        SCOPED_TRACE(c.cut);
+        PlotSheetState state;
+        state.dagNo = c.dagNo;
+        PlotSheetCard card(
+            c.title, {}, [](PlotSheetAction) {},
+            [&] { return std::optional<PlotSheetState>(state); },
+            [](std::optional<PlotSheetAction>) {});
+        card.resize(300, card.sizeHint().height());
+        card.show();
+        QApplication::processEvents();
+        const std::pair<const char*, QString> shown[] = {{"plot-sheet-title", c.title},
+                                                         {"plot-sheet-renumber-subtitle", c.dagNo}};
+        for (const auto& [key, full] : shown) {
+            SCOPED_TRACE(key);
+            auto* label = card.findChild<QLabel*>(QString::fromLatin1(key));
+            ASSERT_NE(label, nullptr);
+            const QStringList lines = label->text().split(QLatin1Char('\n'));
+            EXPECT_LE(lines.size(), 2);
+            EXPECT_EQ(lines.back().endsWith(QStringLiteral("…")), c.cut);
+            if (!c.cut) {
+                EXPECT_EQ(label->text(), full);
+            }
+            EXPECT_LE(label->sizeHint().height(), 2 * label->fontMetrics().lineSpacing() + 4);
+        }
+    }
+}
+
+// The hatch row's swatch is filled in the hatch's own colour, else the plot's; a colour text
+// that names no colour draws it red.
+TEST(PlotSheetCard, TheHatchSwatchTakesTheHatchsColourElseThePlotsAndRedForNoColour) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> hatchColour;
+        QString plotColour;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"own colour", "#16A34A", QStringLiteral("#2563EB"), QColor(0x16, 0xA3, 0x4A)},
+        {"plot's colour", std::nullopt, QStringLiteral("#2563EB"), QColor(0x25, 0x63, 0xEB)},
+        {"own text names no colour", "no colour", QStringLiteral("#2563EB"), QColor(0xDC, 0x26, 0x26)},
+        {"plot's text names no colour", std::nullopt, QStringLiteral("blue-ish"), QColor(0xDC, 0x26, 0x26)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotSheetState state;
+        geometry::HatchSpec hatch;
+        hatch.pattern = "solid";
+        hatch.color = c.hatchColour;
+        hatch.opacity = 1.0;
+        state.hatch = hatch;
+        state.colour = c.plotColour;
+        PlotSheetCard card(
+            QStringLiteral("প্লট"), {}, [](PlotSheetAction) {},
+            [&] { return std::optional<PlotSheetState>(state); },
+            [](std::optional<PlotSheetAction>) {});
+        card.show();
+        QApplication::processEvents();
+        auto* swatch = card.findChild<QWidget*>(QStringLiteral("plot-sheet-hatch-swatch"));
+        ASSERT_NE(swatch, nullptr);
+        const QColor painted = swatch->grab().toImage().pixelColor(15, 15);
+        EXPECT_NEAR(painted.red(), c.expected.red(), 2);
+        EXPECT_NEAR(painted.green(), c.expected.green(), 2);
+        EXPECT_NEAR(painted.blue(), c.expected.blue(), 2);
+    }
 }
 
 }  // namespace

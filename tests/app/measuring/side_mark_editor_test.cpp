@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <limits>
 #include <vector>
 
@@ -99,6 +104,98 @@ TEST(SideMarkEditor, ResetOnlyForATargetWithItsOwnSettings) {
     editor.setInputs(inputs);
     tap(button(editor, "side-annotation-reset"));
     EXPECT_EQ(resets, 1);
+}
+
+// How opaque a control is drawn: 1 without an opacity effect.
+double drawnOpacity(QWidget* w) {
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
+}
+
+QLabel* label(QWidget& editor, const char* key) {
+    return framework::findByKey<QLabel>(&editor, QString::fromLatin1(key));
+}
+
+TEST(SideMarkEditor, SteppersShowBengaliFactorsAndFadeTheStepTheyCannotTake) {
+    std::vector<SideMarkScale> scales;
+    SideMarkEditorInputs inputs;
+    inputs.annotation = {"dimension", "outside"};
+    inputs.scale = {2.0, 0.5};
+    inputs.onScale = [&](const SideMarkScale& s) { scales.push_back(s); };
+    SideMarkEditor editor(inputs);
+    editor.show();
+    tap(button(editor, "side-annotation-scale-toggle"));
+    ASSERT_NE(label(editor, "side-annotation-text-value"), nullptr);
+    EXPECT_EQ(label(editor, "side-annotation-text-value")->text(), QStringLiteral("২.০×"));
+    EXPECT_EQ(label(editor, "side-annotation-line-value")->text(), QStringLiteral("০.৫×"));
+
+    // At a bound the step is drawn faint and a tap on it reports nothing.
+    struct Row {
+        const char* key;
+        double opacity;
+    };
+    for (const Row& row : {Row{"side-annotation-text-plus", 0.3}, Row{"side-annotation-line-minus", 0.3},
+                           Row{"side-annotation-text-minus", 1.0}, Row{"side-annotation-line-plus", 1.0}}) {
+        SCOPED_TRACE(row.key);
+        ASSERT_NE(button(editor, row.key), nullptr);
+        EXPECT_NEAR(drawnOpacity(button(editor, row.key)), row.opacity, 1e-9);
+    }
+    tap(button(editor, "side-annotation-text-plus"));
+    tap(button(editor, "side-annotation-line-minus"));
+    EXPECT_TRUE(scales.empty());
+    tap(button(editor, "side-annotation-text-minus"));
+    ASSERT_EQ(scales.size(), 1u);
+    EXPECT_EQ(scales.back(), (SideMarkScale{1.9, 0.5}));
+}
+
+TEST(SideMarkEditor, ANarrowStripScrollsSidewaysAndKeepsItsPlaceThroughRebuilds) {
+    SideMarkEditorInputs inputs;
+    inputs.annotation = {"label", "middle"};
+    inputs.hasTarget = true;
+    inputs.targetName = QStringLiteral("দাগ ৭");
+    inputs.hasOwnSettings = true;
+    int resets = 0;
+    inputs.onReset = [&] { ++resets; };
+    SideMarkEditor editor(inputs);
+    editor.show();
+    const int fullWidth = editor.sizeHint().width();
+    editor.resize(180, editor.sizeHint().height());
+    QApplication::processEvents();
+
+    auto* strip = framework::findByKey<QScrollArea>(&editor, QStringLiteral("side-annotation-strip"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->height(), 34);
+    QScrollBar* bar = strip->horizontalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_GT(fullWidth, 180);
+    QPushButton* reset = button(editor, "side-annotation-reset");
+    ASSERT_NE(reset, nullptr);
+    auto inView = [&](QWidget* w) {
+        const QRect r(w->mapTo(strip->viewport(), QPoint(0, 0)), w->size());
+        return strip->viewport()->rect().contains(r);
+    };
+    EXPECT_FALSE(inView(reset));
+
+    // The wheel, turned either way, moves the strip sideways.
+    for (int turn = 0; turn < 20 && !inView(reset); ++turn) {
+        const QPointF at(strip->viewport()->rect().center());
+        QWheelEvent wheel(at, strip->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(strip->viewport(), &wheel);
+    }
+    EXPECT_GT(bar->value(), 0);
+    ASSERT_TRUE(inView(reset));
+    const int scrolled = bar->value();
+    tap(reset);
+    EXPECT_EQ(resets, 1);
+
+    // A rebuild (new inputs after a choice, the host placing the strip again) leaves it where
+    // the user scrolled it.
+    editor.setInputs(inputs);
+    editor.resize(180, editor.sizeHint().height());
+    QApplication::processEvents();
+    EXPECT_EQ(strip, framework::findByKey<QScrollArea>(&editor, QStringLiteral("side-annotation-strip")));
+    EXPECT_EQ(strip->horizontalScrollBar()->value(), scrolled);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ class MapPanel : public MapsFixture {
 };
 
 TEST_F(MapPanel, TurnStepsWrapIntoAFullCircle) {
-    const char* labels[] = {"-90.0°", "-1.0°", "-0.1°", "+0.1°", "+1.0°", "+90.0°"};
+    const char* labels[] = {"-৯০.০°", "-১.০°", "-০.১°", "+০.১°", "+১.০°", "+৯০.০°"};
     for (int n = 0; n < 6; ++n) {
         EXPECT_EQ(find<QPushButton>("map-layer-turn-1-" + QString::number(n))->text(),
                   QString::fromUtf8(labels[n]));
@@ -70,7 +70,7 @@ TEST_F(MapPanel, TurnStepsWrapIntoAFullCircle) {
         EXPECT_NEAR(editor->mapLayers[0].rotationDeg, rotation, 1e-9) << button;
     }
     click("map-layer-turn-0-1");
-    EXPECT_EQ(text("map-layer-rotation-0"), QString::fromUtf8("359.0°"));
+    EXPECT_EQ(text("map-layer-rotation-0"), QString::fromUtf8("৩৫৯.০°"));
     EXPECT_EQ(editor->mapLayers[1].rotationDeg, 0);
     click("map-layer-reset-0");
     EXPECT_EQ(editor->mapLayers[0].rotationDeg, 0);
@@ -100,15 +100,15 @@ TEST_F(MapPanel, FadeShowsAndStoresTheOpacity) {
     editor->mapLayers[1].extra["nativeOpacity"] = 1.7;
     panel->rebuild();
     pumpTurns();
-    EXPECT_EQ(text("map-layer-opacity-text-0"), QString::fromUtf8("ম্যাপের দৃশ্যমানতা 100%"));
-    EXPECT_EQ(text("map-layer-opacity-text-1"), QString::fromUtf8("ম্যাপের দৃশ্যমানতা 100%"));
+    EXPECT_EQ(text("map-layer-opacity-text-0"), QString::fromUtf8("ম্যাপের দৃশ্যমানতা ১০০%"));
+    EXPECT_EQ(text("map-layer-opacity-text-1"), QString::fromUtf8("ম্যাপের দৃশ্যমানতা ১০০%"));
     EXPECT_EQ(find<QSlider>("map-layer-opacity-1")->value(), 1000);
     editor->dirty = false;
     auto* slider = find<QSlider>("map-layer-opacity-0");
     slider->setSliderDown(true);
     slider->setValue(425);
     EXPECT_EQ(editor->mapLayers[0].extra["nativeOpacity"], 0.425);
-    EXPECT_EQ(text("map-layer-opacity-text-0"), QString::fromUtf8("ম্যাপের দৃশ্যমানতা 43%"));
+    EXPECT_EQ(text("map-layer-opacity-text-0"), QString::fromUtf8("ম্যাপের দৃশ্যমানতা ৪৩%"));
     EXPECT_FALSE(editor->dirty);   // no autosave while the slider moves
     slider->setSliderDown(false);  // the release
     EXPECT_TRUE(editor->dirty);

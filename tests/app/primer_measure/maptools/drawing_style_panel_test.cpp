@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -12,6 +13,7 @@
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_size_input.h"
+#include "primer_measure/maptools/panel_chips.h"
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "tests/app/primer_measure/document/state_test_support.h"
@@ -229,6 +231,39 @@ TEST_F(StylePanel, MoreButtonsAreRibbonButtonsWithTheirIcons) {
     click("style-more-quick-select");
     EXPECT_EQ(picks, 1);
     EXPECT_EQ(sheets, 0);
+}
+
+// The panel's sections open with a small bold grey heading across the panel's width.
+TEST_F(StylePanel, SectionsOpenWithASmallBoldGreyHeadingAcrossThePanel) {
+    build();
+    panel->resize(360, panel->sizeHint().height());
+    pumpTurns();
+    const QFont body = find<QPushButton>(QStringLiteral("style-snap"))->font();
+    for (const char* title : {"আকার", "রং"}) {
+        SCOPED_TRACE(title);
+        QLabel* heading = nullptr;
+        for (QLabel* label : panel->findChildren<QLabel*>()) {
+            if (label->text() == QString::fromUtf8(title) && label->isVisible()) heading = label;
+        }
+        ASSERT_NE(heading, nullptr);
+        const QFontInfo shown(heading->font());
+        EXPECT_GE(shown.weight(), QFont::Bold);
+        EXPECT_LT(shown.pixelSize(), QFontInfo(body).pixelSize());
+        const QImage picture = heading->grab().toImage();
+        bool grey = false;
+        for (int y = 0; y < picture.height() && !grey; ++y) {
+            for (int x = 0; x < picture.width() && !grey; ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                grey = c.red() > 60 && c.red() < 150 && std::abs(c.red() - c.blue()) < 30;
+            }
+        }
+        EXPECT_TRUE(grey) << "no grey ink";
+        const QWidget* holder = heading->parentWidget();
+        EXPECT_GE(heading->width(), holder->contentsRect().width() - 24);
+    }
+    QLabel* made = primer::panelSectionHeader(QStringLiteral("শিরোনাম"));
+    EXPECT_EQ(made->text(), QStringLiteral("শিরোনাম"));
+    delete made;
 }
 
 }  // namespace

@@ -32,11 +32,11 @@ TEST(PlotSheetTexts, TitleAndLabelSizeCaption) {
     };
     const SizeCase sizes[] = {
         {nullptr, "স্মার্ট: ছোট প্লটে লেখা নিজে থেকেই ছোট হয়"},
-        {0.2, "নিজে ঠিক করা: ৩০%"},
+        {0.2, "নিজে ঠিক করা: 30%"},
         {-1, "স্মার্ট: ছোট প্লটে লেখা নিজে থেকেই ছোট হয়"},
         {"1.5", "স্মার্ট: ছোট প্লটে লেখা নিজে থেকেই ছোট হয়"},
-        {0.755, "নিজে ঠিক করা: ৭৬%"},
-        {9, "নিজে ঠিক করা: ৩০০%"},
+        {0.755, "নিজে ঠিক করা: 76%"},
+        {9, "নিজে ঠিক করা: 300%"},
     };
     for (const auto& c : sizes) {
         Json data = Json::object();
@@ -93,7 +93,7 @@ TEST_F(PlotSheet, StateReadsTheItemAndTheDrawing) {
     ASSERT_TRUE(s.hatch);
     EXPECT_EQ(s.hatch->pattern, "cross");
     EXPECT_DOUBLE_EQ(s.hatch->opacity, 0.4);
-    EXPECT_EQ(s.labelSizeText, QStringLiteral("নিজে ঠিক করা: ১৫০%"));
+    EXPECT_EQ(s.labelSizeText, QStringLiteral("নিজে ঠিক করা: 150%"));
 
     editor->document.drawingStyle = Json::object();
     EXPECT_EQ(primer::measurePlotSheetState(editor->document, item(plain)).colour,
@@ -209,7 +209,7 @@ TEST_F(PlotSheet, LineMenuOffersTheLabelSize) {
     ASSERT_TRUE(waitFor(QStringLiteral("item-menu-label-size")));
     EXPECT_EQ(dialogKey("item-menu-edit"), nullptr);
     EXPECT_EQ(qobject_cast<QLabel*>(dialogKey("item-menu-label-size-subtitle"))->text(),
-              QStringLiteral("নিজে ঠিক করা: ২০০%"));
+              QStringLiteral("নিজে ঠিক করা: 200%"));
     tap(QStringLiteral("item-menu-label-size"));
     tap(QStringLiteral("label-size-150"));
     tap(QStringLiteral("label-size-ok"));

@@ -316,7 +316,7 @@ TEST_F(RibbonPanelTest, TitlesLabelsAndTexts) {
                                                         QStringLiteral("ribbon-rotate-%1").arg(i))
                       ->text();
     }
-    EXPECT_EQ(labels.join(' '), QString::fromUtf8("-90.0° -1.0° -0.1° +0.1° +1.0° +90.0°"));
+    EXPECT_EQ(labels.join(' '), QString::fromUtf8("-৯০.০° -১.০° -০.১° +০.১° +১.০° +৯০.০°"));
 }
 
 TEST_F(RibbonPanelTest, BendGroupNeedsAValidTarget) {
