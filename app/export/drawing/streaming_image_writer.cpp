@@ -348,6 +348,17 @@ void ScrTiffWriter::finish() {
 
 // ---- choice of writer and file names ----
 
+std::unique_ptr<ScrPngWriter> openStreamingPng(ByteSink& sink, bool withAlpha, double dpi,
+                                               int height, int width) {
+    return std::make_unique<ScrPngWriter>(sink, width, height, dpi, withAlpha);
+}
+
+std::unique_ptr<ScrTiffWriter> openStreamingTiff(ByteSink& sink, bool withAlpha, double dpi,
+                                                 int height, int width, std::string software) {
+    return std::make_unique<ScrTiffWriter>(sink, width, height, dpi, withAlpha,
+                                           std::move(software));
+}
+
 std::unique_ptr<StreamingImageWriter> createStreamingImageWriter(ByteSink& sink, ScrOutput output,
                                                                  int width, int height, double dpi,
                                                                  double quality) {
@@ -357,12 +368,11 @@ std::unique_ptr<StreamingImageWriter> createStreamingImageWriter(ByteSink& sink,
                                                    static_cast<int>(std::lround(quality * 100)));
         case ScrOutput::png:
         case ScrOutput::pngTransparent:
-            return std::make_unique<ScrPngWriter>(sink, width, height, dpi,
-                                                  output == ScrOutput::pngTransparent);
+            return openStreamingPng(sink, output == ScrOutput::pngTransparent, dpi, height, width);
         case ScrOutput::tiff:
         case ScrOutput::tiffTransparent:
-            return std::make_unique<ScrTiffWriter>(sink, width, height, dpi,
-                                                   output == ScrOutput::tiffTransparent);
+            return openStreamingTiff(sink, output == ScrOutput::tiffTransparent, dpi, height,
+                                     width);
         case ScrOutput::pdf:
             throw std::invalid_argument(
                 "PDF pages are written with ScrPdfWriter, not an image writer");

@@ -101,6 +101,14 @@ class ScrTiffWriter final : public StreamingImageWriter {
     bool finished_ = false;
 };
 
+// Opens a PNG writer with its header chunks written ("INVALID_SIZE" for a side below 1).
+std::unique_ptr<ScrPngWriter> openStreamingPng(ByteSink& sink, bool withAlpha, double dpi,
+                                               int height, int width);
+// Opens a TIFF writer with its 8-byte header written ("INVALID_SIZE" for a side below 1).
+std::unique_ptr<ScrTiffWriter> openStreamingTiff(ByteSink& sink, bool withAlpha, double dpi,
+                                                 int height, int width,
+                                                 std::string software = kScrTiffSoftware);
+
 // The TIFF 6.0 LZW code of `bytes` as libtiff writes it: 9 to 12 bit codes, most significant bit
 // first, a clear code first and the end code last.
 std::vector<std::uint8_t> tiffLzwEncode(std::span<const std::uint8_t> bytes);

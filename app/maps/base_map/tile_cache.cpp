@@ -521,11 +521,6 @@ std::optional<TileCacheEntry> TileCache::entry(const std::string& cacheKey) cons
     return found->second->second;
 }
 
-std::optional<std::string> TileCache::knownFolder() const {
-    if (!folder_ || !folder_->isCompleted() || folder_->hasError()) return std::nullopt;
-    return folder_->value();
-}
-
 bool TileCache::isTileCacheable(const std::string& space, const std::string& tileKey) const {
     const std::optional<TileCoordinates> tile = parseTileKey(tileKey);
     if (!tile) return false;
@@ -535,13 +530,19 @@ bool TileCache::isTileCacheable(const std::string& space, const std::string& til
     });
 }
 
-void TileCache::removeTile(const std::string& space, const std::string& tileKey) {
+framework::Future<void> TileCache::removeTile(const std::string& space,
+                                              const std::string& tileKey) {
+    // The names become a path: only checked ones may, or a space of ".." would reach a file
+    // beside the cache folder.
+    if (!isTileSpaceName(space) || !isTileKeyName(tileKey)) return framework::readyFuture();
     const std::string cacheKey = space + "/" + tileKey;
-    if (const std::optional<std::string> dir = knownFolder()) {
-        deleteTile(*dir, cacheKey);
-    } else {
-        forgetEntry(cacheKey);
-    }
+    // Waits for the index, so that a removal asked early still finds the entry it must drop.
+    return load()
+        .then(whileAlive([this] { return folder(); }))
+        .then(whileAlive([this, cacheKey](const std::optional<std::string>& dir) {
+            if (dir) deleteTile(*dir, cacheKey);
+        }))
+        .catchError([](std::exception_ptr) {});
 }
 
 void TileCache::setLimit(std::int64_t limit) {
@@ -582,7 +583,7 @@ framework::Future<void> TileCache::trimTileCache() {
     evicting_ = true;
     return load()
         .then(whileAlive([this] { return rootFolder(); }))
-        .then(whileAlive([this](const std::optional<std::string>&) {
+        .then(whileAlive([this](const std::optional<std::string>& dir) {
             struct Candidate {
                 std::string key;
                 std::int64_t score;
@@ -606,11 +607,10 @@ framework::Future<void> TileCache::trimTileCache() {
             const std::int64_t target = budget_ * 4 / 5;
             for (const Candidate& candidate : candidates) {
                 if (total_ <= target) break;
-                const std::size_t slash = candidate.key.find('/');
-                if (slash == std::string::npos) {
-                    forgetEntry(candidate.key);
+                if (dir) {
+                    deleteTile(*dir, candidate.key);
                 } else {
-                    removeTile(candidate.key.substr(0, slash), candidate.key.substr(slash + 1));
+                    forgetEntry(candidate.key);
                 }
             }
             return saveIndex();

@@ -142,8 +142,9 @@ class TileCache {
     // True when the tile stays through trimming: zoom 10 or less, or held by an offline region
     // of its space. False for a malformed key.
     bool isTileCacheable(const std::string& space, const std::string& tileKey) const;
-    // Deletes the tile's file (failures ignored) and removes its entry, lowering the total.
-    void removeTile(const std::string& space, const std::string& tileKey);
+    // Once the index is in, deletes the tile's file (failures ignored) and removes its entry,
+    // lowering the total. Bad names and a missing folder do nothing.
+    framework::Future<void> removeTile(const std::string& space, const std::string& tileKey);
     // A positive limit different from the current one is stored; when the total then exceeds
     // it, the cache is trimmed at once.
     void setLimit(std::int64_t limit);
@@ -169,8 +170,6 @@ class TileCache {
 
   private:
     void deleteTile(const std::string& folder, const std::string& cacheKey);
-    // The folder when it is already known; tile files are deleted only then.
-    std::optional<std::string> knownFolder() const;
     void forgetEntry(const std::string& cacheKey);
     // False when the index is missing or unreadable (then nothing of it was taken).
     bool readIndex(const std::string& folder);

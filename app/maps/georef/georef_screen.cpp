@@ -629,7 +629,8 @@ void GeorefScreenState::moveSatelliteHandle(QPointF delta) {
 }
 
 void GeorefScreenState::pickGeorefHandle(const maps::GeoPosition& position) {
-    if (step_ != GeorefMode::style) return;
+    // Handles are picked only on a finished overlay, not while it is being built again.
+    if (step_ != GeorefMode::style || building_) return;
     const QPointF pressed = screenOfPosition(position);
     std::optional<int> best;
     double bestDistance = kHandlePickRadiusSquared;

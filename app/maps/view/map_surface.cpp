@@ -139,6 +139,7 @@ MapSurface::MapSurface(MapViewDescription description, BaseMapLayersBuilder base
     animation_ = std::make_unique<framework::AnimationController>(
         std::chrono::milliseconds(kCameraMoveDuration), this);
     syncOverlaySlots();
+    placeMarkerKeys();
     if (baseLayersBuilder_ && mapSurfaceDecorator()) mapSurfaceDecorator()(*this);
 }
 
@@ -167,6 +168,7 @@ void MapSurface::setDescription(MapViewDescription description) {
         refreshBaseLayers();
     }
     syncOverlaySlots();
+    placeMarkerKeys();
     // Images are decoded again only for ids whose bytes changed (checked when drawn).
     update();
     viewChanges_.notifyListeners();
@@ -265,6 +267,7 @@ void MapSurface::setCamera(const GeoPosition& centre, double zoom, double rotati
 void MapSurface::cameraChanged() {
     // Moves made by the controller and by the user alike reload base tiles once still.
     scheduleBaseTiles();
+    placeMarkerKeys();
     update();
     if (description_.onCameraMove) description_.onCameraMove(camera());
     viewChanges_.notifyListeners();
@@ -348,6 +351,7 @@ void MapSurface::resizeEvent(QResizeEvent* event) {
     }
     // A size change is not a user move: a running move goes on.
     scheduleBaseTiles();
+    placeMarkerKeys();
 }
 
 // ---- tiles --------------------------------------------------------------------------------
@@ -643,6 +647,33 @@ QRectF MapSurface::markerBox(const MapMarker& marker) const {
     return QRectF(p.x() - marker.anchor.x() * w, p.y() - marker.anchor.y() * h, w, h);
 }
 
+void MapSurface::placeMarkerKeys() {
+    // Each marker's box carries its key as an empty child widget: the surface paints the marker
+    // and takes the pointer, the child only lets the marker be found by its key.
+    std::set<std::string> present;
+    for (const MapMarker& marker : description_.markers) {
+        present.insert(marker.id);
+        QWidget*& key = markerKeys_[marker.id];
+        if (!key) {
+            key = new QWidget(this);
+            key->setObjectName(QStringLiteral("map-surface-marker-") +
+                               QString::fromStdString(marker.id));
+            key->setAttribute(Qt::WA_TransparentForMouseEvents);
+            key->setFocusPolicy(Qt::NoFocus);
+            key->show();
+        }
+        key->setGeometry(markerBox(marker).toAlignedRect());
+    }
+    for (auto it = markerKeys_.begin(); it != markerKeys_.end();) {
+        if (present.count(it->first)) {
+            ++it;
+            continue;
+        }
+        delete it->second;
+        it = markerKeys_.erase(it);
+    }
+}
+
 void MapSurface::paintMarkers(QPainter& painter) {
     std::vector<const MapMarker*> sorted;
     for (const MapMarker& m : description_.markers) sorted.push_back(&m);
@@ -758,6 +789,7 @@ void MapSurface::mouseMoveEvent(QMouseEvent* event) {
             std::find_if(description_.markers.begin(), description_.markers.end(),
                          [&](const MapMarker& m) { return m.id == *draggedMarkerId_; });
         if (found != description_.markers.end() && found->onDrag) found->onDrag(*dragPosition_);
+        placeMarkerKeys();
         update();
     } else {
         // The ground under the pointer stays under it.
@@ -783,6 +815,7 @@ void MapSurface::mouseReleaseEvent(QMouseEvent* event) {
                           : (found != description_.markers.end() ? found->position : GeoPosition());
         draggedMarkerId_.reset();
         dragPosition_.reset();
+        placeMarkerKeys();
         update();
         if (found != description_.markers.end() && found->onDragEnd) found->onDragEnd(final);
         return;

@@ -232,6 +232,8 @@ class MapSurface : public QWidget {
     void paintPolyline(QPainter& painter, const MapPolyline& polyline);
     void paintMarkers(QPainter& painter);
     QRectF markerBox(const MapMarker& marker) const;
+    // Keeps one keyed child widget ("map-surface-marker-" and the id) on each marker's box.
+    void placeMarkerKeys();
     const MapMarker* markerAt(const QPointF& point) const;
     const QImage& markerImage(const MapMarker& marker);
     const QImage& groundImage(const MapGroundOverlay& overlay);
@@ -271,6 +273,7 @@ class MapSurface : public QWidget {
         QImage image;
     };
     std::map<std::string, DecodedPicture> markerImages_;
+    std::map<std::string, QWidget*> markerKeys_;
     std::map<std::string, DecodedPicture> groundImages_;
 
     // Pointer state.

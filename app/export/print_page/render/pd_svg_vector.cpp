@@ -2,6 +2,7 @@
 
 #include "export/print_page/model/drawing_names.h"
 #include "export/print_page/model/pd_json_names.h"
+#include "export/svg/svg_images.h"
 #include "export/svg/svg_print_sizing.h"
 
 namespace quillmark::print_page {
@@ -18,9 +19,8 @@ bool looksLikeSvgText(const std::string& source) {
 }  // namespace
 
 std::optional<std::string> svgTextOfDataUrl(const std::string& text) {
-    const std::optional<DataUrlPayload> content = parseDataUrl(text);
-    if (!content || content->mediaType.find("svg") == std::string::npos) return std::nullopt;
-    return content->bytes;
+    // The one decoder the SVG reader uses too: malformed UTF-8 becomes U+FFFD here as well.
+    return svgTextFromDataUrl(text);
 }
 
 PdSvgHandle parseSvgCached(const std::string& source) {

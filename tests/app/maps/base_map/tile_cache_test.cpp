@@ -231,6 +231,37 @@ TEST_F(TileCacheTest, ALostOrUnreadableIndexIsRebuiltFromTheTileFiles) {
     }
 }
 
+TEST_F(TileCacheTest, RemovingATileWaitsForTheIndexBeforeDeletingIt) {
+    QDir().mkpath(QString::fromStdString(folder));
+    writeText(folder + "/index.json",
+              R"({"v":1,"pins":[],"tiles":{"arcgis-imagery/16/1/2":[4,1,0,0]}})");
+    tileFile("arcgis-imagery", "16_1_2.tile");
+    // Asked before anything has read the index: the removal still reaches the file and its
+    // entry once the index is in, instead of leaving both to be served again.
+    cache->removeTile("arcgis-imagery", "16/1/2");
+    auto loaded = cache->load();
+    ASSERT_TRUE(pumpUntil([&] { return loaded.isCompleted(); }));
+    quillmark::testing::pumpTurns();
+    EXPECT_FALSE(cache->entry("arcgis-imagery/16/1/2").has_value());
+    EXPECT_EQ(cache->totalBytes(), 0);
+    EXPECT_FALSE(exists("arcgis-imagery/16_1_2.tile"));
+}
+
+TEST_F(TileCacheTest, RemovingATileWithABadNameTouchesNothing) {
+    auto loaded = cache->load();
+    ASSERT_TRUE(pumpUntil([&] { return loaded.isCompleted(); }));
+    // A space of ".." would name a file beside the cache folder, not inside it.
+    const std::string outside = dir.path().toStdString() + "/1_2_3.tile";
+    writeText(outside, "keep");
+    tileFile("arcgis-imagery", "1_2_3.tile");
+    const std::pair<const char*, const char*> bad[] = {
+        {"..", "1/2/3"}, {"arcgis-imagery", "1/2/3/4"}, {"", "1/2/3"}, {"arcgis-imagery", "x/2/3"}};
+    for (const auto& [space, key] : bad) cache->removeTile(space, key);
+    quillmark::testing::pumpTurns();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(outside)));
+    EXPECT_TRUE(exists("arcgis-imagery/1_2_3.tile"));
+}
+
 TEST_F(TileCacheTest, AnIndexThatCannotBeWrittenBesideItselfKeepsTheOldOne) {
     QDir().mkpath(QString::fromStdString(folder));
     const std::string old = R"({"v":1,"pins":[],"tiles":{"arcgis-labels/11/2/2":[10,1,0]}})";

@@ -402,6 +402,16 @@ TEST(GeorefScreen, LongPressPicksTheNearestHandleInTheRefineStep) {
     // 40 px from the handle: nothing.
     f.state->pickGeorefHandle(pressAt({0, 24}));
     EXPECT_FALSE(f.state->selectedSatellitePoint().has_value());
+    // While the cleaned overlay is being built again, a press on the handle picks nothing.
+    OverlayCleaning cleaning = f.state->cleaningOptions();
+    cleaning.clear += 10;
+    f.state->setCleaningOptions(cleaning);
+    ASSERT_TRUE(f.state->building());
+    f.state->pickGeorefHandle(pressAt({20, -30}));
+    EXPECT_FALSE(f.state->selectedSatellitePoint().has_value());
+    ASSERT_TRUE(pumpUntil([&] { return !f.state->building(); }, 20000));
+    f.state->pickGeorefHandle(pressAt({20, -30}));
+    EXPECT_EQ(f.state->selectedSatellitePoint(), 0);
 }
 
 TEST(GeorefScreen, SearchMovesTheMapOrExplains) {

@@ -218,6 +218,54 @@ TEST(MapSurface, MarkersDragFromWhereTheyWereGrabbed) {
     EXPECT_EQ(f.map->camera(), before);
 }
 
+TEST(MapSurface, EachMarkerBoxCarriesItsKey) {
+    int taps = 0;
+    MapViewDescription d = dhaka(15);
+    MapMarker pin;
+    pin.id = "p0";
+    pin.position = d.initialCamera.target;
+    pin.anchor = QPointF(0.5, 0.96);
+    pin.consumeTapEvents = true;
+    pin.onTap = [&] { ++taps; };
+    MapMarker picture;
+    picture.id = "p1";
+    picture.position = GeoPosition{23.8113, 90.4135};
+    picture.icon.bytes = pngOf(QImage(8, 8, QImage::Format_ARGB32));
+    picture.icon.width = 30;
+    picture.anchor = QPointF(0, 0);
+    d.markers = {pin, picture};
+    MapFixture f(d);
+
+    const auto key = [&](const char* id) {
+        return f.map->findChild<QWidget*>(QStringLiteral("map-surface-marker-") +
+                                          QString::fromUtf8(id));
+    };
+    QWidget* p0 = key("p0");
+    QWidget* p1 = key("p1");
+    ASSERT_NE(p0, nullptr);
+    ASSERT_NE(p1, nullptr);
+    // The default pin's 40 x 40 box stands with its anchor on the position; a picture with only
+    // a width is as tall as it is wide.
+    EXPECT_EQ(p0->geometry(), QRectF(180, 200 - 0.96 * 40, 40, 40).toAlignedRect());
+    const QPointF corner = f.map->screenOf(picture.position);
+    EXPECT_EQ(p1->geometry(), QRectF(corner, QSizeF(30, 30)).toAlignedRect());
+
+    // The key follows its marker when the map moves, and takes no pointer: a click on it is a
+    // tap on the marker.
+    QTest::keyClick(f.map, Qt::Key_Plus);
+    const QPointF moved = f.map->screenOf(picture.position);
+    EXPECT_EQ(p1->geometry(), QRectF(moved, QSizeF(30, 30)).toAlignedRect());
+    click(f.map, QPointF(p0->geometry().center()));
+    EXPECT_EQ(taps, 1);
+
+    // A marker that leaves the description takes its key with it.
+    MapViewDescription fewer = d;
+    fewer.markers = {pin};
+    f.map->setDescription(fewer);
+    EXPECT_NE(key("p0"), nullptr);
+    EXPECT_EQ(key("p1"), nullptr);
+}
+
 TEST(MapSurface, OverlaysLieByZIndexThenKindThenOrder) {
     MapViewDescription d = dhaka();
     auto tiles = std::make_shared<PreparedTileProvider>();

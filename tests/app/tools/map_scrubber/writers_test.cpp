@@ -196,6 +196,39 @@ TEST_F(WriterFiles, TiffStripsDecodeExactlyInEveryLayout) {
     }
 }
 
+// The opening operations take the alpha flag, the DPI, the height and the width in this order and
+// write the file's header at once; a side below 1 writes nothing.
+TEST(StreamingOpen, PngAndTiffWriteTheirHeadersWhenOpened) {
+    MemoryByteSink png;
+    const auto pngWriter = openStreamingPng(png, true, 300, 2, 3);
+    EXPECT_EQ(pngWriter->width(), 3);
+    EXPECT_EQ(pngWriter->height(), 2);
+    auto bytes = png.bytes();
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_GE(bytes.size(), 33u);
+    EXPECT_EQ(text.substr(1, 3), "PNG");
+    EXPECT_EQ(big32(bytes, 16), 3u);
+    EXPECT_EQ(big32(bytes, 20), 2u);
+    EXPECT_EQ(bytes[25], 6);  // RGBA
+    EXPECT_EQ(countOf(text, "pHYs"), 1);
+
+    MemoryByteSink tiff;
+    const auto tiffWriter = openStreamingTiff(tiff, false, 96.5, 1, 2, "Quillmark Map Splice");
+    EXPECT_EQ(std::vector<std::uint8_t>(tiff.bytes().begin(), tiff.bytes().end()),
+              (std::vector<std::uint8_t>{73, 73, 42, 0, 0, 0, 0, 0}));
+    writeAll(*tiffWriter, patternRgba(2, 1, false), 1);
+    bytes = tiff.bytes();
+    const std::string written(bytes.begin(), bytes.end());
+    EXPECT_NE(written.find(std::string("Quillmark Map Splice") + '\0'), std::string::npos);
+
+    for (const auto& [w, h] : {std::pair{0, 5}, std::pair{5, 0}}) {
+        MemoryByteSink empty;
+        EXPECT_THROW(openStreamingPng(empty, false, 300, h, w), std::invalid_argument);
+        EXPECT_THROW(openStreamingTiff(empty, false, 300, h, w), std::invalid_argument);
+        EXPECT_EQ(empty.bytes().size(), 0u);
+    }
+}
+
 TEST(TiffWriter, OneStripLayoutAndDirectoryEntries) {
     for (bool alpha : {false, true}) {
         MemoryByteSink sink;

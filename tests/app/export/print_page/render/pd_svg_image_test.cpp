@@ -39,6 +39,10 @@ TEST(SvgVector, ReadsSvgDataUrlsOnly) {
     EXPECT_EQ(svgTextOfDataUrl("data:image/svg+xml,%3Csvg%2F%3E"), "<svg/>");
     EXPECT_FALSE(svgTextOfDataUrl(pngDataUrl(2, 2, Qt::red)).has_value());
     EXPECT_FALSE(svgTextOfDataUrl(kHalfRed).has_value());
+    // Bytes that are not UTF-8 come out as replacement characters, as the SVG reader gets them
+    // everywhere else, never as raw bytes.
+    EXPECT_EQ(svgTextOfDataUrl(svgDataUrl("<svg>\xFF</svg>")), "<svg>\xEF\xBF\xBD</svg>");
+    EXPECT_EQ(svgTextOfDataUrl(svgDataUrl("<svg>\xE0\xA6\x95</svg>")), "<svg>\xE0\xA6\x95</svg>");
 }
 
 TEST(SvgVector, ParsesOnceAndKnowsItsNaturalSize) {
