@@ -697,9 +697,8 @@ void MeasureCanvasPointer::pointerUp(const CanvasPointerEvent& event) {
     }
     if (tool == Tool::mapPlace) {
         if (!wasMulti && up && state_.pendingMapPlacement) {
-            PendingMapPlacement placement = std::move(*state_.pendingMapPlacement);
-            state_.pendingMapPlacement.reset();
-            if (placement.complete) placement.complete(MeasurePoint{placement.x, placement.y});
+            state_.finishMapPlacement(
+                MeasurePoint{state_.pendingMapPlacement->x, state_.pendingMapPlacement->y});
         }
         g.forgetDown();
         state_.update();
