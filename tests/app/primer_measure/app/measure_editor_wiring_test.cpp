@@ -347,6 +347,33 @@ TEST_F(WiredScreenTest, CadModelFollowsTheRevisionAndFeedsPicksAndBounds) {
     EXPECT_FALSE(state.cadDisplayBounds().has_value());
 }
 
+// A map waiting for its place and Esc, from the toolbar's button or the keyboard on the canvas:
+// the waiting command gets no place, the tool is the hand, and the hint says that the placement
+// was cancelled.
+TEST_F(WiredScreenTest, EscEndsAWaitingMapPlacementWithItsOwnHint) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key ? "Esc key on the canvas" : "Esc button");
+        auto placed = primer::awaitMapPlacement(state, {140, 40}, QSizeF(50, 30));
+        pumpTurns();
+        ASSERT_EQ(state.tool, T::mapPlace);
+        if (key) {
+            QWidget* canvas = inScreen("measure-canvas");
+            ASSERT_NE(canvas, nullptr);
+            QTest::keyClick(canvas, Qt::Key_Escape);
+            pumpTurns();
+        } else {
+            press("measure-escape");
+        }
+        ASSERT_TRUE(placed.isCompleted());
+        EXPECT_EQ(placed.value(), std::nullopt);
+        EXPECT_FALSE(state.mapPlacementPending());
+        EXPECT_EQ(state.tool, T::pan);
+        EXPECT_EQ(state.statusHint(), QString::fromUtf8(primer::kMapPlacementCancelled));
+    }
+}
+
 // The drawing's place on the canvas: its reference rectangle, 40 in from the page's corner, as
 // long as no entity has been moved or scaled; after such an edit, what its entities cover.
 TEST_F(WiredScreenTest, CadDisplayBoundsAreTheReferenceRectangleUntilAnEntityIsMoved) {
