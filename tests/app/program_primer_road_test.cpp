@@ -1706,8 +1706,10 @@ TEST_F(ProgramPrimerRoadTest, EveryRibbonPanelOffersItsButtonsInOrder) {
                        b->objectName() != QStringLiteral("ribbon-close") &&
                        b->objectName() != QStringLiteral("ribbon-all-settings")) {
                 labels << b->text();
-                // The whole label shows: "বেস পয়েন্টে সরান" and "বেস পয়েন্টে কপি" differ only
-                // in their last word.
+                // Every panel button is the same 64-wide box: its label shows whole when it
+                // fits, else its beginning with an ellipsis (the tooltip holds the whole label).
+                EXPECT_EQ(b->width(), 64) << b->text().toStdString();
+                EXPECT_EQ(b->toolTip(), b->text());
                 QString spelled;
                 for (const PaintedText& run : paintedTexts(b, QWidget::RenderFlags())) {
                     if (run.text != b->property("glyph").toString()) spelled += run.text;
@@ -1715,7 +1717,12 @@ TEST_F(ProgramPrimerRoadTest, EveryRibbonPanelOffersItsButtonsInOrder) {
                 QString label = b->text();
                 label.remove(QLatin1Char(' '));
                 spelled.remove(QLatin1Char(' '));
-                EXPECT_EQ(spelled, label) << b->text().toStdString();
+                if (spelled.endsWith(QChar(0x2026))) {
+                    EXPECT_TRUE(label.startsWith(spelled.chopped(1))) << spelled.toStdString();
+                    EXPECT_LT(spelled.size(), label.size() + 1);
+                } else {
+                    EXPECT_EQ(spelled, label) << b->text().toStdString();
+                }
             }
         }
         EXPECT_EQ(captions, c.captions) << captions.join(" | ").toStdString();

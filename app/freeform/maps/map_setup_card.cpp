@@ -125,6 +125,11 @@ MapSetupActions& mapSetupActions() {
     return actions;
 }
 
+QString mapSetupCardKey(const MapUnderlayState& underlay) {
+    return QStringLiteral("map-setup-") +
+           QString::fromStdString(underlay.editedLayerId.value_or(""));
+}
+
 bool mapSetupCardVisible(const MapUnderlayState& underlay) {
     return underlay.editedLayerId.has_value() ||
            (underlay.busy && underlay.stage == SetupStage::loading);
@@ -202,11 +207,11 @@ QWidget* mapSetupBody(FreeformWorkspace& workspace, QWidget* parent) {
 
 MapSetupCard::MapSetupCard(FreeformWorkspace& workspace, QWidget* parent)
     : QFrame(parent), workspace_(workspace) {
-    framework::setKey(this, QStringLiteral("map-setup-card"));
-    setObjectName(QStringLiteral("map-setup-card"));
+    // Keyed by the layer it sets up (see refresh); the look goes by a property, not the key.
+    setProperty("mapSetupCard", true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(
-        QStringLiteral("QFrame#map-setup-card{background:white;border:1px solid "
+        QStringLiteral("QFrame[mapSetupCard=\"true\"]{background:white;border:1px solid "
                        "#E2E8F0;border-radius:16px;}"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
@@ -271,6 +276,7 @@ MapSetupCard::~MapSetupCard() = default;
 
 void MapSetupCard::refresh() {
     const MapUnderlayState& underlay = mapUnderlayOf(workspace_);
+    framework::setKey(this, mapSetupCardKey(underlay));
     const MapSetupHeader header = mapSetupHeader(underlay, workspace_.document());
     title_->setText(header.title);
     subtitle_->setText(header.subtitle);

@@ -4,7 +4,8 @@
 // shown properly, offers the low-quality retry and then holds the scale panel. Its footer opens
 // the map layers and closes the card.
 //
-// Control keys: "map-setup-card"; "map-setup-title", "map-setup-subtitle", "map-setup-badge",
+// Control keys: "map-setup-" + the id of the layer it sets up (nothing after the dash while a
+// file still opens); "map-setup-title", "map-setup-subtitle", "map-setup-badge",
 // "map-setup-dismiss" (the close symbol); the body "map-setup-body" with "map-setup-progress",
 // "map-loaded-yes", "map-loaded-no", "map-setup-hint" or the scale panel "map-scale-panel"; the
 // footer "map-setup-layers" and "map-setup-close".
@@ -56,6 +57,8 @@ MapSetupActions& mapSetupActions();
 
 // Whether the workspace shows the card: a setup layer is set, or a file is opening.
 bool mapSetupCardVisible(const MapUnderlayState& underlay);
+// The card's key: "map-setup-" followed by the id of the layer being set up.
+QString mapSetupCardKey(const MapUnderlayState& underlay);
 
 // The header by status.
 struct MapSetupHeader {

@@ -405,14 +405,19 @@ MeasureEditorWiring* measureEditorWiring(const MeasureEditorState& state) {
 
 void escapeMeasure(MeasureEditorState& state) {
     if (state.editor().busy) return;
-    // The map side ends its own placement (its layer, hint and tool), then Esc goes on as usual.
-    if (state.mapPlacementPending()) cancelMapPlacement(state);
+    // The canvas's Esc ends a waiting map placement with the rest of the tool's state.
     MeasureEditorWiring* wiring = measureEditorWiring(state);
     if (wiring != nullptr && wiring->canvas) {
         wiring->canvas->pointer().cancelOnEscape();
         return;
     }
+    const bool placementEnded = state.pendingMapPlacement.has_value();
+    if (placementEnded) cancelMapPlacement(state);
     selectMeasureTool(state, T::pan);
+    if (placementEnded) {
+        state.setStatusHint(QString::fromUtf8(kMapPlacementCancelled));
+        state.update();
+    }
 }
 
 void startSideBend(MeasureEditorState& state, std::optional<MeasureSideRef> side) {

@@ -697,9 +697,8 @@ void MeasureCanvasPointer::pointerUp(const CanvasPointerEvent& event) {
     }
     if (tool == Tool::mapPlace) {
         if (!wasMulti && up && state_.pendingMapPlacement) {
-            PendingMapPlacement placement = std::move(*state_.pendingMapPlacement);
-            state_.pendingMapPlacement.reset();
-            if (placement.complete) placement.complete(MeasurePoint{placement.x, placement.y});
+            state_.finishMapPlacement(
+                MeasurePoint{state_.pendingMapPlacement->x, state_.pendingMapPlacement->y});
         }
         g.forgetDown();
         state_.update();
@@ -816,11 +815,9 @@ void MeasureCanvasPointer::cancelOnEscape() {
     magnifierTimer_.stop();
     longPressTimer_.stop();
     endCutLineDrag();
-    if (state_.pendingMapPlacement) {
-        PendingMapPlacement placement = std::move(*state_.pendingMapPlacement);
-        state_.pendingMapPlacement.reset();
-        if (placement.complete) placement.complete(std::nullopt);
-    }
+    // A map waiting for its place goes without one; the hint says so once Esc has done the rest.
+    const bool placementEnded = state_.pendingMapPlacement.has_value();
+    if (placementEnded) state_.finishMapPlacement(std::nullopt);
     restoreDragSnapshot();
     const std::set<int> pointers = g.activePointers;
     g = MeasureCanvasGesture{};
@@ -848,7 +845,8 @@ void MeasureCanvasPointer::cancelOnEscape() {
     state_.basePointMove = BasePointMove{};
     state_.cut = CutToolState{};
     state_.tool = Tool::pan;
-    state_.setStatusHint(QString::fromUtf8(kEscapeCancelled));
+    state_.setStatusHint(
+        QString::fromUtf8(placementEnded ? kMapPlacementCancelled : kEscapeCancelled));
     state_.update();
     state_.repaint();
     if (draftExists) state_.scheduleAutosave();

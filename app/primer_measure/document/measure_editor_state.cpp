@@ -208,6 +208,16 @@ bool MeasureEditorState::mapPlacementPending() const {
     return editor_->mapPlacementPending || pendingMapPlacement.has_value();
 }
 
+void MeasureEditorState::finishMapPlacement(std::optional<MeasurePoint> corner) {
+    if (!pendingMapPlacement) return;
+    auto complete = std::move(pendingMapPlacement->complete);
+    pendingMapPlacement.reset();
+    if (!corner) setStatusHint(QString::fromUtf8(kMapPlacementCancelled));
+    tool = MeasureEditorTool::pan;
+    update();
+    if (complete) complete(corner);
+}
+
 void MeasureEditorState::openMeasurePanel(const std::string& name) {
     if (mapPlacementPending()) {
         toast(QString::fromUtf8(kPanelPlacementPending), false);

@@ -38,6 +38,7 @@ using MeasurePoint = std::pair<double, double>;
 
 inline constexpr const char* kInitialStatusHint = "দুই আঙুলে জুম · ট্যাপ করে পয়েন্ট বসান";
 inline constexpr const char* kPanelPlacementPending = "আগে ক্যানভাসে ম্যাপ বসান অথবা স্থাপন বাতিল করুন";
+inline constexpr const char* kMapPlacementCancelled = "ম্যাপ স্থাপন বাতিল করা হয়েছে";
 // The first of a tool's autosave files; further tabs of the tool add "-tab" and their number.
 inline constexpr const char* kMeasureAutosaveKeyBase = "measure-autosave";
 
@@ -207,6 +208,10 @@ class MeasureEditorState {
 
     // A map layer waits for its place (set by the placement or by the store's flows).
     bool mapPlacementPending() const;
+    // Ends a waiting map placement, whichever way it ends (the lift of a drag, the strip's
+    // cancel, Esc): the placement goes, the tool is the hand again (a placement without a corner
+    // says so in the hint), and then the waiting command gets the corner, or none.
+    void finishMapPlacement(std::optional<MeasurePoint> corner);
 
     // Opens the side panel `name`, or closes it when it is the one open. Refused with a toast
     // while a map layer waits for its place.

@@ -19,21 +19,6 @@ std::vector<std::uint8_t> sourceBytes(const mapfolders::MapSource& source) {
     return bytes ? *bytes : std::vector<std::uint8_t>();
 }
 
-// Leaves the placement mode; `placed` says whether a position was chosen.
-void leaveMapPlacement(MeasureEditorState& state, bool placed) {
-    state.pendingMapPlacement.reset();
-    if (!placed) state.setStatusHint(QString::fromUtf8(kMapPlacementCancelled));
-    state.tool = MeasureEditorTool::pan;
-    state.update();
-}
-
-void finishPlacement(MeasureEditorState& state, std::optional<MeasurePoint> corner) {
-    if (!state.pendingMapPlacement) return;
-    auto complete = std::move(state.pendingMapPlacement->complete);
-    leaveMapPlacement(state, corner.has_value());
-    if (complete) complete(corner);
-}
-
 }  // namespace
 
 double layerFeetPerPixelFromScale(double inchesPerMile, double dpi) {
@@ -194,11 +179,11 @@ void dragMapPlacement(MeasureEditorState& state, const MeasurePoint& corner) {
 }
 
 void completeMapPlacement(MeasureEditorState& state, const MeasurePoint& corner) {
-    finishPlacement(state, corner);
+    state.finishMapPlacement(corner);
 }
 
 void cancelMapPlacement(MeasureEditorState& state) {
-    finishPlacement(state, std::nullopt);
+    state.finishMapPlacement(std::nullopt);
 }
 
 }  // namespace quillmark::primer

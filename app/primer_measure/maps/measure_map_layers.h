@@ -22,7 +22,6 @@ namespace quillmark::primer {
 
 inline constexpr int kMaxMapLayers = 8;
 inline constexpr const char* kMapPlacementHint = "ম্যাপের বাম-ওপরের কোণ যেখানে চান সেখানে ট্যাপ করুন";
-inline constexpr const char* kMapPlacementCancelled = "ম্যাপ স্থাপন বাতিল করা হয়েছে";
 
 // --- Scale rules ---------------------------------------------------------------------------
 // 5280 / i / d: a map printed at i inches per mile and scanned at d pixels per inch.

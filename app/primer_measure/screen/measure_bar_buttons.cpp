@@ -61,24 +61,12 @@ ToolIcon barIcon(const char* name, char32_t codePoint) {
 
 // --- PanelButton ---------------------------------------------------------------------------
 
-namespace {
-
-// 64 wide, wider when the label needs it: buttons such as "বেস পয়েন্টে সরান" and
-// "বেস পয়েন্টে কপি" differ only in their last word, which an ellipsis would hide. The bold
-// weight of an active button is measured, so that a button keeps its width when it lights up.
-int panelButtonWidth(const QString& label) {
-    const double text = QFontMetricsF(kit::kitFont(9.5, 700)).horizontalAdvance(label);
-    return std::max(64, static_cast<int>(std::ceil(text)) + 10);
-}
-
-}  // namespace
-
 PanelButton::PanelButton(Options options, QWidget* parent)
     : QAbstractButton(parent), options_(std::move(options)) {
     setText(options_.label);
     setToolTip(options_.tooltip.isEmpty() ? options_.label : options_.tooltip);
     setCursor(Qt::PointingHandCursor);
-    setFixedSize(panelButtonWidth(options_.label), 44);
+    setFixedSize(64, 44);
     connectAction(this, options_.action);
     level_ = options_.active ? 1.0 : 0.0;
     // The key comes right after the button is made; with it the look it had before is known.
@@ -125,7 +113,7 @@ int PanelButton::labelWeight() const {
 }
 
 QSize PanelButton::sizeHint() const {
-    return {width(), 44};
+    return {64, 44};
 }
 
 void PanelButton::paintEvent(QPaintEvent*) {

@@ -99,6 +99,16 @@ std::optional<QRectF> MeasureCadModel::displayBounds() {
     if (drawing == nullptr) return std::nullopt;
     if (!boundsKnown_) {
         boundsKnown_ = true;
+        // The drawing lies on the page with its reference rectangle 40 in from the corner; until
+        // an entity is moved or scaled that rectangle is where the drawing stands.
+        const cad::CadRect& reference = drawing->referenceBounds();
+        const QRectF page(40, 40, std::max(reference.right - reference.left, 1.0),
+                          std::max(reference.bottom - reference.top, 1.0));
+        const nlohmann::ordered_json& moved = drawing->edits.geometryTransforms;
+        if (!moved.is_object() || moved.empty()) {
+            bounds_ = page;
+            return bounds_;
+        }
         std::optional<QRectF> box;
         for (const cad::CadRecordRef& ref : drawing->modelSpace) {
             if (const cad::CadPackedPoint* point = ref.packedPoint()) {
@@ -129,7 +139,7 @@ std::optional<QRectF> MeasureCadModel::displayBounds() {
         }
         // A drawing of a single point or a straight line still gets an area.
         if (box) box = QRectF(box->topLeft(), box->size().expandedTo(QSizeF(1, 1)));
-        bounds_ = box;
+        bounds_ = box ? box : std::optional<QRectF>(page);
     }
     return bounds_;
 }

@@ -431,7 +431,7 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
     } else if (!state.itemSelection().empty()) {
         auto* manage = new PanelButton({QStringLiteral("Manage"), barIcon("edit", 0xE3C9),
                                         [&state] { state.openMeasurePanel("manage"); }, QString(),
-                                        state.openPanel == "manage", false},
+                                        false, false},
                                        this);
         // The panel button's 64 wide, in the whole height of the bar (its 44 do not fit).
         manage->setFixedSize(64, 35);

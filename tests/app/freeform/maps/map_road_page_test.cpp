@@ -326,7 +326,8 @@ TEST_F(MapRoadPage, ACalibrationIsCheckedByASecondDistanceAndDoneReturnsToTheSca
     ASSERT_FALSE(scan.empty());
     click(QStringLiteral("map-manual-calibrate"));
     ASSERT_NE(waitShown<QWidget>(QStringLiteral("map-calibration-bar")), nullptr);
-    EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-setup-card")), nullptr)
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-setup-") + QString::fromStdString(scan)),
+              nullptr)
         << "the setup card closes while the bar shows";
 
     // A tap outside the map is refused and the step stays.
@@ -472,7 +473,8 @@ TEST_F(MapRoadPage, TheUploadRefusesOtherFileTypesAndAMapOverAManualDrawing) {
         [&] { return toastSaid(*ws, "শুধু PDF, JPG, PNG, WebP বা TIFF ফাইল নির্বাচন করুন।"); }));
     EXPECT_TRUE(ws->document().mapDocuments.empty());
     EXPECT_FALSE(mapUnderlayOf(*ws).busy);
-    EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-setup-card")), nullptr);
+    // No layer was made, so no card for one, nor the card of a file still opening.
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-setup-")), nullptr);
 
     // A manual outline drawn with the pen; the map tool then refuses to lay a map under it.
     closeDialogs();

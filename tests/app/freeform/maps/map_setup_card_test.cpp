@@ -235,6 +235,38 @@ TEST(MapSetupCardHost, CarriesTheCardOnlyWhileALayerIsSetUpOrAFileOpens) {
     EXPECT_EQ(host->size(), QSize(0, 0));
 }
 
+// The card is keyed by the layer it sets up: while the file opens there is none yet, and the
+// setup of the next map takes that map's id.
+TEST(MapSetupCardHost, TheCardIsKeyedByTheLayerItSetsUp) {
+    CardHarness h;
+    QWidget canvas;
+    canvas.resize(1000, 700);
+    auto* host = new MapSetupCardHost(h.ws(), &canvas);
+    auto pending = uploadMapFile(h.ws(), pickedFile("scan.png"));
+    ASSERT_NE(host->card(), nullptr);
+    EXPECT_EQ(framework::keyOf(host->card()), QStringLiteral("map-setup-"));
+    answer(h, 0);
+    ASSERT_TRUE(await(pending));
+    testing::pumpTurns();
+    ASSERT_NE(host->card(), nullptr);
+    const std::string first = h.doc().mapDocuments.back().id;
+    EXPECT_EQ(framework::keyOf(host->card()),
+              QStringLiteral("map-setup-") + QString::fromStdString(first));
+    EXPECT_EQ(find(&canvas, ("map-setup-" + first).c_str()), host->card());
+
+    auto second = uploadMapFile(h.ws(), pickedFile("second.png"));
+    answer(h, h.opens->size() - 1);
+    ASSERT_TRUE(await(second));
+    testing::pumpTurns();
+    ASSERT_EQ(h.doc().mapDocuments.size(), 2u);
+    const std::string next = h.doc().mapDocuments.back().id;
+    ASSERT_NE(next, first);
+    ASSERT_NE(host->card(), nullptr);
+    EXPECT_EQ(framework::keyOf(host->card()),
+              QStringLiteral("map-setup-") + QString::fromStdString(next));
+    EXPECT_EQ(find(&canvas, ("map-setup-" + first).c_str()), nullptr);
+}
+
 TEST(InstallMapSetup, AddsTheOverlayAndTheTwoCommandsToTheMapsGroup) {
     testing::ensureApp();
     CommandGroupList groups = freeformCommandGroups();

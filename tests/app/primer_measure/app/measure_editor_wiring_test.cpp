@@ -17,6 +17,7 @@
 #include "primer_measure/canvas/measure_canvas_view.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/store_names.h"
+#include "primer_measure/maps/measure_map_layers.h"
 #include "primer_measure/maps/measure_map_panel.h"
 #include "primer_measure/partition/cut_panel.h"
 #include "primer_measure/partition/plot_partition.h"
@@ -308,12 +309,16 @@ TEST_F(WiredScreenTest, CadModelFollowsTheRevisionAndFeedsPicksAndBounds) {
     EXPECT_EQ(model->records.front(), firstStored());
     EXPECT_EQ(model->handleIndex.at("20"), firstStored() + 1) << "the first line";
 
-    // The lines lie on the page 40 px in from the reference rectangle's corner, y turned down.
+    // The lines lie on the page 40 px in from the reference rectangle's corner, y turned down;
+    // the drawing's bounds are that rectangle (nothing has been moved).
     const cad::CadPoint corner = model->toPage({100, 0});
+    const cad::CadRect& reference = model->referenceBounds();
     const auto bounds = state.cadDisplayBounds();
     ASSERT_TRUE(bounds.has_value());
-    EXPECT_NEAR(bounds->right(), corner.x, 1e-9);
-    EXPECT_NEAR(bounds->bottom(), corner.y, 1e-9);
+    EXPECT_EQ(*bounds, QRectF(40, 40, reference.right - reference.left,
+                              reference.bottom - reference.top));
+    EXPECT_NEAR(bounds->right(), corner.x, 0.01);
+    EXPECT_NEAR(bounds->bottom(), corner.y, 0.01);
 
     // Picks: within the screen pixels of each tool at the zoom of the moment.
     state.setViewTransform(QTransform(2, 0, 0, 2, 0, 0));
@@ -340,6 +345,70 @@ TEST_F(WiredScreenTest, CadModelFollowsTheRevisionAndFeedsPicksAndBounds) {
     state.editor().cadDrawing.reset();
     EXPECT_EQ(context.cadModel(), nullptr);
     EXPECT_FALSE(state.cadDisplayBounds().has_value());
+}
+
+// A map waiting for its place and Esc, from the toolbar's button or the keyboard on the canvas:
+// the waiting command gets no place, the tool is the hand, and the hint says that the placement
+// was cancelled.
+TEST_F(WiredScreenTest, EscEndsAWaitingMapPlacementWithItsOwnHint) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key ? "Esc key on the canvas" : "Esc button");
+        auto placed = primer::awaitMapPlacement(state, {140, 40}, QSizeF(50, 30));
+        pumpTurns();
+        ASSERT_EQ(state.tool, T::mapPlace);
+        if (key) {
+            QWidget* canvas = inScreen("measure-canvas");
+            ASSERT_NE(canvas, nullptr);
+            QTest::keyClick(canvas, Qt::Key_Escape);
+            pumpTurns();
+        } else {
+            press("measure-escape");
+        }
+        ASSERT_TRUE(placed.isCompleted());
+        EXPECT_EQ(placed.value(), std::nullopt);
+        EXPECT_FALSE(state.mapPlacementPending());
+        EXPECT_EQ(state.tool, T::pan);
+        EXPECT_EQ(state.statusHint(), QString::fromUtf8(primer::kMapPlacementCancelled));
+    }
+}
+
+// The drawing's place on the canvas: its reference rectangle, 40 in from the page's corner, as
+// long as no entity has been moved or scaled; after such an edit, what its entities cover.
+TEST_F(WiredScreenTest, CadDisplayBoundsAreTheReferenceRectangleUntilAnEntityIsMoved) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    Json drawing = cadLines();
+    // A reference rectangle wider than the lines (as a header's extents may be).
+    drawing["referenceBounds"] = Json::array({-50.0, -20.0, 300.0, 200.0});
+    state.editor().cadDrawing = drawing;
+    ++state.cadRevision;
+    state.update();
+    pumpTurns();
+    const auto bounds = state.cadDisplayBounds();
+    ASSERT_TRUE(bounds.has_value());
+    EXPECT_EQ(*bounds, QRectF(40, 40, 300, 200));
+    EXPECT_EQ(primer::measureCadDisplayBounds(state),
+              std::optional<QRectF>(QRectF(40, 40, 300, 200)));
+
+    // A line moved by the view edits: the bounds are those of the entities as drawn.
+    drawing["geometryTransforms"] = Json{{"21", Json{{"s", 1.0}, {"tx", 0.0}, {"ty", 0.0}}}};
+    state.editor().cadDrawing = drawing;
+    ++state.cadRevision;
+    state.update();
+    pumpTurns();
+    const cad::CadDrawing* model = primer::measureTapContext(state).cadModel();
+    ASSERT_NE(model, nullptr);
+    const cad::CadPoint origin = model->toPage({0, 0});
+    const cad::CadPoint corner = model->toPage({100, 50});
+    const auto edited = state.cadDisplayBounds();
+    ASSERT_TRUE(edited.has_value());
+    EXPECT_NEAR(edited->left(), std::min(origin.x, corner.x), 1e-9);
+    EXPECT_NEAR(edited->right(), std::max(origin.x, corner.x), 1e-9);
+    EXPECT_NEAR(edited->top(), std::min(origin.y, corner.y), 1e-9);
+    EXPECT_NEAR(edited->bottom(), std::max(origin.y, corner.y), 1e-9);
+    EXPECT_LT(edited->width(), 300);
 }
 
 // Taps on the CAD drawing: a lone text entity, picked with the select tool or the pan tool,

@@ -11,6 +11,7 @@
 #include "primer_measure/canvas/measure_side_bend.h"
 #include "primer_measure/canvas/measure_view_math.h"
 #include "primer_measure/document/measure_tools.h"
+#include "primer_measure/maps/measure_map_layers.h"
 #include "primer_measure/taps/measure_tap_actions.h"
 
 namespace quillmark::testing {
@@ -363,6 +364,25 @@ TEST_F(CanvasPointer, MapPlacementFollowsAndCompletesOnRelease) {
     drag(at(20, 20), at(60, 40));
     ASSERT_EQ(completed.size(), 1u);
     EXPECT_EQ(completed[0], (MeasurePoint{60, 40}));
+}
+
+// A map waiting for its place: a press puts its corner under the pointer, a drag carries it and
+// the lift places it there, and with that the waiting ends as by any other way: the tool is the
+// hand again and the panels and tools are free.
+TEST_F(CanvasPointer, LiftingAfterADragPlacesTheMapAndLeavesThePlacement) {
+    auto placed = primer::awaitMapPlacement(*state, {140, 40}, QSizeF(50, 30));
+    ASSERT_EQ(state->tool, MeasureEditorTool::mapPlace);
+    const QString hint = state->statusHint();
+    drag(at(20, 20), at(60, 40));
+    ASSERT_TRUE(placed.isCompleted());
+    EXPECT_EQ(placed.value(), std::optional<MeasurePoint>(MeasurePoint{60, 40}));
+    EXPECT_FALSE(state->pendingMapPlacement.has_value());
+    EXPECT_FALSE(state->mapPlacementPending());
+    EXPECT_EQ(state->tool, MeasureEditorTool::pan);
+    // Placed, not cancelled: the hint says nothing of a cancel.
+    EXPECT_EQ(state->statusHint(), hint);
+    primer::selectMeasureTool(*state, MeasureEditorTool::line);
+    EXPECT_EQ(state->tool, MeasureEditorTool::line);
 }
 
 TEST_F(CanvasPointer, MapMoveTakesTheTopmostLayerInsideItsTurnedRectangle) {

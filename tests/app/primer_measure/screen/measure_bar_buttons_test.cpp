@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "tests/app/program_painted_text.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::primer {
@@ -91,6 +92,43 @@ TEST(PanelButtonLook, AChangedActiveStateGlidesOver200Ms) {
     glideOf(*out)->pause();
     glideOf(*out)->setCurrentTime(0);
     EXPECT_EQ(out->fillColour().name(), QStringLiteral("#eef0ff"));
+}
+
+// Every panel button is the same 64 by 44 box, whatever its label: a label wider than the box is
+// cut with an ellipsis, one that fits shows whole; the tooltip keeps the whole label.
+TEST(PanelButtonLook, TheBoxKeepsItsSizeAndCutsALongLabel) {
+    testing::ensureApp();
+    struct Case {
+        const char* label;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"বেস পয়েন্টে সরান", true},
+        {"নির্বাচনের স্টাইল", true},
+        {"Copy", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString label = QString::fromUtf8(c.label);
+        for (const bool active : {false, true}) {
+            PanelButton button({label, barIcon("edit", 0xE3C9), {}, QString(), active, false});
+            EXPECT_EQ(button.size(), QSize(64, 44));
+            EXPECT_EQ(button.sizeHint(), QSize(64, 44));
+            EXPECT_EQ(button.toolTip(), label);
+            QString painted;
+            for (const program_test::PaintedText& run :
+                 program_test::paintedTexts(&button, QWidget::RenderFlags())) {
+                // The icon font draws its glyph from the icon's name.
+                if (run.text != QStringLiteral("edit")) painted += run.text;
+            }
+            if (c.cut) {
+                EXPECT_TRUE(painted.endsWith(QChar(0x2026))) << painted.toStdString();
+                EXPECT_LT(painted.size(), label.size());
+            } else {
+                EXPECT_EQ(painted, label);
+            }
+        }
+    }
 }
 
 TEST(PanelButtonLook, TooltipDefaultsToLabelAndTapRunsAction) {

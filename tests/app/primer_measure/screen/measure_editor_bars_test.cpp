@@ -172,7 +172,8 @@ TEST_F(BarsTest, ManageOpensAndClosesThePanelAndFitUsesTheCanvas) {
         auto bar = build<EditorStatusBar>();
         auto* manage = find<primer::PanelButton>(bar.get(), "measure-status-manage");
         ASSERT_NE(manage, nullptr);
-        EXPECT_TRUE(manage->active());
+        // The status bar's Manage opens the panel; it does not light up while the panel is open.
+        EXPECT_FALSE(manage->active());
     }
     tap<EditorStatusBar>("measure-status-manage");
     EXPECT_FALSE(state->openPanel.has_value());
