@@ -841,6 +841,180 @@ void TetrawiseState::resetTwWork() {
         }));
 }
 
+// ---- step bar and page menu ----
+
+TwPageMenu::TwPageMenu(std::function<void(const std::string& value)> onChoose, QWidget* parent)
+    : ToolIconButton(glyphIcon(KitGlyph::more, kInk), nullptr, q("আরও"), std::nullopt, parent) {
+    setObjectName(QStringLiteral("tw-menu"));
+    setOnTap([this, onChoose = std::move(onChoose)] {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("tw-page-menu"));
+        // reports: the picture, DXF, instant report and Freeform entries.
+        const std::pair<const char*, const char*> entries[] = {{"saves", "হিসাব সংরক্ষণ/লোড"},
+                                                               {"png", "নকশা ডাউনলোড (PNG)"},
+                                                               {"dxf", "CAD DXF"},
+                                                               {"pdf", "ইনস্ট্যান্ট রিপোর্ট (PDF)"},
+                                                               {"coords", "কো-অর্ডিনেট (X,Y)"},
+                                                               {"freeform", "Freeform-এ ভাগবণ্টন"},
+                                                               {"help", "ব্যবহারের নিয়ম"},
+                                                               {"reset", "সব মুছে নতুন শুরু"}};
+        // Each entry: a 19 px icon, then its label in 14 px semibold, 48 px high; the reset's
+        // icon is red.
+        const char* icons[] = {"folder",      "image",      "architecture", "picture_as_pdf",
+                               "location_on", "call_split", "help",         "restart_alt"};
+        TwMenuIconStyle menuStyle;
+        menu.setStyle(&menuStyle);
+        // The font is set on the menu itself, so that the menu's width is measured with it.
+        QFont menuFont = menu.font();
+        menuFont.setPixelSize(14);
+        menuFont.setWeight(QFont::DemiBold);
+        menu.setFont(menuFont);
+        menu.setStyleSheet(QStringLiteral(
+            "QMenu { background: white; border: 1px solid #E0E3DE; border-radius: 12px; "
+            "padding: 6px 0; } QMenu::item { min-height: 48px; padding: 0 18px 0 10px; "
+            "color: #0F1B2D; } QMenu::item:selected { "
+            "background: #F1F5F9; } QMenu::icon { padding-left: 12px; }"));
+        int index = 0;
+        for (const auto& [value, text] : entries) {
+            const bool reset = std::string_view(value) == "reset";
+            QAction* action =
+                menu.addAction(namedFontIcon(icons[index++], reset ? kRed : kSlate, 19), q(text));
+            action->setData(QString::fromLatin1(value));
+        }
+        if (QAction* chosen = menu.exec(mapToGlobal(QPoint(0, height())))) {
+            if (onChoose) onChoose(chosen->data().toString().toStdString());
+        }
+    });
+}
+
+TwStepBar::TwStepBar(std::function<void(int step)> onStep, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tw-step-bar"));
+    auto* barColumn = new QVBoxLayout(this);
+    barColumn->setContentsMargins(14, 6, 14, 6);
+    barColumn->setSpacing(6);
+    auto* chipStrip = new QScrollArea();
+    chipStrip->setFrameShape(QFrame::NoFrame);
+    chipStrip->setWidgetResizable(true);
+    chipStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipStrip->setFixedHeight(50);
+    auto* chipHolder = new QWidget();
+    auto* chipLayout = new QHBoxLayout(chipHolder);
+    chipLayout->setContentsMargins(0, 0, 0, 0);
+    chipLayout->setSpacing(6);
+    for (int step = 1; step <= 5; ++step) {
+        auto* chip = new QPushButton();
+        chip->setObjectName(QStringLiteral("tw-step-chip-%1").arg(step));
+        chip->setMinimumHeight(42);
+        // A round badge with the number (or the check mark of a done step), then the label.
+        auto* chipRow = new QHBoxLayout(chip);
+        chipRow->setContentsMargins(10, 10, 12, 10);
+        chipRow->setSizeConstraint(QLayout::SetMinimumSize);
+        chipRow->setSpacing(6);
+        auto* badge = new QLabel();
+        badge->setObjectName(QStringLiteral("tw-step-chip-%1-badge").arg(step));
+        badge->setFixedSize(22, 22);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* name = label(q(twStepLabels()[static_cast<std::size_t>(step - 1)]), 13, 600, kSlate,
+                           QStringLiteral("tw-step-chip-%1-label").arg(step));
+        name->setWordWrap(false);
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        chipRow->addWidget(badge);
+        chipRow->addWidget(name);
+        // The badge and the label are pictures and texts of their own: the chip is named for
+        // readers of the screen.
+        chip->setAccessibleName(q(formatBengaliNumber(step)) + QStringLiteral(" ") + name->text());
+        QObject::connect(chip, &QPushButton::clicked, chip, [onStep, step] {
+            if (onStep) onStep(step);
+        });
+        chipLayout->addWidget(chip);
+        chips_.push_back(chip);
+    }
+    chipLayout->addStretch(1);
+    chipStrip->setWidget(chipHolder);
+    barColumn->addWidget(chipStrip);
+    auto* statusBox = new QFrame();
+    statusBox->setObjectName(QStringLiteral("tw-flow-status-box"));
+    statusBox->setStyleSheet(
+        QStringLiteral("QFrame#tw-flow-status-box { background: #EFF6FF; border: 1px solid "
+                       "#93C5FD; border-radius: 10px; }"));
+    auto* statusRow = new QHBoxLayout(statusBox);
+    statusRow->setContentsMargins(10, 6, 10, 6);
+    statusRow->setSpacing(7);
+    statusIcon_ = twIconLabel("straighten", kBlue, 15, QStringLiteral("tw-flow-status-icon"));
+    statusRow->addWidget(statusIcon_, 0, Qt::AlignVCenter);
+    status_ = new TwElidedLabel(2);
+    status_->setObjectName(QStringLiteral("tw-flow-status"));
+    {
+        QFont font = status_->font();
+        font.setPixelSize(12);
+        font.setWeight(QFont::DemiBold);
+        status_->setFont(font);
+        QPalette palette = status_->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x07, 0x59, 0x85));
+        status_->setPalette(palette);
+    }
+    statusRow->addWidget(status_, 1);
+    barColumn->addWidget(statusBox);
+}
+
+void TwStepBar::refresh(const TwSolver& solver) {
+    const int current = solver.state.currentStep;
+    for (int step = 1; step <= 5; ++step) {
+        auto* chip = static_cast<QPushButton*>(chips_[static_cast<std::size_t>(step - 1)]);
+        const bool isCurrent = step == current;
+        const bool done = !isCurrent && isTwStepDone(solver, step);
+        const QString look = isCurrent ? QStringLiteral("current")
+                             : done    ? QStringLiteral("done")
+                                       : QStringLiteral("open");
+        chip->setProperty("look", look);
+        auto* badge = chip->findChild<QLabel*>(QStringLiteral("tw-step-chip-%1-badge").arg(step));
+        auto* name = chip->findChild<QLabel*>(QStringLiteral("tw-step-chip-%1-label").arg(step));
+        // The chip's fill, its text and the badge's own fill and text, by the step's look.
+        const char* chipStyle = isCurrent ? "QPushButton { background: #2563EB; border: none; "
+                                            "border-radius: 12px; }"
+                                : done    ? "QPushButton { background: #ECFDF5; border: 1px solid "
+                                            "#A7F3D0; border-radius: 12px; }"
+                                          : "QPushButton { background: white; border: 1px solid "
+                                            "#E0E3DE; border-radius: 12px; }";
+        const QColor ink = isCurrent ? QColor(Qt::white)
+                           : done    ? QColor(0x04, 0x78, 0x57)
+                                     : QColor(0x4A, 0x5A, 0x70);
+        const char* badgeFill = isCurrent ? "rgba(255,255,255,56)" : done ? "#D1FAE5" : "#F1F5F9";
+        chip->setStyleSheet(QString::fromLatin1(chipStyle));
+        if (badge) {
+            // A label holds either a picture or a text: each setter clears the other.
+            if (done) {
+                badge->setPixmap(namedFontIcon("check", ink, 16).pixmap(16, 16));
+            } else {
+                badge->setText(q(formatBengaliNumber(step)));
+            }
+            badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; "
+                                                "border-radius: 11px; font-size: 12px; "
+                                                "font-weight: 700; }")
+                                     .arg(QString::fromLatin1(badgeFill), ink.name()));
+        }
+        if (name) {
+            name->setStyleSheet(
+                QStringLiteral("QLabel { color: %1; background: transparent; }").arg(ink.name()));
+        }
+        setDimmed(chip, !isTwStepReachable(solver, step), 0.5);
+    }
+    status_->setFullText(q(twFlowStatusText(solver)));
+    // The status icon follows the step: a ruler for the sides, a check (ready) or a compass for
+    // the method, an area chart, scissors for the division and a document for the report.
+    const bool methodReady = checkTwMethodReadiness(solver).ok;
+    const char* statusIcon = current == 1   ? "straighten"
+                             : current == 2 ? (methodReady ? "check_circle" : "explore")
+                             : current == 3 ? "area_chart"
+                             : current == 4 ? "content_cut"
+                                            : "description";
+    if (statusIcon_->property("iconName").toString() != QLatin1String(statusIcon)) {
+        statusIcon_->setPixmap(namedFontIcon(statusIcon, kBlue, 15).pixmap(15, 15));
+        statusIcon_->setProperty("iconName", QString::fromLatin1(statusIcon));
+    }
+}
+
 // ---- building ----
 
 TetrawiseScreen::TetrawiseScreen(QWidget* parent)
@@ -880,117 +1054,10 @@ void TetrawiseState::createPage() {
     redoHolder_ = new QWidget();
     new QHBoxLayout(redoHolder_);
     redoHolder_->layout()->setContentsMargins(0, 0, 0, 0);
-    auto* menuButton = new ToolIconButton(glyphIcon(KitGlyph::more, kInk), nullptr, q("আরও"));
-    menuButton->setObjectName(QStringLiteral("tw-menu"));
-    menuButton->setOnTap([this, menuButton] {
-        QMenu menu(menuButton);
-        menu.setObjectName(QStringLiteral("tw-page-menu"));
-        // reports: the picture, DXF, instant report and Freeform entries.
-        const std::pair<const char*, const char*> entries[] = {{"saves", "হিসাব সংরক্ষণ/লোড"},
-                                                               {"png", "নকশা ডাউনলোড (PNG)"},
-                                                               {"dxf", "CAD DXF"},
-                                                               {"pdf", "ইনস্ট্যান্ট রিপোর্ট (PDF)"},
-                                                               {"coords", "কো-অর্ডিনেট (X,Y)"},
-                                                               {"freeform", "Freeform-এ ভাগবণ্টন"},
-                                                               {"help", "ব্যবহারের নিয়ম"},
-                                                               {"reset", "সব মুছে নতুন শুরু"}};
-        // Each entry: a 19 px icon, then its label in 14 px semibold, 48 px high; the reset's
-        // icon is red.
-        const char* icons[] = {"folder",      "image",      "architecture", "picture_as_pdf",
-                               "location_on", "call_split", "help",         "restart_alt"};
-        TwMenuIconStyle menuStyle;
-        menu.setStyle(&menuStyle);
-        // The font is set on the menu itself, so that the menu's width is measured with it.
-        QFont menuFont = menu.font();
-        menuFont.setPixelSize(14);
-        menuFont.setWeight(QFont::DemiBold);
-        menu.setFont(menuFont);
-        menu.setStyleSheet(QStringLiteral(
-            "QMenu { background: white; border: 1px solid #E0E3DE; border-radius: 12px; "
-            "padding: 6px 0; } QMenu::item { min-height: 48px; padding: 0 18px 0 10px; "
-            "color: #0F1B2D; } QMenu::item:selected { "
-            "background: #F1F5F9; } QMenu::icon { padding-left: 12px; }"));
-        int index = 0;
-        for (const auto& [value, text] : entries) {
-            const bool reset = std::string_view(value) == "reset";
-            QAction* action =
-                menu.addAction(namedFontIcon(icons[index++], reset ? kRed : kSlate, 19), q(text));
-            action->setData(QString::fromLatin1(value));
-        }
-        if (QAction* chosen = menu.exec(menuButton->mapToGlobal(QPoint(0, menuButton->height())))) {
-            runTwMenuAction(chosen->data().toString().toStdString());
-        }
-    });
+    auto* menuButton = new TwPageMenu([this](const std::string& value) { runTwMenuAction(value); });
 
-    stepBar_ = new QWidget();
-    stepBar_->setObjectName(QStringLiteral("tw-step-bar"));
-    auto* barColumn = new QVBoxLayout(stepBar_);
-    barColumn->setContentsMargins(14, 6, 14, 6);
-    barColumn->setSpacing(6);
-    auto* chipStrip = new QScrollArea();
-    chipStrip->setFrameShape(QFrame::NoFrame);
-    chipStrip->setWidgetResizable(true);
-    chipStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipStrip->setFixedHeight(50);
-    auto* chipHolder = new QWidget();
-    auto* chipLayout = new QHBoxLayout(chipHolder);
-    chipLayout->setContentsMargins(0, 0, 0, 0);
-    chipLayout->setSpacing(6);
-    for (int step = 1; step <= 5; ++step) {
-        auto* chip = new QPushButton();
-        chip->setObjectName(QStringLiteral("tw-step-chip-%1").arg(step));
-        chip->setMinimumHeight(42);
-        // A round badge with the number (or the check mark of a done step), then the label.
-        auto* chipRow = new QHBoxLayout(chip);
-        chipRow->setContentsMargins(10, 10, 12, 10);
-        chipRow->setSizeConstraint(QLayout::SetMinimumSize);
-        chipRow->setSpacing(6);
-        auto* badge = new QLabel();
-        badge->setObjectName(QStringLiteral("tw-step-chip-%1-badge").arg(step));
-        badge->setFixedSize(22, 22);
-        badge->setAlignment(Qt::AlignCenter);
-        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* name = label(q(twStepLabels()[static_cast<std::size_t>(step - 1)]), 13, 600, kSlate,
-                           QStringLiteral("tw-step-chip-%1-label").arg(step));
-        name->setWordWrap(false);
-        name->setAttribute(Qt::WA_TransparentForMouseEvents);
-        chipRow->addWidget(badge);
-        chipRow->addWidget(name);
-        // The badge and the label are pictures and texts of their own: the chip is named for
-        // readers of the screen.
-        chip->setAccessibleName(q(formatBengaliNumber(step)) + QStringLiteral(" ") + name->text());
-        QObject::connect(chip, &QPushButton::clicked, chip, [this, step] {
-            applyTwEdit([step](TwSolver& solver) { goToTwStep(solver, step); });
-        });
-        chipLayout->addWidget(chip);
-        stepChips_.push_back(chip);
-    }
-    chipLayout->addStretch(1);
-    chipStrip->setWidget(chipHolder);
-    barColumn->addWidget(chipStrip);
-    auto* statusBox = new QFrame();
-    statusBox->setObjectName(QStringLiteral("tw-flow-status-box"));
-    statusBox->setStyleSheet(
-        QStringLiteral("QFrame#tw-flow-status-box { background: #EFF6FF; border: 1px solid "
-                       "#93C5FD; border-radius: 10px; }"));
-    auto* statusRow = new QHBoxLayout(statusBox);
-    statusRow->setContentsMargins(10, 6, 10, 6);
-    statusRow->setSpacing(7);
-    flowStatusIcon_ = twIconLabel("straighten", kBlue, 15, QStringLiteral("tw-flow-status-icon"));
-    statusRow->addWidget(flowStatusIcon_, 0, Qt::AlignVCenter);
-    flowStatus_ = new TwElidedLabel(2);
-    flowStatus_->setObjectName(QStringLiteral("tw-flow-status"));
-    {
-        QFont font = flowStatus_->font();
-        font.setPixelSize(12);
-        font.setWeight(QFont::DemiBold);
-        flowStatus_->setFont(font);
-        QPalette palette = flowStatus_->palette();
-        palette.setColor(QPalette::WindowText, QColor(0x07, 0x59, 0x85));
-        flowStatus_->setPalette(palette);
-    }
-    statusRow->addWidget(flowStatus_, 1);
-    barColumn->addWidget(statusBox);
+    stepBar_ = new TwStepBar(
+        [this](int step) { applyTwEdit([step](TwSolver& solver) { goToTwStep(solver, step); }); });
 
     list_ = new ToolPageList({}, false);
     list_->setObjectName(QStringLiteral("tw-body"));
@@ -1084,60 +1151,7 @@ void TetrawiseState::refreshHeader() {
 }
 
 void TetrawiseState::refreshStepBar() {
-    const int current = solver_.state.currentStep;
-    for (int step = 1; step <= 5; ++step) {
-        auto* chip = static_cast<QPushButton*>(stepChips_[static_cast<std::size_t>(step - 1)]);
-        const bool isCurrent = step == current;
-        const bool done = !isCurrent && isTwStepDone(solver_, step);
-        const QString look = isCurrent ? QStringLiteral("current")
-                             : done    ? QStringLiteral("done")
-                                       : QStringLiteral("open");
-        chip->setProperty("look", look);
-        auto* badge = chip->findChild<QLabel*>(QStringLiteral("tw-step-chip-%1-badge").arg(step));
-        auto* name = chip->findChild<QLabel*>(QStringLiteral("tw-step-chip-%1-label").arg(step));
-        // The chip's fill, its text and the badge's own fill and text, by the step's look.
-        const char* chipStyle = isCurrent ? "QPushButton { background: #2563EB; border: none; "
-                                            "border-radius: 12px; }"
-                                : done    ? "QPushButton { background: #ECFDF5; border: 1px solid "
-                                            "#A7F3D0; border-radius: 12px; }"
-                                          : "QPushButton { background: white; border: 1px solid "
-                                            "#E0E3DE; border-radius: 12px; }";
-        const QColor ink = isCurrent ? QColor(Qt::white)
-                           : done    ? QColor(0x04, 0x78, 0x57)
-                                     : QColor(0x4A, 0x5A, 0x70);
-        const char* badgeFill = isCurrent ? "rgba(255,255,255,56)" : done ? "#D1FAE5" : "#F1F5F9";
-        chip->setStyleSheet(QString::fromLatin1(chipStyle));
-        if (badge) {
-            // A label holds either a picture or a text: each setter clears the other.
-            if (done) {
-                badge->setPixmap(namedFontIcon("check", ink, 16).pixmap(16, 16));
-            } else {
-                badge->setText(q(formatBengaliNumber(step)));
-            }
-            badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; "
-                                                "border-radius: 11px; font-size: 12px; "
-                                                "font-weight: 700; }")
-                                     .arg(QString::fromLatin1(badgeFill), ink.name()));
-        }
-        if (name) {
-            name->setStyleSheet(
-                QStringLiteral("QLabel { color: %1; background: transparent; }").arg(ink.name()));
-        }
-        setDimmed(chip, !isTwStepReachable(solver_, step), 0.5);
-    }
-    flowStatus_->setFullText(q(twFlowStatusText(solver_)));
-    // The status icon follows the step: a ruler for the sides, a check (ready) or a compass for
-    // the method, an area chart, scissors for the division and a document for the report.
-    const bool methodReady = checkTwMethodReadiness(solver_).ok;
-    const char* statusIcon = current == 1   ? "straighten"
-                             : current == 2 ? (methodReady ? "check_circle" : "explore")
-                             : current == 3 ? "area_chart"
-                             : current == 4 ? "content_cut"
-                                            : "description";
-    if (flowStatusIcon_->property("iconName").toString() != QLatin1String(statusIcon)) {
-        flowStatusIcon_->setPixmap(namedFontIcon(statusIcon, kBlue, 15).pixmap(15, 15));
-        flowStatusIcon_->setProperty("iconName", QString::fromLatin1(statusIcon));
-    }
+    stepBar_->refresh(solver_);
 }
 
 void TetrawiseState::refreshCoordinates() {

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "framework/future.h"
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
+#include "shell/panels/tool_buttons.h"
 #include "tools/tetrawise/screens/tw_page_ops.h"
 #include "tools/tetrawise/solver/tw_figure_painter.h"
 #include "tools/tetrawise/solver/tw_solver.h"
@@ -40,6 +42,28 @@ class TwReportOutputs;  // reports
 
 inline constexpr const char* kTetrawiseSlug = "tetrawise";
 inline constexpr const char* kTwRestoredToast = "আগের কাজ ফিরিয়ে আনা হয়েছে";
+
+// The bar of the five steps under the page header: the step chips in one sideways-scrolling row
+// and the status line under them, drawn afresh from the page's solver on every refresh. A tap on
+// a chip hands its step number on.
+class TwStepBar : public QWidget {
+  public:
+    explicit TwStepBar(std::function<void(int step)> onStep, QWidget* parent = nullptr);
+    void refresh(const TwSolver& solver);
+
+  private:
+    std::vector<QWidget*> chips_;
+    TwElidedLabel* status_ = nullptr;
+    QLabel* statusIcon_ = nullptr;
+};
+
+// The page menu's button ("আরও"): its eight entries open at the button, and the value of the
+// chosen one goes to `onChoose`.
+class TwPageMenu : public ToolIconButton {
+  public:
+    explicit TwPageMenu(std::function<void(const std::string& value)> onChoose,
+                        QWidget* parent = nullptr);
+};
 
 class TetrawiseState : public framework::ScreenState {
   public:
@@ -198,10 +222,7 @@ class TetrawiseState : public framework::ScreenState {
     QWidget* redoHolder_ = nullptr;
     std::optional<bool> undoShownEnabled_;
     std::optional<bool> redoShownEnabled_;
-    QWidget* stepBar_ = nullptr;
-    std::vector<QWidget*> stepChips_;
-    TwElidedLabel* flowStatus_ = nullptr;
-    QLabel* flowStatusIcon_ = nullptr;
+    TwStepBar* stepBar_ = nullptr;
     TwCanvasView* canvas_ = nullptr;
     QLabel* areaBadge_ = nullptr;
     std::vector<std::function<void()>> canvasRefreshers_;

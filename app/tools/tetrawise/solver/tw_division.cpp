@@ -81,7 +81,8 @@ std::optional<double> parseShareFraction(std::string_view text) {
     return value;
 }
 
-TwOwnerTargets ownerTargets(const TwDivisionSpec& spec, double x) {
+TwOwnerTargets TwDivisionSpec::ownerTargets(double x) const {
+    const TwDivisionSpec& spec = *this;
     TwOwnerTargets out;
     const std::size_t n = spec.owners.size();
     if (n == 0 || !(x > 0)) {
@@ -634,7 +635,7 @@ TwDivisionResult divideQuadrilateral(const TwNamedCorners& cornersIn, TwDivision
     TwOwnerTargets targets;
     TwCutResult cut;
     if (gap <= 0) {
-        targets = ownerTargets(spec, available);
+        targets = spec.ownerTargets(available);
         if (targets.error) return fail(*targets.error);
         cut = cutByMode(usable, corners, spec, targets.targets, 0);
         if (cut.error) return fail(*cut.error);
@@ -645,7 +646,7 @@ TwDivisionResult divideQuadrilateral(const TwNamedCorners& cornersIn, TwDivision
         std::string lastError;
         for (int round = 0; round < 56; ++round) {
             const double m = (lo + hi) / 2;
-            TwOwnerTargets candidate = ownerTargets(spec, m);
+            TwOwnerTargets candidate = spec.ownerTargets(m);
             if (candidate.error) {
                 lastError = *candidate.error;
                 lo = m;

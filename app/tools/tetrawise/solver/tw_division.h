@@ -36,9 +36,6 @@ const TwAreaUnitInfo& twAreaUnitOf(std::string_view key);
 // digits, "," ignored); none for an empty, unreadable or negative text or a zero denominator.
 std::optional<double> parseShareFraction(std::string_view text);
 
-// The owners' target areas for `available` square feet under the settings' share mode.
-TwOwnerTargets ownerTargets(const TwDivisionSpec& spec, double available);
-
 // ---- polygon primitives ----
 
 struct TwDir {

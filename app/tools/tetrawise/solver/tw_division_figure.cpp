@@ -53,9 +53,10 @@ TwReportFigureMapping::TwReportFigureMapping(const TwWorkState& state, const Pag
     centre = map(twPolygonCentroid(corners));
 }
 
-void TwReportFigureMapping::drawEdgeLabel(DrawingRecording& page, const TwPt& p, const TwPt& q,
-                                          const std::string& text, double size, bool outside,
-                                          ArgbColour colour) const {
+void TwReportFigureMapping::drawTwReportEdgeLabel(DrawingRecording& page, const TwPt& p,
+                                                  const TwPt& q, const std::string& text,
+                                                  double size, bool outside,
+                                                  ArgbColour colour) const {
     const PagePoint a = map(p);
     const PagePoint b = map(q);
     const double dx = b.x - a.x;
@@ -111,7 +112,7 @@ void drawTwDivisionFigure(DrawingRecording& page, const TwWorkState& state, cons
         for (std::size_t i = 0; i < count; ++i) {
             const TwPt& p = part.polygon[i];
             const TwPt& q = part.polygon[(i + 1) % count];
-            m.drawEdgeLabel(page, p, q, twFormatFeetInches(twPointDistance(p, q)));
+            m.drawTwReportEdgeLabel(page, p, q, twFormatFeetInches(twPointDistance(p, q)));
         }
     }
     for (const TwResultPart& part : result.parts) {
@@ -140,8 +141,9 @@ void drawTwDivisionFigure(DrawingRecording& page, const TwWorkState& state, cons
         const TwPt& q = corners[static_cast<std::size_t>(caption.to)];
         const double stored = state.side(caption.key);
         const double length = stored > 0 ? stored : twPointDistance(p, q);
-        m.drawEdgeLabel(page, p, q, std::string(caption.word) + ": " + twFormatFeetInches(length),
-                        8, true, 0xFFB91C1C);
+        m.drawTwReportEdgeLabel(page, p, q,
+                                std::string(caption.word) + ": " + twFormatFeetInches(length), 8,
+                                true, 0xFFB91C1C);
     }
 
     static const char* const letters[] = {"A", "B", "C", "D"};

@@ -28,9 +28,9 @@ struct TwReportFigureMapping {
     // The length text of the edge p-q (feet), turned along it; nothing when the edge is shorter
     // than 14 points on the page or the text is empty. `outside` moves it 11 points away from
     // the figure centre.
-    void drawEdgeLabel(DrawingRecording& page, const TwPt& p, const TwPt& q,
-                       const std::string& text, double size = 7.5, bool outside = false,
-                       ArgbColour colour = 0xFF1E293B) const;
+    void drawTwReportEdgeLabel(DrawingRecording& page, const TwPt& p, const TwPt& q,
+                               const std::string& text, double size = 7.5, bool outside = false,
+                               ArgbColour colour = 0xFF1E293B) const;
 };
 
 // Records the divided plot of `state` and `result` into the rectangle of `page`.

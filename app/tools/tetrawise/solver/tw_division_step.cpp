@@ -91,7 +91,7 @@ void runDivision(TwSolver& solver) {
         s.inputs["dir"] = layoutSide;
     }
 
-    const TwOwnerTargets t = ownerTargets(spec, s.areaSqft);
+    const TwOwnerTargets t = spec.ownerTargets(s.areaSqft);
     if (t.error) {
         s.partitions.clear();
         solver.divisionResult = failedResult(s.areaSqft, *t.error);

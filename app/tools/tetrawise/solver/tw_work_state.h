@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "shell/enums/tetrawise_enums.h"
-
 #include "tools/tetrawise/solver/tw_point.h"
 
 namespace quillmark::tetrawise {
@@ -61,7 +60,7 @@ inline constexpr std::array<TwCutMode, 6> kTwCutModes = {
     TwCutMode::rails,  TwCutMode::parallel, TwCutMode::perpendicular,
     TwCutMode::corner, TwCutMode::angle,    TwCutMode::sideLength};
 inline constexpr std::array<TwRoadMode, 3> kTwRoadModes = {TwRoadMode::none, TwRoadMode::side,
-                                                          TwRoadMode::between};
+                                                           TwRoadMode::between};
 
 // The value's name ("sideLength") and its text form ("TwCutMode.sideLength").
 std::string_view enumName(TwShareMode value);
@@ -93,6 +92,8 @@ struct TwOwnerShare {
     static TwOwnerShare fromJson(const TwJson& object, std::size_t index);
 };
 
+struct TwOwnerTargets;
+
 // How a plot is divided.
 struct TwDivisionSpec {
     int count = 2;
@@ -115,6 +116,9 @@ struct TwDivisionSpec {
     // Holds count to 1..50, pads or cuts the owners to it, fills empty names and colours and
     // brings side, corner, angle, road width and lock rail into their ranges.
     void normalise();
+    // The owners' target areas for `available` square feet under the share mode (defined with
+    // the division engine).
+    TwOwnerTargets ownerTargets(double available) const;
 };
 
 // One stored part of the divided plot.

@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <filesystem>
 #include <tuple>
@@ -27,6 +29,7 @@
 #include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
 #include "tools/tetrawise/screens/tw_settings_backup.h"
+#include "tools/tetrawise/screens/tw_step_card.h"
 #include "tools/tetrawise/solver/tw_method_diagrams.h"
 #include "tools/tetrawise/solver/tw_number_text.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
@@ -584,7 +587,8 @@ TEST(TetrawiseScreen, TheMeasurementDialogScrollsInAShortWindow) {
     page.window->host->setGeometry(0, 0, 480, 300);
     pumpTurns();
     s.openTwMeasurementEditor(TwLabelTarget{"area", 0, "", "", ""});
-    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-measure-apply")) != nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-measure-apply")) != nullptr; }));
     pumpTurns(20);
     QWidget* dialog = page.find(QStringLiteral("tw-measure-dialog"));
     QWidget* apply = page.find(QStringLiteral("tw-measure-apply"));
@@ -618,8 +622,8 @@ TEST(TetrawiseScreen, TheViewChipsScrollSidewaysInANarrowWindow) {
     ASSERT_NE(strip, nullptr) << "the chips do not scroll";
     EXPECT_EQ(strip->objectName(), QStringLiteral("tw-view-strip"));
     EXPECT_EQ(strip->height(), 44);
-    for (const char* key : {"tw-view-X", "tw-view-Y", "tw-view-angle", "tw-view-labels",
-                            "tw-view-settings"}) {
+    for (const char* key :
+         {"tw-view-X", "tw-view-Y", "tw-view-angle", "tw-view-labels", "tw-view-settings"}) {
         QWidget* chip = page.find(QString::fromLatin1(key));
         ASSERT_NE(chip, nullptr) << key;
         EXPECT_GE(chip->width(), chip->sizeHint().width()) << key;
@@ -889,6 +893,88 @@ TEST(TetrawiseScreen, AnUnreadableSavesFileIsNeverWrittenOver) {
     EXPECT_EQ(page.window->messageText(), u(kTwSavesUnreadableMessage));
     EXPECT_EQ(quillmark::testing::readWhole(twWorkFolder(page.appData) + "/saves.json"),
               "[{\"id\": \"x\", \"data\": {}}]");
+}
+
+// The step bar stands on its own: built with a tap handler and drawn from a solver, it shows the
+// looks of the steps and the status line of that solver, and hands a tapped chip's step on.
+TEST(TetrawiseScreen, TheStepBarIsDrawnFromTheSolverItIsGiven) {
+    std::vector<int> tapped;
+    QWidget host;
+    host.resize(900, 140);
+    auto* bar = new TwStepBar([&tapped](int step) { tapped.push_back(step); }, &host);
+    bar->resize(900, 140);
+    host.show();
+    const auto chip = [&](int step) {
+        return findByKey<QWidget>(bar, QStringLiteral("tw-step-chip-%1").arg(step));
+    };
+    const auto status = [&] {
+        auto* label =
+            dynamic_cast<TwElidedLabel*>(findByKey<QLabel>(bar, QStringLiteral("tw-flow-status")));
+        return label ? label->fullText() : QString();
+    };
+
+    TwSolver solver;
+    for (const char* side : {"N", "S", "E"}) setTwSideInput(solver, side, "100");
+    bar->refresh(solver);
+    EXPECT_EQ(chip(1)->property("look").toString(), QStringLiteral("current"));
+    EXPECT_FALSE(chip(1)->property("dimmed").toBool());
+    for (int step = 2; step <= 5; ++step) {
+        EXPECT_EQ(chip(step)->property("look").toString(), QStringLiteral("open")) << step;
+        EXPECT_TRUE(chip(step)->property("dimmed").toBool()) << step;
+    }
+    EXPECT_EQ(status(), u("আরও ১টি বাহুর মাপ দিন"));
+    // A dimmed chip stays tappable: the page decides whether the step may change.
+    tap(chip(4));
+    EXPECT_EQ(tapped, std::vector<int>{4});
+
+    setTwSideInput(solver, "W", "50");
+    setTwDiagonalInput(solver, "111.9");
+    ASSERT_TRUE(goToTwStep(solver, 3));
+    bar->refresh(solver);
+    EXPECT_EQ(chip(1)->property("look").toString(), QStringLiteral("done"));
+    EXPECT_EQ(chip(2)->property("look").toString(), QStringLiteral("done"));
+    EXPECT_EQ(chip(3)->property("look").toString(), QStringLiteral("current"));
+    EXPECT_FALSE(chip(5)->property("dimmed").toBool());
+    EXPECT_EQ(status(), u("ক্ষেত্রফল প্রস্তুত—বণ্টন বা রিপোর্ট নিন"));
+}
+
+// The page menu's button opens its eight entries in their order and hands the chosen value on.
+TEST(TetrawiseScreen, ThePageMenuHandsTheChosenEntryOn) {
+    std::vector<std::string> chosen;
+    QWidget host;
+    host.resize(200, 100);
+    auto* button =
+        new TwPageMenu([&chosen](const std::string& value) { chosen.push_back(value); }, &host);
+    host.show();
+    EXPECT_EQ(button->objectName(), QStringLiteral("tw-menu"));
+    EXPECT_EQ(button->toolTip(), u("আরও"));
+    QStringList values;
+    QStringList labels;
+    QTimer chooser;
+    chooser.setInterval(20);
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) {
+            values << action->data().toString();
+            labels << action->text();
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->data().toString() != QStringLiteral("coords")) continue;
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        chooser.stop();
+    });
+    chooser.start();
+    tap(button);
+    pumpTurns(4);
+    EXPECT_EQ(values,
+              QStringList({"saves", "png", "dxf", "pdf", "coords", "freeform", "help", "reset"}));
+    ASSERT_EQ(labels.size(), 8);
+    EXPECT_EQ(labels.front(), u("হিসাব সংরক্ষণ/লোড"));
+    EXPECT_EQ(labels.back(), u("সব মুছে নতুন শুরু"));
+    EXPECT_EQ(chosen, std::vector<std::string>{"coords"});
 }
 
 TEST(TetrawiseScreen, MenuHelpOpensTheNineLineGuide) {

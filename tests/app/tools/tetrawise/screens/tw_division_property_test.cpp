@@ -492,7 +492,7 @@ Held hold(TwSolver& solver) {
     held.plot = plotOf(solver);
     if (solver.state.division && solver.divisionResult) {
         // The shares as the owners typed them, as fractions of what the parts hold together.
-        const TwOwnerTargets t = ownerTargets(*solver.state.division, 1);
+        const TwOwnerTargets t = solver.state.division->ownerTargets(1);
         double sum = 0;
         for (const double v : t.targets) sum += v;
         for (const double v : t.targets) held.targets.push_back(sum > 0 ? v / sum : 0);

@@ -289,4 +289,71 @@ TEST(TwDivisionFigure, AnUnreadableColourFallsBackToInk) {
     EXPECT_EQ(twArgb(twColourFromHex("#2563EB"), 0.16) >> 24, 41u);
 }
 
+// One edge label as it is recorded: save, a move to the edge's middle (11 points away from the
+// figure's centre when placed outside), a turn along the edge that never reads upside down, the
+// text 0.35 of its size below the turned baseline with a white outline, restore.
+TEST(TwDivisionFigure, AnEdgeLabelIsTurnedAlongItsEdgeAndKeptOutside) {
+    TwWorkState state;
+    state.coords = {{"A", {0, 0}}, {"B", {100, 0}}, {"C", {100, 100}}, {"D", {0, 100}}};
+    // 100 ft in 300 - 80 points: 2.2 points a foot, the square centred in the rectangle.
+    const TwReportFigureMapping m(state, {36, 100, 559.2756, 400});
+    const double left = 36 + (523.2756 - 220) / 2;
+    ASSERT_DOUBLE_EQ(m.scale, 2.2);
+    struct Case {
+        TwPt p;
+        TwPt q;
+        bool outside;
+        double x;
+        double y;
+        double angle;
+    };
+    const double pi = std::acos(-1.0);
+    const Case cases[] = {
+        // The top edge: outside is up, away from the centre.
+        {{0, 0}, {100, 0}, true, left + 110, 140 - 11, 0},
+        // Walked the other way it is turned by half a turn more, not shown upside down.
+        {{100, 0}, {0, 0}, true, left + 110, 140 - 11, 2 * pi},
+        // The bottom edge placed on the line itself.
+        {{0, 100}, {100, 100}, false, left + 110, 360, 0},
+        // The left edge walked upwards keeps its quarter turn back; outside is to the left.
+        {{0, 100}, {0, 0}, true, left - 11, 250, -pi / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        DrawingRecording page(595.2756, 841.8898);
+        m.drawTwReportEdgeLabel(page, c.p, c.q, "৫০'", 8, c.outside, 0xFFB91C1C);
+        const std::vector<double>& ops = page.ops();
+        ASSERT_EQ(ops.size(), 1u + 7 + 7 + 10 + 1);
+        EXPECT_EQ(ops[0], DrawingOp::save);
+        EXPECT_EQ(ops[1], DrawingOp::concat);
+        EXPECT_NEAR(ops[6], c.x, 1e-9);
+        EXPECT_NEAR(ops[7], c.y, 1e-9);
+        EXPECT_EQ(ops[8], DrawingOp::concat);
+        EXPECT_NEAR(ops[9], std::cos(c.angle), 1e-12);
+        EXPECT_NEAR(ops[10], std::sin(c.angle), 1e-12);
+        EXPECT_EQ(ops[15], DrawingOp::drawText);
+        EXPECT_EQ(ops[17], 0);
+        EXPECT_NEAR(ops[18], 0.35 * 8, 1e-12);
+        EXPECT_EQ(ops[19], 8);
+        EXPECT_EQ(static_cast<ArgbColour>(ops[20]), 0xFFB91C1Cu);
+        EXPECT_EQ(ops[21], static_cast<double>(PdfTextFont::bold));
+        EXPECT_EQ(static_cast<ArgbColour>(ops[23]), 0xFFFFFFFFu);
+        EXPECT_EQ(ops[24], 2.2);
+        EXPECT_EQ(ops[25], DrawingOp::restore);
+        EXPECT_EQ(page.strings(), std::vector<std::string>{"৫০'"});
+    }
+    // An edge under 14 points on the page, or an empty text, records nothing.
+    DrawingRecording none(595.2756, 841.8898);
+    m.drawTwReportEdgeLabel(none, {0, 0}, {6, 0}, "৬'");
+    m.drawTwReportEdgeLabel(none, {0, 0}, {100, 0}, "");
+    EXPECT_TRUE(none.ops().empty());
+    // The defaults: 7.5 points in ink, on the line.
+    DrawingRecording plain(595.2756, 841.8898);
+    m.drawTwReportEdgeLabel(plain, {0, 0}, {100, 0}, "১০০'");
+    ASSERT_EQ(plain.ops().size(), 26u);
+    EXPECT_NEAR(plain.ops()[7], 140, 1e-9);
+    EXPECT_EQ(plain.ops()[19], 7.5);
+    EXPECT_EQ(static_cast<ArgbColour>(plain.ops()[20]), 0xFF1E293Bu);
+}
+
 }  // namespace

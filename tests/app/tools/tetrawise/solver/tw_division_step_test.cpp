@@ -174,15 +174,14 @@ TEST(TwDivisionRun, FailuresLeaveNoPartsAnErrorResultAndNoMessage) {
              spec.shareMode = TwShareMode::percent;
              spec.owners[0].share = "120";
          },
-         ownerTargets(
-             [] {
-                 TwDivisionSpec spec;
-                 spec.normalise();
-                 spec.shareMode = TwShareMode::percent;
-                 spec.owners[0].share = "120";
-                 return spec;
-             }(),
-             5000)
+         [] {
+             TwDivisionSpec spec;
+             spec.normalise();
+             spec.shareMode = TwShareMode::percent;
+             spec.owners[0].share = "120";
+             return spec;
+         }()
+             .ownerTargets(5000)
              .error.value_or("?")},
         // A frontage of 2 ft cannot hold three quarters of the plot: the lock cannot be met.
         {"lock conflict",

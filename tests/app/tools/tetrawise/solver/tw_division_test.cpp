@@ -106,7 +106,7 @@ TEST(TwOwnerTargets, ShareModes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TwOwnerTargets t = ownerTargets(specOf(c.mode, c.shares, c.unit), c.available);
+        const TwOwnerTargets t = specOf(c.mode, c.shares, c.unit).ownerTargets(c.available);
         EXPECT_FALSE(t.error);
         ASSERT_EQ(t.targets.size(), c.targets.size());
         for (std::size_t i = 0; i < c.targets.size(); ++i)
@@ -135,7 +135,7 @@ TEST(TwOwnerTargets, Refusals) {
         {TwShareMode::equal, {"", ""}, "shatak", std::nan(""), "ভাগ করার মতো জমি নেই"},
     };
     for (const Case& c : cases) {
-        const TwOwnerTargets t = ownerTargets(specOf(c.mode, c.shares, c.unit), c.available);
+        const TwOwnerTargets t = specOf(c.mode, c.shares, c.unit).ownerTargets(c.available);
         EXPECT_EQ(t.error, std::optional<std::string>(c.error));
         EXPECT_TRUE(t.targets.empty());
     }
