@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,8 +60,16 @@ class ProgramPrimerCanvasTest : public ProgramTest {
 QString writePlotDxf(const QString& path, bool withRoad = false, double scale = 1) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return {};
-    QByteArray body =
-        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    // The header gives the drawing's extents as a CAD program writes them, the text's height
+    // above its insertion point included: the editor stands the drawing on the page by them.
+    const auto number = [](double v) { return QByteArray::number(v); };
+    const double left = withRoad ? -10 * scale : 0;
+    const double bottom = withRoad ? -30 * scale : 0;
+    const double right = withRoad ? 140 * scale : 130 * scale;
+    QByteArray body = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n9\n$EXTMIN\n10\n" +
+                      number(left) + "\n20\n" + number(bottom) + "\n30\n0\n9\n$EXTMAX\n10\n" +
+                      number(right) + "\n20\n" + number(106 * scale) +
+                      "\n30\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
     const double xs[] = {0, 120 * scale, 130 * scale, 10 * scale};
     const double ys[] = {0, 5 * scale, 90 * scale, 80 * scale};
     for (int i = 0; i < 4; ++i) {
@@ -2423,7 +2432,12 @@ TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
     ASSERT_GE(filter, 0);
     const qsizetype open = bytes.indexOf("stream\n", filter) + 7;
     const qsizetype close = bytes.indexOf("\nendstream", open);
+    // A page of 6000 pixels across a nearly square drawing passes the toolkit's default limit
+    // for decoding one image (128 MB); the test reads it whole.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(512);
     const QImage page = QImage::fromData(bytes.mid(open, close - open), "JPG");
+    QImageReader::setAllocationLimit(limit);
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(std::max(page.width(), page.height()), 6000);
     const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
