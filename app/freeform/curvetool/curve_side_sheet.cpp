@@ -198,7 +198,9 @@ QWidget* CurveSideSheet::buildTypeCard(const char* type, const QString& title,
     radio->setObjectName(QStringLiteral("radio"));
     radio->setFixedSize(kRadioSize, kRadioSize);
     row->addWidget(radio);
-    row->addWidget(new CurveDiagram(typeText == "arc", false, card));
+    // Beside the radio mark the small diagram stands 30 high (the measurement input's kind
+    // buttons keep 28).
+    row->addWidget(new CurveDiagram(typeText == "arc", std::nullopt, 30, false, card));
     auto* texts = new QVBoxLayout();
     auto* titleLabel = new QLabel(title, card);
     titleLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));

@@ -653,7 +653,11 @@ void MapImagePane::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, axis * devicePixelRatioF() < 1.5);
     if (!image_.isNull()) p.drawImage(QRectF(0, 0, width_, height_), image_);
     if (detailRect_ && !detailImage_.isNull()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        // The same rule for the detail, counted in its own pixels: one that came back smaller
+        // than its part of the view is enlarged, and shows sharp once enlarged enough.
+        const double detailAxis = axis * detailRect_->width() / detailImage_.width();
+        p.setRenderHint(QPainter::SmoothPixmapTransform,
+                        detailAxis * devicePixelRatioF() < 1.5);
         p.drawImage(*detailRect_, detailImage_);
     }
     p.restore();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -646,6 +647,13 @@ void LandCanvas::placeOverlays() {
 void LandCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    if (!state_.maximised()) {
+        // The figure box's rounded corners stay in sight: the canvas sits one pixel inside the
+        // box's border, so its own corners follow the rounding less that pixel.
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(rect()), kFigureBoxRadius - 1, kFigureBoxRadius - 1);
+        painter.setClipPath(rounded);
+    }
     painter.fillRect(rect(), Qt::white);
     LandFigureView view = state_.figureView();
     // The corner letters and the sides' lengths keep out from under the bars and panels that lie

@@ -580,7 +580,8 @@ LandCanvasPainter::LandCanvasPainter(const LandMeasureDocument& document, LandFi
 
 void LandCanvasPainter::paint(QPainter& painter, QSizeF size) const {
     painter.save();
-    painter.setClipRect(QRectF(QPointF(0, 0), size));
+    // Within whatever clip the host already set (the figure box's rounded corners).
+    painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
     paintLandFigure(painter, size, *document_, view_);
     painter.restore();
 }

@@ -291,11 +291,18 @@ QWidget* buildPatternCycler(const QString& key, const QString& label, bool enabl
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    const auto button = [&](const QString& text, const QString& tooltip, const QString& suffix,
+    const auto button = [&](const char* glyph, const QString& tooltip, const QString& suffix,
                             int direction) {
         auto* b = new QToolButton();
         b->setObjectName(key + suffix);
-        b->setText(text);
+        // A disabled button shows its chevron faded.
+        QIcon icon;
+        icon.addPixmap(namedFontIcon(glyph, QColor(0x1E, 0x29, 0x3B), 22).pixmap(22, 22),
+                       QIcon::Normal);
+        icon.addPixmap(namedFontIcon(glyph, QColor(0xC0, 0xC7, 0xD2), 22).pixmap(22, 22),
+                       QIcon::Disabled);
+        b->setIcon(icon);
+        b->setIconSize(QSize(22, 22));
         b->setToolTip(tooltip);
         b->setFixedSize(36, 36);
         b->setEnabled(enabled);
@@ -310,10 +317,10 @@ QWidget* buildPatternCycler(const QString& key, const QString& label, bool enabl
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("font-weight: 700; color: #1E293B;"));
     layout->addWidget(
-        button(QStringLiteral("‹"), QStringLiteral("আগের প্যাটার্ন"), QStringLiteral("-prev"), -1));
+        button("chevron_left", QStringLiteral("আগের প্যাটার্ন"), QStringLiteral("-prev"), -1));
     layout->addWidget(text, 1);
     layout->addWidget(
-        button(QStringLiteral("›"), QStringLiteral("প্যাটার্ন পাল্টান"), QStringLiteral("-next"), 1));
+        button("chevron_right", QStringLiteral("প্যাটার্ন পাল্টান"), QStringLiteral("-next"), 1));
     return row;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -31,6 +32,7 @@ namespace {
 
 const QColor kInk(0x0F, 0x1B, 0x2D);
 const QColor kDisabled(0xC0, 0xC7, 0xD2);
+const QColor kPageBackground(0xE9, 0xED, 0xE9);
 
 struct ChipText {
     const char* label;
@@ -375,6 +377,11 @@ void LandMeasureState::createPage() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     screen()->setObjectName(QStringLiteral("lm-screen"));
+    // The page's background shows through everything the frame lays on it, the scrolling step
+    // row and step pages included (a scroll area fills itself with the window colour).
+    QPalette page = screen()->palette();
+    page.setColor(QPalette::Window, kPageBackground);
+    screen()->setPalette(page);
 
     undoButton_ = new ToolIconButton(namedFontIcon("undo", kInk, 24), nullptr, q("আগের অবস্থা"));
     undoButton_->setObjectName(QStringLiteral("lm-undo"));
@@ -431,7 +438,8 @@ void LandMeasureState::createPage() {
 
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("lm-body"));
-    body->setStyleSheet(QStringLiteral("#lm-body { background: #E9EDE9; }"));
+    // Filled from the page's palette, which its step pages inherit.
+    body->setAutoFillBackground(true);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(0);
@@ -539,7 +547,8 @@ void LandMeasureState::placeFigureBox() {
     } else {
         figureBox_->setStyleSheet(
             QStringLiteral("#lm-figure-box { background: white; border: 1px "
-                           "solid #E0E3DE; border-radius: 18px; }"));
+                           "solid #E0E3DE; border-radius: %1px; }")
+                .arg(kFigureBoxRadius));
         holder->layout()->setContentsMargins(14, 2, 14, 6);
         bodyLayout->setStretchFactor(holder, 0);
         figureBox_->setFixedHeight(LandMeasureScreen::figureBoxHeight(screen()->height()));

@@ -51,6 +51,8 @@ inline constexpr const char* kLandMeasureSlug = "land-measurement";
 inline constexpr int kLandUndoLimit = 60;
 // How long a status message stays.
 inline constexpr int kLandStatusMs = 3000;
+// The corner radius of the figure box while it is not maximised.
+inline constexpr int kFigureBoxRadius = 18;
 // A press on a picked diagonal held this long deletes it.
 inline constexpr int kLandLongPressMs = 560;
 

@@ -71,6 +71,27 @@ TEST(CurveSideSheet, StartsEmptyForAStraightSide) {
     EXPECT_FALSE(h.find("curve-model-arc")->property("selected").toBool());
 }
 
+// Each curve-kind card beside its radio mark shows a small diagram of its own kind, 30 high and
+// without labels.
+TEST(CurveSideSheet, EachTypeCardShowsASmallUnlabelledDiagramOfItsKind) {
+    SheetHarness h(square(), 0);
+    for (const auto& [key, arc] : {std::pair{"curve-model-parabolic", false},
+                                   std::pair{"curve-model-arc", true}}) {
+        QWidget* card = h.find(key);
+        ASSERT_NE(card, nullptr) << key;
+        std::vector<const CurveDiagram*> diagrams;
+        for (QWidget* w : card->findChildren<QWidget*>()) {
+            if (const auto* d = dynamic_cast<const CurveDiagram*>(w)) diagrams.push_back(d);
+        }
+        ASSERT_EQ(diagrams.size(), 1u) << key;
+        const CurveDiagram* diagram = diagrams.front();
+        EXPECT_EQ(diagram->isArc(), arc) << key;
+        EXPECT_FALSE(diagram->isLabelled()) << key;
+        EXPECT_EQ(diagram->diagramSize(), 30) << key;
+        EXPECT_EQ(diagram->height(), 30) << key;
+    }
+}
+
 TEST(CurveSideSheet, TheChosenTypeCardHasAVioletBorderOneAndAHalfWide) {
     SheetHarness h(square(), 0);
     h.sheet->resize(520, h.sheet->sizeHint().height());

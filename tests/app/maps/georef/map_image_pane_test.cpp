@@ -391,3 +391,50 @@ TEST(MapImagePane, TheDetailSizeStaysBetween1024And4096) {
         EXPECT_EQ(std::max(request.width, request.height), c.longest);
     }
 }
+
+// The detail is drawn smooth while each of its pixels covers less than one and a half screen
+// pixels; beyond that its own pixels show, sharp, as with the scan under it. A detail that came
+// back smaller than asked (here a few columns of black and white) is thus enlarged without
+// grey seams, while one at its full size is smoothed where it is shrunk.
+TEST(MapImagePane, TheDetailShowsItsOwnPixelsOnceEachCoversOneAndAHalfScreenPixels) {
+    ensureApp();
+    const struct {
+        int columns;  // of the answered detail, black and white in turn
+        bool sharp;   // drawn pixel for pixel
+    } cases[] = {{16, true}, {2048, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        QImage scan(2000, 1000, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        auto pane = std::make_unique<MapImagePane>(true, scan, 2000, 1000, QColor(0xFF1D9E75),
+                                                   MapImagePane::Actions{});
+        pane->resize(500, 500);
+        pane->show();
+        pane->fitImagePaneToView(500, 500);
+        auto detail = std::make_shared<ScriptedDetail>();
+        const auto requests = detail->requests;
+        pane->setDetailSource(detail);
+        detail.reset();
+        for (int step = 0; step < 8; ++step) pane->zoomImagePaneAboutCentre(kPaneZoomStep);
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !requests->empty(); }));
+        QImage stripes(c.columns, 8, QImage::Format_RGB32);
+        for (int x = 0; x < stripes.width(); ++x) {
+            for (int y = 0; y < stripes.height(); ++y)
+                stripes.setPixelColor(x, y, x % 2 ? QColor(Qt::white) : QColor(Qt::black));
+        }
+        (*requests)[0].answer.complete(stripes);
+        quillmark::testing::pumpTurns(2);
+        ASSERT_TRUE(pane->zoomDetailRect().has_value());
+        const QImage painted = pane->grab().toImage();
+        int greys = 0;
+        for (int x = 150; x < 350; ++x) {
+            const int level = qGray(painted.pixel(x, 250));
+            greys += level > 40 && level < 215;
+        }
+        if (c.sharp) {
+            EXPECT_EQ(greys, 0) << "the enlarged detail is smoothed";
+        } else {
+            EXPECT_GT(greys, 100) << "the shrunk detail is not smoothed";
+        }
+    }
+}

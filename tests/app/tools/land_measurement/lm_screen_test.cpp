@@ -439,3 +439,44 @@ TEST(LandMeasureScreen, HelpOpensTheHowToSheetWithItsFourTexts) {
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(), u("জমি পরিমাপ — কীভাবে ব্যবহার করবেন"));
 }
+
+// The page's green-grey background shows everywhere the frame leaves free: around the step
+// chips and under each step's page, whichever step is shown; and the figure box's rounded
+// corners show it too, the canvas inside never painting over them.
+TEST(LandMeasureScreen, ThePageBackgroundShowsAroundTheStepsAndTheFigureBoxCorners) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    const QColor background(0xE9, 0xED, 0xE9);
+    for (const LandPhase phase : {LandPhase::drawing, LandPhase::input, LandPhase::result}) {
+        SCOPED_TRACE(static_cast<int>(phase));
+        s.document().phase = phase;
+        s.markChanged();
+        pumpTurns(3);
+        const QImage shot = page.screen->grab().toImage();
+        const auto at = [&](const QString& key, QPoint inside) {
+            QWidget* widget = page.find(key);
+            EXPECT_TRUE(widget) << key.toStdString();
+            if (!widget) return QColor();
+            return shot.pixelColor(widget->mapTo(page.screen, inside));
+        };
+        QWidget* steps = page.find(QStringLiteral("lm-steps"));
+        ASSERT_TRUE(steps);
+        EXPECT_EQ(at(QStringLiteral("lm-steps"), QPoint(steps->width() - 12, steps->height() / 2)),
+                  background);
+        QWidget* area = page.find(QStringLiteral("lm-step-area"));
+        ASSERT_TRUE(area);
+        EXPECT_EQ(at(QStringLiteral("lm-step-area"), QPoint(area->width() / 2, area->height() - 4)),
+                  background);
+        // Three pixels in from a corner lie outside the box's 18-pixel rounding.
+        QWidget* box = page.find(QStringLiteral("lm-figure-box"));
+        ASSERT_TRUE(box);
+        for (const QPoint corner : {QPoint(2, 2), QPoint(box->width() - 3, 2),
+                                    QPoint(2, box->height() - 3),
+                                    QPoint(box->width() - 3, box->height() - 3)}) {
+            EXPECT_EQ(at(QStringLiteral("lm-figure-box"), corner), background)
+                << corner.x() << "," << corner.y();
+        }
+        // Just inside the rounding the box is white.
+        EXPECT_EQ(at(QStringLiteral("lm-figure-box"), QPoint(8, 8)), QColor(Qt::white));
+    }
+}

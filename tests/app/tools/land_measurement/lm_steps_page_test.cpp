@@ -192,6 +192,18 @@ TEST(LandInputPage, MethodChipsSwitchTheStrategy) {
               150);
     EXPECT_EQ(page.find<QLabel>(QStringLiteral("lm-field-label-side_0"))->width(), 104);
 
+    // The cycler steps with two chevron icon buttons, not text signs.
+    ASSERT_GT(page.doc().anglePatterns.size(), 1u);
+    for (const auto& [suffix, glyph] : {std::pair{"-prev", "chevron_left"},
+                                        std::pair{"-next", "chevron_right"}}) {
+        auto* button = page.find<QToolButton>(QStringLiteral("lm-angle-cycle") +
+                                              QString::fromLatin1(suffix));
+        ASSERT_NE(button, nullptr) << suffix;
+        EXPECT_TRUE(button->isEnabled()) << suffix;
+        EXPECT_TRUE(button->text().isEmpty()) << suffix;
+        EXPECT_GT(glyphLikeness(button, glyph, 22), 0.5) << suffix;
+    }
+
     // A single pattern leaves nothing to cycle through.
     page.doc().anglePatterns.resize(1);
     page.doc().anglePatternIndex = 0;
