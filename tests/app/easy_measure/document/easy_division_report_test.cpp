@@ -158,6 +158,28 @@ TEST_F(DivisionReportTest, DialogPaintsThePageOnceThenSavesItAsJpeg) {
     EXPECT_TRUE(hints.empty());
 }
 
+TEST_F(DivisionReportTest, TheSaveButtonLooksFadedUntilThePageIsReady) {
+    QWidget host;
+    host.resize(700, 1000);
+    auto* dialog = new DivisionReportDialog(model, shares, "মূল", 15, &host);
+    dialog->setGeometry(50, 20, 600, 900);
+    host.show();
+    auto* save = dialog->findChild<QPushButton*>(QStringLiteral("division-report-save"));
+    ASSERT_NE(save, nullptr);
+    const QColor accent(0x3B, 0x82, 0xF6);
+    // Inside the button's rounded fill, left of its icon and label.
+    const auto fillOf = [save] {
+        const QImage shot = save->grab().toImage();
+        return shot.pixelColor(QPoint(6, shot.height() / 2));
+    };
+    ASSERT_FALSE(dialog->pageImage().has_value());
+    ASSERT_FALSE(save->isEnabled());
+    EXPECT_NE(fillOf(), accent) << "an inert save must not look like the primary action";
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return dialog->pageImage().has_value(); }));
+    ASSERT_TRUE(save->isEnabled());
+    EXPECT_EQ(fillOf(), accent);
+}
+
 TEST_F(DivisionReportTest, FailedSaveShowsTheHintAndAllowsAnotherTry) {
     DivisionReportDialog dialog(model, shares, "মূল", 15);
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return dialog.pageImage().has_value(); }));
