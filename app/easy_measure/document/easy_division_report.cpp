@@ -68,8 +68,10 @@ void drawReportText(QPainter& painter, const std::string& text, QPointF anchor,
     painter.drawText(QPointF(x, y), value);
 }
 
+// The colour at the given opacity: an alpha the colour text carried is replaced, not scaled, so
+// every share's fill shows at the same strength.
 QColor withOpacity(QColor colour, double opacity) {
-    colour.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
+    colour.setAlphaF(static_cast<float>(opacity));
     return colour;
 }
 

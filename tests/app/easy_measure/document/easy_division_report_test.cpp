@@ -117,6 +117,20 @@ TEST_F(DivisionReportTest, PageShowsSwatchesRuleAndTheShareDrawing) {
     EXPECT_EQ(corner, QColor(0x25, 0x63, 0xEB));
 }
 
+TEST_F(DivisionReportTest, ASharesFillIsAt45PercentWhateverItsColoursOwnAlpha) {
+    // A colour text may carry an alpha byte; the share is still filled at 45 % of its colour.
+    for (const char* colour : {"#DC2626", "#80DC2626", "#FFDC2626"}) {
+        shares[0].color = colour;
+        const QImage page = renderDivisionReportImage(model, shares, "মূল", 15, QDate(2026, 1, 5));
+        const auto fit = divisionDrawingFit(shares);
+        ASSERT_TRUE(fit);
+        const QColor fill = page.pixelColor(fit->toPage({20, 50}).toPoint());
+        EXPECT_NEAR(fill.red(), 255 - 0.45 * (255 - 0xDC), 3) << colour;
+        EXPECT_NEAR(fill.green(), 255 - 0.45 * (255 - 0x26), 3) << colour;
+        EXPECT_NEAR(fill.blue(), 255 - 0.45 * (255 - 0x26), 3) << colour;
+    }
+}
+
 TEST_F(DivisionReportTest, DialogPaintsThePageOnceThenSavesItAsJpeg) {
     DivisionReportDialog dialog(model, shares, "মূল", 15);
     dialog.show();
