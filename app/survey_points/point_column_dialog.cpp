@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
@@ -55,6 +58,32 @@ int findColumn(const ParsedPointTable& table, const std::vector<std::string>& al
 }
 
 }  // namespace
+
+ElidedComboBox::ElidedComboBox(QWidget* parent) : QComboBox(parent) {
+    // Its width comes from the column, never from the longest item.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString ElidedComboBox::shownText() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The label is drawn one pixel in from each side of the field.
+    return fontMetrics().elidedText(option.currentText, Qt::ElideRight,
+                                    std::max(0, field.width() - 2));
+}
+
+void ElidedComboBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
 
 std::string defaultCrsName(const ParsedPointFile& file) {
     return isRtkFile(file) ? "WGS84 অক্ষাংশ/দ্রাঘিমাংশ → লোকাল ফুট (প্রথম পয়েন্ট ০,০)"
@@ -325,7 +354,7 @@ void PointColumnImportDialog::rebuild() {
 
     if (bytes_) {
         body_->addWidget(label(QStringLiteral("কলামের ক্রম"), 12.5, 600, kMuted));
-        auto* layouts = new QComboBox();
+        auto* layouts = new ElidedComboBox();
         framework::setKey(layouts, QStringLiteral("survey-layout"));
         int shown = 0;
         for (int i = 0; i < 5; ++i) {
@@ -419,7 +448,7 @@ void PointColumnImportDialog::rebuild() {
             for (const Field& field : fields) {
                 const int choice = columns_.*(field.member);
                 column->addWidget(label(QString::fromUtf8(field.label), 12, 600, kMuted));
-                auto* box = new QComboBox();
+                auto* box = new ElidedComboBox();
                 box->addItem(QStringLiteral("নির্বাচন করুন / নেই"), -1);
                 for (int k = 0; k < count; ++k) box->addItem(q(columnItemText(*table_, k)), k);
                 box->setCurrentIndex(choice >= 0 && choice < count ? choice + 1 : 0);

@@ -4,6 +4,7 @@
 // previews the first points, maps the columns by hand when the recognition went wrong, takes a
 // CRS or grid name, and answers the imported points (nothing when cancelled).
 
+#include <QComboBox>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,18 @@ int findColumnByAliases(const ParsedPointTable& table, const std::vector<std::st
 PointColumnChoice guessColumnsForLayout(const ParsedPointTable& table, SurveyLayout layout);
 // The text of column k's entry in a column drop-down.
 std::string columnItemText(const ParsedPointTable& table, int column);
+
+// A drop-down of the dialog: it keeps to the width of the dialog's column whatever its items
+// hold, and shows a choice too long for it cut with an ellipsis.
+class ElidedComboBox : public QComboBox {
+  public:
+    explicit ElidedComboBox(QWidget* parent = nullptr);
+    // The current choice as painted: whole, or cut to the text field with a trailing ellipsis.
+    QString shownText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 class PointColumnImportDialog : public QWidget {
     Q_OBJECT

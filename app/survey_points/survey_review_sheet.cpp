@@ -572,7 +572,8 @@ void EasySurveyImportSheet::rebuildBody() {
 
     auto* chipBox = new QWidget(body_);
     framework::setKey(chipBox, QStringLiteral("easy-survey-chips"));
-    auto* chips = new kit::WrapLayout(chipBox, 6, 6);
+    // The chips are read in their order from the left, as the rows below them.
+    auto* chips = new kit::WrapLayout(chipBox, 6, 6, Qt::AlignLeft);
     chips->setContentsMargins(0, 0, 0, 0);
     for (const SurveyInfoChip& chip : surveyInfoChips(file, formatLength_)) {
         chips->addWidget(infoChip(chip, chipBox));

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,8 +69,10 @@ void drawReportText(QPainter& painter, const std::string& text, QPointF anchor,
     painter.drawText(QPointF(x, y), value);
 }
 
+// The colour at the given opacity: an alpha the colour text carried is replaced, not scaled, so
+// every share's fill shows at the same strength.
 QColor withOpacity(QColor colour, double opacity) {
-    colour.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
+    colour.setAlphaF(static_cast<float>(opacity));
     return colour;
 }
 
@@ -340,7 +343,10 @@ DivisionReportDialog::DivisionReportDialog(EasyWorkspaceModel& model, std::vecto
         "QPushButton { min-height: 40px; border-radius: 10px; padding: 0 14px; font-weight: 600; }"
         "QPushButton#division-report-close { background: rgba(255,255,255,20); color: #E2E8F0; }"
         "QPushButton#division-report-save { background: #3B82F6; color: white; }"
-        "QPushButton:disabled { background: rgba(255,255,255,10); color: #64748B; }"));
+        // Until the page is painted (and while it saves) the action is inert: the dialogs'
+        // buttons then show faded, at the kit's 42 %, rather than as a live primary action.
+        "QPushButton#division-report-save:disabled { background: rgba(59,130,246,107);"
+        " color: rgba(255,255,255,107); }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
@@ -371,7 +377,11 @@ DivisionReportDialog::DivisionReportDialog(EasyWorkspaceModel& model, std::vecto
     closeButton_->setObjectName(QStringLiteral("division-report-close"));
     saveButton_ = new QPushButton(QStringLiteral("সেভ / প্রিন্ট"), this);
     saveButton_->setObjectName(QStringLiteral("division-report-save"));
-    saveButton_->setIcon(namedFontIcon("file_download", Qt::white, 18));
+    QIcon download = namedFontIcon("file_download", Qt::white, 18);
+    download.addPixmap(
+        namedFontIcon("file_download", QColor(255, 255, 255, 107), 18).pixmap(18, 18),
+        QIcon::Disabled);
+    saveButton_->setIcon(download);
     saveButton_->setIconSize(QSize(18, 18));
     actions->addWidget(closeButton_);
     actions->addWidget(saveButton_);

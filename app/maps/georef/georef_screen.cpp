@@ -689,7 +689,9 @@ void GeorefScreenState::undoSatellitePoint() {
         satellitePoints_.pop_back();
         if (selectedSatellite_ && *selectedSatellite_ >= static_cast<int>(satellitePoints_.size()))
             selectedSatellite_.reset();
-        onPointsChanged();
+        // The image point waits for its partner again; the fit is made anew when the preview
+        // opens (or the point is placed again), not for a pairing still in progress.
+        markNeedsRebuild();
         return;
     }
     if (imagePoints_.size() <= 2) {

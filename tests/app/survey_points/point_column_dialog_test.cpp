@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "framework/keys.h"
@@ -260,4 +262,42 @@ TEST(PointColumnDialog, AnsweringLetsTheReadingGoAndKeepsWhatIsShown) {
     EXPECT_EQ(d.texts("survey-preview"), preview);
     EXPECT_EQ(d.widget->grab().toImage(), painted);
     EXPECT_TRUE(d.widget->currentFile().points.empty());
+}
+
+TEST(PointColumnDialog, ALongColumnNameIsCutAndKeepsTheColumnWidth) {
+    const std::string name(160, 'w');
+    const std::string text =
+        "Point,Northing,Easting,Elevation," + name +
+        "\n1,2000.25,1000.5,10.5,BM\n2,2010.75,1010.25,11,CP\n3,2020,1005,12,X\n";
+    Dialog d(text);
+    d.widget->resize(480, 1300);
+    QTest::mouseClick(d.find<QPushButton>("survey-columns-toggle"), Qt::LeftButton);
+    pumpTurns();
+    auto* description = d.find<QComboBox>(QStringLiteral("Description / Code--1"));
+    ASSERT_NE(description, nullptr);
+    // The long name (the last column) is chosen from the keyboard: the drop-down shows it, cut,
+    // within the dialog's column.
+    description->setFocus();
+    QTest::keyClick(description, Qt::Key_End);
+    pumpTurns();
+    auto* chosen = d.find<QComboBox>(QStringLiteral("Description / Code-4"));
+    auto* easting = d.find<QComboBox>(QStringLiteral("Easting / X-2"));
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_NE(easting, nullptr);
+    EXPECT_EQ(chosen->currentText().toStdString(), "5 · " + name);
+    EXPECT_EQ(chosen->width(), easting->width());
+    EXPECT_LE(chosen->width(), 440);
+    auto* scroll = d.widget->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    // What it paints is cut with an ellipsis rather than running past its edge.
+    auto* cut = dynamic_cast<ElidedComboBox*>(chosen);
+    ASSERT_NE(cut, nullptr);
+    const QString shown = cut->shownText();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+    EXPECT_TRUE(chosen->currentText().startsWith(shown.chopped(1)));
+    // A short choice is shown whole.
+    auto* shortOne = dynamic_cast<ElidedComboBox*>(easting);
+    ASSERT_NE(shortOne, nullptr);
+    EXPECT_EQ(shortOne->shownText(), easting->currentText());
 }

@@ -246,6 +246,32 @@ TEST_F(SurveyReviewSheetTest, CancelAndCloseAnswerNothingAndAnRtkUnitDoesNotChan
     }
 }
 
+TEST_F(SurveyReviewSheetTest, TheChipsStartAtTheLeftInTheirOrder) {
+    // Three chips of an RTK file take less than a line: they stand from the left edge, one after
+    // the other, the way the row is read.
+    auto answer = showEasySurveyImportSheet(anchor, parseSurveyPointFile(kRtkCsv), QString(), {});
+    ASSERT_NE(sheet(), nullptr);
+    QWidget* box = waitSheet("easy-survey-chips");
+    ASSERT_NE(box, nullptr);
+    pumpTurns();
+    QList<QWidget*> chips;
+    for (QWidget* child : box->findChildren<QWidget*>(QStringLiteral("easy-survey-chip"),
+                                                      Qt::FindDirectChildrenOnly)) {
+        chips << child;
+    }
+    ASSERT_EQ(chips.size(), 4);
+    int used = 0;
+    for (QWidget* chip : chips) used += chip->width();
+    ASSERT_LT(used, box->width() - 60) << "the fixture's chips must leave room on their line";
+    EXPECT_EQ(chips[0]->x(), 0);
+    for (int i = 1; i < chips.size(); ++i) {
+        EXPECT_NEAR(chips[i]->y(), chips[0]->y(), 3);  // one line
+        EXPECT_GT(chips[i]->x(), chips[i - 1]->geometry().right());
+    }
+    tap("easy-survey-cancel");
+    waitClosed();
+}
+
 TEST_F(SurveyReviewSheetTest, TheEasyImportPlacesWhatTheSheetAnswers) {
     easy::EasyWorkspace& s = openWithPicker();
     const int entries = s.model().history.size();

@@ -117,6 +117,20 @@ TEST_F(DivisionReportTest, PageShowsSwatchesRuleAndTheShareDrawing) {
     EXPECT_EQ(corner, QColor(0x25, 0x63, 0xEB));
 }
 
+TEST_F(DivisionReportTest, ASharesFillIsAt45PercentWhateverItsColoursOwnAlpha) {
+    // A colour text may carry an alpha byte; the share is still filled at 45 % of its colour.
+    for (const char* colour : {"#DC2626", "#80DC2626", "#FFDC2626"}) {
+        shares[0].color = colour;
+        const QImage page = renderDivisionReportImage(model, shares, "মূল", 15, QDate(2026, 1, 5));
+        const auto fit = divisionDrawingFit(shares);
+        ASSERT_TRUE(fit);
+        const QColor fill = page.pixelColor(fit->toPage({20, 50}).toPoint());
+        EXPECT_NEAR(fill.red(), 255 - 0.45 * (255 - 0xDC), 3) << colour;
+        EXPECT_NEAR(fill.green(), 255 - 0.45 * (255 - 0x26), 3) << colour;
+        EXPECT_NEAR(fill.blue(), 255 - 0.45 * (255 - 0x26), 3) << colour;
+    }
+}
+
 TEST_F(DivisionReportTest, DialogPaintsThePageOnceThenSavesItAsJpeg) {
     DivisionReportDialog dialog(model, shares, "মূল", 15);
     dialog.show();
@@ -156,6 +170,28 @@ TEST_F(DivisionReportTest, DialogPaintsThePageOnceThenSavesItAsJpeg) {
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !dialog.busy(); }));
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(hints.empty());
+}
+
+TEST_F(DivisionReportTest, TheSaveButtonLooksFadedUntilThePageIsReady) {
+    QWidget host;
+    host.resize(700, 1000);
+    auto* dialog = new DivisionReportDialog(model, shares, "মূল", 15, &host);
+    dialog->setGeometry(50, 20, 600, 900);
+    host.show();
+    auto* save = dialog->findChild<QPushButton*>(QStringLiteral("division-report-save"));
+    ASSERT_NE(save, nullptr);
+    const QColor accent(0x3B, 0x82, 0xF6);
+    // Inside the button's rounded fill, left of its icon and label.
+    const auto fillOf = [save] {
+        const QImage shot = save->grab().toImage();
+        return shot.pixelColor(QPoint(6, shot.height() / 2));
+    };
+    ASSERT_FALSE(dialog->pageImage().has_value());
+    ASSERT_FALSE(save->isEnabled());
+    EXPECT_NE(fillOf(), accent) << "an inert save must not look like the primary action";
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return dialog->pageImage().has_value(); }));
+    ASSERT_TRUE(save->isEnabled());
+    EXPECT_EQ(fillOf(), accent);
 }
 
 TEST_F(DivisionReportTest, FailedSaveShowsTheHintAndAllowsAnotherTry) {

@@ -331,6 +331,26 @@ TEST(GeorefScreen, DeletingAndUndoingPairs) {
     EXPECT_TRUE(f.state->satellitePoints().empty());
 }
 
+TEST(GeorefScreen, TheMatchingUndoTakesTheSatellitePointAndLeavesTheFitForThePreview) {
+    ScreenFixture f(kPixels);
+    f.placeAllOnTheMap();
+    ASSERT_EQ(f.state->step(), GeorefMode::match);
+    const auto fitted = f.state->currentFit();
+    ASSERT_TRUE(fitted.has_value());
+    // While matching, the undo only takes the last satellite point back; the fit is made again
+    // when the preview opens, not here.
+    f.state->undoSatellitePoint();
+    EXPECT_EQ(f.state->satellitePoints().size(), 2u);
+    EXPECT_EQ(f.state->imagePoints().size(), 3u);
+    ASSERT_TRUE(f.state->currentFit().has_value());
+    EXPECT_EQ(f.state->currentFit()->meanLon, fitted->meanLon);
+    EXPECT_EQ(f.state->currentFit()->meanLat, fitted->meanLat);
+    // Placing the point again elsewhere refits at once.
+    f.description().onTap({23.7994, 90.4045});
+    ASSERT_TRUE(f.state->currentFit().has_value());
+    EXPECT_NE(f.state->currentFit()->meanLon, fitted->meanLon);
+}
+
 TEST(GeorefScreen, PlaceAtTheCentreAndTheRefineUndo) {
     ScreenFixture f(kPixels);
     f.state->switchGeorefTab(1);
