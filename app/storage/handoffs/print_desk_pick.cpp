@@ -133,7 +133,6 @@ PrintDeskPickSheet::PrintDeskPickSheet(std::vector<PrintDeskPickItem> items,
     chipStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipStrip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* chipHost = new QWidget(chipStrip);
-    chipHost->setAutoFillBackground(false);
     auto* chips = new QHBoxLayout(chipHost);
     chips->setContentsMargins(0, 0, 0, 0);
     QPushButton* all =
@@ -152,6 +151,10 @@ PrintDeskPickSheet::PrintDeskPickSheet(std::vector<PrintDeskPickItem> items,
     chips->addWidget(none);
     chips->addStretch(1);
     chipStrip->setWidget(chipHost);
+    // The sheet's own colour shows behind the choices, not the window's grey: the scroll area
+    // would paint its viewport and (from setWidget on) the row itself.
+    chipStrip->viewport()->setAutoFillBackground(false);
+    chipHost->setAutoFillBackground(false);
     chipStrip->setFixedHeight(chipHost->sizeHint().height() + 14);
     layout->addWidget(chipStrip);
 

@@ -309,7 +309,9 @@ void PdPresetStore::deleteUserPreset(std::string_view kind, std::string_view id)
 
 PdJson PdPresetStore::saveUserProfile(const PdJson& record) {
     const std::optional<PdJson> active = activeProfile();
-    const std::string id = active ? jsonText(*active, "id") : std::string(kPrimaryProfileId);
+    std::string id = active ? jsonText(*active, "id") : std::string();
+    // An entry without an id cannot be chosen again: the profile goes under the primary id.
+    if (id.empty()) id = kPrimaryProfileId;
     PdJson preset = PdJson::object();
     preset["id"] = id;
     for (const auto& [headerKey, field] : kProfileFields) {

@@ -164,17 +164,17 @@ PdDesignRequestSheet::PdDesignRequestSheet(const PdDocument& page, std::function
     chat.icon = QStringLiteral("chat");
     chat.primary = true;
     chat.key = QStringLiteral("pd-design-chat");
-    chat.action = [this] { send(true); };
+    chat.action = [this] { sendDesignRequest(true); };
     column->addWidget(new PdActionButton(std::move(chat)));
     PdActionButtonSpec sms;
     sms.label = QStringLiteral("SMS দিয়ে পাঠান");
     sms.icon = QStringLiteral("sms");
     sms.key = QStringLiteral("pd-design-sms");
-    sms.action = [this] { send(false); };
+    sms.action = [this] { sendDesignRequest(false); };
     column->addWidget(new PdActionButton(std::move(sms)));
 }
 
-void PdDesignRequestSheet::send(bool byChat) {
+void PdDesignRequestSheet::sendDesignRequest(bool byChat) {
     // Without a configured number there is nobody to open a chat or an SMS with.
     if (number_.empty()) {
         failed();

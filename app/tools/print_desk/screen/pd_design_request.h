@@ -50,7 +50,7 @@ class PdDesignRequestSheet : public QWidget {
     const std::string& message() const { return message_; }
     const std::string& note() const { return note_; }
     // By chat (falling back to SMS) or by SMS only.
-    void send(bool byChat);
+    void sendDesignRequest(bool byChat);
 
   private:
     void finishWith(bool opened);

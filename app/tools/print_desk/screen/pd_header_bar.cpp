@@ -290,6 +290,9 @@ PdBlankPadDialog::PdBlankPadDialog(PdController& controller, std::function<void(
     bodyColumn_->setContentsMargins(0, 0, 4, 0);
     bodyColumn_->setSpacing(10);
     scroll->setWidget(body_);
+    // The dialog is white throughout; the scroll area would fill its body with the window's grey.
+    scroll->viewport()->setAutoFillBackground(false);
+    body_->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     auto* rule = new QFrame(this);

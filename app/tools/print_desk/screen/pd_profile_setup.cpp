@@ -224,7 +224,7 @@ PdDocument PdProfileSetupModel::preview() const {
 
 // ---- the page -------------------------------------------------------------------------------
 
-PdProfileSetupPage::PdProfileSetupPage(PdController& controller, std::function<void()> onClose,
+PdProfileSetup::PdProfileSetup(PdController& controller, std::function<void()> onClose,
                                        QWidget* parent)
     : QWidget(parent),
       model_(controller),
@@ -241,20 +241,20 @@ PdProfileSetupPage::PdProfileSetupPage(PdController& controller, std::function<v
     rebuild();
 }
 
-PdProfileSetupPage::~PdProfileSetupPage() {
+PdProfileSetup::~PdProfileSetup() {
     // The preview paints from the image cache: the steps go before it does.
     delete content_;
     content_ = nullptr;
     images_->dispose();
 }
 
-void PdProfileSetupPage::finish() {
+void PdProfileSetup::finish() {
     if (closed_) return;
     closed_ = true;
     if (onClose_) onClose_();
 }
 
-void PdProfileSetupPage::rebuild() {
+void PdProfileSetup::rebuild() {
     if (content_) {
         content_->hide();
         content_->deleteLater();
@@ -359,7 +359,7 @@ void PdProfileSetupPage::rebuild() {
     }
 }
 
-void PdProfileSetupPage::buildWelcome(QVBoxLayout& column) {
+void PdProfileSetup::buildWelcome(QVBoxLayout& column) {
     column.addWidget(textLabel(QStringLiteral("আপনার প্যাড একবার সাজিয়ে নিন"), 20, true));
     column.addWidget(textLabel(
         QStringLiteral(
@@ -384,7 +384,7 @@ void PdProfileSetupPage::buildWelcome(QVBoxLayout& column) {
          false, QStringLiteral("pd-profile-sample"), "auto_awesome"}));
 }
 
-void PdProfileSetupPage::buildPerson(QVBoxLayout& column) {
+void PdProfileSetup::buildPerson(QVBoxLayout& column) {
     column.addWidget(
         hintBox(QStringLiteral("* চিহ্নিত ঘর আবশ্যক। প্যাডের হেডারে ঠিক এভাবেই ছাপা হবে।")));
     struct Field {
@@ -419,7 +419,7 @@ void PdProfileSetupPage::buildPerson(QVBoxLayout& column) {
     }
 }
 
-void PdProfileSetupPage::buildCompany(QVBoxLayout& column) {
+void PdProfileSetup::buildCompany(QVBoxLayout& column) {
     column.addWidget(hintBox(QStringLiteral(
         "প্রতিষ্ঠান না থাকলে খালি রাখুন — প্যাডে ফাঁকা ঘর থাকবে না। লোগো ও স্বাক্ষর ঐচ্ছিক।")));
     PdTextFieldOptions options;
@@ -459,7 +459,7 @@ void PdProfileSetupPage::buildCompany(QVBoxLayout& column) {
         spec.compact = true;
         spec.key =
             QStringLiteral("pd-profile-") + QString::fromUtf8(c.key) + QStringLiteral("-pick");
-        QPointer<PdProfileSetupPage> self(this);
+        QPointer<PdProfileSetup> self(this);
         const std::string headerKey = c.headerKey;
         const std::string message = c.message;
         spec.action = [self, &controller, headerKey, message] {
@@ -474,7 +474,7 @@ void PdProfileSetupPage::buildCompany(QVBoxLayout& column) {
     }
 }
 
-void PdProfileSetupPage::buildDesign(QVBoxLayout& column) {
+void PdProfileSetup::buildDesign(QVBoxLayout& column) {
     column.addWidget(
         hintBox(QStringLiteral("যেকোনো টুল থেকে প্রিন্ট করলে এই ডিজাইনের প্যাডে বসবে। পরে \"পেজ সেটআপ "
                                "→ টেমপ্লেট বদলান\" থেকে আরো ডিজাইন পাবেন।")));
@@ -522,7 +522,7 @@ void PdProfileSetupPage::buildDesign(QVBoxLayout& column) {
     }
 }
 
-void PdProfileSetupPage::buildCheck(QVBoxLayout& column) {
+void PdProfileSetup::buildCheck(QVBoxLayout& column) {
     column.addWidget(textLabel(QStringLiteral("আপনার প্যাড এমন দেখাবে"), 17, true));
     // A new preview each time the step is drawn, at most 360 wide and centred.
     auto* holder = new QWidget();
@@ -546,8 +546,8 @@ framework::Future<void> openProfileSetup(QWidget* context, PdController& control
     framework::Navigator* nav = framework::Navigator::maybeOf(context, true);
     if (!nav) return framework::readyFuture();
     auto route = std::make_shared<framework::PageRoute>([&controller](QWidget* parent) -> QWidget* {
-        auto* page = new PdProfileSetupPage(controller, {}, parent);
-        QPointer<PdProfileSetupPage> guard(page);
+        auto* page = new PdProfileSetup(controller, {}, parent);
+        QPointer<PdProfileSetup> guard(page);
         page->setOnClose([guard] {
             // After the turn: the button that asked is inside the page.
             QTimer::singleShot(0, [guard] {

@@ -79,11 +79,11 @@ class PdProfileSetupModel {
 };
 
 // The set-up page.
-class PdProfileSetupPage : public QWidget {
+class PdProfileSetup : public QWidget {
   public:
-    PdProfileSetupPage(PdController& controller, std::function<void()> onClose,
+    PdProfileSetup(PdController& controller, std::function<void()> onClose,
                        QWidget* parent = nullptr);
-    ~PdProfileSetupPage() override;
+    ~PdProfileSetup() override;
     PdProfileSetupModel& model() { return model_; }
     void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
     bool isClosed() const { return closed_; }

@@ -1,7 +1,9 @@
 #include "storage/handoffs/print_desk_pick.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest/QTest>
 
 #include "handoff_test_support.h"
@@ -129,6 +131,39 @@ TEST_F(PrintDeskPickTest, OnlyPlotsChipNeedsBothKindsAndCountsCircles) {
     EXPECT_EQ(find(QStringLiteral("print-desk-pick-plots")), nullptr);
     click(QStringLiteral("print-desk-pick-cancel"));
     ASSERT_TRUE(pumpUntil([&] { return onlyPlots.isCompleted(); }));
+}
+
+// The sheet is one colour behind its quick choices and its list: no band of the window's own
+// grey shows through the row of choices.
+TEST_F(PrintDeskPickTest, TheSheetColourShowsBehindTheQuickChoicesAndTheList) {
+    auto answer = open({item("line", true), item("plot"), item("circle", false, true)});
+    auto* sheet = find(QStringLiteral("print-desk-pick-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    const QImage painted = sheet->grab().toImage();
+    const double ratio = painted.devicePixelRatio();
+    const auto colourAt = [&](QWidget* w, QPoint p) {
+        const QPoint at = w->mapTo(sheet, p) * ratio;
+        return QColor(painted.pixel(at)).name();
+    };
+    const QString sheetColour = PrintDeskPickPalette().sheet.name();
+    EXPECT_EQ(colourAt(sheet, QPoint(4, 4)), sheetColour);
+    // Right of the last quick choice, inside the row that holds them.
+    auto* none = find(QStringLiteral("print-desk-pick-none"));
+    ASSERT_NE(none, nullptr);
+    QWidget* strip = none->parentWidget();
+    while (strip && !qobject_cast<QScrollArea*>(strip)) strip = strip->parentWidget();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(colourAt(none, QPoint(none->width() + 12, none->height() / 2)), sheetColour);
+    EXPECT_EQ(colourAt(strip, QPoint(strip->width() - 3, 2)), sheetColour);
+    // Between two item rows of the list.
+    auto* first = find(QStringLiteral("print-desk-pick-entry-line"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(colourAt(first, QPoint(first->width() / 2, first->height() + 3)), sheetColour);
+    // An item row's own ground.
+    EXPECT_EQ(colourAt(first, QPoint(first->width() - 12, first->height() / 2)),
+              PrintDeskPickPalette().entry.name());
+    click(QStringLiteral("print-desk-pick-cancel"));
+    ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(DesignRequestTest, SendingFallsBackFromChatToSmsToTheClipboard) {
         closes = 0;
         opens = [&c](const std::string& link) { return isChat(link) ? c.chatOpens : c.smsOpens; };
         PdDesignRequestSheet* s = sheet(page);
-        s->send(c.byChat);
+        s->sendDesignRequest(c.byChat);
         EXPECT_EQ(closes, 0) << c.name;  // nothing happens before the launcher answers
         answerAll();
         std::vector<bool> kinds;
@@ -150,7 +150,7 @@ TEST_F(DesignRequestTest, WithoutAConfiguredNumberNoLinkIsTried) {
     pdDesignRequestSettings().serviceContactNumber.clear();
     opens = [](const std::string&) { return true; };
     PdDesignRequestSheet* s = sheet(PdDocument::create());
-    s->send(true);
+    s->sendDesignRequest(true);
     answerAll();
     EXPECT_TRUE(tried.empty());
     EXPECT_EQ(closes, 0);

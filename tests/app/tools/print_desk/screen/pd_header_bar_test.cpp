@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
@@ -210,6 +211,30 @@ TEST_F(PdHeaderBarTest, DialogStartsFromTheStoredStyleAndCloseChangesNothing) {
     QTest::mouseClick(onTop<QPushButton>(QStringLiteral("pd-blank-pad-close")), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
     EXPECT_EQ(control->document.toStateJson(), before);
+}
+
+// The dialog is white throughout: its scrolling body does not show the window's grey between
+// and beside its controls.
+TEST_F(PdHeaderBarTest, TheDialogBodyIsWhite) {
+    showBar(false, 1000);
+    ASSERT_NE(openDialog(), nullptr);
+    auto* chip = onTop<QWidget>(QStringLiteral("pd-blank-variant-minimal"));
+    auto* name = onTop<QWidget>(QStringLiteral("pd-blank-field-profileName"));
+    auto* title = onTop<QWidget>(QStringLiteral("pd-blank-pad-close"));
+    ASSERT_TRUE(chip && name && title);
+    QWidget* field = name->parentWidget();
+    pumpTurns();
+    const QImage painted = window->grab().toImage();
+    const auto colourAt = [&](QWidget* w, QPoint p) {
+        return QColor(painted.pixel(w->mapTo(window.get(), p) * painted.devicePixelRatio()))
+            .name();
+    };
+    const QString white = QColor(Qt::white).name();
+    // Beside the close button, in the dialog's own frame.
+    EXPECT_EQ(colourAt(title, QPoint(-8, title->height() / 2)), white);
+    // Under the variant chips and between two profile fields, inside the scrolling body.
+    EXPECT_EQ(colourAt(chip, QPoint(chip->width() / 2, chip->height() + 4)), white);
+    EXPECT_EQ(colourAt(field, QPoint(field->width() / 2, field->height() + 4)), white);
 }
 
 TEST_F(PdHeaderBarTest, CreatingThePadClosesTheDialogAndGoingBackRestores) {

@@ -146,6 +146,27 @@ TEST_F(PdProfileSetupTest, AnActiveProfileIsOverwrittenInPlace) {
               std::optional<std::string>("ক্লাসিক প্যাড বসানো হয়েছে"));
 }
 
+// A profile entry left without an id (an older or hand-edited presets file) must not give the
+// saved profile an empty id: that entry could not be chosen or told apart from others.
+TEST_F(PdProfileSetupTest, AnActiveProfileWithoutAnIdIsNotOverwritten) {
+    PdPresetStore& store = controller->presets;
+    for (const PdJson& idless : {PdJson{{"name", "পুরনো"}}, PdJson{{"id", ""}, {"name", "পুরনো"}}}) {
+        store.user["profile"] = PdJson::array({idless});
+        store.defaults = PdJson::object();
+        PdProfileSetupModel model(*controller);
+        fill(model);
+        model.templateId = "v2";
+        ASSERT_TRUE(model.save());
+        const PdJson& list = store.user["profile"];
+        ASSERT_EQ(list.size(), 2u) << idless.dump();
+        EXPECT_EQ(jsonText(list[0], "name"), "পুরনো");
+        EXPECT_EQ(jsonText(list[1], "id"), "user-profile-primary");
+        EXPECT_EQ(jsonText(list[1], "name"), "রহিম উদ্দিন");
+        EXPECT_EQ(store.defaultId("profile"), "user-profile-primary");
+        EXPECT_EQ(controller->document.headerText("profilePresetId"), "user-profile-primary");
+    }
+}
+
 TEST_F(PdProfileSetupTest, SavingWithoutTheRequiredFieldsReturnsToStepOne) {
     PdProfileSetupModel model(*controller);
     model.form["name"] = "রহিম";

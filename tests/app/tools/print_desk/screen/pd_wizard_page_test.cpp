@@ -23,7 +23,7 @@ class PdWizardPageTest : public PdSetupFixture {
   protected:
     void SetUp() override {
         PdSetupFixture::SetUp();
-        page = place(new PdProfileSetupPage(*controller, [this] { ++closes; }),
+        page = place(new PdProfileSetup(*controller, [this] { ++closes; }),
                      QRect(0, 0, width, height));
         pumpTurns();
     }
@@ -55,7 +55,7 @@ class PdWizardPageTest : public PdSetupFixture {
         pumpTurns();
     }
 
-    PdProfileSetupPage* page = nullptr;
+    PdProfileSetup* page = nullptr;
     int closes = 0;
 };
 
