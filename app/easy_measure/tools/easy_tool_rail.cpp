@@ -727,34 +727,12 @@ class RailEdgeHint : public QWidget {
     QColor arrow_{0x47, 0x55, 0x69};
 };
 
-class RailThumb : public QWidget {
-  public:
-    using QWidget::QWidget;
-    void setColour(const QColor& colour) {
-        colour_ = colour;
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour_);
-        p.drawRoundedRect(QRectF(rect()), 2, 2);
-    }
-
-  private:
-    QColor colour_{0x94, 0xA3, 0xB8, 200};
-};
-
 }  // namespace
 
 EasyToolRailScroll::EasyToolRailScroll(QWidget* column, QWidget* parent) : QScrollArea(parent) {
     framework::setKey(this, QStringLiteral("easy-tool-rail-scroll"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The place shows in a thin thumb of our own over the column, which keeps its full width.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     setStyleSheet(QStringLiteral("background: transparent;"));
@@ -767,10 +745,6 @@ EasyToolRailScroll::EasyToolRailScroll(QWidget* column, QWidget* parent) : QScro
     bottomHint_->setCursor(Qt::PointingHandCursor);
     bottomHint_->installEventFilter(this);
     bottomHint_->hide();
-    thumb_ = new RailThumb(this);
-    framework::setKey(thumb_, QStringLiteral("easy-tool-rail-thumb"));
-    thumb_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    thumb_->hide();
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scheduleHints(); });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scheduleHints(); });
@@ -805,7 +779,6 @@ void EasyToolRailScroll::scrollDown() {
 
 void EasyToolRailScroll::setHintColours(const QColor& fade, const QColor& arrow) {
     static_cast<RailEdgeHint*>(bottomHint_)->setColours(fade, arrow);
-    static_cast<RailThumb*>(thumb_)->setColour(arrow);
 }
 
 void EasyToolRailScroll::resizeEvent(QResizeEvent* event) {
@@ -827,7 +800,7 @@ bool EasyToolRailScroll::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EasyToolRailScroll::scheduleHints() {
-    // The thumb follows at once; the hints change between events, never inside a scroll.
+    // The strip's place follows at once; its look changes between events, never inside a scroll.
     placeHints();
     if (hintsPending_) return;
     hintsPending_ = true;
@@ -863,16 +836,6 @@ void EasyToolRailScroll::applyHints() {
 void EasyToolRailScroll::placeHints() {
     bottomHint_->setGeometry(0, height() - bottomHint_->height(), width(), bottomHint_->height());
     bottomHint_->raise();
-    QScrollBar* bar = verticalScrollBar();
-    const int range = bar->maximum() - bar->minimum();
-    thumb_->setVisible(range > 0);
-    if (range <= 0) return;
-    const int view = viewport()->height();
-    const int total = view + range;
-    const int h = std::max(16, view * view / std::max(1, total));
-    const int y = (view - h) * (bar->value() - bar->minimum()) / range;
-    thumb_->setGeometry(width() - 3, y, 3, h);
-    thumb_->raise();
 }
 
 // ---- the tool side ----

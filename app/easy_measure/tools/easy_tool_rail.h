@@ -111,15 +111,13 @@ void rotateSurveyPoints(EasyWorkspaceModel& model, double degrees);
 // edge (key "easy-tool-rail-more"), shown while the column does not fit: until its end is in
 // view a down arrow over the label "নিচে আরও টুল", whose tap scrolls by 70 % of the visible
 // height, at most to the end, in 260 ms; at the end an up arrow without text that takes no taps
-// (they reach the tools beneath). A thin thumb (3 wide, corners 2) shows the place while the
-// column scrolls. The strip follows the scroll after the event that moved it.
+// (they reach the tools beneath). The strip follows the scroll after the event that moved it.
 class EasyToolRailScroll : public QScrollArea {
   public:
     explicit EasyToolRailScroll(QWidget* column, QWidget* parent = nullptr);
     bool canScrollDown() const;
     bool canScrollUp() const;
     QWidget* strip() const { return bottomHint_; }
-    QWidget* thumb() const { return thumb_; }
     // The scroll of a tap on the bottom hint; nothing at the end.
     void scrollDown();
     // The fade colour (the rail's own ground) and the arrow colour of the hints.
@@ -135,7 +133,6 @@ class EasyToolRailScroll : public QScrollArea {
     void applyHints();
     void placeHints();
     QWidget* bottomHint_ = nullptr;
-    QWidget* thumb_ = nullptr;
     bool scrolls_ = false;
     bool down_ = false;
     bool hintsPending_ = false;

@@ -78,6 +78,20 @@ TEST_F(EasyToolSideTest, RailButtonsSwitchToolModes) {
     EXPECT_TRUE(key("easy-bottom-tools")->isVisible());
 }
 
+// The rail's first button ("ম্যাপ নিন", filled blue of its own) as the scroll area paints it
+// scrolled to the top: its fill at the right edge equals its fill left of that edge, above the
+// label and right of the sign.
+bool firstButtonFillIsPlain(EasyToolRailScroll* scroll) {
+    scroll->verticalScrollBar()->setValue(0);
+    pumpTurns();
+    const QImage seen = scroll->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int y = 10;
+    const QRgb inside = seen.pixel(seen.width() - 8, y);
+    bool plain = true;
+    for (int x = seen.width() - 4; x < seen.width() - 1; ++x) plain &= seen.pixel(x, y) == inside;
+    return plain && qBlue(inside) > qRed(inside);
+}
+
 TEST_F(EasyToolSideTest, RailFoldsAwayAndScrollsOnALowWindow) {
     resizeTo(900, 420);
     openMapScreen();
@@ -95,7 +109,9 @@ TEST_F(EasyToolSideTest, RailFoldsAwayAndScrollsOnALowWindow) {
     QWidget* strip = key("easy-tool-rail-more");
     ASSERT_TRUE(pumpUntil([&] { return strip->isVisible(); }));
     EXPECT_EQ(strip->toolTip(), QStringLiteral("নিচে আরও টুল"));
-    EXPECT_TRUE(key("easy-tool-rail-thumb")->isVisible());
+    // Nothing is laid over the buttons' right edge: the first button's fill reads the same
+    // there as beside its sign.
+    EXPECT_TRUE(firstButtonFillIsPlain(scroll));
     // The strip at the lower edge reads "নিচে আরও টুল" under its down arrow: dark ink over most
     // of its width, not an arrow alone.
     auto inkWidth = [&] {
@@ -176,7 +192,7 @@ TEST_F(EasyToolSideTest, ARailThatFitsShowsNoThumbAndNoHints) {
     ASSERT_TRUE(key("easy-tool-rail")->isVisible());
     EXPECT_FALSE(scroll->canScrollDown());
     EXPECT_FALSE(key("easy-tool-rail-more")->isVisible());
-    EXPECT_FALSE(key("easy-tool-rail-thumb")->isVisible());
+    EXPECT_TRUE(firstButtonFillIsPlain(scroll));
 }
 
 TEST_F(EasyToolSideTest, FinishButtonGlowsWithThreePointsInTheDrawTool) {
