@@ -274,6 +274,32 @@ TEST_F(EasyToolSideTest, APressOnTheCanvasFoldsTheViewTools) {
     EXPECT_FALSE(key("easy-view-turn-right")->isVisible());
 }
 
+// Without project tabs the first free line under the header and the toolbar row is 104 below
+// the top: the calibration hint, the history panel and the side mark box all start on it.
+TEST_F(EasyToolSideTest, PanelsBelowTheHeaderStartOnTheFirstFreeLine) {
+    openMapScreen();
+    loadMap();
+    EXPECT_EQ(timers.fire(std::chrono::milliseconds(220)), 1);
+    pumpTurns();
+    QWidget* chip = key("easy-calibration-hint");
+    ASSERT_TRUE(chip && chip->isVisible());
+    EXPECT_EQ(chip->geometry().top(), 104);
+    EXPECT_EQ(chip->geometry().left(), 60);
+    // The header with its toolbar row ends above that line.
+    EXPECT_LE(key("easy-header")->geometry().bottom() + 1, 104);
+    tapOnScreen("easy-toolbar-history");
+    pumpTurns();
+    QWidget* history = key("easy-history-sheet");
+    ASSERT_TRUE(history && history->isVisible());
+    EXPECT_EQ(history->geometry().topLeft(), QPoint(14, 104));
+    tapOnScreen("easy-toolbar-history");
+    state->selectTool(toolmode::kDraw);
+    pumpTurns();
+    QWidget* sideMarks = key("easy-side-annotation");
+    ASSERT_TRUE(sideMarks && sideMarks->isVisible());
+    EXPECT_EQ(sideMarks->geometry().topLeft(), QPoint(8, 104));
+}
+
 TEST_F(EasyToolSideTest, CalibrationByTwoPointsAndADistance) {
     openMapScreen();
     loadMap();
