@@ -298,10 +298,9 @@ void EasyManualSplitBar::place() {
     // bottom edge, at most 420 wide and centred in its span.
     const int span = std::max(0, screen->width() - 2 * kPadSideMargin);
     const int padWidth = std::min(kPadMaxWidth, span);
-    const int padHeight = padBox_->hasHeightForWidth()
-                              ? std::max(padBox_->sizeHint().height(),
-                                         padBox_->heightForWidth(padWidth))
-                              : padBox_->sizeHint().height();
+    const int padHeight = padBox_->hasHeightForWidth() ? std::max(padBox_->sizeHint().height(),
+                                                                  padBox_->heightForWidth(padWidth))
+                                                       : padBox_->sizeHint().height();
     padBox_->setGeometry(kPadSideMargin + (span - padWidth) / 2,
                          screen->height() - kPadBottomMargin - padHeight, padWidth, padHeight);
 }

@@ -1,6 +1,8 @@
 #include "easy_measure/workspace/easy_map_manager.h"
 
 #include <QColor>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QImage>
@@ -9,8 +11,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QFontInfo>
-#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
