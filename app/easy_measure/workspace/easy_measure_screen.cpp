@@ -53,7 +53,7 @@
 #include "services/client/service_client.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/common/grouped_number_text.h"
+#include "shell/common/number_text.h"
 #include "shell/home_panels/project_tabs.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -80,9 +80,9 @@ ToolHeaderBarStyle easyHeaderStyle(bool dark) {
     return dark ? ToolHeaderBarStyle::onDark() : ToolHeaderBarStyle::standard();
 }
 
-// Three decimals with the whole part grouped by three, so that a large area reads at a glance.
+// The fixed-point text with three decimals in Bengali digits; the decimal point stays ".".
 QString threeDecimals(double value) {
-    return QString::fromStdString(formatGroupedBengali(3, value));
+    return formatBengaliDigits(QString::fromStdString(toStringAsFixed(value, 3)));
 }
 
 // The white map sign on the blue-to-indigo rounded square that leads the header.
