@@ -54,9 +54,9 @@ class LeavingWorkProgramTest : public ProgramTest {
     }
 };
 
-// A whole part grouped by three with "," and three decimals, in Bengali digits.
-bool groupedArea(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^[০-৯]{1,3}(,[০-৯]{3})*\\.[০-৯]{3} শতক$"));
+// The fixed-point text of an area: its whole part and three decimals, in Bengali digits.
+bool fixedPointArea(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^[০-৯]+\\.[০-৯]{3} শতক$"));
     return form.match(text).hasMatch();
 }
 
@@ -72,15 +72,15 @@ TEST_F(LeavingWorkProgramTest, TheSatelliteMeasureAsksBeforeItsDrawingIsLostAndF
     const QString count = QStringLiteral("easy-stats-chip-count");
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-draw")));
     const QPoint middle = canvas->rect().center();
-    // A plot at the start view's scale covers millions of শতক: its total shows grouped.
+    // A plot at the start view's scale covers millions of শতক: its total shows every digit.
     for (QPoint corner : {QPoint(-250, -150), QPoint(-100, -150), QPoint(-100, 0), QPoint(-250, 0),
                           QPoint(-250, -150)}) {
         ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, middle + corner));
     }
     pumpTurns(10);
     const QString drawn = labelText(total);
-    EXPECT_TRUE(groupedArea(drawn)) << drawn.toStdString();
-    EXPECT_TRUE(drawn.contains(QLatin1Char(','))) << drawn.toStdString();
+    EXPECT_TRUE(fixedPointArea(drawn)) << drawn.toStdString();
+    EXPECT_GE(drawn.indexOf(QLatin1Char('.')), 4) << drawn.toStdString();
 
     // The tab's close button asks before the outline goes; "থাকুন" keeps it as it was.
     ASSERT_NE(tabClose(), nullptr);

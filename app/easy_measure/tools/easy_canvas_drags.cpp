@@ -114,16 +114,20 @@ void openLengthChange(QWidget* context, const std::shared_ptr<EasyWorkspaceModel
                       const EasySideLabelHit& hit) {
     if (!model) return;
     const EasyDrawing& d = model->drawing();
+    // The side is changed only while both of its ends are still there.
+    auto open = [&](const DragTarget& from, const DragTarget& to, const QString& title) {
+        if (!model->resolvePoint(from) || !model->resolvePoint(to)) return;
+        openLengthPanel(context, model, from, to, title);
+    };
     if (hit.kind == "plot" && inRange(d.plots, hit.item)) {
         const auto count =
             static_cast<int>(d.plots[static_cast<std::size_t>(hit.item)].points.size());
         if (count < 2) return;
-        openLengthPanel(context, model, {"plot", hit.item, hit.segment},
-                        {"plot", hit.item, (hit.segment + 1) % count},
-                        QStringLiteral("বাহুর মাপ পরিবর্তন"));
+        open({"plot", hit.item, hit.segment}, {"plot", hit.item, (hit.segment + 1) % count},
+             QStringLiteral("বাহুর মাপ পরিবর্তন"));
     } else if (hit.kind == "line" && inRange(d.savedLines, hit.item)) {
-        openLengthPanel(context, model, {"line", hit.item, hit.segment},
-                        {"line", hit.item, hit.segment + 1}, QStringLiteral("লাইনের মাপ পরিবর্তন"));
+        open({"line", hit.item, hit.segment}, {"line", hit.item, hit.segment + 1},
+             QStringLiteral("লাইনের মাপ পরিবর্তন"));
     } else if (hit.kind == "dimension") {
         model->showHint(QStringLiteral("Dimension-এর মাপ পরিবর্তন: প্লটের বাহু চেপে ধরুন"));
     }

@@ -326,7 +326,7 @@ void syncEasyGeoLayers(EasyWorkspace& workspace) {
     }
 }
 
-void placeEasyGeoLayers(EasyWorkspace& workspace, const QRect& area, int top) {
+void placeEasyGeoLayers(EasyWorkspace& workspace, const QRect& area, int firstFree) {
     QWidget* root = workspace.screen();
     if (!root) return;
     if (auto* underlay = framework::findByKey<QWidget>(root, kUnderlayKey)) {
@@ -335,7 +335,6 @@ void placeEasyGeoLayers(EasyWorkspace& workspace, const QRect& area, int top) {
     if (auto* controls = framework::findByKey<QWidget>(root, kControlsKey)) {
         const QSize size = controls->sizeHint();
         // The buttons stand 6 from the left, 8 below the first free line under the header.
-        const int firstFree = std::max(0, top - 96) + 104;
         // The side-label style box on that line pushes them 72 further down, and further still
         // while the box stands taller than its one row (its size row open), so that its chips
         // never lie over the buttons.
@@ -353,7 +352,7 @@ void placeEasyGeoLayers(EasyWorkspace& workspace, const QRect& area, int top) {
     }
     if (auto* bar = framework::findByKey<QWidget>(root, kProjectBarKey)) {
         const QSize size = bar->sizeHint();
-        bar->setGeometry(std::max(0, (area.width() - size.width()) / 2), top + 8, size.width(),
+        bar->setGeometry(std::max(0, (area.width() - size.width()) / 2), firstFree, size.width(),
                          size.height());
     }
 }

@@ -98,6 +98,7 @@ QWidget* buildProjectBar(EasyWorkspace& workspace, QWidget* parent);
 // `sync` brings their visibility in step with the state, `place` lays them out.
 void installEasyGeoLayers(EasyWorkspace& workspace, QWidget* root, QWidget* canvas);
 void syncEasyGeoLayers(EasyWorkspace& workspace);
-void placeEasyGeoLayers(EasyWorkspace& workspace, const QRect& area, int top);
+// `firstFree` is the first line free of the header and its toolbar row.
+void placeEasyGeoLayers(EasyWorkspace& workspace, const QRect& area, int firstFree);
 
 }  // namespace quillmark::easy

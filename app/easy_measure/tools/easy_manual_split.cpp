@@ -165,6 +165,14 @@ void openProportionalDivisionFor(EasyWorkspace& workspace, int plotIndex) {
         .catchError([](std::exception_ptr) {});
 }
 
+namespace {
+
+constexpr int kPadSideMargin = 64;
+constexpr int kPadBottomMargin = 14;
+constexpr int kPadMaxWidth = 420;
+
+}  // namespace
+
 EasyManualSplitBar::EasyManualSplitBar(EasyWorkspace& workspace, QWidget* screen,
                                        FineCutState& fineCut)
     : QWidget(screen), workspace_(workspace), fineCut_(fineCut) {
@@ -222,18 +230,19 @@ EasyManualSplitBar::EasyManualSplitBar(EasyWorkspace& workspace, QWidget* screen
     row->addWidget(new CompactDialogButton(std::move(close), rowBox));
     column->addWidget(rowBox, 0, Qt::AlignHCenter);
 
-    padBox_ = new QWidget(this);
+    // The fine pad stands on its own over the bottom edge, where the thumb that steps the line
+    // does not cover the plot being cut.
+    padBox_ = new QWidget(screen);
     framework::setKey(padBox_, QStringLiteral("easy-cut-fine"));
     padBox_->setAttribute(Qt::WA_StyledBackground);
     padBox_->setStyleSheet(QStringLiteral(
         "#easy-cut-fine{background: rgba(255,255,255,245); border: 1px solid #CBD5E1; "
         "border-radius: 12px;}"));
-    padBox_->setMaximumWidth(420);
     auto* padColumn = new QVBoxLayout(padBox_);
     padColumn->setContentsMargins(0, 0, 0, 0);
     pad_ = new georef::MapNudgePad(padConfig(), padBox_);
     padColumn->addWidget(pad_);
-    column->addWidget(padBox_, 0, Qt::AlignHCenter);
+    padBox_->hide();
 
     screen->installEventFilter(this);
     listener_ = workspace.model().listen([this] { refresh(); });
@@ -262,7 +271,10 @@ void EasyManualSplitBar::refresh() {
     syncFineCut(fineCut_, m);
     const bool shown = m.toolMode == toolmode::kManualPartition;
     setVisible(shown);
-    if (!shown) return;
+    if (!shown) {
+        padBox_->hide();
+        return;
+    }
     const ManualSplitRowTexts texts = manualSplitRowTexts(m);
     headline_->setText(texts.headline);
     guide_->setText(texts.guide);
@@ -272,6 +284,7 @@ void EasyManualSplitBar::refresh() {
     if (cut) pad_->setConfig(padConfig());
     place();
     raise();
+    if (cut) padBox_->raise();
 }
 
 void EasyManualSplitBar::place() {
@@ -281,6 +294,15 @@ void EasyManualSplitBar::place() {
     const int height = std::max(sizeHint().height(), heightForWidth(width));
     // Below the header band, where the other tools' mode bars float.
     setGeometry((screen->width() - width) / 2, 110, std::max(0, width), height);
+    // The pad: 64 clear of each side (the bottom column, the finish button), 14 above the
+    // bottom edge, at most 420 wide and centred in its span.
+    const int span = std::max(0, screen->width() - 2 * kPadSideMargin);
+    const int padWidth = std::min(kPadMaxWidth, span);
+    const int padHeight = padBox_->hasHeightForWidth() ? std::max(padBox_->sizeHint().height(),
+                                                                  padBox_->heightForWidth(padWidth))
+                                                       : padBox_->sizeHint().height();
+    padBox_->setGeometry(kPadSideMargin + (span - padWidth) / 2,
+                         screen->height() - kPadBottomMargin - padHeight, padWidth, padHeight);
 }
 
 bool EasyManualSplitBar::eventFilter(QObject* watched, QEvent* event) {

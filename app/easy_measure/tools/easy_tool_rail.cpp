@@ -128,6 +128,12 @@ class RailButton : public QWidget {
         look_->start();
     }
     bool active() const { return active_; }
+    // The display-style sign: the letters "Aa" with a slanted stroke and a small gear beside
+    // them, in place of the sign alone.
+    void setStyleSign() {
+        styleSign_ = true;
+        update();
+    }
     // The corner radius of the fill; half the side makes a round button.
     void setCornerRadius(double radius) {
         cornerRadius_ = radius;
@@ -165,7 +171,11 @@ class RailButton : public QWidget {
         }
         const int labelTop = height() - 20;
         const QRectF signArea(0, 3, width(), labelTop - 4);
-        paintSign(p, sign_, square(signArea.center(), kIconSide), content_);
+        if (styleSign_) {
+            paintStyleSign(p, signArea.center());
+        } else {
+            paintSign(p, sign_, square(signArea.center(), kIconSide), content_);
+        }
         p.setFont(labelFont);
         p.drawText(QRect(1, labelTop, width() - 2, 20),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, label_);
@@ -175,6 +185,20 @@ class RailButton : public QWidget {
     }
 
   private:
+    // "Aa" left of the middle, a pen's slanted stroke after it and a gear at its foot.
+    void paintStyleSign(QPainter& p, QPointF centre) const {
+        p.save();
+        p.setPen(content_);
+        p.setFont(kit::kitFont(15, 800));
+        p.drawText(QRectF(centre.x() - 19, centre.y() - 10, 26, 20), Qt::AlignCenter,
+                   QStringLiteral("Aa"));
+        p.setPen(QPen(content_, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(centre.x() + 8, centre.y() + 6),
+                   QPointF(centre.x() + 12, centre.y() - 7));
+        p.restore();
+        paintSign(p, QStringLiteral("settings"), QRectF(centre.x() + 13, centre.y() + 1, 9, 9),
+                  content_);
+    }
     // The glyph over a label, or alone; the smaller one beside a label on a low button.
     static constexpr int kIconSide = 18;
     static constexpr int kBesideSide = 16;
@@ -190,6 +214,7 @@ class RailButton : public QWidget {
     std::optional<QColor> ownFill_;
     bool dark_ = false;
     bool started_ = false;
+    bool styleSign_ = false;
     QColor fill_{0, 0, 0, 0};
     QColor content_;
     QColor fromFill_;
@@ -1019,6 +1044,9 @@ void EasyToolSide::buildRail() {
         QColor(0x7C, 0x3A, 0xED));
     // The style button pulses for a new user's first days until it is used once.
     if (auto* style = framework::findByKey<QWidget>(column, QStringLiteral("easy-tool-style"))) {
+        // Taller than the plain tools, with its own sign.
+        style->setFixedHeight(52);
+        static_cast<RailButton*>(style)->setStyleSign();
         const int at = buttons->indexOf(style);
         auto* hint = new StyleHint("easy", style, StyleHint::Options{}, column);
         buttons->insertWidget(at, hint, 0, Qt::AlignHCenter);

@@ -1,6 +1,8 @@
 #include "easy_measure/workspace/easy_map_manager.h"
 
 #include <QColor>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QImage>
@@ -10,6 +12,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
@@ -157,9 +161,71 @@ CompactDialogButton* dialogButton(const QString& label, const QString& key,
     return new CompactDialogButton(std::move(b));
 }
 
+// A wrapping plain text whose lines stand `factor` times its pixel size apart; its text reads
+// as given.
+class SpacedMessage : public QLabel {
+  public:
+    SpacedMessage(const QString& text, double factor) : factor_(factor) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setText(text);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return static_cast<int>(std::ceil(linesFor(width).size() * advance()));
+    }
+    QSize sizeHint() const override {
+        const int width = QLabel::sizeHint().width();
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override {
+        const int width = QLabel::minimumSizeHint().width();
+        return {width, static_cast<int>(std::ceil(advance()))};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        const QFontMetricsF metrics(font());
+        const double step = advance();
+        double top = 0;
+        for (const QString& line : linesFor(width())) {
+            // Each line centred in its own height.
+            p.drawText(QPointF(0, top + (step - metrics.height()) / 2 + metrics.ascent()), line);
+            top += step;
+        }
+    }
+
+  private:
+    double advance() const { return std::max(1.0, QFontInfo(font()).pixelSize() * factor_); }
+    QStringList linesFor(int width) const {
+        QStringList lines;
+        const QString all = text();
+        QTextLayout layout(all, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            lines << all.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return lines;
+    }
+    double factor_;
+};
+
+// The question or title of the small dialogs: 14 pixels, lines one and a half times apart.
 QLabel* messageLabel(const QString& text) {
-    auto* label = kit::plainLabel(text, 14, 700, QColor(0xF1, 0xF5, 0xF9));
-    label->setWordWrap(true);
+    auto* label = new SpacedMessage(text, 1.5);
+    label->setFont(kit::kitFont(14, 700));
+    kit::setTextColor(label, QColor(0xF1, 0xF5, 0xF9));
     return label;
 }
 
@@ -209,6 +275,7 @@ framework::Future<std::optional<QString>> promptText(QWidget* context, const QSt
                    auto submit = [holder, field] { framework::closeModal(*holder, field->text()); };
                    CompactDialogOptions o;
                    auto* heading = messageLabel(title);
+                   framework::setKey(heading, QStringLiteral("easy-prompt-title"));
                    o.content = {heading, field};
                    o.actions = {
                        dialogButton(QStringLiteral("বাতিল"), QStringLiteral("easy-prompt-cancel"),

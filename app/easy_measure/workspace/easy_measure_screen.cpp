@@ -53,7 +53,7 @@
 #include "services/client/service_client.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/common/grouped_number_text.h"
+#include "shell/common/number_text.h"
 #include "shell/home_panels/project_tabs.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -80,9 +80,9 @@ ToolHeaderBarStyle easyHeaderStyle(bool dark) {
     return dark ? ToolHeaderBarStyle::onDark() : ToolHeaderBarStyle::standard();
 }
 
-// Three decimals with the whole part grouped by three, so that a large area reads at a glance.
+// The fixed-point text with three decimals in Bengali digits; the decimal point stays ".".
 QString threeDecimals(double value) {
-    return QString::fromStdString(formatGroupedBengali(3, value));
+    return formatBengaliDigits(QString::fromStdString(toStringAsFixed(value, 3)));
 }
 
 // The white map sign on the blue-to-indigo rounded square that leads the header.
@@ -1038,13 +1038,13 @@ void EasyWorkspace::placeOverlays() {
         hint_->setGeometry(16, area.height() - 44 - height, width, height);
         hint_->raise();
     }
-    if (toolSide_) {
-        // The first free line below the header and toolbar is 104 below the top band.
-        toolSide_->place(area, std::max(0, header_->height() - 96));
-    }
-    placeEasySidePanels(*this, area, std::max(0, header_->height() - 96) + 104);
-    placeSideMarkPanel(*this, area, std::max(0, header_->height() - 96) + 104);
-    placeEasyGeoLayers(*this, area, header_->height());
+    // The tools' top offset is what stands above the header bar: the project tabs while shown.
+    // The first free line below the header and toolbar row is 104 below that offset.
+    const int topOffset = projectTabs_ ? projectTabs_->height() : 0;
+    if (toolSide_) toolSide_->place(area, topOffset);
+    placeEasySidePanels(*this, area, topOffset + 104);
+    placeSideMarkPanel(*this, area, topOffset + 104);
+    placeEasyGeoLayers(*this, area, topOffset + 104);
     firstUseHint_->place(area.width(), header_->height() + 12);
     busy_->setGeometry(area);
     if (busy_->isVisible()) busy_->raise();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <numbers>
+#include <vector>
 
 #include "easy_measure/tools/easy_calibration.h"
 #include "easy_measure/tools/easy_canvas_widget.h"
@@ -280,6 +281,63 @@ TEST_F(EasyToolSideTest, APressOnTheCanvasFoldsTheViewTools) {
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
     pumpTurns();
     EXPECT_FALSE(key("easy-view-turn-right")->isVisible());
+}
+
+// Without project tabs the first free line under the header and the toolbar row is 104 below
+// the top: the calibration hint, the history panel and the side mark box all start on it.
+TEST_F(EasyToolSideTest, PanelsBelowTheHeaderStartOnTheFirstFreeLine) {
+    openMapScreen();
+    loadMap();
+    EXPECT_EQ(timers.fire(std::chrono::milliseconds(220)), 1);
+    pumpTurns();
+    QWidget* chip = key("easy-calibration-hint");
+    ASSERT_TRUE(chip && chip->isVisible());
+    EXPECT_EQ(chip->geometry().top(), 104);
+    EXPECT_EQ(chip->geometry().left(), 60);
+    // The header with its toolbar row ends above that line.
+    EXPECT_LE(key("easy-header")->geometry().bottom() + 1, 104);
+    tapOnScreen("easy-toolbar-history");
+    pumpTurns();
+    QWidget* history = key("easy-history-sheet");
+    ASSERT_TRUE(history && history->isVisible());
+    EXPECT_EQ(history->geometry().topLeft(), QPoint(14, 104));
+    tapOnScreen("easy-toolbar-history");
+    state->selectTool(toolmode::kDraw);
+    pumpTurns();
+    QWidget* sideMarks = key("easy-side-annotation");
+    ASSERT_TRUE(sideMarks && sideMarks->isVisible());
+    EXPECT_EQ(sideMarks->geometry().topLeft(), QPoint(8, 104));
+}
+
+// The display-style button stands taller than the plain tools and carries, beside its letters
+// "Aa", a slanted stroke and a small gear: white ink right of the letters on its purple fill.
+TEST_F(EasyToolSideTest, TheStyleButtonIsTallAndShowsAStrokeAndAGearBesideItsLetters) {
+    resizeTo(900, 1400);
+    openMapScreen();
+    loadMap();
+    pumpTurns();
+    QWidget* style = key("easy-tool-style");
+    ASSERT_NE(style, nullptr);
+    EXPECT_GE(style->height(), 52);
+    EXPECT_GE(key("easy-tool-survey")->height(), 52);
+    EXPECT_EQ(key("easy-tool-text")->height(), 46);
+    const QImage face = style->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Columns of the sign area by their white ink, above the label's two lines.
+    const int labelTop = face.height() - 20;
+    std::vector<int> white(static_cast<std::size_t>(face.width()), 0);
+    for (int x = 0; x < face.width(); ++x) {
+        for (int y = 3; y < labelTop - 1; ++y)
+            white[static_cast<std::size_t>(x)] += qGray(face.pixel(x, y)) > 200;
+    }
+    // The letters stand left of the middle; the gear in the last quarter, right of them.
+    int left = 0;
+    int right = 0;
+    for (int x = 4; x < face.width() / 2; ++x) left += white[static_cast<std::size_t>(x)];
+    for (int x = 38; x < face.width() - 2; ++x) right += white[static_cast<std::size_t>(x)];
+    EXPECT_GT(left, 10);
+    EXPECT_GT(right, 10);
+    // The purple fill of its own is kept.
+    EXPECT_EQ(face.pixelColor(face.width() / 2, 2), QColor(0x7C, 0x3A, 0xED));
 }
 
 TEST_F(EasyToolSideTest, CalibrationByTwoPointsAndADistance) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <algorithm>
+#include <cstdlib>
 #include <QPushButton>
 
 #include "easy_measure/tools/easy_canvas_widget.h"
@@ -133,6 +135,45 @@ TEST_F(EasySplitBarTest, SwitchingFineWorkOnAndOffGivesAHapticPulseEachTime) {
     click("cut-fine-toggle");
     EXPECT_EQ(pulses, 2);
     setTapFeedbackOutput({});
+}
+
+// The fine pad stands over the bottom edge, clear of the bottom column on the left and the
+// finish button on the right, and no wider than 420; the row stays below the header.
+TEST_F(EasySplitBarTest, TheFinePadStandsOverTheBottomEdgeBetweenTheSideControls) {
+    openScreen();
+    drawSquare();
+    state->selectTool(toolmode::kManualPartition);
+    pumpTurns();
+    tapMap({5, 5});
+    // A wide window gives the pad its 420; a narrow one leaves it the span between the margins.
+    for (const int windowWidth : {900, 400}) {
+        SCOPED_TRACE(windowWidth);
+        resizeTo(windowWidth, 700);
+        screen->setGeometry(0, 0, windowWidth, 700);
+        pumpTurns();
+        QWidget* pad = key("easy-cut-fine");
+        ASSERT_TRUE(pad && pad->isVisibleTo(screen));
+        const QRect box(pad->mapTo(screen, QPoint(0, 0)), pad->size());
+        EXPECT_EQ(box.bottom() + 1, screen->height() - 14);
+        EXPECT_GE(box.left(), 64);
+        EXPECT_LE(box.right() + 1, screen->width() - 64);
+        EXPECT_EQ(box.width(), std::min(420, screen->width() - 128));
+        // Centred between the two margins.
+        EXPECT_LE(std::abs((box.left() - 64) - (screen->width() - 64 - box.right() - 1)), 1);
+        // The split row keeps its place below the header, above the pad.
+        QWidget* row = key("easy-manual-split-row");
+        ASSERT_TRUE(row && row->isVisibleTo(screen));
+        EXPECT_LT(row->mapTo(screen, QPoint(0, row->height())).y(), box.top());
+    }
+    // The pad's buttons take real clicks where they stand.
+    const double x0 = state->model().manualPartition->cutLine.front().x;
+    click("cut-fine-toggle");
+    click("cut-fine-plus");
+    const double inch = (1.0 / 12.0) / state->model().drawing().feetPerPixel;
+    EXPECT_NEAR(state->model().manualPartition->cutLine.front().x - x0, inch, 1e-9);
+    // Leaving the tool takes the pad away with the row.
+    click("easy-split-close");
+    EXPECT_FALSE(shown("easy-cut-fine"));
 }
 
 TEST_F(EasySplitBarTest, AProportionalDivisionTapOpensTheDialogForAPlotButNotForACircle) {

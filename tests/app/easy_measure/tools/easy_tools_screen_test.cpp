@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 
 #include "easy_measure/tools/easy_auto_dimension.h"
+#include "easy_measure/tools/easy_canvas_drags.h"
 #include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_reshape.h"
 #include "easy_measure/tools/easy_selection_bar.h"
@@ -763,6 +764,34 @@ class EasyLengthHandlesTest : public EasyToolsScreenTest {
     }
     const EasyLine& line() { return state->model().drawing().savedLines.at(0); }
 };
+
+// A held label whose side no longer has both of its ends (the drawing changed under the hold)
+// opens no length dialog; a side that has them does.
+TEST_F(EasyLengthHandlesTest, ALabelWhoseSideLacksAnEndOpensNoDialog) {
+    EasyWorkspace& s = open();
+    EasyLine l;
+    l.points = {{100, 100}, {300, 100}};
+    s.model().drawing().savedLines.push_back(l);
+    s.model().commit("লাইন");
+    pumpTurns();
+    struct Case {
+        EasySideLabelHit hit;
+        bool opens;
+    };
+    const Case cases[] = {{{"line", 0, 1, {300, 100}, false}, false},
+                          {{"line", 0, 0, {200, 100}, false}, true},
+                          {{"plot", 0, 3, {300, 350}, false}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hit.kind + " " + std::to_string(c.hit.segment));
+        openLengthChange(s.screen(), s.sharedModel(), c.hit);
+        pumpTurns();
+        EXPECT_EQ(dialogKey("easy-length-panel") != nullptr, c.opens);
+        if (c.opens) {
+            tap(dialogKey("easy-length-cancel"));
+            ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+        }
+    }
+}
 
 TEST_F(EasyLengthHandlesTest, EachHandleMovesOnlyItsOwnEndAlongTheSegment) {
     EasyWorkspace& s = open();

@@ -8,6 +8,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "easy_measure/tools/easy_panel_kit.h"
 #include "easy_measure/tools/easy_start_card.h"
@@ -218,6 +221,70 @@ TEST_F(EasyMapLoadingTest, MapManagerCountsAddsRenamesAndRemoves) {
     ASSERT_TRUE(pumpUntil([&] { return dialog.isCompleted(); }));
     EXPECT_TRUE(state->model().maps.empty());
     EXPECT_TRUE(state->model().drawing().isEmpty());
+}
+
+// For each line of a grabbed text, the row with the most light ink (the headline that joins the
+// Bengali letters of the line, at the same height in every line).
+std::vector<int> inkHeadlines(QWidget* text) {
+    // As the window shows it: light ink on the dialog's dark card.
+    QWidget* window = text->window();
+    const QImage seen = window->grab(QRect(text->mapTo(window, QPoint(0, 0)), text->size()))
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    std::vector<int> headlines;
+    int best = 0;
+    int bestRow = -1;
+    for (int y = 0; y <= seen.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; y < seen.height() && x < seen.width(); ++x) {
+            ink += qGray(seen.pixel(x, y)) > 160 ? 1 : 0;
+        }
+        if (ink > 0 && ink > best) {
+            best = ink;
+            bestRow = y;
+        }
+        if (ink == 0 && bestRow >= 0) {
+            headlines.push_back(bestRow);
+            best = 0;
+            bestRow = -1;
+        }
+    }
+    return headlines;
+}
+
+// The question of the yes/no dialog and the title of the text prompt wrap with a line height of
+// one and a half times their 14-pixel text: each line takes 21 pixels.
+TEST_F(EasyMapLoadingTest, ConfirmAndPromptTextsKeepALineHeightOfOneAndAHalf) {
+    resizeTo(420, 700);
+    openMapScreen();
+    const QString question = QStringLiteral(
+        "১ নং ম্যাপ ডিলিট করে ২ নং ম্যাপকে প্রধান ম্যাপ করবেন? ১ নং ম্যাপের উপর থাকা drawing আর "
+        "দেখা যাবে না।");
+    struct Case {
+        const char* text;
+        const char* cancel;
+    };
+    for (const Case& c : {Case{"easy-confirm-text", "easy-confirm-no"},
+                          Case{"easy-prompt-title", "easy-prompt-cancel"}}) {
+        SCOPED_TRACE(c.text);
+        auto closed = std::string(c.text) == "easy-confirm-text"
+                          ? confirmYesNo(state->screen(), question).then([](bool) {})
+                          : promptText(state->screen(), question, QStringLiteral("x"))
+                                .then([](const std::optional<QString>&) {});
+        QWidget* text = waitForKey(c.text);
+        ASSERT_NE(text, nullptr);
+        pumpTurns();
+        const std::vector<int> lines = inkHeadlines(text);
+        ASSERT_GE(lines.size(), 2u);
+        for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i] - lines[i - 1], 21);
+        EXPECT_EQ(text->height(), 21 * static_cast<int>(lines.size()));
+        // The text reads as the question it was given.
+        auto* label = qobject_cast<QLabel*>(text);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), question);
+        tap(c.cancel);
+        ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+    }
 }
 
 TEST_F(EasyMapLoadingTest, StartCardOffersAndSavedWorkComesBack) {

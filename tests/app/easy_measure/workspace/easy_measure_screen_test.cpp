@@ -116,6 +116,30 @@ TEST_F(EasyMeasureScreenTest, AnythingDrawnShowsTheToolbarWithTheStatisticsChip)
     EXPECT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
 }
 
+// Areas read as their fixed-point text in Bengali digits: a total of thousands of শতক has its
+// whole part written out without separators, on the chip and in the statistics dialog alike.
+TEST_F(EasyMeasureScreenTest, ALargeTotalAreaReadsAsItsPlainFixedPointDigits) {
+    EasyWorkspace& s = openScreen();
+    s.model().drawing().feetPerPixel = 10.0;
+    EasyPlot plot;  // 100 × 100 pixels of 10 feet: 1,000,000 ft²
+    plot.points = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    s.model().drawing().plots.push_back(plot);
+    s.model().commit("প্লট");
+    pumpTurns();
+    auto* total = framework::findByKey<QLabel>(screen, QStringLiteral("easy-stats-chip-total"));
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->text(), QStringLiteral("২২৯৫.৬৮৪ শতক"));
+    auto closed = s.openStatistics();
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+    QWidget* dialog = nav->currentRoute()->page();
+    auto* shownTotal = framework::findByKey<QLabel>(dialog, QStringLiteral("easy-stats-total"));
+    ASSERT_TRUE(shownTotal);
+    EXPECT_EQ(shownTotal->text(), QStringLiteral("২২৯৫.৬৮৪ শতক"));
+    QTest::mouseClick(framework::findByKey<QWidget>(dialog, QStringLiteral("easy-stats-dialog")),
+                      Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+}
+
 TEST_F(EasyMeasureScreenTest, EveryModelChangeCountsARepaintAndTurnsTheCompass) {
     EasyWorkspace& s = openScreen();
     const int before = s.repaintCounter().value();
