@@ -197,8 +197,24 @@ int PdActionButton::iconRoom() const {
     return icon().isNull() ? 0 : iconSize().width() + kIconGap;
 }
 
+int PdActionButton::widestWord() const {
+    const QFontMetricsF metrics(font());
+    int widest = 0;
+    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(word))));
+    }
+    return widest;
+}
+
+bool PdActionButton::iconAbove(int width) const {
+    // A word cannot wrap: when the icon beside it would push it past the button's edge, the
+    // icon takes a line of its own above the label instead of cutting the label off.
+    return !icon().isNull() && iconRoom() + widestWord() > width - 2 * kButtonSidePadding;
+}
+
 int PdActionButton::labelRoom(int width) const {
-    return std::max(1, width - 2 * kButtonSidePadding - iconRoom());
+    const int beside = iconAbove(width) ? 0 : iconRoom();
+    return std::max(1, width - 2 * kButtonSidePadding - beside);
 }
 
 QRect PdActionButton::labelBox(int width) const {
@@ -213,24 +229,29 @@ int PdActionButton::heightForWidth(int width) const {
     const int label = labelBox(width).height();
     const int glyph = icon().isNull() ? 0 : iconSize().height();
     const int natural = QPushButton::sizeHint().height();
-    const int wrapped = std::max(label, glyph) + 2 * kButtonEndPadding + 8;
     const QFontMetrics metrics(font());
+    if (iconAbove(width)) {
+        const int stacked = glyph + kIconGap / 2 + label + 2 * kButtonEndPadding + 8;
+        return std::max({minimumHeight(), natural, stacked});
+    }
+    const int wrapped = std::max(label, glyph) + 2 * kButtonEndPadding + 8;
     return std::max({minimumHeight(), natural, label > metrics.height() ? wrapped : 0});
 }
 
 QSize PdActionButton::minimumSizeHint() const {
     // As narrow as its longest word: the rest of the label wraps.
-    const QFontMetricsF metrics(font());
-    int widest = 0;
-    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(word))));
-    }
-    return {widest + iconRoom() + 2 * kButtonSidePadding, minimumHeight()};
+    return {widestWord() + iconRoom() + 2 * kButtonSidePadding, minimumHeight()};
 }
 
 QSize PdActionButton::sizeHint() const {
     // The height its label needs at the width it has been given (its row or column sets it).
     QSize hint = QPushButton::sizeHint();
+    // Wide enough for the label on one line beside its icon, measured as it is laid out: the
+    // push button's own hint counts a smaller icon gap and would wrap the last word.
+    const QFontMetrics metrics(font());
+    const int oneLine =
+        metrics.boundingRect(QRect(0, 0, 100000, 100000), kLabelFlags, text()).width() + 1;
+    hint.setWidth(std::max(hint.width(), oneLine + iconRoom() + 2 * kButtonSidePadding));
     if (width() > 0) hint.setHeight(std::max(hint.height(), heightForWidth(width())));
     return hint;
 }
@@ -244,6 +265,30 @@ void PdActionButton::resizeEvent(QResizeEvent* event) {
     }
 }
 
+QRect PdActionButton::shownIconRect() const {
+    if (icon().isNull()) return {};
+    const QSize glyph = iconSize();
+    const QRect label = labelBox(width());
+    if (iconAbove(width())) {
+        const int top = (height() - (glyph.height() + kIconGap / 2 + label.height())) / 2;
+        return {(width() - glyph.width()) / 2, top, glyph.width(), glyph.height()};
+    }
+    const int left = (width() - (iconRoom() + label.width())) / 2;
+    return {left, height() / 2 - glyph.height() / 2, glyph.width(), glyph.height()};
+}
+
+QRect PdActionButton::shownLabelRect() const {
+    const QRect label = labelBox(width());
+    const int room = labelRoom(width());
+    if (iconAbove(width())) {
+        const QRect glyph = shownIconRect();
+        return {(width() - room) / 2, glyph.bottom() + 1 + kIconGap / 2, room, label.height()};
+    }
+    const int left = (width() - (iconRoom() + label.width())) / 2;
+    const int centre = left + iconRoom() + label.width() / 2;
+    return {centre - room / 2, height() / 2 - label.height() / 2, room, label.height()};
+}
+
 void PdActionButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QStyleOptionButton option;
@@ -252,26 +297,16 @@ void PdActionButton::paintEvent(QPaintEvent*) {
     option.icon = QIcon();
     style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
 
-    const QRect label = labelBox(width());
-    const int iconWidth = icon().isNull() ? 0 : iconSize().width();
-    const int total = iconRoom() + label.width();
-    const int left = (width() - total) / 2;
-    const int middle = height() / 2;
-    if (iconWidth > 0) {
+    if (!icon().isNull()) {
         // Text and icon keep their colours without an action: only the fill fades.
-        icon().paint(&p,
-                     QRect(left, middle - iconSize().height() / 2, iconWidth, iconSize().height()),
-                     Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+        icon().paint(&p, shownIconRect(), Qt::AlignCenter, QIcon::Normal, QIcon::Off);
     }
     p.setFont(font());
     // The colour the style sheet gives (a caller may restyle the label), in every state.
     p.setPen(palette().color(QPalette::ButtonText));
     // Laid out again at the width it was measured at, centred on the middle of its box, so that
     // its lines break where they were measured.
-    const int room = labelRoom(width());
-    const int centre = left + iconRoom() + label.width() / 2;
-    p.drawText(QRect(centre - room / 2, middle - label.height() / 2, room, label.height()),
-               kLabelFlags, text());
+    p.drawText(shownLabelRect(), kLabelFlags, text());
 }
 
 // ---- PdButtonRow ----------------------------------------------------------------------------

@@ -288,7 +288,13 @@ QWidget* buildTextCard(PdPropertiesSheet& sheet, PdController& controller, const
         b.compact = true;
         b.key = QStringLiteral("pd-props-bold");
         b.action = [&c, id, bold] { setElementProperty(c, id, "bold", !bold); };
-        row->addWidget(new PdActionButton(b));
+        auto* boldButton = new PdActionButton(b);
+        // Its width follows its label: the colour row beside it takes what is left, instead of
+        // squeezing "বোল্ড ✓" onto two lines.
+        QSizePolicy policy = boldButton->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Minimum);
+        boldButton->setSizePolicy(policy);
+        row->addWidget(boldButton);
         card->addChild(line);
     }
     if (element.flag("customLabel") && linkAction) {

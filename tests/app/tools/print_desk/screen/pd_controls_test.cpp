@@ -2,6 +2,7 @@
 // number field's digits, the action button's looks, rows, cards, sliders, drop-downs, check box
 // rows, and the colour picker with its row.
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
@@ -243,6 +245,64 @@ TEST_F(PdControlsTest, ActionButtonWrapsALabelTooWideForIt) {
     }
     ASSERT_GE(bottom, 0);
     EXPECT_GT((bottom - top) / ratio, 2 * line);
+}
+
+TEST_F(PdControlsTest, ActionButtonPutsItsIconAboveAWordTooWideToStandBesideIt) {
+    // Four compact buttons in the side panel's card width: the last one's icon and its one-word
+    // label do not fit side by side.
+    const auto compact = [](const char* label, const char* icon) {
+        PdActionButtonSpec spec;
+        spec.label = QString::fromUtf8(label);
+        spec.icon = QString::fromLatin1(icon);
+        spec.compact = true;
+        spec.action = [] {};
+        return new PdActionButton(spec);
+    };
+    auto* narrow = compact("আনলক", "lock");
+    auto* column = new QWidget();
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PdButtonRow({compact("পেছনে", ""), compact("সামনে", ""),
+                                       compact("কপি", ""), narrow},
+                                      6));
+    auto* wide = compact("আনলক", "lock");
+    layout->addWidget(wide);
+    layout->addStretch(1);
+    place(column, QRect(0, 0, 300, 300));
+    pumpTurns();
+
+    const int word = static_cast<int>(
+        std::ceil(QFontMetricsF(narrow->font()).horizontalAdvance(narrow->text())));
+    const QRect label = narrow->shownLabelRect();
+    const QRect icon = narrow->shownIconRect();
+    EXPECT_TRUE(narrow->rect().contains(label)) << "the label stays inside the button";
+    EXPECT_GE(label.width(), word) << "the whole word has room";
+    EXPECT_TRUE(narrow->rect().contains(icon));
+    EXPECT_LE(icon.bottom(), label.top()) << "the icon stands above the label";
+    EXPECT_GE(narrow->height(), icon.height() + label.height());
+
+    // The icon's ink is painted in its own line above the label.
+    const QImage shot = narrow->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shot.devicePixelRatio();
+    const auto inkIn = [&](const QRect& r) {
+        for (int y = static_cast<int>(r.top() * ratio); y < (r.bottom() + 1) * ratio; ++y) {
+            for (int x = static_cast<int>(r.left() * ratio); x < (r.right() + 1) * ratio; ++x) {
+                if (x < shot.width() && y < shot.height() && qGray(shot.pixel(x, y)) < 100) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(inkIn(icon));
+    EXPECT_TRUE(inkIn(label));
+
+    // With room enough the icon stays before the label on one line.
+    const QRect wideLabel = wide->shownLabelRect();
+    const QRect wideIcon = wide->shownIconRect();
+    EXPECT_LE(wideIcon.right(), wideLabel.left() + (wideLabel.width() - word) / 2);
+    EXPECT_NEAR(wideIcon.center().y(), wideLabel.center().y(), 1);
+    EXPECT_EQ(wide->height(), std::max(38, wide->QPushButton::sizeHint().height()));
 }
 
 TEST_F(PdControlsTest, ButtonRowGivesEqualSharesWithGapsBetween) {

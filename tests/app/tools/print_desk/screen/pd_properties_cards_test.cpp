@@ -152,6 +152,11 @@ TEST_F(PropsCardsTest, TheTextCardEditsTextSizeColourAndBoldness) {
     click("pd-props-bold");
     EXPECT_EQ(find("e")->at("bold"), true);
     EXPECT_TRUE(key<QPushButton>("pd-props-bold")->text().endsWith(QStringLiteral("বোল্ড ✓")));
+    pumpTurns();
+    auto* ticked = dynamic_cast<PdActionButton*>(key("pd-props-bold"));
+    ASSERT_NE(ticked, nullptr);
+    EXPECT_LE(ticked->shownLabelRect().height(), ticked->fontMetrics().height() + 1)
+        << "beside the colour row the button is as wide as its label: one line";
 
     auto* colour = dynamic_cast<PdColourRow*>(key("pd-props-text-colour"));
     ASSERT_NE(colour, nullptr);
