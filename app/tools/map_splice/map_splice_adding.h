@@ -20,7 +20,7 @@ bool isEmptyOverlaySheet(const SpliceSheetLayer& sheet);
 
 // Clears the matched points and fit of a matching that names an overlay sheet (a project made
 // from a Rescaler project keeps one); false when there was nothing to clear.
-bool resetInheritedMatching(SpliceProject& project);
+bool resetProjectMatching(SpliceProject& project);
 
 // The page question for a PDF of `pageCount` pages: 0 for every page its own sheet, a page number
 // 1..pageCount, or none when cancelled.

@@ -126,13 +126,13 @@ framework::Future<std::optional<NewSheetAnswer>> showNewMapDialog(QWidget* conte
 }
 
 framework::Future<void> MapSpliceState::addSheets() {
-    return showNewMapDialog(screen(), nextSpliceSheetColour(project_), project_.nextId)
+    return showNewMapDialog(screen(), project_.nextSheetColour(), project_.nextId)
         .then([this, alive = aliveCheck()](
                   const std::optional<NewSheetAnswer>& answer) -> framework::Future<void> {
             if (!answer || !alive()) return framework::readyFuture();
             pushUndoSnapshot();
             std::int64_t id = 0;
-            setState([&] { id = addSpliceSheet(project_, answer->colour, answer->name); });
+            setState([&] { id = project_.addSheet(answer->colour, answer->name); });
             return uploadSheetFiles(id, true).then([](bool) {});
         });
 }
@@ -415,7 +415,7 @@ framework::Future<bool> MapSpliceState::uploadSheetFile(std::int64_t sheetId) {
 
 framework::Future<mapsources::MapSourcePtr> MapSpliceState::openSheetSource(
     const SheetSourceFile& file, const storage::PickedFile& picked) {
-    const std::string key = sheetSourceKey(file);
+    const std::string key = file.cacheKey();
     if (const auto open = mapSources_.find(key); open != mapSources_.end() && open->second) {
         return framework::readyFuture(open->second);
     }

@@ -246,6 +246,15 @@ struct SpliceProject : BasicSheetProject<SpliceSheetLayer> {
     std::optional<double> feetPerUnit() const;
     mapfolders::SheetToolProject toAutosaveProject() const;
 
+    // The colour proposed for the next added sheet: #3B82F6, #10B981, #8B5CF6, #06B6D4 in turn
+    // by the number of overlay sheets.
+    std::uint32_t nextSheetColour() const;
+    // Appends an overlay sheet (survey type "auto"; the name "সিট " and its id in Bengali digits
+    // unless given; the proposed colour unless given), selects it, clears the bound flag and
+    // answers its id.
+    std::int64_t addSheet(std::optional<std::uint32_t> colour = {},
+                          std::optional<std::string> name = {});
+
     // A Rescaler project (or an imported older web project) as a Map Splice project: the lowest
     // base sheet becomes the reference, the matching becomes a joint of its overlay sheet.
     // `webEntries`, given for older web documents, maps each sheet id to its web map object

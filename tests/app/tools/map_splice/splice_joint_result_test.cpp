@@ -43,7 +43,7 @@ TEST(JointResultFactors, PixelsOfTheLoadedReferenceSheet) {
 TEST(JointResultFactors, TheNextSheetIsOfferedWhileItIsNotJoined) {
     SpliceProject p = newSpliceProject();
     for (auto& sheet : p.maps) sheet.source = imageSource("a.png");
-    addSpliceSheet(p);
+    p.addSheet();
     p.maps[2].source = imageSource("c.png");
     p.maps[1].joined = true;
     ASSERT_TRUE(nextJointOffer(p, 2));
@@ -63,7 +63,7 @@ class JointResultTest : public MapSpliceFixture {
         load(1, "one.png", 1);
         load(2, "two.png", 2);
         if (withNext) {
-            state->updateProject([](SpliceProject& p) { addSpliceSheet(p, {}, "তৃতীয়"); });
+            state->updateProject([](SpliceProject& p) { p.addSheet({}, "তৃতীয়"); });
             load(3, "three.png", 3);
         }
         state->updateProject([report](SpliceProject& p) {
