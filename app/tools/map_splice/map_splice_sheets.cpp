@@ -518,7 +518,7 @@ framework::Future<void> MapSpliceState::askFirstScale(std::vector<std::int64_t> 
 // ---- seam check ----
 
 framework::Future<void> MapSpliceState::openSeamCheck() {
-    return showSeamCheck(screen(), project_, seamReport(project_))
+    return showSeamCheck(screen(), project_, project_.seamReport())
         .then([this, alive = aliveCheck()](const std::optional<std::int64_t>& sheetId) {
             if (!sheetId || !alive()) return;
             setState([&] { project_.overlapPreview = true; });

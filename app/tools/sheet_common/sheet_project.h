@@ -225,6 +225,8 @@ struct SheetProject : BasicSheetProject<SheetLayer> {
     mapfolders::SheetToolProject toAutosaveProject() const;
 };
 
+struct SeamReport;
+
 struct SpliceProject : BasicSheetProject<SpliceSheetLayer> {
     std::map<std::int64_t, SheetJoint> joints;  // by moving sheet id
     bool overlapPreview = false;
@@ -254,6 +256,12 @@ struct SpliceProject : BasicSheetProject<SpliceSheetLayer> {
     // answers its id.
     std::int64_t addSheet(std::optional<std::uint32_t> colour = {},
                           std::optional<std::string> name = {});
+    // How well the joined sheets fit together now: the present error of every joint's points and
+    // the overlap or gap of every overlapping or tied pair of visible sheets (the seam check).
+    SeamReport seamReport() const;
+    // Reference-sheet pixels per canvas unit: 1 ÷ the reference sheet's scale factor (1 without a
+    // reference with an image, or without a usable factor).
+    double referencePixelsPerUnit() const;
 
     // A Rescaler project (or an imported older web project) as a Map Splice project: the lowest
     // base sheet becomes the reference, the matching becomes a joint of its overlay sheet.

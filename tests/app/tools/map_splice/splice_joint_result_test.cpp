@@ -28,15 +28,15 @@ TEST(JointResultFactors, PixelsOfTheLoadedReferenceSheet) {
     SpliceProject p = newSpliceProject();
     p.maps[0].scale = 0.5;
     // Without the reference's image the figures stay in world units.
-    EXPECT_DOUBLE_EQ(referencePixelsPerUnit(p), 1);
+    EXPECT_DOUBLE_EQ(p.referencePixelsPerUnit(), 1);
     p.maps[0].source = imageSource("one.png");
-    EXPECT_DOUBLE_EQ(referencePixelsPerUnit(p), 2);
+    EXPECT_DOUBLE_EQ(p.referencePixelsPerUnit(), 2);
     p.maps[0].affine = RescAffine{4, 0, 0, 4, 0, 0};
-    EXPECT_DOUBLE_EQ(referencePixelsPerUnit(p), 0.25);
+    EXPECT_DOUBLE_EQ(p.referencePixelsPerUnit(), 0.25);
     p.maps[0].affine.reset();
     for (double bad : {0.0, -1.0, std::nan("")}) {
         p.maps[0].scale = bad;
-        EXPECT_DOUBLE_EQ(referencePixelsPerUnit(p), 1) << bad;
+        EXPECT_DOUBLE_EQ(p.referencePixelsPerUnit(), 1) << bad;
     }
 }
 
