@@ -1,5 +1,6 @@
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -10,6 +11,8 @@
 #include <QResizeEvent>
 #include <QSlider>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -465,18 +468,46 @@ void PdSliderRow::moveSliderTo(int position) {
 
 namespace {
 
-// The drop-down's box with its arrow drawn as the icon font's chevron inside the rounded frame.
+// The drop-down's box with its arrow drawn as the icon font's chevron inside the rounded frame,
+// and the shown label on one line, cut with an ellipsis where it would run under the arrow.
 class PdDropdownBox : public QComboBox {
   public:
     using QComboBox::QComboBox;
 
+    QString shownText() const {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        return elided(option, shownFullText());
+    }
+
   protected:
-    void paintEvent(QPaintEvent* event) override {
-        QComboBox::paintEvent(event);
-        QPainter p(this);
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        // Without a matching item the raw value stands as a grey hint.
+        if (currentIndex() < 0) {
+            option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        }
+        option.currentText = elided(option, shownFullText());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
         const QColor ink = isEnabled() ? QColor(0x64, 0x74, 0x8B) : QColor(0xCB, 0xD5, 0xE1);
-        namedFontIcon("expand_more", ink, 20)
-            .paint(&p, QRect(width() - 28, (height() - 20) / 2, 20, 20));
+        namedFontIcon("expand_more", ink, 20).paint(&painter, chevronRect());
+    }
+
+  private:
+    QRect chevronRect() const { return QRect(width() - 28, (height() - 20) / 2, 20, 20); }
+    QString shownFullText() const { return currentIndex() < 0 ? placeholderText() : currentText(); }
+    QString elided(const QStyleOptionComboBox& option, const QString& text) const {
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        // The label is drawn a pixel in from either side of the field and must end before the
+        // chevron.
+        const int right = std::min(field.right() - 1, chevronRect().left() - 4);
+        const int room = std::max(0, right - field.left() - 1);
+        return fontMetrics().elidedText(text, Qt::ElideRight, room);
     }
 };
 
@@ -505,6 +536,8 @@ PdDropdownField::PdDropdownField(PdDropdownSpec spec, QWidget* parent)
                        " right; width:20px; border:none; background:transparent;}"
                        "QComboBox::down-arrow{image:none; width:0px; height:0px;}"));
     box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The list's items stay on one line too, cut with an ellipsis.
+    if (QAbstractItemView* list = box_->view()) list->setTextElideMode(Qt::ElideRight);
     int selected = -1;
     for (std::size_t i = 0; i < spec_.items.size(); ++i) {
         box_->addItem(spec_.items[i].second, spec_.items[i].first);
@@ -517,6 +550,10 @@ PdDropdownField::PdDropdownField(PdDropdownSpec spec, QWidget* parent)
     if (!spec_.key.isEmpty()) framework::setKey(box_, spec_.key + QStringLiteral("-box"));
     connect(box_, &QComboBox::activated, this, [this](int index) { choose(index); });
     column->addWidget(box_);
+}
+
+QString PdDropdownField::shownText() const {
+    return static_cast<const PdDropdownBox*>(box_)->shownText();
 }
 
 void PdDropdownField::choose(int index) {

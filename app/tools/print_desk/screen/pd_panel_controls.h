@@ -190,6 +190,9 @@ class PdDropdownField : public QWidget {
   public:
     explicit PdDropdownField(PdDropdownSpec spec, QWidget* parent = nullptr);
     QComboBox* box() const { return box_; }
+    // The label the box shows: the chosen item's, else the grey hint, on one line cut with an
+    // ellipsis to the room before the arrow.
+    QString shownText() const;
     // Chooses the item at `index` as the user would.
     void choose(int index);
 

@@ -2,9 +2,9 @@
 // number field's digits, the action button's looks, rows, cards, sliders, drop-downs, check box
 // rows, and the colour picker with its row.
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -262,9 +262,8 @@ TEST_F(PdControlsTest, ActionButtonPutsItsIconAboveAWordTooWideToStandBesideIt) 
     auto* column = new QWidget();
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PdButtonRow({compact("পেছনে", ""), compact("সামনে", ""),
-                                       compact("কপি", ""), narrow},
-                                      6));
+    layout->addWidget(new PdButtonRow(
+        {compact("পেছনে", ""), compact("সামনে", ""), compact("কপি", ""), narrow}, 6));
     auto* wide = compact("আনলক", "lock");
     layout->addWidget(wide);
     layout->addStretch(1);
@@ -437,6 +436,45 @@ TEST_F(PdControlsTest, DropdownSelectsOnlyAnExactItemAndShowsOtherValuesAsHint) 
     off.choose(0);
     EXPECT_FALSE(off.box()->isEnabled());
     EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST_F(PdControlsTest, DropdownCutsALongLabelWithAnEllipsisBeforeItsArrow) {
+    const QString longLabel =
+        QString::fromUtf8("একটি অনেক অনেক লম্বা লেবেল যা বাক্সে কোনোভাবেই এক লাইনে ধরবে না");
+    const struct {
+        const char* name;
+        const char* value;
+        bool cut;
+        QString shown;
+    } cases[] = {
+        {"a short label", "a", false, QString::fromUtf8("ছোট")},
+        {"a long label", "b", true, longLabel},
+        {"a hint too long for the box",
+         "অজানা একটি অনেক লম্বা মান যা বাক্সে এক লাইনে ধরে না",
+         true,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdDropdownSpec spec;
+        spec.value = QString::fromUtf8(c.value);
+        spec.items = {{QStringLiteral("a"), QString::fromUtf8("ছোট")},
+                      {QStringLiteral("b"), longLabel}};
+        auto* field = place(new PdDropdownField(spec), QRect(0, 0, 240, 60));
+        pumpTurns();
+        const QString shown = field->shownText();
+        const QString full = c.shown.isEmpty() ? spec.value : c.shown;
+        if (c.cut) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(full.startsWith(shown.chopped(1))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, full);
+        }
+        // The shown label ends before the arrow: no ink of it in the gap before the chevron.
+        const int textEnd = 10 + 1 + field->box()->fontMetrics().horizontalAdvance(shown);
+        EXPECT_LT(textEnd, field->box()->width() - 28) << "the label runs under the arrow";
+        delete field;
+    }
 }
 
 TEST_F(PdControlsTest, CheckboxRowTogglesFromTheBoxAndFromItsLabel) {
