@@ -34,6 +34,7 @@ const QColor kDestructiveBorder(0xFE, 0xCA, 0xCA);
 const QColor kPlainText(0x0F, 0x1B, 0x2D);
 const QColor kPlainBorder(0xE0, 0xE3, 0xDE);
 const QColor kTeal(0x0F, 0x76, 0x6E);
+const QColor kHintGrey(0x94, 0xA3, 0xB8);
 
 QString rgba(const QColor& c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
@@ -487,12 +488,18 @@ class PdDropdownBox : public QComboBox {
         QStyleOptionComboBox option;
         initStyleOption(&option);
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
-        // Without a matching item the raw value stands as a grey hint.
         if (currentIndex() < 0) {
-            option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+            // Without a matching item the raw value stands as a grey hint. Drawn here: the style
+            // sheet's label colour would override a grey given through the palette.
+            const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, this);
+            painter.setPen(kHintGrey);
+            painter.drawText(field.adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             elided(option, shownFullText()));
+        } else {
+            option.currentText = elided(option, shownFullText());
+            painter.drawControl(QStyle::CE_ComboBoxLabel, option);
         }
-        option.currentText = elided(option, shownFullText());
-        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
         const QColor ink = isEnabled() ? QColor(0x64, 0x74, 0x8B) : QColor(0xCB, 0xD5, 0xE1);
         namedFontIcon("expand_more", ink, 20).paint(&painter, chevronRect());
     }

@@ -477,6 +477,35 @@ TEST_F(PdControlsTest, DropdownCutsALongLabelWithAnEllipsisBeforeItsArrow) {
     }
 }
 
+TEST_F(PdControlsTest, DropdownPaintsAnUnknownValueAsAGreyHint) {
+    // The darkest ink of the box's label area, left of the arrow.
+    const auto darkestInk = [](PdDropdownField* field) {
+        const QImage shot = field->box()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double ratio = shot.devicePixelRatio();
+        int darkest = 255;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = static_cast<int>(4 * ratio);
+                 x < static_cast<int>((field->box()->width() - 32) * ratio); ++x) {
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+            }
+        }
+        return darkest;
+    };
+    PdDropdownSpec spec;
+    spec.items = {{QStringLiteral("a"), QString::fromUtf8("কাঠা")}};
+    spec.value = QStringLiteral("a");
+    auto* chosen = place(new PdDropdownField(spec), QRect(0, 0, 240, 60));
+    pumpTurns();
+    spec.value = QString::fromUtf8("বিঘা");
+    auto* unknown = place(new PdDropdownField(spec), QRect(0, 80, 240, 60));
+    pumpTurns();
+    EXPECT_EQ(unknown->shownText(), QString::fromUtf8("বিঘা"));
+    EXPECT_LT(darkestInk(chosen), 80) << "a chosen item is written in the text colour";
+    const int hint = darkestInk(unknown);
+    EXPECT_GT(hint, 120) << "the hint is grey";
+    EXPECT_LT(hint, 230) << "the hint is painted at all";
+}
+
 TEST_F(PdControlsTest, CheckboxRowTogglesFromTheBoxAndFromItsLabel) {
     std::vector<bool> changes;
     auto* row = place(
