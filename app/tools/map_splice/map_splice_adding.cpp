@@ -40,6 +40,12 @@ bool isEmptyOverlaySheet(const SpliceSheetLayer& sheet) {
     return sheet.group != RescGroup::base && !sheet.source;
 }
 
+std::function<bool(const SpliceSheetLayer&)> isSheetOfGroup(bool wantedBase) {
+    return [wantedBase](const SpliceSheetLayer& sheet) {
+        return (sheet.group == RescGroup::base) == wantedBase;
+    };
+}
+
 bool resetProjectMatching(SpliceProject& project) {
     SheetMatching& matching = project.matching;
     if (!matching.overlayId) return false;

@@ -23,6 +23,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "storage/core/storage_errors.h"
+#include "tools/map_splice/map_splice_adding.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/map_splice_widgets.h"
@@ -274,8 +275,9 @@ void MapSpliceState::buildSheetPanel() {
         column->addWidget(heading);
         auto* row = new QHBoxLayout();
         row->setSpacing(6);
+        const auto listed = isSheetOfGroup(base);
         for (const SpliceSheetLayer& sheet : project_.maps) {
-            if ((sheet.group == RescGroup::base) != base) continue;
+            if (!listed(sheet)) continue;
             row->addWidget(buildSheetCard(sheet));
         }
         if (!base) {

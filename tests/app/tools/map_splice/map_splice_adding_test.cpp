@@ -50,6 +50,22 @@ TEST(MapSpliceAddingRules, FilesAreTakenByTheirLastExtensionInLowerCase) {
     EXPECT_EQ(sheetMimeType("scan.jpg", true), "image/tiff");
 }
 
+TEST(MapSpliceAddingRules, SheetsAreToldApartByWhetherTheyAreTheReference) {
+    SpliceProject project = newSpliceProject();
+    project.addSheet();
+    const auto reference = isSheetOfGroup(true);
+    const auto others = isSheetOfGroup(false);
+    const struct {
+        std::size_t index;
+        bool isReference;
+    } cases[] = {{0, true}, {1, false}, {2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(reference(project.maps[c.index]), c.isReference);
+        EXPECT_EQ(others(project.maps[c.index]), !c.isReference);
+    }
+}
+
 TEST(MapSpliceAddingRules, AnInheritedMatchingOfAnOverlaySheetIsCleared) {
     SpliceProject project = newSpliceProject();
     project.matching.baseId = 1;
