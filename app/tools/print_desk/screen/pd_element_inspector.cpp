@@ -261,10 +261,10 @@ PdActionButton* compact(const QString& label, const QString& tooltip, const QStr
     return new PdActionButton(b);
 }
 
-// A typed whole number: trimmed, danda as point, Bengali digits as ASCII; none below 20.
+// A typed size: none below 20.
 std::optional<double> typedSize(const QString& text) {
-    const std::optional<double> v = parseBengaliDecimal(text.trimmed().toStdString());
-    if (!v || !std::isfinite(*v) || *v < 20) return std::nullopt;
+    const std::optional<double> v = pdTypedNumber(text);
+    if (!v || *v < 20) return std::nullopt;
     return v;
 }
 

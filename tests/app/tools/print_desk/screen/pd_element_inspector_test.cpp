@@ -84,7 +84,7 @@ TEST_F(InspectorTest, SizeFieldsTakeNumbersOfTwentyOrMore) {
     const struct {
         const char* typed;
         double expected;
-    } cases[] = {{"১২০", 120}, {"5", 120}, {"x", 120}, {"99999", 0}};
+    } cases[] = {{"১২০", 120}, {"5", 120}, {"x", 120}, {"1,50", 120}, {"99999", 0}};
     for (const auto& c : cases) {
         width->selectAll();
         width->del();
@@ -167,8 +167,8 @@ TEST_F(InspectorTest, ButtonRowsKeepSixPixelsBetweenNeighbours) {
     picture(element("p", "image"));
     inspect();
     const std::vector<std::vector<const char*>> rows = {
-        {"pd-inspector-rot-m90", "pd-inspector-rot-m1", "pd-inspector-rot-0",
-         "pd-inspector-rot-p1", "pd-inspector-rot-p90"},
+        {"pd-inspector-rot-m90", "pd-inspector-rot-m1", "pd-inspector-rot-0", "pd-inspector-rot-p1",
+         "pd-inspector-rot-p90"},
         {"pd-inspector-flip-x", "pd-inspector-flip-y"},
         {"pd-inspector-centre-x", "pd-inspector-centre-y", "pd-inspector-centre",
          "pd-inspector-fit"},

@@ -91,9 +91,10 @@ TEST_F(PropsCardsTest, MillimetreFieldsSetTheSizeKeepingAPicturesProportion) {
         double w;
         const char* shown;  // what the field still shows; none: not checked
     } cases[] = {
-        {"5", 5 * kUnitsPerMm, nullptr},    {"50", 50 * kUnitsPerMm, nullptr},
+        {"5", 5 * kUnitsPerMm, nullptr},      {"50", 50 * kUnitsPerMm, nullptr},
         {"1", 50 * kUnitsPerMm, "1"},  // ignored; the field keeps it rather than ৫০
-        {"abc", 50 * kUnitsPerMm, nullptr}, {"40.5", 40.5 * kUnitsPerMm, "40.5"},
+        {"abc", 50 * kUnitsPerMm, nullptr},   {"40.5", 40.5 * kUnitsPerMm, "40.5"},
+        {"52,9", 40.5 * kUnitsPerMm, "52,9"},  // a comma is no decimal mark: not 529
     };
     for (const auto& c : cases) {
         width->selectAll();
