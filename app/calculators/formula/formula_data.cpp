@@ -7,9 +7,9 @@ namespace quillmark {
 
 namespace {
 
-FormulaRow row(const char* label, const char* formula, const char* note = nullptr,
-               const char* figure = nullptr) {
-    FormulaRow out;
+FormulaEntry row(const char* label, const char* formula, const char* note = nullptr,
+                 const char* figure = nullptr) {
+    FormulaEntry out;
     out.label = QString::fromUtf8(label);
     out.formula = QString::fromUtf8(formula);
     if (note) out.note = QString::fromUtf8(note);
@@ -180,7 +180,7 @@ bool topicMatchesSearch(const FormulaTopic& topic, const QString& search) {
         containsText(topic.keywords.toLower(), lower) ||
         (topic.description && containsText(topic.description->toLower(), lower)))
         return true;
-    for (const FormulaRow& r : topic.rows) {
+    for (const FormulaEntry& r : topic.rows) {
         if (containsText(r.label.toLower(), lower) || containsText(r.formula.toLower(), lower) ||
             (r.note && containsText(r.note->toLower(), lower)))
             return true;

@@ -11,7 +11,7 @@
 
 namespace quillmark {
 
-struct FormulaRow {
+struct FormulaEntry {
     QString label;
     QString formula;
     std::optional<QString> note;
@@ -23,7 +23,7 @@ struct FormulaTopic {
     QString id;
     QString title;
     std::optional<QString> description;
-    std::vector<FormulaRow> rows;
+    std::vector<FormulaEntry> rows;
     QString keywords;
     bool warning = false;
 };

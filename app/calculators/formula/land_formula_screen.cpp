@@ -215,34 +215,35 @@ void FormulaSectionFrame::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-FormulaRowView::FormulaRowView(const FormulaRow& row, bool warningTopic, bool lastRow,
-                               Callback onTap, QWidget* parent)
+FormulaRow::FormulaRow(const FormulaEntry& entry, bool warningTopic, bool lastRow, Callback onTap,
+                       QWidget* parent)
     : PressableCard(nullptr, std::move(onTap), 12.0, parent),
-      row_(row),
+      entry_(entry),
       last_(lastRow),
-      struck_(warningTopic && row.figure == QStringLiteral("wrong-quad")) {
+      struck_(warningTopic && entry.figure == QStringLiteral("wrong-quad")) {
     auto* content = new QWidget();
     auto* layout = column(content, 0);
     layout->setContentsMargins(0, 12, 0, 12);
-    if (row_.figure) {
-        layout->addWidget(new FormulaFigurePanel(*row_.figure, content));
+    if (entry_.figure) {
+        layout->addWidget(new FormulaFigurePanel(*entry_.figure, content));
         layout->addSpacing(10);
     }
     auto* line = new QHBoxLayout();
     line->setSpacing(10);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
-    auto* label = text(row_.label, 12, kitweight::semibold, kSlate, 0.0, content);
+    auto* label = text(entry_.label, 12, kitweight::semibold, kSlate, 0.0, content);
     label->setObjectName(QStringLiteral("formula-label"));
     texts->addWidget(label);
-    formula_ = struck_ ? new StruckText(row_.formula, content) : new KitText(row_.formula, content);
+    formula_ =
+        struck_ ? new StruckText(entry_.formula, content) : new KitText(entry_.formula, content);
     formula_->setObjectName(QStringLiteral("formula-text"));
     formula_->setTextFont(kitFont(formula_, 16, kitweight::semibold));
     formula_->setColour(warningTopic ? kRed : kDeepIndigo);
     formula_->setLineHeight(1.45);
     texts->addWidget(formula_);
-    if (row_.note) {
-        auto* note = text(*row_.note, 12, kitweight::regular, kSlate, 0.0, content);
+    if (entry_.note) {
+        auto* note = text(*entry_.note, 12, kitweight::regular, kSlate, 0.0, content);
         note->setObjectName(QStringLiteral("formula-note"));
         texts->addWidget(note);
     }
@@ -256,11 +257,11 @@ FormulaRowView::FormulaRowView(const FormulaRow& row, bool warningTopic, bool la
     setChild(content);
 }
 
-QString FormulaRowView::copyText() const {
-    return row_.label + QStringLiteral(" = ") + row_.formula;
+QString FormulaRow::copyText() const {
+    return entry_.label + QStringLiteral(" = ") + entry_.formula;
 }
 
-void FormulaRowView::paintEvent(QPaintEvent*) {
+void FormulaRow::paintEvent(QPaintEvent*) {
     if (last_) return;
     QPainter painter(this);
     painter.fillRect(QRect(0, height() - 1, width(), 1), kRule);
@@ -269,7 +270,7 @@ void FormulaRowView::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 
 FormulaToolCard::FormulaToolCard(const SmartToolLink& link, std::optional<ToolCatalogEntry> entry,
-                             Callback onTap, QWidget* parent)
+                                 Callback onTap, QWidget* parent)
     : PressableCard(nullptr, std::move(onTap), 14.0, parent), link_(link) {
     auto* content = new QWidget();
     auto* row = new QHBoxLayout(content);
@@ -514,9 +515,9 @@ QWidget* LandFormulaState::buildTopic(const FormulaTopic& topic) {
         innerLayout->addSpacing(4);
     }
     for (std::size_t i = 0; i < topic.rows.size(); ++i) {
-        const FormulaRow row = topic.rows[i];
-        auto* view = new FormulaRowView(row, topic.warning, i + 1 == topic.rows.size(),
-                                        [this, row] { copyRow(row); });
+        const FormulaEntry row = topic.rows[i];
+        auto* view = new FormulaRow(row, topic.warning, i + 1 == topic.rows.size(),
+                                    [this, row] { copyRow(row); });
         view->setObjectName(QStringLiteral("formula-row"));
         innerLayout->addWidget(view);
     }
@@ -546,8 +547,8 @@ QWidget* LandFormulaState::buildTools() {
         return findCatalogEntry(slug).has_value() && links_.hasScreen(slug);
     });
     for (const SmartToolLink& link : available) {
-        auto* tile =
-            new FormulaToolCard(link, findCatalogEntry(*link.slug), [this, link] { openLink(link); });
+        auto* tile = new FormulaToolCard(link, findCatalogEntry(*link.slug),
+                                         [this, link] { openLink(link); });
         tile->setObjectName(QStringLiteral("formula-tool-") + QString::fromStdString(*link.slug));
         innerLayout->addWidget(tile);
         tiles_.push_back(tile);
@@ -644,7 +645,7 @@ void LandFormulaState::scrollToTop() {
     glideScrollTo(list_, 0);
 }
 
-void LandFormulaState::copyRow(const FormulaRow& row) {
+void LandFormulaState::copyRow(const FormulaEntry& row) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->setText(row.label + QStringLiteral(" = ") + row.formula);
     }

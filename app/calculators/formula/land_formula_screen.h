@@ -69,12 +69,12 @@ class FormulaSectionFrame : public KitWidget {
 
 // One formula row: its figure, label, formula and note, with a copy icon; a tap copies
 // "label = formula".
-class FormulaRowView : public PressableCard {
+class FormulaRow : public PressableCard {
     Q_OBJECT
   public:
-    FormulaRowView(const FormulaRow& row, bool warningTopic, bool lastRow, Callback onTap,
-                   QWidget* parent = nullptr);
-    const FormulaRow& row() const { return row_; }
+    FormulaRow(const FormulaEntry& entry, bool warningTopic, bool lastRow, Callback onTap,
+               QWidget* parent = nullptr);
+    const FormulaEntry& entry() const { return entry_; }
     // The formula text as shown, and whether it is struck through.
     KitText* formulaText() const { return formula_; }
     bool struckThrough() const { return struck_; }
@@ -85,7 +85,7 @@ class FormulaRowView : public PressableCard {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    FormulaRow row_;
+    FormulaEntry entry_;
     bool last_;
     bool struck_;
     KitText* formula_ = nullptr;
@@ -96,8 +96,8 @@ class FormulaRowView : public PressableCard {
 class FormulaToolCard : public PressableCard {
     Q_OBJECT
   public:
-    FormulaToolCard(const SmartToolLink& link, std::optional<ToolCatalogEntry> entry, Callback onTap,
-                  QWidget* parent = nullptr);
+    FormulaToolCard(const SmartToolLink& link, std::optional<ToolCatalogEntry> entry,
+                    Callback onTap, QWidget* parent = nullptr);
     const SmartToolLink& link() const { return link_; }
     bool isThisPage() const;
     // The border drawn: blue at 35 % for this page, else the hairline grey.
@@ -129,7 +129,7 @@ class LandFormulaState : public framework::ScreenState {
     // frame, glides the section near the top and highlights it for 1.4 s.
     void jumpToSection(const QString& id);
     void openLink(const SmartToolLink& link);
-    void copyRow(const FormulaRow& row);
+    void copyRow(const FormulaEntry& row);
     void showHelp();
     void scrollToTop();
 

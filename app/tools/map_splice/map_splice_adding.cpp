@@ -31,7 +31,7 @@ namespace {
 constexpr std::size_t kQuietSheetCount = 3;
 
 bool isPdfName(const std::string& name) {
-    return mimeTypeForFileName(name) == "application/pdf";
+    return sheetMimeType(name) == "application/pdf";
 }
 
 }  // namespace
@@ -40,7 +40,13 @@ bool isEmptyOverlaySheet(const SpliceSheetLayer& sheet) {
     return sheet.group != RescGroup::base && !sheet.source;
 }
 
-bool resetInheritedMatching(SpliceProject& project) {
+std::function<bool(const SpliceSheetLayer&)> isSheetOfGroup(bool wantedBase) {
+    return [wantedBase](const SpliceSheetLayer& sheet) {
+        return (sheet.group == RescGroup::base) == wantedBase;
+    };
+}
+
+bool resetProjectMatching(SpliceProject& project) {
     SheetMatching& matching = project.matching;
     if (!matching.overlayId) return false;
     const SpliceSheetLayer* named = project.findSheet(*matching.overlayId);
@@ -133,8 +139,8 @@ framework::Future<mapsources::MapSourcePtr> MapSpliceState::loadSheetPage(
     std::int64_t sheetId, const storage::PickedFile& file, int page) {
     auto bytes =
         std::make_shared<const std::vector<unsigned char>>(file.bytes.begin(), file.bytes.end());
-    SheetSourceFile record(file.name, mimeTypeForFileName(file.name), bytes, 0, 0, page);
-    const std::string key = sheetSourceKey(record);
+    SheetSourceFile record(file.name, sheetMimeType(file.name), bytes, 0, 0, page);
+    const std::string key = record.cacheKey();
     if (const auto known = sourceFiles_.find(key); known != sourceFiles_.end()) {
         record = known->second;
     }
@@ -147,7 +153,7 @@ framework::Future<mapsources::MapSourcePtr> MapSpliceState::loadSheetPage(
                 loaded = known->second;
             } else {
                 loaded =
-                    SheetSourceFile(file.name, mimeTypeForFileName(file.name, source->isTiff()),
+                    SheetSourceFile(file.name, sheetMimeType(file.name, source->isTiff()),
                                     record.bytes(), source->sourceWidth(), source->sourceHeight(),
                                     record.page, source->reportedDpi());
                 sourceFiles_[key] = loaded;
@@ -235,7 +241,7 @@ framework::Future<bool> MapSpliceState::uploadSheetFiles(std::int64_t sheetId, b
                 if (index > 0 && empty != project_.maps.end()) {
                     target = empty->id;
                 } else {
-                    setState([&] { target = addSpliceSheet(project_); });
+                    setState([&] { target = project_.addSheet(); });
                 }
             }
             return loadSheetPage(target, file, 1)
@@ -269,7 +275,7 @@ framework::Future<bool> MapSpliceState::uploadSheetFiles(std::int64_t sheetId, b
                                 if (!alive()) return framework::readyFuture(false);
                                 if (page > pageCount) return (*self)(index + 1);
                                 std::int64_t sheet = 0;
-                                setState([&] { sheet = addSpliceSheet(project_); });
+                                setState([&] { sheet = project_.addSheet(); });
                                 auto again = nextPage.lock();
                                 return loadSheetPage(sheet, file, page)
                                     .then([spread, sheet, again,
@@ -294,7 +300,7 @@ framework::Future<bool> MapSpliceState::uploadSheetFiles(std::int64_t sheetId, b
                     setState([] {});
                     return framework::readyFuture(false);
                 }
-                setState([&] { resetInheritedMatching(project_); });
+                setState([&] { resetProjectMatching(project_); });
                 const std::size_t count = spread->added.size();
                 return askFirstScale(spread->added).then([this, alive, count] {
                     if (alive() && count > kQuietSheetCount) {

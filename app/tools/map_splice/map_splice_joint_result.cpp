@@ -35,7 +35,7 @@ framework::Future<std::optional<JointResultChoice>> showJointResultDialog(
     input.report = *joint->second.fit;
     input.wording = &spliceJointWording();
     // The dialog divides by canvas units per reference pixel.
-    const double perUnit = referencePixelsPerUnit(project);
+    const double perUnit = project.referencePixelsPerUnit();
     if (perUnit != 1) input.pixelScale = 1 / perUnit;
     input.feetPerUnit = project.feetPerUnit();
     input.subtitle = QString::fromStdString(sheet ? sheet->name : std::string()) +

@@ -97,7 +97,7 @@ framework::Future<std::vector<std::string>> MapSpliceState::installOpenedSpliceP
             return;
         }
         SpliceSheetLayer& sheet = sheets[job->index];
-        const std::string key = sheetSourceKey(*sheet.source);
+        const std::string key = sheet.source->cacheKey();
         if (const auto known = job->opened.find(key); known != job->opened.end()) {
             // Two sheets of one file share its source.
             ++job->index;

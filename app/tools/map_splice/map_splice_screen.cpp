@@ -191,7 +191,7 @@ void MapSpliceState::closeAllSources() {
 
 mapsources::MapSourcePtr MapSpliceState::sourceOf(const SpliceSheetLayer& sheet) const {
     if (!sheet.source) return nullptr;
-    const auto found = mapSources_.find(sheetSourceKey(*sheet.source));
+    const auto found = mapSources_.find(sheet.source->cacheKey());
     return found == mapSources_.end() ? nullptr : found->second;
 }
 

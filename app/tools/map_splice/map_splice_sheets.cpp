@@ -23,6 +23,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "storage/core/storage_errors.h"
+#include "tools/map_splice/map_splice_adding.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/map_splice_widgets.h"
@@ -126,13 +127,13 @@ framework::Future<std::optional<NewSheetAnswer>> showNewMapDialog(QWidget* conte
 }
 
 framework::Future<void> MapSpliceState::addSheets() {
-    return showNewMapDialog(screen(), nextSpliceSheetColour(project_), project_.nextId)
+    return showNewMapDialog(screen(), project_.nextSheetColour(), project_.nextId)
         .then([this, alive = aliveCheck()](
                   const std::optional<NewSheetAnswer>& answer) -> framework::Future<void> {
             if (!answer || !alive()) return framework::readyFuture();
             pushUndoSnapshot();
             std::int64_t id = 0;
-            setState([&] { id = addSpliceSheet(project_, answer->colour, answer->name); });
+            setState([&] { id = project_.addSheet(answer->colour, answer->name); });
             return uploadSheetFiles(id, true).then([](bool) {});
         });
 }
@@ -274,8 +275,9 @@ void MapSpliceState::buildSheetPanel() {
         column->addWidget(heading);
         auto* row = new QHBoxLayout();
         row->setSpacing(6);
+        const auto listed = isSheetOfGroup(base);
         for (const SpliceSheetLayer& sheet : project_.maps) {
-            if ((sheet.group == RescGroup::base) != base) continue;
+            if (!listed(sheet)) continue;
             row->addWidget(buildSheetCard(sheet));
         }
         if (!base) {
@@ -415,7 +417,7 @@ framework::Future<bool> MapSpliceState::uploadSheetFile(std::int64_t sheetId) {
 
 framework::Future<mapsources::MapSourcePtr> MapSpliceState::openSheetSource(
     const SheetSourceFile& file, const storage::PickedFile& picked) {
-    const std::string key = sheetSourceKey(file);
+    const std::string key = file.cacheKey();
     if (const auto open = mapSources_.find(key); open != mapSources_.end() && open->second) {
         return framework::readyFuture(open->second);
     }
@@ -518,7 +520,7 @@ framework::Future<void> MapSpliceState::askFirstScale(std::vector<std::int64_t> 
 // ---- seam check ----
 
 framework::Future<void> MapSpliceState::openSeamCheck() {
-    return showSeamCheck(screen(), project_, seamReport(project_))
+    return showSeamCheck(screen(), project_, project_.seamReport())
         .then([this, alive = aliveCheck()](const std::optional<std::int64_t>& sheetId) {
             if (!sheetId || !alive()) return;
             setState([&] { project_.overlapPreview = true; });

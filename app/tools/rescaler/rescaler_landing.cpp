@@ -77,8 +77,8 @@ framework::Future<bool> RescalerState::loadMapFile(std::int64_t mapId,
                 }
                 auto bytes = std::make_shared<const std::vector<unsigned char>>(file.bytes.begin(),
                                                                                 file.bytes.end());
-                SheetSourceFile record(file.name, mimeTypeForFileName(file.name, source->isTiff()),
-                                       bytes, source->sourceWidth(), source->sourceHeight(),
+                SheetSourceFile record(file.name, sheetMimeType(file.name, source->isTiff()), bytes,
+                                       source->sourceWidth(), source->sourceHeight(),
                                        source->page(), source->reportedDpi());
                 // A new map lands on the map loaded last, so that the two start over each
                 // other; the very first map sits on its own centre.

@@ -10,8 +10,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -430,7 +428,7 @@ void RescalerState::stepHistory(bool undo) {
     // The loaded files stay: a map whose record names one of them gets it back.
     std::map<std::string, SheetSourceFile> loaded;
     for (const SheetLayer& map : project_.maps) {
-        if (map.source) loaded.emplace(sheetSourceKey(*map.source), *map.source);
+        if (map.source) loaded.emplace(map.source->cacheKey(), *map.source);
     }
     SheetProject restored;
     try {
@@ -573,8 +571,8 @@ void RescalerState::createFrame() {
     cardBar_ = new QWidget(workspace_);
     framework::setKey(cardBar_, QStringLiteral("resc-map-cards"));
     cardBar_->setAttribute(Qt::WA_StyledBackground);
-    cardBar_->setStyleSheet(QStringLiteral(
-        "#resc-map-cards { background: white; border-top: 1px solid #E0E3DE; }"));
+    cardBar_->setStyleSheet(
+        QStringLiteral("#resc-map-cards { background: white; border-top: 1px solid #E0E3DE; }"));
     auto* barRow = new QHBoxLayout(cardBar_);
     barRow->setContentsMargins(8, 6, 8, 6);
     auto* cardScroll = new QScrollArea(cardBar_);

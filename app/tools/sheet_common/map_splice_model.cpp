@@ -6,8 +6,8 @@
 
 #include "shell/common/bengali_text.h"
 #include "storage/core/storage_errors.h"
-#include "tools/sheet_common/sheet_export_worker.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
+#include "tools/sheet_common/sheet_export_worker.h"
 #include "tools/sheet_common/sheet_geometry.h"
 #include "tools/sheet_common/sheet_scale.h"
 
@@ -31,26 +31,26 @@ SpliceProject newSpliceProject() {
     return project;
 }
 
-std::uint32_t nextSpliceSheetColour(const SpliceProject& project) {
+std::uint32_t SpliceProject::nextSheetColour() const {
     static constexpr std::uint32_t kCycle[] = {0xFF3B82F6u, 0xFF10B981u, 0xFF8B5CF6u, 0xFF06B6D4u};
-    const auto overlays =
-        std::count_if(project.maps.begin(), project.maps.end(),
-                      [](const SpliceSheetLayer& s) { return s.group != RescGroup::base; });
+    const auto overlays = std::count_if(maps.begin(), maps.end(), [](const SpliceSheetLayer& s) {
+        return s.group != RescGroup::base;
+    });
     return kCycle[overlays % 4];
 }
 
-std::int64_t addSpliceSheet(SpliceProject& project, std::optional<std::uint32_t> colour,
-                            std::optional<std::string> name) {
+std::int64_t SpliceProject::addSheet(std::optional<std::uint32_t> colour,
+                                     std::optional<std::string> name) {
     SpliceSheetLayer sheet;
-    sheet.id = project.nextId;
+    sheet.id = nextId;
     sheet.group = RescGroup::overlay;
     sheet.surveyType = "auto";
     sheet.name = name.value_or("সিট " + bengaliIntegerText(sheet.id));
-    sheet.color = colour.value_or(nextSpliceSheetColour(project));
-    project.maps.push_back(sheet);
-    project.nextId = sheet.id + 1;
-    project.selectedId = sheet.id;
-    project.bound = false;
+    sheet.color = colour.value_or(nextSheetColour());
+    maps.push_back(sheet);
+    nextId = sheet.id + 1;
+    selectedId = sheet.id;
+    bound = false;
     return sheet.id;
 }
 

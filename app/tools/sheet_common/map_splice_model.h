@@ -28,15 +28,6 @@ inline constexpr std::uint32_t kSpliceSecondColour = 0xFF3B82F6u;
 // selected, next id 3.
 SpliceProject newSpliceProject();
 
-// The colour proposed for the next added sheet: #3B82F6, #10B981, #8B5CF6, #06B6D4 in turn by
-// the number of overlay sheets.
-std::uint32_t nextSpliceSheetColour(const SpliceProject& project);
-// Appends an overlay sheet (survey type "auto"; the name "সিট " and its id in Bengali digits
-// unless given; the proposed colour unless given), selects it, clears the bound flag and
-// answers its id.
-std::int64_t addSpliceSheet(SpliceProject& project, std::optional<std::uint32_t> colour = {},
-                            std::optional<std::string> name = {});
-
 // The first sheet of the list whose group is base.
 const SpliceSheetLayer* referenceSheet(const SpliceProject& project);
 

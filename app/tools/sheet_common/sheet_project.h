@@ -225,6 +225,8 @@ struct SheetProject : BasicSheetProject<SheetLayer> {
     mapfolders::SheetToolProject toAutosaveProject() const;
 };
 
+struct SeamReport;
+
 struct SpliceProject : BasicSheetProject<SpliceSheetLayer> {
     std::map<std::int64_t, SheetJoint> joints;  // by moving sheet id
     bool overlapPreview = false;
@@ -245,6 +247,21 @@ struct SpliceProject : BasicSheetProject<SpliceSheetLayer> {
     const SpliceSheetLayer* scaleReferenceMap() const;
     std::optional<double> feetPerUnit() const;
     mapfolders::SheetToolProject toAutosaveProject() const;
+
+    // The colour proposed for the next added sheet: #3B82F6, #10B981, #8B5CF6, #06B6D4 in turn
+    // by the number of overlay sheets.
+    std::uint32_t nextSheetColour() const;
+    // Appends an overlay sheet (survey type "auto"; the name "সিট " and its id in Bengali digits
+    // unless given; the proposed colour unless given), selects it, clears the bound flag and
+    // answers its id.
+    std::int64_t addSheet(std::optional<std::uint32_t> colour = {},
+                          std::optional<std::string> name = {});
+    // How well the joined sheets fit together now: the present error of every joint's points and
+    // the overlap or gap of every overlapping or tied pair of visible sheets (the seam check).
+    SeamReport seamReport() const;
+    // Reference-sheet pixels per canvas unit: 1 ÷ the reference sheet's scale factor (1 without a
+    // reference with an image, or without a usable factor).
+    double referencePixelsPerUnit() const;
 
     // A Rescaler project (or an imported older web project) as a Map Splice project: the lowest
     // base sheet becomes the reference, the matching becomes a joint of its overlay sheet.

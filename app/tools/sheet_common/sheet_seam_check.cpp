@@ -96,8 +96,8 @@ bool JointSeamEntry::movedSinceJoint(double tolerance) const {
     return false;
 }
 
-double referencePixelsPerUnit(const SpliceProject& project) {
-    const SpliceSheetLayer* reference = referenceSheet(project);
+double SpliceProject::referencePixelsPerUnit() const {
+    const SpliceSheetLayer* reference = referenceSheet(*this);
     if (!reference || !reference->source) return 1;
     const double s = reference->effectiveScale();
     return isPositiveFiniteValue(s) ? 1 / s : 1;
@@ -172,10 +172,11 @@ double polygonGap(const SheetPolygon& a, const SheetPolygon& b) {
     return best;
 }
 
-SeamReport seamReport(const SpliceProject& project) {
+SeamReport SpliceProject::seamReport() const {
+    const SpliceProject& project = *this;
     SeamReport report;
     report.feetPerUnit = project.feetPerUnit();
-    report.pixelsPerUnit = referencePixelsPerUnit(project);
+    report.pixelsPerUnit = referencePixelsPerUnit();
     for (const SpliceSheetLayer& sheet : project.maps) {
         const auto joint = project.joints.find(sheet.id);
         if (joint == project.joints.end()) continue;

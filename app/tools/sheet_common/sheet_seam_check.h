@@ -43,11 +43,6 @@ struct SeamReport {
     double pixelsPerUnit = 1;
 };
 
-SeamReport seamReport(const SpliceProject& project);
-// Reference-sheet pixels per canvas unit: 1 ÷ the reference sheet's scale factor (1 without a
-// reference with an image, or without a usable factor).
-double referencePixelsPerUnit(const SpliceProject& project);
-
 double polygonAbsArea(const SheetPolygon& polygon);
 double polygonPerimeter(const SheetPolygon& polygon);
 // The width of a thin strip of that area and perimeter.

@@ -25,7 +25,7 @@ std::uint32_t crc32Of(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint32_t>(crc);
 }
 
-std::string mimeTypeForFileName(std::string_view fileName, bool tiff) {
+std::string sheetMimeType(std::string_view fileName, bool tiff) {
     std::string lower(fileName);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
         return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -94,7 +94,7 @@ SheetSourceFile SheetSourceFile::fromJson(const Json& object, SourceBytes bytes)
     SheetSourceFile out;
     out.filename = textOr(object, "filename", "map");
     const Json* mime = jsonField(object, "mime");
-    out.mime = mime ? textForm(*mime) : mimeTypeForFileName(out.filename);
+    out.mime = mime ? textForm(*mime) : sheetMimeType(out.filename);
     const std::int64_t page = readInteger(object, "page").value_or(1);
     out.page = static_cast<int>(std::clamp<std::int64_t>(page, std::numeric_limits<int>::min(),
                                                          std::numeric_limits<int>::max()));
@@ -111,8 +111,8 @@ SheetSourceFile SheetSourceFile::fromJson(const Json& object, SourceBytes bytes)
     return out;
 }
 
-std::string sheetSourceKey(const SheetSourceFile& source) {
-    return std::to_string(source.crc32()) + ":" + std::to_string(source.page);
+std::string SheetSourceFile::cacheKey() const {
+    return std::to_string(crc32()) + ":" + std::to_string(page);
 }
 
 }  // namespace quillmark::sheets

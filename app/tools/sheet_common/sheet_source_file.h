@@ -21,7 +21,7 @@ std::uint32_t crc32Of(std::span<const std::uint8_t> bytes);
 
 // "application/pdf" for ".pdf"; "image/tiff" when `tiff` is set or for ".tif"/".tiff";
 // "image/png", "image/webp"; else "image/jpeg". The name is compared in lower case.
-std::string mimeTypeForFileName(std::string_view fileName, bool tiff = false);
+std::string sheetMimeType(std::string_view fileName, bool tiff = false);
 
 // The entry extension of a media type: "pdf", "tif", "png", "webp", else "jpg".
 std::string extensionOfMime(std::string_view mime);
@@ -45,6 +45,8 @@ class SheetSourceFile {
     // Computed on first use and then kept.
     std::uint32_t crc32() const;
     std::string extension() const { return extensionOfMime(mime); }
+    // The key a loaded source is found by: the CRC-32 in decimal, ":" and the page.
+    std::string cacheKey() const;
 
     // "filename", "mime", "page", "width", "height", "bytes" (the count), "crc32",
     // "detectedDpi" (only when known).
@@ -58,8 +60,5 @@ class SheetSourceFile {
     SourceBytes bytes_;
     mutable std::optional<std::uint32_t> crc32_;
 };
-
-// The key a loaded source is found by: the CRC-32 in decimal, ":" and the page.
-std::string sheetSourceKey(const SheetSourceFile& source);
 
 }  // namespace quillmark::sheets

@@ -51,8 +51,13 @@ std::string elementDisplayName(const PdElement& element) {
 }
 
 double elementOpacity(const PdElement& element) {
+    // Read loosely like the picture's other numbers: a numeric text counts as its number. A blank
+    // text is no number here: it must not make the picture invisible.
     const PdJson& value = element.at("opacity");
-    return value.is_number() ? value.get<double>() : 1.0;
+    if (value.is_string() && QString::fromStdString(value.get<std::string>()).trimmed().isEmpty()) {
+        return 1.0;
+    }
+    return looseDouble(value).value_or(1.0);
 }
 
 void moveElementToFrontOrBack(PdController& controller, const std::string& direction) {
@@ -256,10 +261,10 @@ PdActionButton* compact(const QString& label, const QString& tooltip, const QStr
     return new PdActionButton(b);
 }
 
-// A typed whole number: trimmed, danda as point, Bengali digits as ASCII; none below 20.
+// A typed size: none below 20.
 std::optional<double> typedSize(const QString& text) {
-    const std::optional<double> v = parseBengaliDecimal(text.trimmed().toStdString());
-    if (!v || !std::isfinite(*v) || *v < 20) return std::nullopt;
+    const std::optional<double> v = pdTypedNumber(text);
+    if (!v || *v < 20) return std::nullopt;
     return v;
 }
 
@@ -374,13 +379,13 @@ PdElementInspector::PdElementInspector(PdController& controller, QWidget* parent
                  QStringLiteral("pd-inspector-rot-p1"), [&c] { rotateElementBy(c, 1); }),
          compact(QStringLiteral("+90°"), QStringLiteral("৯০° ডানে"),
                  QStringLiteral("pd-inspector-rot-p90"), [&c] { rotateElementBy(c, 90); })},
-        4));
+        6));
     card->addChild(new PdButtonRow(
         {compact(QStringLiteral("আড়াআড়ি"), QStringLiteral("আড়াআড়ি উল্টান"),
                  QStringLiteral("pd-inspector-flip-x"), [&c] { flipElement(c, "x"); }),
          compact(QStringLiteral("লম্বালম্বি"), QStringLiteral("লম্বালম্বি উল্টান"),
                  QStringLiteral("pd-inspector-flip-y"), [&c] { flipElement(c, "y"); })},
-        4));
+        6));
     card->addChild(new PdButtonRow(
         {compact(QStringLiteral("মাঝে X"), {}, QStringLiteral("pd-inspector-centre-x"),
                  [&c] { centerElementOnPage(c, "x"); }),
@@ -390,7 +395,7 @@ PdElementInspector::PdElementInspector(PdController& controller, QWidget* parent
                  [&c] { centerElementOnPage(c, "both"); }),
          compact(QStringLiteral("ফিট"), QStringLiteral("বডির মাঝে ফিট করুন"),
                  QStringLiteral("pd-inspector-fit"), [&c] { fitElementInBody(c); })},
-        4));
+        6));
     const bool locked = e.isLocked();
     card->addChild(new PdButtonRow(
         {compact(QStringLiteral("পেছনে"), QStringLiteral("সবচেয়ে পেছনে"),
@@ -405,7 +410,7 @@ PdElementInspector::PdElementInspector(PdController& controller, QWidget* parent
              locked ? QStringLiteral("আনলক") : QStringLiteral("লক"), QStringLiteral("লক / আনলক"),
              QStringLiteral("pd-inspector-lock"), [&c] { toggleElementLock(c); },
              locked ? QStringLiteral("lock") : QStringLiteral("lock_open"))},
-        4));
+        6));
 }
 
 // ---- layer rows ---------------------------------------------------------------------------------

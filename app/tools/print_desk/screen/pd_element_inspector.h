@@ -14,7 +14,7 @@ namespace quillmark::printdesk {
 
 // "fileName", else "layerKind", else "Primer Measure প্লট" for a drawing and "ছবি" otherwise.
 std::string elementDisplayName(const PdElement& element);
-// The stored opacity; 1 when absent or not a number.
+// The stored opacity, a numeric text read as its number; 1 when absent or not a number.
 double elementOpacity(const PdElement& element);
 
 // The selected body picture goes in front of (above the highest "z") or behind (below the lowest)

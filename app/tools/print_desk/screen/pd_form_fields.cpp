@@ -4,9 +4,11 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "framework/keys.h"
 #include "framework/text_field.h"
+#include "shell/common/bengali_text.h"
 
 namespace quillmark::printdesk {
 
@@ -44,6 +46,14 @@ Qt::InputMethodHints hintsFor(PdInputKind kind) {
 PdInputKind pdResolvedInputKind(const PdTextFieldOptions& options) {
     if (options.inputKind) return *options.inputKind;
     return options.maxLines > 1 ? PdInputKind::multiline : PdInputKind::text;
+}
+
+std::optional<double> pdTypedNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.contains(QLatin1Char(','))) return std::nullopt;
+    const std::optional<double> value = parseBengaliDecimal(trimmed.toStdString());
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
 }
 
 bool pdNumberInputAccepts(const QString& text) {

@@ -72,6 +72,10 @@ PdInputKind pdResolvedInputKind(const PdTextFieldOptions& options);
 // Whether a text fits a number field: ASCII or Bengali digits with an optional sign and decimal
 // marks (a point, a comma or the danda "।").
 bool pdNumberInputAccepts(const QString& text);
+// A panel number field's text as the number it reads as: trimmed, the danda as the point and
+// Bengali digits as ASCII; none when what remains is no number (a comma included: "52,9" is not
+// 529).
+std::optional<double> pdTypedNumber(const QString& text);
 
 // One text controller per initial text, made when the host is made and kept for its life; the
 // builder is called with them on every build.

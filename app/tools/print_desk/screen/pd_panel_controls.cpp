@@ -1,5 +1,6 @@
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -10,6 +11,8 @@
 #include <QResizeEvent>
 #include <QSlider>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -31,6 +34,7 @@ const QColor kDestructiveBorder(0xFE, 0xCA, 0xCA);
 const QColor kPlainText(0x0F, 0x1B, 0x2D);
 const QColor kPlainBorder(0xE0, 0xE3, 0xDE);
 const QColor kTeal(0x0F, 0x76, 0x6E);
+const QColor kHintGrey(0x94, 0xA3, 0xB8);
 
 QString rgba(const QColor& c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
@@ -197,8 +201,24 @@ int PdActionButton::iconRoom() const {
     return icon().isNull() ? 0 : iconSize().width() + kIconGap;
 }
 
+int PdActionButton::widestWord() const {
+    const QFontMetricsF metrics(font());
+    int widest = 0;
+    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(word))));
+    }
+    return widest;
+}
+
+bool PdActionButton::iconAbove(int width) const {
+    // A word cannot wrap: when the icon beside it would push it past the button's edge, the
+    // icon takes a line of its own above the label instead of cutting the label off.
+    return !icon().isNull() && iconRoom() + widestWord() > width - 2 * kButtonSidePadding;
+}
+
 int PdActionButton::labelRoom(int width) const {
-    return std::max(1, width - 2 * kButtonSidePadding - iconRoom());
+    const int beside = iconAbove(width) ? 0 : iconRoom();
+    return std::max(1, width - 2 * kButtonSidePadding - beside);
 }
 
 QRect PdActionButton::labelBox(int width) const {
@@ -213,24 +233,29 @@ int PdActionButton::heightForWidth(int width) const {
     const int label = labelBox(width).height();
     const int glyph = icon().isNull() ? 0 : iconSize().height();
     const int natural = QPushButton::sizeHint().height();
-    const int wrapped = std::max(label, glyph) + 2 * kButtonEndPadding + 8;
     const QFontMetrics metrics(font());
+    if (iconAbove(width)) {
+        const int stacked = glyph + kIconGap / 2 + label + 2 * kButtonEndPadding + 8;
+        return std::max({minimumHeight(), natural, stacked});
+    }
+    const int wrapped = std::max(label, glyph) + 2 * kButtonEndPadding + 8;
     return std::max({minimumHeight(), natural, label > metrics.height() ? wrapped : 0});
 }
 
 QSize PdActionButton::minimumSizeHint() const {
     // As narrow as its longest word: the rest of the label wraps.
-    const QFontMetricsF metrics(font());
-    int widest = 0;
-    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(word))));
-    }
-    return {widest + iconRoom() + 2 * kButtonSidePadding, minimumHeight()};
+    return {widestWord() + iconRoom() + 2 * kButtonSidePadding, minimumHeight()};
 }
 
 QSize PdActionButton::sizeHint() const {
     // The height its label needs at the width it has been given (its row or column sets it).
     QSize hint = QPushButton::sizeHint();
+    // Wide enough for the label on one line beside its icon, measured as it is laid out: the
+    // push button's own hint counts a smaller icon gap and would wrap the last word.
+    const QFontMetrics metrics(font());
+    const int oneLine =
+        metrics.boundingRect(QRect(0, 0, 100000, 100000), kLabelFlags, text()).width() + 1;
+    hint.setWidth(std::max(hint.width(), oneLine + iconRoom() + 2 * kButtonSidePadding));
     if (width() > 0) hint.setHeight(std::max(hint.height(), heightForWidth(width())));
     return hint;
 }
@@ -244,6 +269,30 @@ void PdActionButton::resizeEvent(QResizeEvent* event) {
     }
 }
 
+QRect PdActionButton::shownIconRect() const {
+    if (icon().isNull()) return {};
+    const QSize glyph = iconSize();
+    const QRect label = labelBox(width());
+    if (iconAbove(width())) {
+        const int top = (height() - (glyph.height() + kIconGap / 2 + label.height())) / 2;
+        return {(width() - glyph.width()) / 2, top, glyph.width(), glyph.height()};
+    }
+    const int left = (width() - (iconRoom() + label.width())) / 2;
+    return {left, height() / 2 - glyph.height() / 2, glyph.width(), glyph.height()};
+}
+
+QRect PdActionButton::shownLabelRect() const {
+    const QRect label = labelBox(width());
+    const int room = labelRoom(width());
+    if (iconAbove(width())) {
+        const QRect glyph = shownIconRect();
+        return {(width() - room) / 2, glyph.bottom() + 1 + kIconGap / 2, room, label.height()};
+    }
+    const int left = (width() - (iconRoom() + label.width())) / 2;
+    const int centre = left + iconRoom() + label.width() / 2;
+    return {centre - room / 2, height() / 2 - label.height() / 2, room, label.height()};
+}
+
 void PdActionButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QStyleOptionButton option;
@@ -252,26 +301,16 @@ void PdActionButton::paintEvent(QPaintEvent*) {
     option.icon = QIcon();
     style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
 
-    const QRect label = labelBox(width());
-    const int iconWidth = icon().isNull() ? 0 : iconSize().width();
-    const int total = iconRoom() + label.width();
-    const int left = (width() - total) / 2;
-    const int middle = height() / 2;
-    if (iconWidth > 0) {
+    if (!icon().isNull()) {
         // Text and icon keep their colours without an action: only the fill fades.
-        icon().paint(&p,
-                     QRect(left, middle - iconSize().height() / 2, iconWidth, iconSize().height()),
-                     Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+        icon().paint(&p, shownIconRect(), Qt::AlignCenter, QIcon::Normal, QIcon::Off);
     }
     p.setFont(font());
     // The colour the style sheet gives (a caller may restyle the label), in every state.
     p.setPen(palette().color(QPalette::ButtonText));
     // Laid out again at the width it was measured at, centred on the middle of its box, so that
     // its lines break where they were measured.
-    const int room = labelRoom(width());
-    const int centre = left + iconRoom() + label.width() / 2;
-    p.drawText(QRect(centre - room / 2, middle - label.height() / 2, room, label.height()),
-               kLabelFlags, text());
+    p.drawText(shownLabelRect(), kLabelFlags, text());
 }
 
 // ---- PdButtonRow ----------------------------------------------------------------------------
@@ -430,18 +469,52 @@ void PdSliderRow::moveSliderTo(int position) {
 
 namespace {
 
-// The drop-down's box with its arrow drawn as the icon font's chevron inside the rounded frame.
+// The drop-down's box with its arrow drawn as the icon font's chevron inside the rounded frame,
+// and the shown label on one line, cut with an ellipsis where it would run under the arrow.
 class PdDropdownBox : public QComboBox {
   public:
     using QComboBox::QComboBox;
 
+    QString shownText() const {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        return elided(option, shownFullText());
+    }
+
   protected:
-    void paintEvent(QPaintEvent* event) override {
-        QComboBox::paintEvent(event);
-        QPainter p(this);
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (currentIndex() < 0) {
+            // Without a matching item the raw value stands as a grey hint. Drawn here: the style
+            // sheet's label colour would override a grey given through the palette.
+            const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, this);
+            painter.setPen(kHintGrey);
+            painter.drawText(field.adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             elided(option, shownFullText()));
+        } else {
+            option.currentText = elided(option, shownFullText());
+            painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        }
         const QColor ink = isEnabled() ? QColor(0x64, 0x74, 0x8B) : QColor(0xCB, 0xD5, 0xE1);
-        namedFontIcon("expand_more", ink, 20)
-            .paint(&p, QRect(width() - 28, (height() - 20) / 2, 20, 20));
+        namedFontIcon("expand_more", ink, 20).paint(&painter, chevronRect());
+    }
+
+  private:
+    QRect chevronRect() const { return QRect(width() - 28, (height() - 20) / 2, 20, 20); }
+    QString shownFullText() const { return currentIndex() < 0 ? placeholderText() : currentText(); }
+    QString elided(const QStyleOptionComboBox& option, const QString& text) const {
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        // The label is drawn a pixel in from either side of the field and must end before the
+        // chevron.
+        const int right = std::min(field.right() - 1, chevronRect().left() - 4);
+        const int room = std::max(0, right - field.left() - 1);
+        return fontMetrics().elidedText(text, Qt::ElideRight, room);
     }
 };
 
@@ -470,6 +543,8 @@ PdDropdownField::PdDropdownField(PdDropdownSpec spec, QWidget* parent)
                        " right; width:20px; border:none; background:transparent;}"
                        "QComboBox::down-arrow{image:none; width:0px; height:0px;}"));
     box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The list's items stay on one line too, cut with an ellipsis.
+    if (QAbstractItemView* list = box_->view()) list->setTextElideMode(Qt::ElideRight);
     int selected = -1;
     for (std::size_t i = 0; i < spec_.items.size(); ++i) {
         box_->addItem(spec_.items[i].second, spec_.items[i].first);
@@ -482,6 +557,10 @@ PdDropdownField::PdDropdownField(PdDropdownSpec spec, QWidget* parent)
     if (!spec_.key.isEmpty()) framework::setKey(box_, spec_.key + QStringLiteral("-box"));
     connect(box_, &QComboBox::activated, this, [this](int index) { choose(index); });
     column->addWidget(box_);
+}
+
+QString PdDropdownField::shownText() const {
+    return static_cast<const PdDropdownBox*>(box_)->shownText();
 }
 
 void PdDropdownField::choose(int index) {

@@ -82,6 +82,10 @@ class PdActionButton : public QPushButton {
     int heightForWidth(int width) const override;
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+    // Where the icon and the label are painted: side by side, or the icon on a line of its own
+    // above the label when the pair would not fit the width.
+    QRect shownIconRect() const;
+    QRect shownLabelRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,6 +97,9 @@ class PdActionButton : public QPushButton {
     // The width the label may take in a button `width` wide.
     int labelRoom(int width) const;
     int iconRoom() const;
+    int widestWord() const;
+    // The icon beside the longest word would not fit: it stands above the label.
+    bool iconAbove(int width) const;
 
     PdActionButtonSpec spec_;
     PdButtonLook look_;
@@ -183,6 +190,9 @@ class PdDropdownField : public QWidget {
   public:
     explicit PdDropdownField(PdDropdownSpec spec, QWidget* parent = nullptr);
     QComboBox* box() const { return box_; }
+    // The label the box shows: the chosen item's, else the grey hint, on one line cut with an
+    // ellipsis to the room before the arrow.
+    QString shownText() const;
     // Chooses the item at `index` as the user would.
     void choose(int index);
 

@@ -16,6 +16,7 @@
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_drawing_preview.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_hit_test.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_properties_sheet.h"
@@ -43,10 +44,10 @@ void resizeAboutCentre(PdDocument& page, PdElement& element, double width, doubl
                    PdRect{c.x - width / 2, c.y - height / 2, c.x + width / 2, c.y + height / 2});
 }
 
-// A typed millimetre value: trimmed, the danda read as a point, Bengali digits as ASCII.
+// A typed millimetre value: none below 2.
 std::optional<double> typedMillimetres(const QString& text) {
-    const std::optional<double> value = parseBengaliDecimal(text.trimmed().toStdString());
-    if (!value || !std::isfinite(*value) || *value < 2) return std::nullopt;
+    const std::optional<double> value = pdTypedNumber(text);
+    if (!value || *value < 2) return std::nullopt;
     return value;
 }
 
@@ -288,7 +289,13 @@ QWidget* buildTextCard(PdPropertiesSheet& sheet, PdController& controller, const
         b.compact = true;
         b.key = QStringLiteral("pd-props-bold");
         b.action = [&c, id, bold] { setElementProperty(c, id, "bold", !bold); };
-        row->addWidget(new PdActionButton(b));
+        auto* boldButton = new PdActionButton(b);
+        // Its width follows its label: the colour row beside it takes what is left, instead of
+        // squeezing "বোল্ড ✓" onto two lines.
+        QSizePolicy policy = boldButton->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Minimum);
+        boldButton->setSizePolicy(policy);
+        row->addWidget(boldButton);
         card->addChild(line);
     }
     if (element.flag("customLabel") && linkAction) {

@@ -99,7 +99,7 @@ TEST(FormulaTopicsTest, SectionIdsInPageOrder) {
                                 "circle", "field"}));
     // Every figure a row names is one the figure painter draws.
     for (const FormulaTopic& topic : formulaTopics()) {
-        for (const FormulaRow& row : topic.rows) {
+        for (const FormulaEntry& row : topic.rows) {
             if (row.figure) {
                 EXPECT_TRUE(isFormulaFigureId(*row.figure)) << row.figure->toStdString();
             }

@@ -198,7 +198,7 @@ TEST(LandFormulaScreenTest, ALaterJumpKeepsItsHighlightWhenTheEarlierOneExpires)
 
 TEST(LandFormulaScreenTest, TappingARowCopiesLabelAndFormula) {
     FormulaRig rig;
-    auto rows = rig.state->section(QStringLiteral("units"))->findChildren<FormulaRowView*>();
+    auto rows = rig.state->section(QStringLiteral("units"))->findChildren<FormulaRow*>();
     ASSERT_EQ(rows.size(), 9);
     QGuiApplication::clipboard()->clear();
     rig.state->list()->ensureWidgetVisible(rows[0]);
@@ -210,15 +210,14 @@ TEST(LandFormulaScreenTest, TappingARowCopiesLabelAndFormula) {
 
 TEST(LandFormulaScreenTest, WarningTopicIsRedAndStrikesTheWrongRule) {
     FormulaRig rig;
-    auto warning =
-        rig.state->section(QStringLiteral("average-error"))->findChildren<FormulaRowView*>();
+    auto warning = rig.state->section(QStringLiteral("average-error"))->findChildren<FormulaRow*>();
     ASSERT_EQ(warning.size(), 2);
     EXPECT_TRUE(warning[0]->struckThrough());
     EXPECT_FALSE(warning[1]->struckThrough());
     EXPECT_EQ(warning[0]->formulaText()->colour(), QColor(0xDC, 0x26, 0x26));
     EXPECT_EQ(warning[1]->formulaText()->colour(), QColor(0xDC, 0x26, 0x26));
     EXPECT_NE(findByKey<QWidget>(warning[0], "formula-figure"), nullptr);
-    auto rect = rig.state->section(QStringLiteral("rect"))->findChildren<FormulaRowView*>();
+    auto rect = rig.state->section(QStringLiteral("rect"))->findChildren<FormulaRow*>();
     ASSERT_EQ(rect.size(), 2);
     EXPECT_EQ(rect[0]->formulaText()->colour(), QColor(0x37, 0x30, 0xA3));
     auto* figure = findByKey<FormulaFigureView>(rect[0], "formula-figure");
@@ -226,7 +225,7 @@ TEST(LandFormulaScreenTest, WarningTopicIsRedAndStrikesTheWrongRule) {
     EXPECT_EQ(figure->figure().id(), QStringLiteral("rectangle"));
     EXPECT_EQ(figure->height(), 110 - 16);
     // A row without a figure has no figure box.
-    auto units = rig.state->section(QStringLiteral("units"))->findChildren<FormulaRowView*>();
+    auto units = rig.state->section(QStringLiteral("units"))->findChildren<FormulaRow*>();
     EXPECT_EQ(findByKey<QWidget>(units[0], "formula-figure"), nullptr);
 }
 

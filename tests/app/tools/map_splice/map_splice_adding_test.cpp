@@ -42,12 +42,28 @@ TEST(MapSpliceAddingRules, FilesAreTakenByTheirLastExtensionInLowerCase) {
     for (const auto& c : cases) {
         EXPECT_EQ(isUnsupportedSheetFile(named(c.name)), c.unsupported) << c.name;
         if (c.mime) {
-            EXPECT_EQ(mimeTypeForFileName(c.name), c.mime) << c.name;
+            EXPECT_EQ(sheetMimeType(c.name), c.mime) << c.name;
         }
     }
     // A PDF stays a PDF even when the native side reports TIFF content.
-    EXPECT_EQ(mimeTypeForFileName("scan.pdf", true), "application/pdf");
-    EXPECT_EQ(mimeTypeForFileName("scan.jpg", true), "image/tiff");
+    EXPECT_EQ(sheetMimeType("scan.pdf", true), "application/pdf");
+    EXPECT_EQ(sheetMimeType("scan.jpg", true), "image/tiff");
+}
+
+TEST(MapSpliceAddingRules, SheetsAreToldApartByWhetherTheyAreTheReference) {
+    SpliceProject project = newSpliceProject();
+    project.addSheet();
+    const auto reference = isSheetOfGroup(true);
+    const auto others = isSheetOfGroup(false);
+    const struct {
+        std::size_t index;
+        bool isReference;
+    } cases[] = {{0, true}, {1, false}, {2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(reference(project.maps[c.index]), c.isReference);
+        EXPECT_EQ(others(project.maps[c.index]), !c.isReference);
+    }
 }
 
 TEST(MapSpliceAddingRules, AnInheritedMatchingOfAnOverlaySheetIsCleared) {
@@ -57,16 +73,16 @@ TEST(MapSpliceAddingRules, AnInheritedMatchingOfAnOverlaySheetIsCleared) {
     project.matching.basePoints = {{1, 1}, {2, 2}};
     project.matching.overlayPoints = {{3, 3}, {4, 4}};
     project.matching.fit = FitReport{};
-    EXPECT_TRUE(resetInheritedMatching(project));
+    EXPECT_TRUE(resetProjectMatching(project));
     EXPECT_TRUE(project.matching.basePoints.empty());
     EXPECT_TRUE(project.matching.overlayPoints.empty());
     EXPECT_FALSE(project.matching.fit);
     EXPECT_EQ(project.matching.overlayId, 2);
     // Nothing left to clear, and a matching without an overlay sheet, stay as they are.
-    EXPECT_FALSE(resetInheritedMatching(project));
+    EXPECT_FALSE(resetProjectMatching(project));
     SpliceProject plain = newSpliceProject();
     plain.matching.basePoints = {{1, 1}};
-    EXPECT_FALSE(resetInheritedMatching(plain));
+    EXPECT_FALSE(resetProjectMatching(plain));
     EXPECT_EQ(plain.matching.basePoints.size(), 1u);
 }
 
@@ -75,7 +91,7 @@ class MapSpliceAddingTest : public MapSpliceToolsFixture {};
 TEST_F(MapSpliceAddingTest, SeveralFilesFillTheSheetThenEmptyOverlaysThenNewSheets) {
     MapSpliceState& s = openToolsScreen();
     // An empty overlay sheet of its own colour stands after sheet 2.
-    s.updateProject([](SpliceProject& p) { addSpliceSheet(p); });
+    s.updateProject([](SpliceProject& p) { p.addSheet(); });
     nextPicks = {fileNamed("a.png", 1), fileNamed("b.jpg", 2), fileNamed("c.png", 3),
                  fileNamed("d.png", 4), fileNamed("e.tif", 5)};
     auto done = s.uploadSheetFiles(1, true);

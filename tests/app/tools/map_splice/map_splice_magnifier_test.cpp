@@ -64,7 +64,7 @@ TEST(MapSpliceMagnifier, TheInsetFramesTheSheetsOrTheirPoints) {
 
 SpliceProject threeOverlappingSheets() {
     SpliceProject project = newSpliceProject();
-    addSpliceSheet(project);
+    project.addSheet();
     const double centres[] = {100, 250, 400};
     for (std::size_t i = 0; i < 3; ++i) {
         project.maps[i].source = SheetSourceFile("s.png", "image/png", nullptr, 200, 100);

@@ -182,7 +182,7 @@ TEST_F(MapSpliceToolsTest, TheWorkspaceCropKeepsAnAreaOfEverySheetWithAnImage) {
     MapSpliceState& s = workspace();
     s.updateProject([](SpliceProject& p) {
         p.findSheet(2)->visible = false;
-        addSpliceSheet(p);  // sheet 3, without a file
+        p.addSheet();  // sheet 3, without a file
     });
     click("splice-rail-crop");
     drag({{20, 20}, {80, 70}});

@@ -28,22 +28,22 @@ TEST(JointResultFactors, PixelsOfTheLoadedReferenceSheet) {
     SpliceProject p = newSpliceProject();
     p.maps[0].scale = 0.5;
     // Without the reference's image the figures stay in world units.
-    EXPECT_DOUBLE_EQ(referencePixelsPerUnit(p), 1);
+    EXPECT_DOUBLE_EQ(p.referencePixelsPerUnit(), 1);
     p.maps[0].source = imageSource("one.png");
-    EXPECT_DOUBLE_EQ(referencePixelsPerUnit(p), 2);
+    EXPECT_DOUBLE_EQ(p.referencePixelsPerUnit(), 2);
     p.maps[0].affine = RescAffine{4, 0, 0, 4, 0, 0};
-    EXPECT_DOUBLE_EQ(referencePixelsPerUnit(p), 0.25);
+    EXPECT_DOUBLE_EQ(p.referencePixelsPerUnit(), 0.25);
     p.maps[0].affine.reset();
     for (double bad : {0.0, -1.0, std::nan("")}) {
         p.maps[0].scale = bad;
-        EXPECT_DOUBLE_EQ(referencePixelsPerUnit(p), 1) << bad;
+        EXPECT_DOUBLE_EQ(p.referencePixelsPerUnit(), 1) << bad;
     }
 }
 
 TEST(JointResultFactors, TheNextSheetIsOfferedWhileItIsNotJoined) {
     SpliceProject p = newSpliceProject();
     for (auto& sheet : p.maps) sheet.source = imageSource("a.png");
-    addSpliceSheet(p);
+    p.addSheet();
     p.maps[2].source = imageSource("c.png");
     p.maps[1].joined = true;
     ASSERT_TRUE(nextJointOffer(p, 2));
@@ -63,7 +63,7 @@ class JointResultTest : public MapSpliceFixture {
         load(1, "one.png", 1);
         load(2, "two.png", 2);
         if (withNext) {
-            state->updateProject([](SpliceProject& p) { addSpliceSheet(p, {}, "তৃতীয়"); });
+            state->updateProject([](SpliceProject& p) { p.addSheet({}, "তৃতীয়"); });
             load(3, "three.png", 3);
         }
         state->updateProject([report](SpliceProject& p) {

@@ -19,7 +19,7 @@ SpliceProject threeSheetsWithImages() {
     p.maps[0].source = imageSource("one.png");
     p.maps[1].source = imageSource("two.png");
     p.maps[1].joined = true;
-    addSpliceSheet(p);
+    p.addSheet();
     p.maps[2].source = imageSource("three.png");
     return p;
 }
@@ -65,7 +65,7 @@ TEST(MatchingCardContent, CountsAndTheMainButtonFollowTheStepAndMethod) {
 
 TEST(MatchingCardContent, ReferenceAndTargetEntries) {
     SpliceProject project = threeSheetsWithImages();
-    addSpliceSheet(project);  // sheet 4 without an image
+    project.addSheet();  // sheet 4 without an image
     SheetJoint draft;
     draft.sheetId = 3;
     MatchingCardContent c = matchingCardContent(project, draft, 1, true, false);
@@ -215,10 +215,10 @@ TEST_F(MatchingCardTest, TheDropDownsRestartTheMatching) {
     load(2, "two.png", 2);
     state->updateProject([](SpliceProject& p) {
         p.findSheet(2)->joined = true;
-        addSpliceSheet(p);
+        p.addSheet();
     });
     load(3, "three.png", 3);
-    state->updateProject([](SpliceProject& p) { addSpliceSheet(p); });  // sheet 4, no image
+    state->updateProject([](SpliceProject& p) { p.addSheet(); });  // sheet 4, no image
     MapSpliceState& s = *state;
     s.startJointMatching(3);
     press("align-two-points");

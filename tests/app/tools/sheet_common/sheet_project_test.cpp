@@ -400,7 +400,7 @@ TEST(SheetSourceFileRead, MediaTypesAndExtensions) {
         {"a.webp", false, "image/webp", "webp"},        {"a.jpeg", false, "image/jpeg", "jpg"},
         {"noextension", false, "image/jpeg", "jpg"}};
     for (const auto& [name, tiff, mime, ext] : cases) {
-        EXPECT_EQ(mimeTypeForFileName(name, tiff), mime) << name;
+        EXPECT_EQ(sheetMimeType(name, tiff), mime) << name;
         EXPECT_EQ(extensionOfMime(mime), ext) << name;
     }
     // The checksum is zlib's CRC-32 ("123456789" is the standard check value).

@@ -240,8 +240,8 @@ TEST(SheetValueRules, NextIdAndLoadedSources) {
     const SheetSourceFile one = pngSource("page one");
     SheetSourceFile two = pdfSource("pages");
     two.page = 2;
-    const std::map<std::string, SheetSourceFile> loaded = {{sheetSourceKey(one), one},
-                                                           {sheetSourceKey(two), two}};
+    const std::map<std::string, SheetSourceFile> loaded = {{one.cacheKey(), one},
+                                                           {two.cacheKey(), two}};
     Json record = one.toJson();
     record.erase("page");
     ASSERT_TRUE(findLoadedSource(record, loaded));

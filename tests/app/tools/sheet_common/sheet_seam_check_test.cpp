@@ -77,7 +77,7 @@ TEST(SeamReportTest, PairsAreListedByOverlapOrTie) {
         {230, false, false, 0},  // apart, untied
     };
     for (const Case& c : cases) {
-        const SeamReport report = seamReport(twoSheets(c.left));
+        const SeamReport report = twoSheets(c.left).seamReport();
         EXPECT_TRUE(report.joints.empty());
         ASSERT_EQ(report.pairs.size(), c.listed ? 1u : 0u) << c.left;
         if (c.listed) {
@@ -92,7 +92,7 @@ TEST(SeamReportTest, PairsAreListedByOverlapOrTie) {
 TEST(SeamReportTest, JoinedSheetsGiveResidualsAndTiedPairs) {
     SpliceProject project = twoSheets(190);
     joinAt190(project);
-    SeamReport report = seamReport(project);
+    SeamReport report = project.seamReport();
     ASSERT_EQ(report.joints.size(), 1u);
     const JointSeamEntry& entry = report.joints[0];
     EXPECT_EQ(entry.sheetId, 2);
@@ -111,7 +111,7 @@ TEST(SeamReportTest, JoinedSheetsGiveResidualsAndTiedPairs) {
         } else {
             sheet.center.x += dx;
         }
-        report = seamReport(project);
+        report = project.seamReport();
     };
     shift(0.4);
     ASSERT_EQ(report.joints.size(), 1u);
@@ -137,13 +137,13 @@ TEST(SeamReportTest, JoinedSheetsGiveResidualsAndTiedPairs) {
 
     // Cropped away completely: an empty outline, an infinite gap, still listed as tied.
     project.findSheet(2)->masks.push_back({"keep", {{-50, -50}, {-40, -50}, {-40, -40}}, 0});
-    report = seamReport(project);
+    report = project.seamReport();
     ASSERT_EQ(report.pairs.size(), 1u);
     EXPECT_TRUE(std::isinf(report.pairs[0].gap));
     // Hidden: no pair, but the joint still has its residuals.
     project.findSheet(2)->masks.clear();
     project.findSheet(2)->visible = false;
-    report = seamReport(project);
+    report = project.seamReport();
     EXPECT_TRUE(report.pairs.empty());
     EXPECT_EQ(report.joints.size(), 1u);
 }
@@ -168,7 +168,7 @@ TEST(SeamReportTest, GradesByReferencePixels) {
 TEST(SeamReportTest, OverlapRowShowsWidthAndAreaInFeetOnlyWithAScale) {
     // 3.6 wide and 100 high: 360 square units of 1.1 ft, about 435.6 square feet, one decimal.
     SpliceProject project = twoSheets(196.4);
-    SeamReport report = seamReport(project);
+    SeamReport report = project.seamReport();
     ASSERT_EQ(report.pairs.size(), 1u);
     SeamRowText row = pairSeamRow(project, report, report.pairs[0]);
     EXPECT_TRUE(row.overlap);
@@ -177,7 +177,7 @@ TEST(SeamReportTest, OverlapRowShowsWidthAndAreaInFeetOnlyWithAScale) {
     EXPECT_NE(row.body.find(" ফুট)"), std::string::npos);
 
     project.maps[0].dpi.reset();
-    report = seamReport(project);
+    report = project.seamReport();
     row = pairSeamRow(project, report, report.pairs[0]);
     EXPECT_EQ(row.body.find("ফুট"), std::string::npos) << row.body;
     EXPECT_EQ(row.body.find("\n"), std::string::npos);
@@ -194,7 +194,7 @@ class SeamDialogTest : public KitFixture {
 TEST_F(SeamDialogTest, TappedRowAnswersItsSheetAndAnEmptyReportSaysSo) {
     SpliceProject project = twoSheets(190);
     joinAt190(project);
-    auto answer = showSeamCheck(anchor, project, seamReport(project));
+    auto answer = showSeamCheck(anchor, project, project.seamReport());
     auto* pair = topControl<QPushButton>(nav, "seam-pair-2");
     ASSERT_NE(pair, nullptr);
     EXPECT_NE(topControl(nav, "seam-joint-2"), nullptr);
@@ -205,7 +205,7 @@ TEST_F(SeamDialogTest, TappedRowAnswersItsSheetAndAnEmptyReportSaysSo) {
     pumpTurns();
 
     const SpliceProject apart = twoSheets(300);
-    answer = showSeamCheck(anchor, apart, seamReport(apart));
+    answer = showSeamCheck(anchor, apart, apart.seamReport());
     EXPECT_NE(topControl(nav, "seam-check-empty"), nullptr);
     QTest::mouseClick(topControl<QPushButton>(nav, "seam-check-ok"), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
@@ -245,6 +247,63 @@ TEST_F(PdControlsTest, ActionButtonWrapsALabelTooWideForIt) {
     EXPECT_GT((bottom - top) / ratio, 2 * line);
 }
 
+TEST_F(PdControlsTest, ActionButtonPutsItsIconAboveAWordTooWideToStandBesideIt) {
+    // Four compact buttons in the side panel's card width: the last one's icon and its one-word
+    // label do not fit side by side.
+    const auto compact = [](const char* label, const char* icon) {
+        PdActionButtonSpec spec;
+        spec.label = QString::fromUtf8(label);
+        spec.icon = QString::fromLatin1(icon);
+        spec.compact = true;
+        spec.action = [] {};
+        return new PdActionButton(spec);
+    };
+    auto* narrow = compact("আনলক", "lock");
+    auto* column = new QWidget();
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PdButtonRow(
+        {compact("পেছনে", ""), compact("সামনে", ""), compact("কপি", ""), narrow}, 6));
+    auto* wide = compact("আনলক", "lock");
+    layout->addWidget(wide);
+    layout->addStretch(1);
+    place(column, QRect(0, 0, 300, 300));
+    pumpTurns();
+
+    const int word = static_cast<int>(
+        std::ceil(QFontMetricsF(narrow->font()).horizontalAdvance(narrow->text())));
+    const QRect label = narrow->shownLabelRect();
+    const QRect icon = narrow->shownIconRect();
+    EXPECT_TRUE(narrow->rect().contains(label)) << "the label stays inside the button";
+    EXPECT_GE(label.width(), word) << "the whole word has room";
+    EXPECT_TRUE(narrow->rect().contains(icon));
+    EXPECT_LE(icon.bottom(), label.top()) << "the icon stands above the label";
+    EXPECT_GE(narrow->height(), icon.height() + label.height());
+
+    // The icon's ink is painted in its own line above the label.
+    const QImage shot = narrow->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shot.devicePixelRatio();
+    const auto inkIn = [&](const QRect& r) {
+        for (int y = static_cast<int>(r.top() * ratio); y < (r.bottom() + 1) * ratio; ++y) {
+            for (int x = static_cast<int>(r.left() * ratio); x < (r.right() + 1) * ratio; ++x) {
+                if (x < shot.width() && y < shot.height() && qGray(shot.pixel(x, y)) < 100) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(inkIn(icon));
+    EXPECT_TRUE(inkIn(label));
+
+    // With room enough the icon stays before the label on one line.
+    const QRect wideLabel = wide->shownLabelRect();
+    const QRect wideIcon = wide->shownIconRect();
+    EXPECT_LE(wideIcon.right(), wideLabel.left() + (wideLabel.width() - word) / 2);
+    EXPECT_NEAR(wideIcon.center().y(), wideLabel.center().y(), 1);
+    EXPECT_EQ(wide->height(), std::max(38, wide->QPushButton::sizeHint().height()));
+}
+
 TEST_F(PdControlsTest, ButtonRowGivesEqualSharesWithGapsBetween) {
     std::vector<QWidget*> three = {new QPushButton("a"), new QPushButton("bbbbbbbbbbbb"),
                                    new QPushButton("c")};
@@ -377,6 +436,74 @@ TEST_F(PdControlsTest, DropdownSelectsOnlyAnExactItemAndShowsOtherValuesAsHint) 
     off.choose(0);
     EXPECT_FALSE(off.box()->isEnabled());
     EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST_F(PdControlsTest, DropdownCutsALongLabelWithAnEllipsisBeforeItsArrow) {
+    const QString longLabel =
+        QString::fromUtf8("একটি অনেক অনেক লম্বা লেবেল যা বাক্সে কোনোভাবেই এক লাইনে ধরবে না");
+    const struct {
+        const char* name;
+        const char* value;
+        bool cut;
+        QString shown;
+    } cases[] = {
+        {"a short label", "a", false, QString::fromUtf8("ছোট")},
+        {"a long label", "b", true, longLabel},
+        {"a hint too long for the box",
+         "অজানা একটি অনেক লম্বা মান যা বাক্সে এক লাইনে ধরে না",
+         true,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdDropdownSpec spec;
+        spec.value = QString::fromUtf8(c.value);
+        spec.items = {{QStringLiteral("a"), QString::fromUtf8("ছোট")},
+                      {QStringLiteral("b"), longLabel}};
+        auto* field = place(new PdDropdownField(spec), QRect(0, 0, 240, 60));
+        pumpTurns();
+        const QString shown = field->shownText();
+        const QString full = c.shown.isEmpty() ? spec.value : c.shown;
+        if (c.cut) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(full.startsWith(shown.chopped(1))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, full);
+        }
+        // The shown label ends before the arrow: no ink of it in the gap before the chevron.
+        const int textEnd = 10 + 1 + field->box()->fontMetrics().horizontalAdvance(shown);
+        EXPECT_LT(textEnd, field->box()->width() - 28) << "the label runs under the arrow";
+        delete field;
+    }
+}
+
+TEST_F(PdControlsTest, DropdownPaintsAnUnknownValueAsAGreyHint) {
+    // The darkest ink of the box's label area, left of the arrow.
+    const auto darkestInk = [](PdDropdownField* field) {
+        const QImage shot = field->box()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double ratio = shot.devicePixelRatio();
+        int darkest = 255;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = static_cast<int>(4 * ratio);
+                 x < static_cast<int>((field->box()->width() - 32) * ratio); ++x) {
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+            }
+        }
+        return darkest;
+    };
+    PdDropdownSpec spec;
+    spec.items = {{QStringLiteral("a"), QString::fromUtf8("কাঠা")}};
+    spec.value = QStringLiteral("a");
+    auto* chosen = place(new PdDropdownField(spec), QRect(0, 0, 240, 60));
+    pumpTurns();
+    spec.value = QString::fromUtf8("বিঘা");
+    auto* unknown = place(new PdDropdownField(spec), QRect(0, 80, 240, 60));
+    pumpTurns();
+    EXPECT_EQ(unknown->shownText(), QString::fromUtf8("বিঘা"));
+    EXPECT_LT(darkestInk(chosen), 80) << "a chosen item is written in the text colour";
+    const int hint = darkestInk(unknown);
+    EXPECT_GT(hint, 120) << "the hint is grey";
+    EXPECT_LT(hint, 230) << "the hint is painted at all";
 }
 
 TEST_F(PdControlsTest, CheckboxRowTogglesFromTheBoxAndFromItsLabel) {

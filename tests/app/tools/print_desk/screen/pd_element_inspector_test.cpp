@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <vector>
 
 #include "props_support.h"
 
@@ -83,7 +84,7 @@ TEST_F(InspectorTest, SizeFieldsTakeNumbersOfTwentyOrMore) {
     const struct {
         const char* typed;
         double expected;
-    } cases[] = {{"১২০", 120}, {"5", 120}, {"x", 120}, {"99999", 0}};
+    } cases[] = {{"১২০", 120}, {"5", 120}, {"x", 120}, {"1,50", 120}, {"99999", 0}};
     for (const auto& c : cases) {
         width->selectAll();
         width->del();
@@ -135,6 +136,55 @@ TEST_F(InspectorTest, RotationOpacityAndMirroring) {
     EXPECT_EQ(find("p")->at("scaleX"), 1.0);
     flipElement(*controller, "y");
     EXPECT_EQ(find("p")->at("scaleY"), -1.0);
+}
+
+TEST_F(InspectorTest, OpacityStoredAsTextReadsAsItsNumber) {
+    const struct {
+        const char* name;
+        PdJson stored;
+        double opacity;
+        const char* shown;
+    } cases[] = {
+        {"a number", 0.4, 0.4, "৪০%"},
+        {"a numeric text", "0.5", 0.5, "৫০%"},
+        {"a text that is no number", "half", 1, "১০০%"},
+        {"a blank text", " ", 1, "১০০%"},
+        {"absent", nullptr, 1, "১০০%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->document.elements.clear();
+        PdJson map = element("p", "image");
+        if (!c.stored.is_null()) map["opacity"] = c.stored;
+        picture(std::move(map));
+        EXPECT_DOUBLE_EQ(elementOpacity(*find("p")), c.opacity);
+        inspect();
+        EXPECT_EQ(pill("pd-inspector-opacity"), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST_F(InspectorTest, ButtonRowsKeepSixPixelsBetweenNeighbours) {
+    picture(element("p", "image"));
+    inspect();
+    const std::vector<std::vector<const char*>> rows = {
+        {"pd-inspector-rot-m90", "pd-inspector-rot-m1", "pd-inspector-rot-0", "pd-inspector-rot-p1",
+         "pd-inspector-rot-p90"},
+        {"pd-inspector-flip-x", "pd-inspector-flip-y"},
+        {"pd-inspector-centre-x", "pd-inspector-centre-y", "pd-inspector-centre",
+         "pd-inspector-fit"},
+        {"pd-inspector-back", "pd-inspector-front", "pd-inspector-copy", "pd-inspector-lock"},
+    };
+    for (const auto& row : rows) {
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            QWidget* left = key(row[i - 1]);
+            QWidget* right = key(row[i]);
+            ASSERT_NE(left, nullptr) << row[i - 1];
+            ASSERT_NE(right, nullptr) << row[i];
+            const int leftEdge = left->mapTo(inspector, QPoint(left->width(), 0)).x();
+            const int rightStart = right->mapTo(inspector, QPoint(0, 0)).x();
+            EXPECT_EQ(rightStart - leftEdge, 6) << row[i - 1] << " | " << row[i];
+        }
+    }
 }
 
 TEST_F(InspectorTest, OrderCopiesAndLock) {

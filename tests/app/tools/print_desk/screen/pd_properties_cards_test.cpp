@@ -91,9 +91,10 @@ TEST_F(PropsCardsTest, MillimetreFieldsSetTheSizeKeepingAPicturesProportion) {
         double w;
         const char* shown;  // what the field still shows; none: not checked
     } cases[] = {
-        {"5", 5 * kUnitsPerMm, nullptr},    {"50", 50 * kUnitsPerMm, nullptr},
+        {"5", 5 * kUnitsPerMm, nullptr},      {"50", 50 * kUnitsPerMm, nullptr},
         {"1", 50 * kUnitsPerMm, "1"},  // ignored; the field keeps it rather than ৫০
-        {"abc", 50 * kUnitsPerMm, nullptr}, {"40.5", 40.5 * kUnitsPerMm, "40.5"},
+        {"abc", 50 * kUnitsPerMm, nullptr},   {"40.5", 40.5 * kUnitsPerMm, "40.5"},
+        {"52,9", 40.5 * kUnitsPerMm, "52,9"},  // a comma is no decimal mark: not 529
     };
     for (const auto& c : cases) {
         width->selectAll();
@@ -152,6 +153,11 @@ TEST_F(PropsCardsTest, TheTextCardEditsTextSizeColourAndBoldness) {
     click("pd-props-bold");
     EXPECT_EQ(find("e")->at("bold"), true);
     EXPECT_TRUE(key<QPushButton>("pd-props-bold")->text().endsWith(QStringLiteral("বোল্ড ✓")));
+    pumpTurns();
+    auto* ticked = dynamic_cast<PdActionButton*>(key("pd-props-bold"));
+    ASSERT_NE(ticked, nullptr);
+    EXPECT_LE(ticked->shownLabelRect().height(), ticked->fontMetrics().height() + 1)
+        << "beside the colour row the button is as wide as its label: one line";
 
     auto* colour = dynamic_cast<PdColourRow*>(key("pd-props-text-colour"));
     ASSERT_NE(colour, nullptr);
