@@ -1,5 +1,6 @@
 #include "services/account/password_strength.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVariantAnimation>
