@@ -21,16 +21,12 @@ std::vector<std::uint8_t> sourceBytes(const mapfolders::MapSource& source) {
 
 }  // namespace
 
-double layerFeetPerPixelFromScale(double inchesPerMile, double dpi) {
+double feetPerPixelFromScale(double inchesPerMile, double dpi) {
     return 5280.0 / inchesPerMile / dpi;
 }
 
 double feetPerPixelForPdf(double inchesPerMile, double renderScale) {
     return 5280.0 / inchesPerMile / (renderScale * 72.0);
-}
-
-int estimateMapSheetDpi(double longerSidePx) {
-    return measuring::estimateSheetDpi(longerSidePx);
 }
 
 MeasureMapSources::~MeasureMapSources() {

@@ -25,11 +25,9 @@ inline constexpr const char* kMapPlacementHint = "ম্যাপের বা�
 
 // --- Scale rules ---------------------------------------------------------------------------
 // 5280 / i / d: a map printed at i inches per mile and scanned at d pixels per inch.
-double layerFeetPerPixelFromScale(double inchesPerMile, double dpi);
+double feetPerPixelFromScale(double inchesPerMile, double dpi);
 // 5280 / i / (r × 72): a PDF page rendered at r times 72 pixels per inch.
 double feetPerPixelForPdf(double inchesPerMile, double renderScale = 3.0);
-// The DPI guessed for a scan that states none, from its longer side as a sheet of 30 inches.
-int estimateMapSheetDpi(double longerSidePx);
 
 // The live map sources of one editor's layers. Lives as long as the editor state that uses it.
 class MeasureMapSources {

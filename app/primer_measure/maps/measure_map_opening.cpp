@@ -60,7 +60,7 @@ int sheetDpiOf(const mapfolders::MapSource& source) {
     if (const auto dpi = source.reportedDpi(); dpi && std::isfinite(*dpi) && *dpi > 0) {
         return static_cast<int>(std::lround(*dpi));
     }
-    return estimateMapSheetDpi(std::max(source.sourceWidth(), source.sourceHeight()));
+    return measuring::estimateSheetDpi(std::max(source.sourceWidth(), source.sourceHeight()));
 }
 
 std::function<void()> repaintWhileOpen(const std::weak_ptr<MeasureMapSession>& weak) {
@@ -321,7 +321,7 @@ Future<std::optional<MapPlacementChoice>> askMapPlacement(QWidget* context) {
 
 double measureMapFeetPerPixel(const MeasureEditorState& state, bool pdf) {
     return pdf ? feetPerPixelForPdf(state.mapScale, state.pdfRenderScale)
-               : layerFeetPerPixelFromScale(state.mapScale, state.sourceDpi);
+               : feetPerPixelFromScale(state.mapScale, state.sourceDpi);
 }
 
 Future<void> openMapFile(const MeasureMapSessionPtr& session, const PickedFile& file, bool add) {
@@ -356,7 +356,7 @@ Future<void> openMapFile(const MeasureMapSessionPtr& session, const PickedFile& 
             if (add && std::isfinite(drawingFpp) && drawingFpp > 0) {
                 const double mapFpp = source->isPdf()
                                           ? feetPerPixelForPdf(state.mapScale, state.pdfRenderScale)
-                                          : layerFeetPerPixelFromScale(state.mapScale, dpi);
+                                          : feetPerPixelFromScale(state.mapScale, dpi);
                 if (std::isfinite(mapFpp) && mapFpp > 0) {
                     width *= mapFpp / drawingFpp;
                     height *= mapFpp / drawingFpp;
@@ -529,7 +529,7 @@ Future<void> loadMapLayers(const MeasureMapSessionPtr& session, Json&& projectMa
             s->sources.activeSource = first;
             state.pdfPage = first ? std::max(1, first->page()) : 1;
             state.pdfPageCount = first ? std::max(1, first->pageCount()) : 1;
-            state.sourceDpi = first ? sheetDpiOf(*first) : estimateMapSheetDpi(900);
+            state.sourceDpi = first ? sheetDpiOf(*first) : measuring::estimateSheetDpi(900);
             state.tool = MeasureEditorTool::pan;
             editor.selection.clear();
             state.history.clear();

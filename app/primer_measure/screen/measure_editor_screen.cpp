@@ -67,7 +67,7 @@ MeasureEditorScreen::MeasureEditorScreen(MeasureEditorScreenOptions options, QWi
     : QWidget(parent), options_(std::move(options)) {
     framework::setKey(this, "measure-editor-screen");
     // The libraries the editor draws with join the licence list (once per process).
-    registerLicenceNotices();
+    registerLibraryNotices();
     state_ = MeasureEditorState::create(this, options_.parts.tabNumber);
     MeasureEditorState& state = *state_;
     // A tool change or a panel opening ends the typing in any of the screen's text fields, so

@@ -144,7 +144,7 @@ LicenceCollector licenceNoticeCollector() {
     };
 }
 
-void registerLicenceNotices() {
+void registerLibraryNotices() {
     static bool registered = false;
     if (registered) return;
     registered = true;

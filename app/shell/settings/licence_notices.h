@@ -35,6 +35,6 @@ void setLicenceAssetReader(AssetTextReader reader);
 LicenceCollector licenceNoticeCollector();
 
 // Adds the collector to the licence list on its first call; later calls do nothing.
-void registerLicenceNotices();
+void registerLibraryNotices();
 
 }  // namespace quillmark

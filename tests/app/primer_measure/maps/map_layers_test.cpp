@@ -8,6 +8,7 @@
 
 #include "maps/sources/map_source.h"
 #include "maps/sources/raster_cache.h"
+#include "measuring/map_loading.h"
 #include "maps_test_support.h"
 #include "primer_measure/document/store_names.h"
 #include "storage/primer_store/measure_saving.h"
@@ -19,7 +20,7 @@ using Json = nlohmann::ordered_json;
 using primer::MeasurePoint;
 
 TEST(MapScaleRules, FeetPerPixelFromTheMapScale) {
-    EXPECT_DOUBLE_EQ(primer::layerFeetPerPixelFromScale(16, 300), 1.1);
+    EXPECT_DOUBLE_EQ(primer::feetPerPixelFromScale(16, 300), 1.1);
     EXPECT_DOUBLE_EQ(primer::feetPerPixelForPdf(16), 5280.0 / 3456.0);
     EXPECT_DOUBLE_EQ(primer::feetPerPixelForPdf(16, 2), 5280.0 / 16 / 144);
 }
@@ -28,7 +29,7 @@ TEST(MapScaleRules, SheetDpiGuessedFromTheLongerSide) {
     const std::pair<double, int> cases[] = {{18000, 600}, {15000, 600}, {14970, 400}, {10500, 400},
                                             {6000, 300},  {5970, 199},  {1500, 72}};
     for (const auto& [side, dpi] : cases) {
-        EXPECT_EQ(primer::estimateMapSheetDpi(side), dpi) << side;
+        EXPECT_EQ(measuring::estimateSheetDpi(side), dpi) << side;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "embedding/encodable_value.h"
 #include "maps/sources/map_source.h"
 #include "maps/sources/raster_cache.h"
+#include "measuring/map_loading.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/maps/measure_map_opening.h"
 #include "shell/app_host.h"
@@ -192,7 +193,7 @@ TEST_F(NativeMapSources, AProjectLayerIsReopenedNativelyAndPaintedFromItsTiles) 
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(session->sources.activeSource, held);
     const int dpi = source->dpi() ? static_cast<int>(std::lround(*source->dpi()))
-                                  : primer::estimateMapSheetDpi(kWidth);
+                                  : measuring::estimateSheetDpi(kWidth);
     EXPECT_EQ(state->sourceDpi, dpi);
     // The saved form still carries the file itself.
     EXPECT_EQ(layer.cachedDataUrl, "data:image/jpeg;base64," + base64.toStdString());

@@ -91,9 +91,9 @@ TEST_F(LicenceNoticesTest, TheDefaultReaderReadsBelowTheAssetFolder) {
 
 TEST_F(LicenceNoticesTest, RegistersOnceAndThePageListsTheNotices) {
     setLicenceAssetReader(fakeAssets());
-    registerLicenceNotices();
+    registerLibraryNotices();
     const std::size_t registered = LicenceRegistry::collectorCount();
-    registerLicenceNotices();
+    registerLibraryNotices();
     EXPECT_EQ(LicenceRegistry::collectorCount(), registered);
     // A failing collector of someone else keeps what it delivered and does not stop the next.
     static const bool others = [] {
