@@ -1582,6 +1582,51 @@ TEST_F(ProgramCommunityTest, TheHelplinePillsTextsStandInsideThePillAfterItsMark
     }
 }
 
+// The header's theme switch reaches the helpline pill: in the dark theme its texts are drawn in
+// the theme's ink, light on the pill's dark ground, and back in the light theme in the dark green.
+TEST_F(ProgramCommunityTest, TheHelplinePillsTextsFollowTheThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* tap = waitShown(QStringLiteral("helpline-button"));
+    ASSERT_NE(tap, nullptr);
+    // The lightest and the darkest pixels right of the mark (which ends 35 px in), within the
+    // pill's height, as the window shows them.
+    const auto extremes = [tap] {
+        const QImage face = tap->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int lightest = 0;
+        int darkest = 255;
+        const double ratio = face.devicePixelRatio();
+        for (int y = static_cast<int>(10 * ratio); y < static_cast<int>(38 * ratio); ++y)
+            for (int x = static_cast<int>(40 * ratio); x < face.width() - 8 * ratio; ++x) {
+                const int l = face.pixelColor(x, y).lightness();
+                lightest = std::max(lightest, l);
+                darkest = std::min(darkest, l);
+            }
+        return std::make_pair(lightest, darkest);
+    };
+    const auto toggle = [] {
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    // Light: dark green texts on the light pill.
+    pumpUntil([] { return false; }, 400);
+    const auto [lightGround, lightText] = extremes();
+    EXPECT_GT(lightGround - lightText, 100) << lightGround << " " << lightText;
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    // Dark: the texts stand out light from the pill's dark ground (the texts settle at once; the
+    // pill's own surface follows the theme as it paints).
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto [lightest, darkest] = extremes();
+        return lightest - darkest > 100 && darkest < 80;
+    }, 10000)) << extremes().first << " " << extremes().second;
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto [lightest, darkest] = extremes();
+        return lightest - darkest > 100 && lightest > 200;
+    }, 10000)) << extremes().first << " " << extremes().second;
+}
+
 // A community notice's body takes four lines at most on its card, the rest cut off.
 TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());

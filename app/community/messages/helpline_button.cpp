@@ -222,7 +222,23 @@ void HelplineButton::showEvent(QShowEvent* event) {
     if (framework::MotionSource* source = framework::motionSourceOf(this)) {
         motionListener_ = source->listen([this] { syncTimer(); });
     }
+    // The pill lives as long as the window's header: a theme switched meanwhile recolours its
+    // texts, which would otherwise keep the old theme's ink on the new pill.
+    if (framework::ThemeHost* host = framework::themeHostOf(this)) {
+        themeListener_ = host->listen([this] { followTheme(); });
+    }
+    followTheme();
     syncTimer();
+}
+
+void HelplineButton::followTheme() {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    ink_ = theme.brightness == framework::Brightness::dark ? theme.palette.ink : kHelplineInk;
+    if (switch_->isAnimating()) {
+        applySwitch(switch_->value());
+    } else {
+        applyText();
+    }
 }
 
 void HelplineButton::syncTimer() {
