@@ -19,8 +19,10 @@
 #include "community/experts/expert_widgets.h"
 #include "community/experts/page_bar.h"
 #include "community/messages/messages_screens.h"
+#include "framework/animation_controller.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
+#include "framework/tween.h"
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_pill.h"
@@ -76,22 +78,37 @@ class LandingHeroCard : public QWidget {
     }
 };
 
-// A bordered card that calls `onTap` when one is given.
+// A bordered card that calls `onTap` when one is given. A new theme's surface and border come
+// in over 200 ms rather than at once.
 class JoinExpertBanner : public QWidget {
   public:
     JoinExpertBanner(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), onTap_(std::move(onTap)) {
+        : QWidget(parent), onTap_(std::move(onTap)), look_(std::chrono::milliseconds(200), this) {
         if (onTap_) setCursor(Qt::PointingHandCursor);
         setEnabled(static_cast<bool>(onTap_));
+        look_.setValue(1.0);
+        lookListener_ = look_.listen([this] { update(); });
+        settle();
     }
 
   protected:
+    // The banner is built before its page stands in the tree: the theme that holds it is known
+    // once it shows, and its first look is taken then without a change.
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        framework::ThemeHost* host = framework::themeHostOf(this);
+        if (host == watchedTheme_) return;
+        watchedTheme_ = host;
+        themeListener_ =
+            host ? host->listen([this] { lookChanged(); }) : framework::ListenerHandle();
+        settle();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const framework::AppPalette& palette = framework::themeOf(this).palette;
-        painter.setPen(QPen(palette.border, 1));
-        painter.setBrush(palette.cardSurface);
+        const double t = look_.value();
+        painter.setPen(QPen(framework::lerp(fromBorder_, toBorder_, t), 1));
+        painter.setBrush(framework::lerp(fromSurface_, toSurface_, t));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
     }
     void mouseReleaseEvent(QMouseEvent*) override {
@@ -99,7 +116,39 @@ class JoinExpertBanner : public QWidget {
     }
 
   private:
+    // The theme's colours at once, without a change.
+    void settle() {
+        const framework::AppPalette& palette = framework::themeOf(this).palette;
+        look_.stop();
+        look_.setValue(1.0);
+        fromSurface_ = toSurface_ = palette.cardSurface;
+        fromBorder_ = toBorder_ = palette.border;
+        update();
+    }
+    // The theme changed: from where the look stands now to the new colours.
+    void lookChanged() {
+        const framework::AppPalette& palette = framework::themeOf(this).palette;
+        const double t = look_.value();
+        fromSurface_ = framework::lerp(fromSurface_, toSurface_, t);
+        fromBorder_ = framework::lerp(fromBorder_, toBorder_, t);
+        toSurface_ = palette.cardSurface;
+        toBorder_ = palette.border;
+        if (fromSurface_ == toSurface_ && fromBorder_ == toBorder_) {
+            settle();
+            return;
+        }
+        (void)look_.forward(0.0);
+    }
+
     std::function<void()> onTap_;
+    framework::AnimationController look_;
+    framework::ListenerHandle lookListener_;
+    framework::ListenerHandle themeListener_;
+    const framework::ThemeHost* watchedTheme_ = nullptr;
+    QColor fromSurface_;
+    QColor toSurface_;
+    QColor fromBorder_;
+    QColor toBorder_;
 };
 
 // The service tiles: as many columns as keep each tile at most 260 wide, the tiles sharing the
