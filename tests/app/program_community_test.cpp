@@ -1627,6 +1627,48 @@ TEST_F(ProgramCommunityTest, TheHelplinePillsTextsFollowTheThemeSwitch) {
     }, 10000)) << extremes().first << " " << extremes().second;
 }
 
+// The home header's bell is drawn in the theme's ink: dark on the light theme's button, light on
+// the dark theme's after the header's theme switch.
+TEST_F(ProgramCommunityTest, TheNotificationBellTakesTheThemesInk) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* bell = waitShown(QStringLiteral("notification-bell"));
+    ASSERT_NE(bell, nullptr);
+    // The lightest and the darkest pixels of the bell's middle, where the icon stands (the
+    // popup-off marker keeps to the lower left corner, the badge to the upper right one).
+    const auto extremes = [bell] {
+        const QImage face = bell->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double ratio = face.devicePixelRatio();
+        int lightest = 0;
+        int darkest = 255;
+        for (int y = static_cast<int>(14 * ratio); y < static_cast<int>(34 * ratio); ++y)
+            for (int x = static_cast<int>(14 * ratio); x < static_cast<int>(34 * ratio); ++x) {
+                const int l = face.pixelColor(x, y).lightness();
+                lightest = std::max(lightest, l);
+                darkest = std::min(darkest, l);
+            }
+        return std::make_pair(lightest, darkest);
+    };
+    const auto toggle = [] {
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto [lightGround, lightIcon] = extremes();
+    EXPECT_GT(lightGround - lightIcon, 100) << lightGround << " " << lightIcon;
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    // On the dark ground the icon is the lightest thing there.
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto [lightest, darkest] = extremes();
+        return lightest - darkest > 100 && darkest < 80;
+    }, 10000)) << extremes().first << " " << extremes().second;
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto [lightest, darkest] = extremes();
+        return lightest - darkest > 100 && lightest > 200;
+    }, 10000)) << extremes().first << " " << extremes().second;
+}
+
 // A community notice's body takes four lines at most on its card, the rest cut off.
 TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
