@@ -1669,6 +1669,65 @@ TEST_F(ProgramCommunityTest, TheNotificationBellTakesTheThemesInk) {
     }, 10000)) << extremes().first << " " << extremes().second;
 }
 
+// The services page stays alive while the user visits other dock pages; a theme switched on the
+// home screen meanwhile is the one it shows on return: its ground, its title and its cards' texts
+// in the new theme's colours, with what it had loaded.
+TEST_F(ProgramCommunityTest, TheServicesPageShowsAThemeSwitchedWhileItWasAway) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    openServices();
+    ASSERT_NE(waitShown(QStringLiteral("services-join"), 10000), nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("services-grid"), 10000), nullptr);
+    const auto lightnessOf = [](QWidget* widget, bool lightest) {
+        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int best = lightest ? 0 : 255;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                const int l = face.pixelColor(x, y).lightness();
+                best = lightest ? std::max(best, l) : std::min(best, l);
+            }
+        return best;
+    };
+    const auto toggle = [] {
+        click(waitShown(QStringLiteral("dock-home")));
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto groundOf = [](QWidget* page) {
+        const QImage face = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Beside the title, in the page's bar.
+        return face.pixelColor(QPoint(page->width() / 2, 8) * face.devicePixelRatio()).lightness();
+    };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    pumpUntil([] { return false; }, 400);
+    openServices();
+    QWidget* page = waitShown(QStringLiteral("services-landing"));
+    ASSERT_NE(page, nullptr);
+    // A section's heading, found by what it reads.
+    const auto heading = [](QWidget* in, const QString& text) -> QWidget* {
+        for (QLabel* label : in->findChildren<QLabel*>())
+            if (label->text() == text && label->isVisible()) return label;
+        return nullptr;
+    };
+    EXPECT_TRUE(pumpUntil([&] {
+        QWidget* title = findShown(QStringLiteral("services-title"));
+        QWidget* join = findShown(QStringLiteral("services-join"));
+        QWidget* pick = heading(page, QStringLiteral("সেবা বাছুন"));
+        return groundOf(page) < 80 && title && lightnessOf(title, true) > 180 && join &&
+               lightnessOf(join, true) > 180 && pick && lightnessOf(pick, true) > 180;
+    }, 10000)) << "ground " << groundOf(page);
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openServices();
+    page = waitShown(QStringLiteral("services-landing"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(pumpUntil([&] {
+        QWidget* title = findShown(QStringLiteral("services-title"));
+        return groundOf(page) > 200 && title && lightnessOf(title, false) < 80;
+    }, 10000)) << "ground " << groundOf(page);
+    // What it had loaded stays: the tiles of its categories are there at once.
+    EXPECT_NE(findShown(QStringLiteral("services-grid")), nullptr);
+}
+
 // A community notice's body takes four lines at most on its card, the rest cut off.
 TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
