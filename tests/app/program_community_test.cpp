@@ -1728,6 +1728,49 @@ TEST_F(ProgramCommunityTest, TheServicesPageShowsAThemeSwitchedWhileItWasAway) {
     EXPECT_NE(findShown(QStringLiteral("services-grid")), nullptr);
 }
 
+// In the dark theme the notice cards are drawn in its colours: the title and the action label
+// stand out light from the card, and a read notice's icon tile is the dark raised surface.
+TEST_F(ProgramCommunityTest, TheNoticeCardsTakeTheDarkThemesColours) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute("GET", kCommunity + "/notices",
+                               ScriptedReply::json(200, R"({"notices":[
+        {"id":7,"title":"ক্যাটাগরি দিন","action":"categories","read":false},
+        {"id":8,"title":"সনদ দিন","action":"certificate","read":true}],"unread":1})"));
+    const auto toggle = [] {
+        click(waitShown(QStringLiteral("dock-home")));
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto lightest = [](QWidget* widget) {
+        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int best = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                best = std::max(best, face.pixelColor(x, y).lightness());
+        return best;
+    };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    ASSERT_NE(waitShown(QStringLiteral("notice-8"), 10000), nullptr);
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("notice-8"))));
+    for (const char* key : {"notice-title-7", "notice-title-8", "notice-action-8"}) {
+        QWidget* text = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(text, nullptr) << key;
+        EXPECT_GT(lightest(text), 150) << key;
+    }
+    // The read notice's tile: the middle of its left edge, clear of the icon.
+    QWidget* card = waitShown(QStringLiteral("notice-8"));
+    const QImage face = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor tile = face.pixelColor(QPoint(20, card->height() / 2) * face.devicePixelRatio());
+    EXPECT_LT(tile.lightness(), 90) << tile.name().toStdString();
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    ASSERT_NO_FATAL_FAILURE(toggle());
+}
+
 // A community notice's body takes four lines at most on its card, the rest cut off.
 TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
