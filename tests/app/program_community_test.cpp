@@ -2157,6 +2157,55 @@ std::string conversationOf(int count) {
 
 }  // namespace
 
+// In the dark theme a conversation is drawn in its colours: the other side's bubbles carry their
+// text and file names light on the dark card surface, and the day's divider is a dark pill.
+TEST_F(ProgramCommunityTest, AConversationTakesTheDarkThemesColours) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    FakeWebService& service = fakeService();
+    service.replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
+                                 R"("unread":0}],"role":"visitor"})"));
+    service.replaceRoute("GET", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, conversationOf(4)));
+    const auto toggle = [] {
+        click(waitShown(QStringLiteral("dock-home")));
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto lightest = [](QWidget* widget) {
+        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int best = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                best = std::max(best, face.pixelColor(x, y).lightness());
+        return best;
+    };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    clickInList(waitShown(QStringLiteral("thread-9"), 10000));
+    QWidget* lines = waitShown(QStringLiteral("msg-902"), 10000);
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(waitRested(lines));
+    QWidget* body = lines->findChild<QWidget*>(QStringLiteral("msg-body"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(lightest(body), 150);
+    QWidget* file = waitShown(QStringLiteral("msg-901"));
+    ASSERT_NE(file, nullptr);
+    QWidget* name = file->findChild<QWidget*>(QStringLiteral("attachment-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_GT(lightest(name), 150);
+    // The bubble's own ground, just inside its left edge.
+    const QImage face = lines->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(face.pixelColor(QPoint(4, lines->height() / 2) * face.devicePixelRatio()).lightness(),
+              90);
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    ASSERT_NO_FATAL_FAILURE(toggle());
+}
+
 // A conversation's bubbles: a message's lines stand 1.4 times its 14.5 px type apart, and a file
 // with a long name shows it on one line, cut with an ellipsis, within the bubble's width.
 TEST_F(ProgramCommunityTest, AConversationsBubblesSetTheirTextAndFileNames) {
