@@ -1533,6 +1533,47 @@ TEST_F(ProgramCommunityTest, TheHelplineSheetsRowsLeadWithTheirIconsInRoundedBox
     ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
 }
 
+// In the dark theme the helpline sheet is drawn in its colours: the row titles stand out light
+// and the icons' boxes are the dark raised surface.
+TEST_F(ProgramCommunityTest, TheHelplineSheetTakesTheDarkThemesColours) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
+    const auto toggle = [] {
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto lightest = [](QWidget* widget) {
+        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int best = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                best = std::max(best, face.pixelColor(x, y).lightness());
+        return best;
+    };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    pumpUntil([] { return false; }, 300);
+    click(waitShown(QStringLiteral("helpline-button")));
+    ASSERT_NE(waitShown(QStringLiteral("helpline-sheet"), 10000), nullptr);
+    for (const char* key : {"helpline-call", "helpline-whatsapp", "helpline-report"}) {
+        QWidget* box = waitShown(QString::fromLatin1(key) + QStringLiteral("-icon-box"));
+        ASSERT_NE(box, nullptr) << key;
+        ASSERT_TRUE(waitRested(box));
+        const QImage face = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_LT(face.pixelColor(QPoint(22, 5) * face.devicePixelRatio()).lightness(), 90) << key;
+        QWidget* row = waitShown(QString::fromLatin1(key));
+        QLabel* title = nullptr;
+        for (QLabel* label : row->findChildren<QLabel*>())
+            if (label->objectName().isEmpty() && !label->text().isEmpty()) title = label;
+        ASSERT_NE(title, nullptr) << key;
+        EXPECT_GT(lightest(title), 150) << key << " " << title->text().toStdString();
+    }
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
+    ASSERT_NO_FATAL_FAILURE(toggle());
+}
+
 // The title bar's helpline pill draws its label, and then the number, just after its mark and
 // inside the pill, whichever of the two it shows, each in lines 1.1 times its type.
 TEST_F(ProgramCommunityTest, TheHelplinePillsTextsStandInsideThePillAfterItsMark) {

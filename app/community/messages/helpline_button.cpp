@@ -312,7 +312,10 @@ framework::Future<void> showHelplineSheet(QWidget* context) {
     return framework::showAppBottomSheet(
                context,
                [guard, chosen](QWidget* parent) -> QWidget* {
-                   const framework::AppPalette& palette = framework::themeOf(parent).palette;
+                   // The sheet is built before it stands over the window: it takes the colours
+                   // of the theme the helpline was opened from.
+                   const framework::AppPalette& palette =
+                       framework::themeOf(guard ? guard.data() : parent).palette;
                    auto* sheet = new QWidget(parent);
                    auto* column = new QVBoxLayout(sheet);
                    column->setContentsMargins(12, 0, 12, 12);
