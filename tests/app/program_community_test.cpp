@@ -1574,6 +1574,46 @@ TEST_F(ProgramCommunityTest, TheHelplineSheetTakesTheDarkThemesColours) {
     ASSERT_NO_FATAL_FAILURE(toggle());
 }
 
+// In the dark theme the help sheet's support card is drawn in its colours: a dark card whose
+// title stands out light.
+TEST_F(ProgramCommunityTest, TheSupportCardTakesTheDarkThemesColours) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const auto toggle = [] {
+        click(waitShown(QStringLiteral("dock-home")));
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto lightest = [](QWidget* widget) {
+        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int best = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                best = std::max(best, face.pixelColor(x, y).lightness());
+        return best;
+    };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-support")));
+    QWidget* card = waitShown(QStringLiteral("support-card"), 10000);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    pumpTurns(10);
+    card = waitShown(QStringLiteral("support-card"));
+    const QImage face = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Inside the card, left of its title.
+    EXPECT_LT(face.pixelColor(QPoint(8, card->height() / 2) * face.devicePixelRatio()).lightness(),
+              90);
+    QWidget* title = waitShown(QStringLiteral("support-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(lightest(title), 150);
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("support-card")));
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    ASSERT_NO_FATAL_FAILURE(toggle());
+}
+
 // The title bar's helpline pill draws its label, and then the number, just after its mark and
 // inside the pill, whichever of the two it shows, each in lines 1.1 times its type.
 TEST_F(ProgramCommunityTest, TheHelplinePillsTextsStandInsideThePillAfterItsMark) {
