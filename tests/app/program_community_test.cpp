@@ -1533,6 +1533,87 @@ TEST_F(ProgramCommunityTest, TheHelplineSheetsRowsLeadWithTheirIconsInRoundedBox
     ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
 }
 
+// In the dark theme the helpline sheet is drawn in its colours: the row titles stand out light
+// and the icons' boxes are the dark raised surface.
+TEST_F(ProgramCommunityTest, TheHelplineSheetTakesTheDarkThemesColours) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
+    const auto toggle = [] {
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto lightest = [](QWidget* widget) {
+        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int best = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                best = std::max(best, face.pixelColor(x, y).lightness());
+        return best;
+    };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    pumpUntil([] { return false; }, 300);
+    click(waitShown(QStringLiteral("helpline-button")));
+    ASSERT_NE(waitShown(QStringLiteral("helpline-sheet"), 10000), nullptr);
+    for (const char* key : {"helpline-call", "helpline-whatsapp", "helpline-report"}) {
+        QWidget* box = waitShown(QString::fromLatin1(key) + QStringLiteral("-icon-box"));
+        ASSERT_NE(box, nullptr) << key;
+        ASSERT_TRUE(waitRested(box));
+        const QImage face = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_LT(face.pixelColor(QPoint(22, 5) * face.devicePixelRatio()).lightness(), 90) << key;
+        QWidget* row = waitShown(QString::fromLatin1(key));
+        QLabel* title = nullptr;
+        for (QLabel* label : row->findChildren<QLabel*>())
+            if (label->objectName().isEmpty() && !label->text().isEmpty()) title = label;
+        ASSERT_NE(title, nullptr) << key;
+        EXPECT_GT(lightest(title), 150) << key << " " << title->text().toStdString();
+    }
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
+    ASSERT_NO_FATAL_FAILURE(toggle());
+}
+
+// In the dark theme the help sheet's support card is drawn in its colours: a dark card whose
+// title stands out light.
+TEST_F(ProgramCommunityTest, TheSupportCardTakesTheDarkThemesColours) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    const auto toggle = [] {
+        click(waitShown(QStringLiteral("dock-home")));
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto lightest = [](QWidget* widget) {
+        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int best = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                best = std::max(best, face.pixelColor(x, y).lightness());
+        return best;
+    };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-support")));
+    QWidget* card = waitShown(QStringLiteral("support-card"), 10000);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    pumpTurns(10);
+    card = waitShown(QStringLiteral("support-card"));
+    const QImage face = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Inside the card, left of its title.
+    EXPECT_LT(face.pixelColor(QPoint(8, card->height() / 2) * face.devicePixelRatio()).lightness(),
+              90);
+    QWidget* title = waitShown(QStringLiteral("support-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(lightest(title), 150);
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("support-card")));
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    ASSERT_NO_FATAL_FAILURE(toggle());
+}
+
 // The title bar's helpline pill draws its label, and then the number, just after its mark and
 // inside the pill, whichever of the two it shows, each in lines 1.1 times its type.
 TEST_F(ProgramCommunityTest, TheHelplinePillsTextsStandInsideThePillAfterItsMark) {
@@ -1580,6 +1661,195 @@ TEST_F(ProgramCommunityTest, TheHelplinePillsTextsStandInsideThePillAfterItsMark
         EXPECT_GE(text->height(), range.first) << key;
         EXPECT_LE(text->height(), range.second) << key;
     }
+}
+
+// The header's theme switch reaches the helpline pill: in the dark theme its texts are drawn in
+// the theme's ink, light on the pill's dark ground, and back in the light theme in the dark green.
+TEST_F(ProgramCommunityTest, TheHelplinePillsTextsFollowTheThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* tap = waitShown(QStringLiteral("helpline-button"));
+    ASSERT_NE(tap, nullptr);
+    // The lightest and the darkest pixels right of the mark (which ends 35 px in), within the
+    // pill's height, as the window shows them.
+    const auto extremes = [tap] {
+        const QImage face = tap->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int lightest = 0;
+        int darkest = 255;
+        const double ratio = face.devicePixelRatio();
+        for (int y = static_cast<int>(10 * ratio); y < static_cast<int>(38 * ratio); ++y)
+            for (int x = static_cast<int>(40 * ratio); x < face.width() - 8 * ratio; ++x) {
+                const int l = face.pixelColor(x, y).lightness();
+                lightest = std::max(lightest, l);
+                darkest = std::min(darkest, l);
+            }
+        return std::make_pair(lightest, darkest);
+    };
+    const auto toggle = [] {
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    // Light: dark green texts on the light pill.
+    pumpUntil([] { return false; }, 400);
+    const auto [lightGround, lightText] = extremes();
+    EXPECT_GT(lightGround - lightText, 100) << lightGround << " " << lightText;
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    // Dark: the texts stand out light from the pill's dark ground (the texts settle at once; the
+    // pill's own surface follows the theme as it paints).
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto [lightest, darkest] = extremes();
+        return lightest - darkest > 100 && darkest < 80;
+    }, 10000)) << extremes().first << " " << extremes().second;
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto [lightest, darkest] = extremes();
+        return lightest - darkest > 100 && lightest > 200;
+    }, 10000)) << extremes().first << " " << extremes().second;
+}
+
+// The home header's bell is drawn in the theme's ink: dark on the light theme's button, light on
+// the dark theme's after the header's theme switch.
+TEST_F(ProgramCommunityTest, TheNotificationBellTakesTheThemesInk) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* bell = waitShown(QStringLiteral("notification-bell"));
+    ASSERT_NE(bell, nullptr);
+    // The lightest and the darkest pixels of the bell's middle, where the icon stands (the
+    // popup-off marker keeps to the lower left corner, the badge to the upper right one).
+    const auto extremes = [bell] {
+        const QImage face = bell->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double ratio = face.devicePixelRatio();
+        int lightest = 0;
+        int darkest = 255;
+        for (int y = static_cast<int>(14 * ratio); y < static_cast<int>(34 * ratio); ++y)
+            for (int x = static_cast<int>(14 * ratio); x < static_cast<int>(34 * ratio); ++x) {
+                const int l = face.pixelColor(x, y).lightness();
+                lightest = std::max(lightest, l);
+                darkest = std::min(darkest, l);
+            }
+        return std::make_pair(lightest, darkest);
+    };
+    const auto toggle = [] {
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto [lightGround, lightIcon] = extremes();
+    EXPECT_GT(lightGround - lightIcon, 100) << lightGround << " " << lightIcon;
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    // On the dark ground the icon is the lightest thing there.
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto [lightest, darkest] = extremes();
+        return lightest - darkest > 100 && darkest < 80;
+    }, 10000)) << extremes().first << " " << extremes().second;
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto [lightest, darkest] = extremes();
+        return lightest - darkest > 100 && lightest > 200;
+    }, 10000)) << extremes().first << " " << extremes().second;
+}
+
+// The services page stays alive while the user visits other dock pages; a theme switched on the
+// home screen meanwhile is the one it shows on return: its ground, its title and its cards' texts
+// in the new theme's colours, with what it had loaded.
+TEST_F(ProgramCommunityTest, TheServicesPageShowsAThemeSwitchedWhileItWasAway) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    openServices();
+    ASSERT_NE(waitShown(QStringLiteral("services-join"), 10000), nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("services-grid"), 10000), nullptr);
+    const auto lightnessOf = [](QWidget* widget, bool lightest) {
+        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int best = lightest ? 0 : 255;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                const int l = face.pixelColor(x, y).lightness();
+                best = lightest ? std::max(best, l) : std::min(best, l);
+            }
+        return best;
+    };
+    const auto toggle = [] {
+        click(waitShown(QStringLiteral("dock-home")));
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto groundOf = [](QWidget* page) {
+        const QImage face = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Beside the title, in the page's bar.
+        return face.pixelColor(QPoint(page->width() / 2, 8) * face.devicePixelRatio()).lightness();
+    };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    pumpUntil([] { return false; }, 400);
+    openServices();
+    QWidget* page = waitShown(QStringLiteral("services-landing"));
+    ASSERT_NE(page, nullptr);
+    // A section's heading, found by what it reads.
+    const auto heading = [](QWidget* in, const QString& text) -> QWidget* {
+        for (QLabel* label : in->findChildren<QLabel*>())
+            if (label->text() == text && label->isVisible()) return label;
+        return nullptr;
+    };
+    EXPECT_TRUE(pumpUntil([&] {
+        QWidget* title = findShown(QStringLiteral("services-title"));
+        QWidget* join = findShown(QStringLiteral("services-join"));
+        QWidget* pick = heading(page, QStringLiteral("সেবা বাছুন"));
+        return groundOf(page) < 80 && title && lightnessOf(title, true) > 180 && join &&
+               lightnessOf(join, true) > 180 && pick && lightnessOf(pick, true) > 180;
+    }, 10000)) << "ground " << groundOf(page);
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openServices();
+    page = waitShown(QStringLiteral("services-landing"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(pumpUntil([&] {
+        QWidget* title = findShown(QStringLiteral("services-title"));
+        return groundOf(page) > 200 && title && lightnessOf(title, false) < 80;
+    }, 10000)) << "ground " << groundOf(page);
+    // What it had loaded stays: the tiles of its categories are there at once.
+    EXPECT_NE(findShown(QStringLiteral("services-grid")), nullptr);
+}
+
+// In the dark theme the notice cards are drawn in its colours: the title and the action label
+// stand out light from the card, and a read notice's icon tile is the dark raised surface.
+TEST_F(ProgramCommunityTest, TheNoticeCardsTakeTheDarkThemesColours) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute("GET", kCommunity + "/notices",
+                               ScriptedReply::json(200, R"({"notices":[
+        {"id":7,"title":"ক্যাটাগরি দিন","action":"categories","read":false},
+        {"id":8,"title":"সনদ দিন","action":"certificate","read":true}],"unread":1})"));
+    const auto toggle = [] {
+        click(waitShown(QStringLiteral("dock-home")));
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto lightest = [](QWidget* widget) {
+        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int best = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                best = std::max(best, face.pixelColor(x, y).lightness());
+        return best;
+    };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    ASSERT_NE(waitShown(QStringLiteral("notice-8"), 10000), nullptr);
+    ASSERT_TRUE(waitRested(waitShown(QStringLiteral("notice-8"))));
+    for (const char* key : {"notice-title-7", "notice-title-8", "notice-action-8"}) {
+        QWidget* text = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(text, nullptr) << key;
+        EXPECT_GT(lightest(text), 150) << key;
+    }
+    // The read notice's tile: the middle of its left edge, clear of the icon.
+    QWidget* card = waitShown(QStringLiteral("notice-8"));
+    const QImage face = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor tile = face.pixelColor(QPoint(20, card->height() / 2) * face.devicePixelRatio());
+    EXPECT_LT(tile.lightness(), 90) << tile.name().toStdString();
+    click(waitShown(QStringLiteral("page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notifications-page")));
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    ASSERT_NO_FATAL_FAILURE(toggle());
 }
 
 // A community notice's body takes four lines at most on its card, the rest cut off.
@@ -1967,6 +2237,55 @@ std::string conversationOf(int count) {
 }
 
 }  // namespace
+
+// In the dark theme a conversation is drawn in its colours: the other side's bubbles carry their
+// text and file names light on the dark card surface, and the day's divider is a dark pill.
+TEST_F(ProgramCommunityTest, AConversationTakesTheDarkThemesColours) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    FakeWebService& service = fakeService();
+    service.replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
+                                 R"("unread":0}],"role":"visitor"})"));
+    service.replaceRoute("GET", kCommunity + "/messages/threads/9",
+                         ScriptedReply::json(200, conversationOf(4)));
+    const auto toggle = [] {
+        click(waitShown(QStringLiteral("dock-home")));
+        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+        ASSERT_NE(button, nullptr);
+        click(button);
+    };
+    const auto lightest = [](QWidget* widget) {
+        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int best = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                best = std::max(best, face.pixelColor(x, y).lightness());
+        return best;
+    };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    clickInList(waitShown(QStringLiteral("thread-9"), 10000));
+    QWidget* lines = waitShown(QStringLiteral("msg-902"), 10000);
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(waitRested(lines));
+    QWidget* body = lines->findChild<QWidget*>(QStringLiteral("msg-body"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(lightest(body), 150);
+    QWidget* file = waitShown(QStringLiteral("msg-901"));
+    ASSERT_NE(file, nullptr);
+    QWidget* name = file->findChild<QWidget*>(QStringLiteral("attachment-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_GT(lightest(name), 150);
+    // The bubble's own ground, just inside its left edge.
+    const QImage face = lines->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(face.pixelColor(QPoint(4, lines->height() / 2) * face.devicePixelRatio()).lightness(),
+              90);
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    ASSERT_NO_FATAL_FAILURE(toggle());
+}
 
 // A conversation's bubbles: a message's lines stand 1.4 times its 14.5 px type apart, and a file
 // with a long name shows it on one line, cut with an ellipsis, within the bubble's width.

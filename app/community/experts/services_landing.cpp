@@ -19,8 +19,10 @@
 #include "community/experts/expert_widgets.h"
 #include "community/experts/page_bar.h"
 #include "community/messages/messages_screens.h"
+#include "framework/animation_controller.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
+#include "framework/tween.h"
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_pill.h"
@@ -76,30 +78,85 @@ class LandingHeroCard : public QWidget {
     }
 };
 
-// A bordered card that calls `onTap` when one is given.
+// A bordered card that calls `onTap` when one is given. A new theme's surface and border come
+// in over 200 ms rather than at once.
 class JoinExpertBanner : public QWidget {
   public:
     JoinExpertBanner(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), onTap_(std::move(onTap)) {
+        : QWidget(parent), onTap_(std::move(onTap)), look_(std::chrono::milliseconds(200), this) {
         if (onTap_) setCursor(Qt::PointingHandCursor);
         setEnabled(static_cast<bool>(onTap_));
+        look_.setValue(1.0);
+        lookListener_ = look_.listen([this] { update(); });
+        settle();
     }
 
   protected:
+    // The banner is built before its page stands in the tree: the theme that holds it is known
+    // once it shows, and its first look is taken then without a change.
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        framework::ThemeHost* host = framework::themeHostOf(this);
+        if (host == watchedTheme_) return;
+        watchedTheme_ = host;
+        themeListener_ =
+            host ? host->listen([this] { lookChanged(); }) : framework::ListenerHandle();
+        settle();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const framework::AppPalette& palette = framework::themeOf(this).palette;
-        painter.setPen(QPen(palette.border, 1));
-        painter.setBrush(palette.cardSurface);
+        const double t = look_.value();
+        painter.setPen(QPen(framework::lerp(fromBorder_, toBorder_, t), 1));
+        painter.setBrush(framework::lerp(fromSurface_, toSurface_, t));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
     }
     void mouseReleaseEvent(QMouseEvent*) override {
         if (onTap_) onTap_();
     }
 
+  public:
+    // An empty row for the banner's content, in place of what it held.
+    QHBoxLayout* freshRow() {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+        delete layout();
+        return new QHBoxLayout(this);
+    }
+
   private:
+    // The theme's colours at once, without a change.
+    void settle() {
+        const framework::AppPalette& palette = framework::themeOf(this).palette;
+        look_.stop();
+        look_.setValue(1.0);
+        fromSurface_ = toSurface_ = palette.cardSurface;
+        fromBorder_ = toBorder_ = palette.border;
+        update();
+    }
+    // The theme changed: from where the look stands now to the new colours.
+    void lookChanged() {
+        const framework::AppPalette& palette = framework::themeOf(this).palette;
+        const double t = look_.value();
+        fromSurface_ = framework::lerp(fromSurface_, toSurface_, t);
+        fromBorder_ = framework::lerp(fromBorder_, toBorder_, t);
+        toSurface_ = palette.cardSurface;
+        toBorder_ = palette.border;
+        if (fromSurface_ == toSurface_ && fromBorder_ == toBorder_) {
+            settle();
+            return;
+        }
+        (void)look_.forward(0.0);
+    }
+
     std::function<void()> onTap_;
+    framework::AnimationController look_;
+    framework::ListenerHandle lookListener_;
+    framework::ListenerHandle themeListener_;
+    const framework::ThemeHost* watchedTheme_ = nullptr;
+    QColor fromSurface_;
+    QColor toSurface_;
+    QColor fromBorder_;
+    QColor toBorder_;
 };
 
 // The service tiles: as many columns as keep each tile at most 260 wide, the tiles sharing the
@@ -155,9 +212,10 @@ class ServiceTileGrid : public QWidget {
     std::vector<QWidget*> tiles_;
 };
 
+// The colours are the page's: the groups are built before they stand in the page.
 QWidget* sectionHeader(const QString& title, const std::optional<QString>& subtitle,
-                       QWidget* parent) {
-    const framework::AppPalette& palette = framework::themeOf(parent).palette;
+                       const QWidget* page, QWidget* parent) {
+    const framework::AppPalette& palette = framework::themeOf(page).palette;
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -198,9 +256,8 @@ ServicesLanding::ServicesLanding(ServicesLandingLinks links, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(expertPageBar(this, QStringLiteral("প্রফেশনাল সার্ভিস"),
-                                    QStringLiteral("services-title"),
-                                    new CommunityInboxButton(/*iconOnly=*/true), false));
+    bar_ = buildBar();
+    column->addWidget(bar_);
     contentHolder_ = new QVBoxLayout;
     contentHolder_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(contentHolder_, 1);
@@ -214,9 +271,29 @@ quillmark::ExpertDirectory& ServicesLanding::directory() {
     return links_.directory ? *links_.directory : expertDirectory();
 }
 
+QWidget* ServicesLanding::buildBar() {
+    return expertPageBar(this, QStringLiteral("প্রফেশনাল সার্ভিস"), QStringLiteral("services-title"),
+                         new CommunityInboxButton(/*iconOnly=*/true), false);
+}
+
 void ServicesLanding::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    framework::ThemeHost* host = framework::themeHostOf(this);
+    if (host != watchedTheme_) {
+        watchedTheme_ = host;
+        themeListener_ = host ? host->listen([this] { followTheme(); }) : framework::ListenerHandle();
+    }
     if (!started_) start();
+}
+
+void ServicesLanding::followTheme() {
+    fillPageBackground(this);
+    QWidget* bar = buildBar();
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->replaceWidget(bar_, bar);
+    bar_->hide();
+    bar_->deleteLater();
+    bar_ = bar;
+    if (started_) rebuild();
 }
 
 void ServicesLanding::resizeEvent(QResizeEvent* event) {
@@ -369,7 +446,7 @@ QWidget* ServicesLanding::buildGroupA(QWidget* parent) {
     column->addSpacing(22);
     column->addWidget(sectionHeader(
         QStringLiteral("সেবা বাছুন"),
-        QStringLiteral("যে কাজ দরকার সেটিতে চাপুন — সেই সেবার বিশেষজ্ঞরা দেখাবে"), group));
+        QStringLiteral("যে কাজ দরকার সেটিতে চাপুন — সেই সেবার বিশেষজ্ঞরা দেখাবে"), this, group));
     column->addSpacing(10);
     if (!categories_.valid() || !categories_.isCompleted()) {
         auto* placeholders = new ServicePlaceholders(group);
@@ -406,7 +483,7 @@ QWidget* ServicesLanding::buildGroupB(QWidget* parent) {
     column->setSpacing(0);
     column->addWidget(sectionHeader(
         QStringLiteral("যাচাইকৃত বিশেষজ্ঞ"),
-        QStringLiteral("Quillmark যাচাই করা সার্ভেয়ার, আইনজীবী ও ভূমি পরামর্শক"), group));
+        QStringLiteral("Quillmark যাচাই করা সার্ভেয়ার, আইনজীবী ও ভূমি পরামর্শক"), this, group));
     column->addSpacing(10);
     if (!featured_.valid() || !featured_.isCompleted()) {
         auto* area = new QWidget(group);
@@ -455,7 +532,7 @@ QWidget* ServicesLanding::buildGroupB(QWidget* parent) {
     connect(all, &QPushButton::clicked, this, [this] { links_.openDirectory(this, std::nullopt); });
     column->addWidget(all, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     column->addSpacing(18);
-    column->addWidget(sectionHeader(QStringLiteral("কীভাবে সেবা নেবেন"), std::nullopt, group));
+    column->addWidget(sectionHeader(QStringLiteral("কীভাবে সেবা নেবেন"), std::nullopt, this, group));
     column->addSpacing(10);
     column->addWidget(new ServiceSteps(group));
     return group;
@@ -471,9 +548,15 @@ QWidget* ServicesLanding::buildGroupC(QWidget* parent) {
     if (links_.joinAsExpert) {
         join = [this] { links_.joinAsExpert(this); };
     }
-    auto* banner = new JoinExpertBanner(std::move(join), group);
-    framework::setKey(banner, QStringLiteral("services-join"));
-    auto* row = new QHBoxLayout(banner);
+    auto* banner = static_cast<JoinExpertBanner*>(joinBanner_);
+    if (!banner) {
+        banner = new JoinExpertBanner(std::move(join), group);
+        framework::setKey(banner, QStringLiteral("services-join"));
+        joinBanner_ = banner;
+    } else {
+        banner->setParent(group);
+    }
+    auto* row = banner->freshRow();
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
     auto* badgeIcon = new CommunityIcon(CommunityGlyph::badge, 30, palette.accentGreen, banner);
@@ -488,6 +571,7 @@ QWidget* ServicesLanding::buildGroupC(QWidget* parent) {
     row->addLayout(texts, 1);
     row->addWidget(new CommunityIcon(CommunityGlyph::chevronRight, 22, palette.mutedText, banner));
     column->addWidget(banner);
+    banner->show();
     column->addSpacing(12);
     auto* whatsapp = new QPushButton(QStringLiteral("সাহায্য দরকার? WhatsApp করুন"), group);
     whatsapp->setMinimumHeight(50);

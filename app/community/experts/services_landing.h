@@ -15,8 +15,13 @@
 #include "community/experts/expert_records.h"
 #include "community/experts/services_tab_data.h"
 #include "framework/future.h"
+#include "framework/listenable.h"
 
 class QVBoxLayout;
+
+namespace quillmark::framework {
+class ThemeHost;
+}
 
 namespace quillmark::experts {
 
@@ -55,6 +60,10 @@ class ServicesLanding : public QWidget {
   private:
     void start();
     void rebuild();
+    // A theme switched while the page is kept: its ground, bar and content in the new colours,
+    // with what it has loaded.
+    void followTheme();
+    QWidget* buildBar();
     QWidget* buildGroupA(QWidget* parent);
     QWidget* buildGroupB(QWidget* parent);
     QWidget* buildGroupC(QWidget* parent);
@@ -71,6 +80,12 @@ class ServicesLanding : public QWidget {
     std::vector<std::string> countedSlugs_;
     QVBoxLayout* contentHolder_ = nullptr;
     QWidget* content_ = nullptr;
+    QWidget* bar_ = nullptr;
+    // The join invitation outlives the content's rebuilds, so that its look passes to a new
+    // theme rather than starting in it.
+    QWidget* joinBanner_ = nullptr;
+    const framework::ThemeHost* watchedTheme_ = nullptr;
+    framework::ListenerHandle themeListener_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -222,7 +222,23 @@ void HelplineButton::showEvent(QShowEvent* event) {
     if (framework::MotionSource* source = framework::motionSourceOf(this)) {
         motionListener_ = source->listen([this] { syncTimer(); });
     }
+    // The pill lives as long as the window's header: a theme switched meanwhile recolours its
+    // texts, which would otherwise keep the old theme's ink on the new pill.
+    if (framework::ThemeHost* host = framework::themeHostOf(this)) {
+        themeListener_ = host->listen([this] { followTheme(); });
+    }
+    followTheme();
     syncTimer();
+}
+
+void HelplineButton::followTheme() {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    ink_ = theme.brightness == framework::Brightness::dark ? theme.palette.ink : kHelplineInk;
+    if (switch_->isAnimating()) {
+        applySwitch(switch_->value());
+    } else {
+        applyText();
+    }
 }
 
 void HelplineButton::syncTimer() {
@@ -296,7 +312,10 @@ framework::Future<void> showHelplineSheet(QWidget* context) {
     return framework::showAppBottomSheet(
                context,
                [guard, chosen](QWidget* parent) -> QWidget* {
-                   const framework::AppPalette& palette = framework::themeOf(parent).palette;
+                   // The sheet is built before it stands over the window: it takes the colours
+                   // of the theme the helpline was opened from.
+                   const framework::AppPalette& palette =
+                       framework::themeOf(guard ? guard.data() : parent).palette;
                    auto* sheet = new QWidget(parent);
                    auto* column = new QVBoxLayout(sheet);
                    column->setContentsMargins(12, 0, 12, 12);

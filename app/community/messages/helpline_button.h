@@ -60,6 +60,8 @@ class HelplineButton : public QWidget {
     void applyText();
     void applySwitch(double progress);
     void placeTexts();
+    // The texts' ink for the theme in force: its ink when dark, the dark green when light.
+    void followTheme();
 
     Options options_;
     bool showNumber_ = false;
@@ -73,6 +75,7 @@ class HelplineButton : public QWidget {
     framework::ListenerHandle switchListener_;
     std::unique_ptr<ServiceTimer> timer_;
     framework::ListenerHandle motionListener_;
+    framework::ListenerHandle themeListener_;
 };
 
 // The helpline sheet: the header with the hours and number, and the three action rows

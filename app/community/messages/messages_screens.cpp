@@ -648,7 +648,8 @@ QWidget* ConversationScreen::buildBody() {
         chatList_->setWidgetResizable(true);
         chatList_->setFrameShape(QFrame::NoFrame);
         framework::setKey(chatList_, QStringLiteral("chat-list"));
-        auto* items = new QWidget;
+        // Built in the list, so that the bubbles take the screen's theme.
+        auto* items = new QWidget(chatList_);
         auto* list = new QVBoxLayout(items);
         list->setContentsMargins(12, 12, 12, 12);
         list->setSpacing(6);

@@ -65,8 +65,8 @@ void installNotices(RootAppServices& services) {
         sources.openNotifications = [](QWidget* context) {
             return openAppNotificationsPage(context);
         };
-        return new NotificationBell(framework::themeOf(parent).palette.ink, std::move(sources),
-                                    parent);
+        // In the header's ink, whichever theme is in force.
+        return new NotificationBell(QColor(), std::move(sources), parent);
     };
 
     CommunityInboxLinks& inbox = communityInboxLinks();

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "framework/keys.h"
+#include "framework/theme.h"
 #include "services/client/community_rest_client.h"
 #include "services/notices/notice_icons.h"
 #include "services/notices/page_notice_service.h"
@@ -25,7 +26,7 @@ QString notificationBellTooltip(int count) {
 }
 
 NotificationBell::NotificationBell(QColor colour, NotificationBellSources sources, QWidget* parent)
-    : QWidget(parent), sources_(std::move(sources)) {
+    : QWidget(parent), sources_(std::move(sources)), colour_(colour) {
     if (!sources_.pageNotices) sources_.pageNotices = &pageNoticeService();
     if (!sources_.unreadNotices) sources_.unreadNotices = &serviceRestClientOf().unreadNotices();
     if (!sources_.poller) sources_.poller = &unreadCountsPoller();
@@ -37,7 +38,9 @@ NotificationBell::NotificationBell(QColor colour, NotificationBellSources source
     button_->setCursor(Qt::PointingHandCursor);
     button_->setMinimumSize(kSize, kSize);
     button_->setFocusPolicy(Qt::StrongFocus);
-    icon_ = new NoticeIconView(NoticeIcon::bellOutline, kIconSize, colour, button_);
+    icon_ = new NoticeIconView(NoticeIcon::bellOutline, kIconSize,
+                               colour_.isValid() ? colour_ : framework::themeOf(this).palette.ink,
+                               button_);
     connect(button_, &QToolButton::clicked, this, [this] { open(); });
 
     // Laid over the button; neither takes taps.
@@ -75,6 +78,22 @@ void NotificationBell::place() {
     marker_->raise();
     badge_->move(width() - kInset - badge_->width(), kInset);
     badge_->raise();
+}
+
+void NotificationBell::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The theme that holds the bell is known once it stands in its header.
+    framework::ThemeHost* host = framework::themeHostOf(this);
+    if (host != watchedTheme_) {
+        watchedTheme_ = host;
+        themeSub_ = host && !colour_.isValid() ? host->listen([this] { recolour(); })
+                                               : framework::ListenerHandle();
+    }
+    recolour();
+}
+
+void NotificationBell::recolour() {
+    icon_->setColour(colour_.isValid() ? colour_ : framework::themeOf(this).palette.ink);
 }
 
 void NotificationBell::resizeEvent(QResizeEvent* event) {

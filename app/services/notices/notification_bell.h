@@ -20,6 +20,10 @@ class QToolButton;
 
 namespace quillmark {
 
+namespace framework {
+class ThemeHost;
+}
+
 class NoticeIconView;
 class PageNoticeService;
 class PopupNoticesOffMarker;
@@ -39,6 +43,8 @@ struct NotificationBellSources {
 // "নোটিফিকেশন", or "নোটিফিকেশন (n)" with ASCII digits from 1 on.
 QString notificationBellTooltip(int count);
 
+// `colour` is the icon's; an invalid colour stands for the ink of the theme in force, followed
+// through theme switches.
 class NotificationBell : public QWidget {
     Q_OBJECT
   public:
@@ -59,10 +65,12 @@ class NotificationBell : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void rebuild();
     void place();
+    void recolour();
 
     NotificationBellSources sources_;
     int count_ = 0;
@@ -73,6 +81,9 @@ class NotificationBell : public QWidget {
     std::unique_ptr<UnreadCountsHold> hold_;
     framework::ListenerHandle noticesSub_;
     framework::ListenerHandle counterSub_;
+    framework::ListenerHandle themeSub_;
+    const framework::ThemeHost* watchedTheme_ = nullptr;
+    QColor colour_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -117,9 +117,10 @@ QString noticeActionLabel(const std::string& action) {
 
 NoticeCard::NoticeCard(const CommunityNotice& notice, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent) {
+    // The card takes its colours from where it stands, so it is built in its list.
     const framework::AppPalette& palette = framework::themeOf(parent ? parent : this).palette;
     const QString id = QString::number(notice.id);
-    auto* content = new QWidget;
+    auto* content = new QWidget(this);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
@@ -357,7 +358,7 @@ void NotificationsPage::rebuild() {
             column->setSpacing(10);
             int position = 0;
             for (const CommunityNotice& notice : *notices_) {
-                auto* card = new NoticeCard(notice, [this, notice] { tapNotice(notice); });
+                auto* card = new NoticeCard(notice, [this, notice] { tapNotice(notice); }, list);
                 column->addWidget(new StaggeredEntrance(card, position++, 4, list));
             }
             rows->addWidget(list);

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "framework/keys.h"
+#include "framework/theme.h"
 #include "shell/common/bengali_text.h"
 #include "shell/home/elided_text.h"
 #include "shell/home/support_badges.h"
@@ -173,9 +174,12 @@ SupportContactCard::SupportContactCard(QString contextLabel, SupportContact cont
     framework::setKey(this, QStringLiteral("support-card"));
     setAttribute(Qt::WA_StyledBackground, true);
     setObjectName(QStringLiteral("support-card"));
-    setStyleSheet(
-        QStringLiteral("#support-card{background:palette(alternate-base);"
-                       "border:1px solid palette(midlight);border-radius:18px;}"));
+    // The surface and the outline of the colours the card is built in (its frame's).
+    const QPalette colours = parent ? parent->palette() : palette();
+    setStyleSheet(QStringLiteral("#support-card{background:%1;border:1px solid %2;"
+                                 "border-radius:18px;}")
+                      .arg(colours.color(QPalette::AlternateBase).name(),
+                           colours.color(QPalette::Midlight).name()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(0);
@@ -312,6 +316,18 @@ void SupportContactFrame::setUser(std::optional<std::string> name, std::optional
     userName_ = std::move(name);
     userId_ = id;
     if (card_) card_->setUser(userName_, userId_);
+}
+
+void SupportContactFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The frame is built before its sheet stands over the window; once it does, the card is
+    // built again in the colours the sheet carries, light or dark.
+    const framework::Brightness brightness =
+        palette().color(QPalette::Window).lightness() < 128 ? framework::Brightness::dark
+                                                            : framework::Brightness::light;
+    if (builtIn_ == brightness) return;
+    builtIn_ = brightness;
+    rebuild();
 }
 
 void SupportContactFrame::rebuild() {

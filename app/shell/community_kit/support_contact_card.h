@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/listenable.h"
+#include "framework/theme.h"
 
 namespace quillmark {
 
@@ -90,11 +91,16 @@ class SupportContactFrame : public QWidget {
     // The signed-in user named in the report (kept across rebuilds).
     void setUser(std::optional<std::string> name, std::optional<std::int64_t> id);
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void rebuild();
 
     QString contextLabel_;
     SupportContactCard* card_ = nullptr;
+    // The brightness the card was last built in, once the frame has stood in its sheet.
+    std::optional<framework::Brightness> builtIn_;
     std::string versionText_;
     std::optional<std::string> userName_;
     std::optional<std::int64_t> userId_;

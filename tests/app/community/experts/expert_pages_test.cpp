@@ -24,6 +24,7 @@
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
+#include "framework/theme.h"
 #include "shell/app_keys.h"
 #include "shell/community_kit/community_cards.h"
 #include "shell/home/elided_text.h"
@@ -809,6 +810,40 @@ TEST_F(ServicesLandingTest, TheHeroCardCastsItsGreenShadow) {
     EXPECT_LT(below.lightness() + 6, above.lightness())
         << "above " << above.name().toStdString() << " below " << below.name().toStdString();
     EXPECT_GT(below.green() - below.red(), above.green() - above.red());
+}
+
+// The join banner passes to a new theme's card surface over its look's change, not at once; the
+// page itself stays as it was built.
+TEST_F(ServicesLandingTest, TheJoinBannerEasesIntoANewTheme) {
+    service.route("GET", directoryPath("/experts/categories"), ScriptedReply::hang());
+    service.route("GET", directoryPath("/experts/marquee"), ScriptedReply::hang());
+    service.route("GET", directoryPath("/experts"), ScriptedReply::hang());
+    framework::ThemeHost* theme = framework::overrideTheme(
+        window.get(), framework::ThemeData::fromPalette(framework::Brightness::light));
+    auto* landing = openLanding();
+    ASSERT_NE(landing, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return shown(QStringLiteral("services-join")); }));
+    QPointer<QWidget> banner = find<QWidget>(QStringLiteral("services-join"));
+    ASSERT_TRUE(banner);
+    pumpTurns(4);
+    // Inside the rounded card, clear of its icon and texts.
+    const auto painted = [&] {
+        return banner->grab().toImage().pixelColor(QPoint(6, banner->height() / 2) *
+                                                   banner->devicePixelRatioF());
+    };
+    const QColor light = painted();
+    const framework::ThemeData dark = framework::ThemeData::fromPalette(framework::Brightness::dark);
+    EXPECT_EQ(light.name().toStdString(), framework::ThemeData::fromPalette(framework::Brightness::light)
+                                              .palette.cardSurface.name()
+                                              .toStdString());
+    theme->setData(dark);
+    // At the change itself the banner still shows its old surface...
+    EXPECT_EQ(painted().name().toStdString(), light.name().toStdString());
+    // ...and reaches the new one once its look has run.
+    ASSERT_TRUE(pumpUntil(
+        [&] { return banner && painted().name() == dark.palette.cardSurface.name(); }, 5000))
+        << painted().name().toStdString();
+    EXPECT_TRUE(banner);
 }
 
 TEST_F(ServicesLandingTest, TheServiceAnswersFillTilesFeaturedAndTotal) {

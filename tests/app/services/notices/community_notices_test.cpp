@@ -79,6 +79,20 @@ TEST_F(CommunityNoticesTest, MissingUnreadCountsTheUnreadNotices) {
     EXPECT_EQ(client->unreadNotices().value(), 2);
 }
 
+// A negative count from the service is no count of notices: the bell would otherwise take it
+// off the page notices' own count and ring with a negative number in its tooltip.
+TEST_F(CommunityNoticesTest, ANegativeUnreadInTheListLeavesTheCounterAtZero) {
+    web.route("GET", kBase + "/notices",
+              ScriptedReply::json(200, R"({"notices":[{"id":1,"read":false}],"unread":-3})"));
+    auto client = make();
+    client->unreadNotices().setValue(5);
+    auto page = fetchNotices(*client);
+    ASSERT_TRUE(awaitFuture(page));
+    ASSERT_FALSE(page.hasError());
+    EXPECT_EQ(page.value().unread, -3);
+    EXPECT_EQ(client->unreadNotices().value(), 0);
+}
+
 TEST_F(CommunityNoticesTest, SummarySetsBothCountersClamped) {
     struct Case {
         const char* body;
