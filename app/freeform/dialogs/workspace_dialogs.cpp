@@ -144,9 +144,10 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(
             new WorkspaceCard(builder_(frame), 0, WorkspaceCard::Shape::sheet, frame));
-        // The workspace's toasts stay in sight over the sheet, 8 below the top, above the
-        // barrier that dims the canvas's own.
-        auto* toasts = new WorkspaceToastLayer(workspace_, 8, parent);
+        // The workspace's toasts stay in sight over the sheet itself, 8 below its top, where the
+        // user is looking: the barrier dims the canvas's own. They move with the sheet as it
+        // rises.
+        auto* toasts = new WorkspaceToastLayer(workspace_, 8, frame);
         toasts->setObjectName(QStringLiteral("workspace-dialog-toasts"));
         new FollowParent(toasts);
         toasts->raise();
@@ -167,12 +168,6 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
     void applyContentTransition(QWidget* content, const QRect& settled, double progress) override {
         content->setGeometry(settled.translated(
             0, static_cast<int>(std::lround((1.0 - progress) * settled.height()))));
-        if (QWidget* page = content->parentWidget()) {
-            if (auto* toasts = page->findChild<WorkspaceToastLayer*>(
-                    QStringLiteral("workspace-dialog-toasts"), Qt::FindDirectChildrenOnly)) {
-                toasts->raise();
-            }
-        }
     }
 
   private:

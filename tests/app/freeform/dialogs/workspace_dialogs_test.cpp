@@ -83,13 +83,13 @@ TEST_F(WorkspaceDialogsTest, TheStandardDialogStandsAtTheBottomWithinItsHeightSh
     EXPECT_GT(shown.pixelColor(bottomLeft).lightness(), 240);
     const QPoint handle = dialog->mapTo(window.get(), QPoint(dialog->width() / 2, 9));
     EXPECT_LT(shown.pixelColor(handle).lightness(), 235) << "the grab handle";
-    // The workspace's toasts show over the sheet, above its card and the barrier.
-    auto* toasts = dialog->parentWidget()->findChild<WorkspaceToastLayer*>(
+    // The workspace's toasts show over the sheet's own area, above its card.
+    auto* toasts = dialog->findChild<WorkspaceToastLayer*>(
         QStringLiteral("workspace-dialog-toasts"), Qt::FindDirectChildrenOnly);
     ASSERT_NE(toasts, nullptr);
-    EXPECT_EQ(toasts->geometry(), dialog->parentWidget()->rect());
-    const QObjectList& stack = dialog->parentWidget()->children();
-    EXPECT_GT(stack.indexOf(toasts), stack.indexOf(dialog));
+    EXPECT_EQ(toasts->geometry(), dialog->rect());
+    const QObjectList& stack = dialog->children();
+    EXPECT_EQ(stack.indexOf(toasts), stack.size() - 1) << "above the card";
     workspace->showSuccess("সেভ হয়েছে");
     ASSERT_EQ(toasts->shown().size(), 1u);
     EXPECT_TRUE(toasts->drawsToasts());
@@ -100,6 +100,33 @@ TEST_F(WorkspaceDialogsTest, TheStandardDialogStandsAtTheBottomWithinItsHeightSh
     QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
     EXPECT_FALSE(answer.value().has_value());
+}
+
+// A toast raised over a short sheet stands 8 below the sheet's top, over the sheet, and not at
+// the top of the window over the dimmed workspace.
+TEST_F(WorkspaceDialogsTest, AToastOverAShortSheetStandsAtTheSheetsTop) {
+    FreeformWorkspace* found = nullptr;
+    showWorkspaceDialog(anchor, content(200, &found), *workspace);
+    QWidget* dialog = settledDialog("workspace-dialog");
+    ASSERT_NE(dialog, nullptr);
+    const int sheetTop = dialog->mapTo(window.get(), QPoint(0, 0)).y();
+    ASSERT_GT(sheetTop, 100) << "the sheet leaves the window's top free";
+    workspace->showError("মাপ যাচাই করুন");
+    QTest::qWait(50);
+    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb red = qRgb(0xEF, 0x44, 0x44);
+    std::optional<int> firstRed;
+    for (int y = 0; y < shown.height() && !firstRed; ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) == red) {
+                firstRed = y;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(firstRed.has_value()) << "the toast is painted";
+    EXPECT_GE(*firstRed, sheetTop + 8);
+    EXPECT_LE(*firstRed, sheetTop + 12);
 }
 
 // In a window narrower than the sheet's width limit the sheet takes the window's whole width,
