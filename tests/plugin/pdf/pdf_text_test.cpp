@@ -122,11 +122,11 @@ TEST_F(PdfText, PunctuationTheOtherFontsLackComesFromTheLatinFont) {
     EXPECT_EQ(fontSlots.back(), kPdfFontLatin);  // °
 }
 
-// Stars, crosses and other dingbats of the seals and marks (✦ ✧ ✪ ✓): the symbols font lacks
-// some of them, so the second symbols font gives them rather than a blank.
+// Stars, ticks and the warning sign of the seals, marks and notices (✦ ✧ ✪ ✓ ⚠): the symbols
+// font lacks them, so the second symbols font gives them rather than a blank.
 TEST_F(PdfText, DingbatsTheFirstSymbolsFontLacksComeFromTheSecond) {
     ASSERT_EQ(glyphOf(kPdfFontSymbols, 0x2726), 0);
-    for (const char* text : {"\u2726", "\u2727", "\u272A", "\u2713"}) {
+    for (const char* text : {"\u2726", "\u2727", "\u272A", "\u2713", "\u26A0"}) {
         for (const int32_t slot : {int32_t{kPdfFontSymbols}, int32_t{kPdfFontRegular},
                                    int32_t{kPdfFontBold}}) {
             const ShapedText shaped = shapeText(*fonts_, text, slot, 10);
