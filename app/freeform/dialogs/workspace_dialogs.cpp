@@ -17,6 +17,7 @@
 
 #include "framework/curves.h"
 #include "framework/dialogs.h"
+#include "framework/navigator.h"
 #include "framework/page_transition.h"
 #include "framework/scope.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -414,6 +415,10 @@ WorkspaceToastLayer::~WorkspaceToastLayer() {
 
 bool WorkspaceToastLayer::drawsToasts() const {
     if (d_->workspace.isDisposed() || !isVisible()) return false;
+    // Only the uppermost route shows toasts: under another route's barrier they would be seen
+    // dimmed, behind what the user is looking at.
+    if (const framework::Route* route = framework::Route::of(this); route && !route->isCurrent())
+        return false;
     const auto& layers = toastLayers();
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         WorkspaceToastLayer* layer = *it;

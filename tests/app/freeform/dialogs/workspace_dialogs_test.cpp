@@ -11,6 +11,7 @@
 #include <QTest>
 #include <optional>
 
+#include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -127,6 +128,33 @@ TEST_F(WorkspaceDialogsTest, AToastOverAShortSheetStandsAtTheSheetsTop) {
     ASSERT_TRUE(firstRed.has_value()) << "the toast is painted";
     EXPECT_GE(*firstRed, sheetTop + 8);
     EXPECT_LE(*firstRed, sheetTop + 12);
+}
+
+// Only the uppermost route shows the workspace's toasts: under a dialog that is none of the
+// workspace's own (and so has no toasts of its own) the screen's toasts stay hidden, and they show
+// again once it closes.
+TEST_F(WorkspaceDialogsTest, ToastsHideWhileAnotherRouteIsOnTop) {
+    auto* layer = place(new WorkspaceToastLayer(*workspace, 8), QRect(0, 0, width, height));
+    workspace->showError("মাপ যাচাই করুন");
+    ASSERT_TRUE(layer->drawsToasts());
+    auto answer = framework::showAppDialog(anchor, [](QWidget* parent) {
+        auto* label = new QLabel(QStringLiteral("প্রশ্ন"), parent);
+        label->setObjectName(QStringLiteral("other-dialog"));
+        return label;
+    });
+    QTest::qWait(400);
+    workspace->showError("আবার যাচাই করুন");
+    EXPECT_FALSE(layer->drawsToasts());
+    const QImage shown = layer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bool red = false;
+    for (int y = 0; y < shown.height() && !red; ++y)
+        for (int x = 0; x < shown.width() && !red; ++x)
+            red = shown.pixel(x, y) == qRgb(0xEF, 0x44, 0x44);
+    EXPECT_FALSE(red) << "no toast painted under the other dialog";
+    nav->pop();
+    ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+    QTest::qWait(400);
+    EXPECT_TRUE(layer->drawsToasts());
 }
 
 // In a window narrower than the sheet's width limit the sheet takes the window's whole width,
