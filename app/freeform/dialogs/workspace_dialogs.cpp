@@ -21,6 +21,7 @@
 #include "framework/page_transition.h"
 #include "framework/scope.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_style.h"
 
@@ -493,9 +494,7 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
         const QColor fill = toast.kind == ToastKind::error     ? QColor(0xEF, 0x44, 0x44)
                             : toast.kind == ToastKind::success ? QColor(0x05, 0x96, 0x69)
                                                                : QColor(0x1E, 0x29, 0x3B);
-        const KitGlyph icon = toast.kind == ToastKind::error     ? KitGlyph::warning
-                              : toast.kind == ToastKind::success ? KitGlyph::check
-                                                                 : KitGlyph::info;
+        const KitGlyph icon = toast.kind == ToastKind::error ? KitGlyph::warning : KitGlyph::info;
         double opacity = 1.0;
         if (toast.dismissed) {
             const auto since = d_->fadingSince.find(toast.id);
@@ -516,9 +515,13 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawPath(pill);
-        paintGlyph(painter, icon,
-                   QRectF(box.left() + 12, box.center().y() - kIcon / 2.0 + 0.5, kIcon, kIcon),
-                   Qt::white);
+        const QRectF iconBox(box.left() + 12, box.center().y() - kIcon / 2.0 + 0.5, kIcon, kIcon);
+        // A success leads with the check in a filled circle of the icon font.
+        if (toast.kind == ToastKind::success) {
+            paintSign(painter, QStringLiteral("check_circle"), iconBox, Qt::white);
+        } else {
+            paintGlyph(painter, icon, iconBox, Qt::white);
+        }
         painter.setPen(Qt::white);
         // Cut only a text wider than the window allows: a text that fits is shown whole.
         const QString line = advance + kChrome <= width

@@ -157,6 +157,35 @@ TEST_F(WorkspaceDialogsTest, ToastsHideWhileAnotherRouteIsOnTop) {
     EXPECT_TRUE(layer->drawsToasts());
 }
 
+// A success toast leads with a check in a filled circle: the circle's top, above where a bare
+// check would reach, and its left part are white.
+TEST_F(WorkspaceDialogsTest, ASuccessToastLeadsWithACheckCircle) {
+    auto* layer = place(new WorkspaceToastLayer(*workspace, 8), QRect(0, 0, 600, 200));
+    workspace->showSuccess("সেভ হয়েছে");
+    const QImage shown = layer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb green = qRgb(0x05, 0x96, 0x69);
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != green) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            break;
+        }
+    }
+    ASSERT_GE(top, 0) << "the pill is painted";
+    const int middle = (top + bottom) / 2;
+    int left = -1;
+    for (int x = 0; x < shown.width() && left < 0; ++x)
+        if (shown.pixel(x, middle) == green) left = x;
+    ASSERT_GE(left, 0);
+    // The 15-pixel icon stands 12 inside the pill, centred on its middle.
+    EXPECT_GT(shown.pixelColor(left + 12 + 7, middle - 4).lightness(), 200)
+        << "the upper part of the circle";
+    EXPECT_GT(shown.pixelColor(left + 12 + 3, middle - 2).lightness(), 200) << "its left part";
+}
+
 // In a window narrower than the sheet's width limit the sheet takes the window's whole width,
 // and a short content gets a sheet only as tall as itself: its handle and the content.
 TEST_F(WorkspaceDialogsTest, TheStandardDialogIsAsWideAsANarrowWindowAndAsTallAsItsContent) {
