@@ -18,6 +18,7 @@ constexpr const char* kFontFiles[kPdfFontSlotCount] = {
     "SolaimanLipi-Bold.ttf",
     "QuillmarkSymbols-Regular.ttf",
     "QuillmarkLatin-Regular.ttf",
+    "QuillmarkDingbats-Regular.ttf",
 };
 
 // Characters that may stay in the font of the character before them, so that marks, joiners
@@ -197,7 +198,7 @@ std::vector<CodePoint> decodeUtf8CodePoints(std::string_view utf8) {
 std::vector<int32_t> fallbackFontOrder(const FontSet& fonts, int32_t requested) {
     std::vector<int32_t> order;
     for (int32_t slot : {requested, int32_t{kPdfFontSymbols}, int32_t{kPdfFontRegular},
-                         int32_t{kPdfFontLatin}}) {
+                         int32_t{kPdfFontLatin}, int32_t{kPdfFontDingbats}}) {
         if (slot < 0 || slot >= fonts.slotCount()) continue;
         bool seen = false;
         for (int32_t s : order) seen = seen || s == slot;

@@ -19,15 +19,17 @@ namespace quillmark {
 
 inline constexpr const char* kPdfFontsUnavailable = "PDF fonts unavailable";
 
-// Font slots in FontSet order. The Latin slot is never asked for by a caller: it is the last
-// fallback, for punctuation such as ° ′ ″ · that neither the Bengali nor the symbols font has.
+// Font slots in FontSet order. The Latin slot is never asked for by a caller: it is a fallback,
+// for punctuation such as ° ′ ″ · that neither the Bengali nor the symbols font has. Nor is the
+// dingbats slot: the last fallback, for the stars, ticks and crosses (✦ ✓) the symbols font lacks.
 enum PdfFontSlot : int32_t {
     kPdfFontRegular = 0,
     kPdfFontBold = 1,
     kPdfFontSymbols = 2,
     kPdfFontLatin = 3,
+    kPdfFontDingbats = 4,
 };
-inline constexpr int kPdfFontSlotCount = 4;
+inline constexpr int kPdfFontSlotCount = 5;
 
 // File names of the slots, in slot order.
 const char* pdfFontFileName(int slot);

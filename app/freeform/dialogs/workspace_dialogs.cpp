@@ -17,9 +17,11 @@
 
 #include "framework/curves.h"
 #include "framework/dialogs.h"
+#include "framework/navigator.h"
 #include "framework/page_transition.h"
 #include "framework/scope.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_style.h"
 
@@ -144,9 +146,10 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(
             new WorkspaceCard(builder_(frame), 0, WorkspaceCard::Shape::sheet, frame));
-        // The workspace's toasts stay in sight over the sheet, 8 below the top, above the
-        // barrier that dims the canvas's own.
-        auto* toasts = new WorkspaceToastLayer(workspace_, 8, parent);
+        // The workspace's toasts stay in sight over the sheet itself, 8 below its top, where the
+        // user is looking: the barrier dims the canvas's own. They move with the sheet as it
+        // rises.
+        auto* toasts = new WorkspaceToastLayer(workspace_, 8, frame);
         toasts->setObjectName(QStringLiteral("workspace-dialog-toasts"));
         new FollowParent(toasts);
         toasts->raise();
@@ -167,12 +170,6 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
     void applyContentTransition(QWidget* content, const QRect& settled, double progress) override {
         content->setGeometry(settled.translated(
             0, static_cast<int>(std::lround((1.0 - progress) * settled.height()))));
-        if (QWidget* page = content->parentWidget()) {
-            if (auto* toasts = page->findChild<WorkspaceToastLayer*>(
-                    QStringLiteral("workspace-dialog-toasts"), Qt::FindDirectChildrenOnly)) {
-                toasts->raise();
-            }
-        }
     }
 
   private:
@@ -419,6 +416,10 @@ WorkspaceToastLayer::~WorkspaceToastLayer() {
 
 bool WorkspaceToastLayer::drawsToasts() const {
     if (d_->workspace.isDisposed() || !isVisible()) return false;
+    // Only the uppermost route shows toasts: under another route's barrier they would be seen
+    // dimmed, behind what the user is looking at.
+    if (const framework::Route* route = framework::Route::of(this); route && !route->isCurrent())
+        return false;
     const auto& layers = toastLayers();
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         WorkspaceToastLayer* layer = *it;
@@ -493,9 +494,7 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
         const QColor fill = toast.kind == ToastKind::error     ? QColor(0xEF, 0x44, 0x44)
                             : toast.kind == ToastKind::success ? QColor(0x05, 0x96, 0x69)
                                                                : QColor(0x1E, 0x29, 0x3B);
-        const KitGlyph icon = toast.kind == ToastKind::error     ? KitGlyph::warning
-                              : toast.kind == ToastKind::success ? KitGlyph::check
-                                                                 : KitGlyph::info;
+        const KitGlyph icon = toast.kind == ToastKind::error ? KitGlyph::warning : KitGlyph::info;
         double opacity = 1.0;
         if (toast.dismissed) {
             const auto since = d_->fadingSince.find(toast.id);
@@ -516,9 +515,13 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawPath(pill);
-        paintGlyph(painter, icon,
-                   QRectF(box.left() + 12, box.center().y() - kIcon / 2.0 + 0.5, kIcon, kIcon),
-                   Qt::white);
+        const QRectF iconBox(box.left() + 12, box.center().y() - kIcon / 2.0 + 0.5, kIcon, kIcon);
+        // A success leads with the check in a filled circle of the icon font.
+        if (toast.kind == ToastKind::success) {
+            paintSign(painter, QStringLiteral("check_circle"), iconBox, Qt::white);
+        } else {
+            paintGlyph(painter, icon, iconBox, Qt::white);
+        }
         painter.setPen(Qt::white);
         // Cut only a text wider than the window allows: a text that fits is shown whole.
         const QString line = advance + kChrome <= width

@@ -60,14 +60,14 @@ TEST(Utf8Decoding, MalformedBytesBecomeReplacementCharactersOneByOne) {
 }
 
 TEST_F(PdfText, FallbackOrderNeverFallsBackToBold) {
-    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontRegular), (std::vector<int32_t>{0, 2, 3}));
-    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontBold), (std::vector<int32_t>{1, 2, 0, 3}));
-    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontSymbols), (std::vector<int32_t>{2, 0, 3}));
+    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontRegular), (std::vector<int32_t>{0, 2, 3, 4}));
+    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontBold), (std::vector<int32_t>{1, 2, 0, 3, 4}));
+    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontSymbols), (std::vector<int32_t>{2, 0, 3, 4}));
 }
 
 TEST_F(PdfText, EmptyTextAndUnknownSlotShapeToNothing) {
     for (const auto& [text, slot] :
-         std::vector<std::pair<std::string, int32_t>>{{"", 0}, {"abc", -1}, {"abc", 4}}) {
+         std::vector<std::pair<std::string, int32_t>>{{"", 0}, {"abc", -1}, {"abc", kPdfFontSlotCount}}) {
         const ShapedText shaped = shapeText(*fonts_, text, slot, 12);
         EXPECT_TRUE(shaped.glyphs.empty()) << text << " in " << slot;
         EXPECT_EQ(shaped.advance, 0.0f);
@@ -120,6 +120,23 @@ TEST_F(PdfText, PunctuationTheOtherFontsLackComesFromTheLatinFont) {
     EXPECT_EQ(fontSlots[3], kPdfFontLatin);  // ′ after three Bengali digits
     EXPECT_EQ(fontSlots[0], kPdfFontRegular);
     EXPECT_EQ(fontSlots.back(), kPdfFontLatin);  // °
+}
+
+// Stars, ticks and the warning sign of the seals, marks and notices (✦ ✧ ✪ ✓ ⚠): the symbols
+// font lacks them, so the second symbols font gives them rather than a blank.
+TEST_F(PdfText, DingbatsTheFirstSymbolsFontLacksComeFromTheSecond) {
+    ASSERT_EQ(glyphOf(kPdfFontSymbols, 0x2726), 0);
+    for (const char* text : {"\u2726", "\u2727", "\u272A", "\u2713", "\u26A0"}) {
+        for (const int32_t slot : {int32_t{kPdfFontSymbols}, int32_t{kPdfFontRegular},
+                                   int32_t{kPdfFontBold}}) {
+            const ShapedText shaped = shapeText(*fonts_, text, slot, 10);
+            ASSERT_EQ(shaped.glyphs.size(), 1u) << text;
+            EXPECT_NE(shaped.glyphs[0].glyph, 0) << text << " asked in slot " << slot;
+        }
+    }
+    // A character the first symbols font has stays there.
+    EXPECT_EQ(slotsOf(shapeText(*fonts_, "\u2190", kPdfFontSymbols, 10)),
+              (std::vector<int32_t>{kPdfFontSymbols}));
 }
 
 TEST_F(PdfText, KeepSetCharactersStayInThePreviousFont) {

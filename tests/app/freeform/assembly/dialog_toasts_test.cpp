@@ -111,12 +111,19 @@ std::vector<std::pair<int, int>> toastBands(const QImage& image) {
     const QRgb fills[] = {qRgb(0xEF, 0x44, 0x44), qRgb(0x05, 0x96, 0x69), qRgb(0x1E, 0x29, 0x3B)};
     std::vector<std::pair<int, int>> bands;
     for (int y = 0; y < image.height(); ++y) {
-        int run = 0;
+        // A row of a pill: its fill reaches across at least 40 pixels, with the padding at both
+        // ends in the fill (the white icon and text in between are not counted).
+        int count = 0;
+        int first = -1;
+        int last = -1;
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = image.pixel(x, y);
-            run += std::find(std::begin(fills), std::end(fills), c) != std::end(fills) ? 1 : 0;
+            if (std::find(std::begin(fills), std::end(fills), c) == std::end(fills)) continue;
+            ++count;
+            if (first < 0) first = x;
+            last = x;
         }
-        if (run < 40) continue;
+        if (count < 20 || last - first + 1 < 40) continue;
         if (!bands.empty() && bands.back().second == y - 1) {
             bands.back().second = y;
         } else {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <optional>
 
+#include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -83,13 +84,13 @@ TEST_F(WorkspaceDialogsTest, TheStandardDialogStandsAtTheBottomWithinItsHeightSh
     EXPECT_GT(shown.pixelColor(bottomLeft).lightness(), 240);
     const QPoint handle = dialog->mapTo(window.get(), QPoint(dialog->width() / 2, 9));
     EXPECT_LT(shown.pixelColor(handle).lightness(), 235) << "the grab handle";
-    // The workspace's toasts show over the sheet, above its card and the barrier.
-    auto* toasts = dialog->parentWidget()->findChild<WorkspaceToastLayer*>(
+    // The workspace's toasts show over the sheet's own area, above its card.
+    auto* toasts = dialog->findChild<WorkspaceToastLayer*>(
         QStringLiteral("workspace-dialog-toasts"), Qt::FindDirectChildrenOnly);
     ASSERT_NE(toasts, nullptr);
-    EXPECT_EQ(toasts->geometry(), dialog->parentWidget()->rect());
-    const QObjectList& stack = dialog->parentWidget()->children();
-    EXPECT_GT(stack.indexOf(toasts), stack.indexOf(dialog));
+    EXPECT_EQ(toasts->geometry(), dialog->rect());
+    const QObjectList& stack = dialog->children();
+    EXPECT_EQ(stack.indexOf(toasts), stack.size() - 1) << "above the card";
     workspace->showSuccess("সেভ হয়েছে");
     ASSERT_EQ(toasts->shown().size(), 1u);
     EXPECT_TRUE(toasts->drawsToasts());
@@ -100,6 +101,89 @@ TEST_F(WorkspaceDialogsTest, TheStandardDialogStandsAtTheBottomWithinItsHeightSh
     QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
     EXPECT_FALSE(answer.value().has_value());
+}
+
+// A toast raised over a short sheet stands 8 below the sheet's top, over the sheet, and not at
+// the top of the window over the dimmed workspace.
+TEST_F(WorkspaceDialogsTest, AToastOverAShortSheetStandsAtTheSheetsTop) {
+    FreeformWorkspace* found = nullptr;
+    showWorkspaceDialog(anchor, content(200, &found), *workspace);
+    QWidget* dialog = settledDialog("workspace-dialog");
+    ASSERT_NE(dialog, nullptr);
+    const int sheetTop = dialog->mapTo(window.get(), QPoint(0, 0)).y();
+    ASSERT_GT(sheetTop, 100) << "the sheet leaves the window's top free";
+    workspace->showError("মাপ যাচাই করুন");
+    QTest::qWait(50);
+    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb red = qRgb(0xEF, 0x44, 0x44);
+    std::optional<int> firstRed;
+    for (int y = 0; y < shown.height() && !firstRed; ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) == red) {
+                firstRed = y;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(firstRed.has_value()) << "the toast is painted";
+    EXPECT_GE(*firstRed, sheetTop + 8);
+    EXPECT_LE(*firstRed, sheetTop + 12);
+}
+
+// Only the uppermost route shows the workspace's toasts: under a dialog that is none of the
+// workspace's own (and so has no toasts of its own) the screen's toasts stay hidden, and they show
+// again once it closes.
+TEST_F(WorkspaceDialogsTest, ToastsHideWhileAnotherRouteIsOnTop) {
+    auto* layer = place(new WorkspaceToastLayer(*workspace, 8), QRect(0, 0, width, height));
+    workspace->showError("মাপ যাচাই করুন");
+    ASSERT_TRUE(layer->drawsToasts());
+    auto answer = framework::showAppDialog(anchor, [](QWidget* parent) {
+        auto* label = new QLabel(QStringLiteral("প্রশ্ন"), parent);
+        label->setObjectName(QStringLiteral("other-dialog"));
+        return label;
+    });
+    QTest::qWait(400);
+    workspace->showError("আবার যাচাই করুন");
+    EXPECT_FALSE(layer->drawsToasts());
+    const QImage shown = layer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bool red = false;
+    for (int y = 0; y < shown.height() && !red; ++y)
+        for (int x = 0; x < shown.width() && !red; ++x)
+            red = shown.pixel(x, y) == qRgb(0xEF, 0x44, 0x44);
+    EXPECT_FALSE(red) << "no toast painted under the other dialog";
+    nav->pop();
+    ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+    QTest::qWait(400);
+    EXPECT_TRUE(layer->drawsToasts());
+}
+
+// A success toast leads with a check in a filled circle: the circle's top, above where a bare
+// check would reach, and its left part are white.
+TEST_F(WorkspaceDialogsTest, ASuccessToastLeadsWithACheckCircle) {
+    auto* layer = place(new WorkspaceToastLayer(*workspace, 8), QRect(0, 0, 600, 200));
+    workspace->showSuccess("সেভ হয়েছে");
+    const QImage shown = layer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb green = qRgb(0x05, 0x96, 0x69);
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != green) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            break;
+        }
+    }
+    ASSERT_GE(top, 0) << "the pill is painted";
+    const int middle = (top + bottom) / 2;
+    int left = -1;
+    for (int x = 0; x < shown.width() && left < 0; ++x)
+        if (shown.pixel(x, middle) == green) left = x;
+    ASSERT_GE(left, 0);
+    // The 15-pixel icon stands 12 inside the pill, centred on its middle.
+    EXPECT_GT(shown.pixelColor(left + 12 + 7, middle - 4).lightness(), 200)
+        << "the upper part of the circle";
+    EXPECT_GT(shown.pixelColor(left + 12 + 3, middle - 2).lightness(), 200) << "its left part";
 }
 
 // In a window narrower than the sheet's width limit the sheet takes the window's whole width,
