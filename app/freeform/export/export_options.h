@@ -20,8 +20,9 @@ struct ExportOptions {
     bool sideLengths = true;
     bool annotations = true;
 
-    // The values the sheet opens with: the survey frame only when the project has a usable one,
-    // the CSV in metres only when that frame is in metres (feet without a usable frame).
+    // The values the sheet opens with: the survey frame chosen (it counts only where the project
+    // has a usable one), the CSV in metres only when that frame is in metres (feet without a
+    // usable frame).
     static ExportOptions initialFor(const ProjectDocument& document);
 };
 

@@ -100,12 +100,15 @@ TEST(ExportGeometry, OriginLocalFrameInstrumentFrameAndExtraPoints) {
     json["surveyFrame"]["layout"] = "latLon";
     const auto latLon = documentOf(json);
     EXPECT_EQ(freeform::exportOrigin(latLon, none, true), (freeform::ExportOrigin{0, 40}));
-    EXPECT_FALSE(freeform::ExportOptions::initialFor(latLon).useSurveyFrame);
+    // The frame is chosen from the start; a latitude and longitude frame still gives the local
+    // origin.
+    EXPECT_TRUE(freeform::ExportOptions::initialFor(latLon).useSurveyFrame);
+    EXPECT_TRUE(freeform::ExportOptions::initialFor(documentOf(rectangleProjectJson())).useSurveyFrame);
     EXPECT_FALSE(
         freeform::ExportOptions::initialFor(documentOf(rectangleProjectJson())).csvInMeters);
 
     // The CSV starts in metres only from a usable frame in metres; the other choices start as
-    // they always do.
+    // they always do, the survey frame chosen first whatever the frame.
     struct FrameCase {
         const char* unit;
         const char* layout;
@@ -114,7 +117,7 @@ TEST(ExportGeometry, OriginLocalFrameInstrumentFrameAndExtraPoints) {
     };
     for (const FrameCase& c :
          {FrameCase{"meter", "pnezd", true, true}, FrameCase{"foot", "pnezd", true, false},
-          FrameCase{"meter", "latLon", false, false}, FrameCase{"foot", "latLon", false, false}}) {
+          FrameCase{"meter", "latLon", true, false}, FrameCase{"foot", "latLon", true, false}}) {
         json["surveyFrame"]["unit"] = c.unit;
         json["surveyFrame"]["layout"] = c.layout;
         const auto start = freeform::ExportOptions::initialFor(documentOf(json));
