@@ -622,7 +622,8 @@ QWidget* TwDivisionPanel::buildOwnerRow(std::size_t j) {
             const QString suffix = shareSuffix(spec);
             auto* share =
                 pooledField(ownerKey("share-", j), shareHint(spec.shareMode), suffix, true);
-            share->setMaximumWidth(130);
+            // Wide enough for a share such as ৫৭৩.৯২ beside the longest unit, অযুতাংশ.
+            share->setMaximumWidth(150);
             lineLayout->addWidget(share);
         }
     }

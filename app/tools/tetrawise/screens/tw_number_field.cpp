@@ -94,8 +94,10 @@ void TwNumberField::setSuffix(const QString& suffix) {
         suffix_ = new QLabel(this);
         suffix_->setObjectName(objectName().isEmpty() ? QStringLiteral("tw-number-suffix")
                                                       : objectName() + QStringLiteral("-suffix"));
-        suffix_->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1; "
-                                              "font-size: 12px; font-weight: 600;")
+        // The field's own sheet reaches its children; without a padding of its own the unit
+        // would take the field's inner padding twice over and crowd the number out of sight.
+        suffix_->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0; "
+                                              "color: %1; font-size: 12px; font-weight: 600;")
                                    .arg(kSuffixGrey.name()));
         suffix_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }

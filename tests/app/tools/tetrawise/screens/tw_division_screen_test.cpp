@@ -8,6 +8,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "framework/text_field.h"
 #include "shell/panels/choices.h"
@@ -397,4 +399,48 @@ TEST(TetrawiseDivisionStep, AreaUnitClearsAndRefillsTheShares) {
     EXPECT_EQ(page.spec().owners[0].share, "৩.৪৭২");
     EXPECT_EQ(page.spec().owners[1].share, "");
     EXPECT_EQ(page.field("share-0")->text(), u("৩.৪৭২"));
+}
+
+// The share field beside its unit: the unit sits in the field without the field's own inner
+// padding, so the whole share stays readable (a share cut to ".739" reads as another number).
+TEST(TetrawiseDivisionStep, TheShareFieldShowsTheWholeShareBesideItsUnit) {
+    DivisionPage page;
+    auto fits = [&](const char* what) {
+        auto* field = page.field("share-0");
+        ASSERT_TRUE(field) << what;
+        auto* unit = field->findChild<QLabel*>();
+        ASSERT_TRUE(unit) << what;
+        field->grab();  // laid out and painted as on screen
+        const QFontMetricsF unitMetrics(unit->font());
+        EXPECT_LE(unit->width(), std::ceil(unitMetrics.horizontalAdvance(unit->text())) + 4)
+            << what << ": " << unit->text().toStdString();
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.rect = field->rect();
+        option.lineWidth = 0;
+        const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option,
+                                                               field);
+        const QMargins margins = field->textMargins();
+        const double room = contents.width() - margins.left() - margins.right();
+        EXPECT_GE(room, QFontMetricsF(field->font()).horizontalAdvance(field->text()))
+            << what << ": " << field->text().toStdString();
+    };
+    page.choose(QStringLiteral("tw-div-share-mode"), 2);  // percent: 50.00
+    ASSERT_EQ(page.spec().owners[0].share, "৫০.০০");
+    fits("percent");
+    page.choose(QStringLiteral("tw-div-share-mode"), 3);  // area in shatak: 5.739
+    ASSERT_EQ(page.spec().owners[0].share, "৫.৭৩৯");
+    fits("shatak");
+    auto* units = page.find<ChoiceChipRow>(QStringLiteral("tw-div-unit"));
+    ASSERT_TRUE(units);
+    for (int i : {1, 2}) {  // katha 3.472, ojutangsho 573.92
+        tap(units->chip(i));
+        pumpTurns();
+        units = page.find<ChoiceChipRow>(QStringLiteral("tw-div-unit"));
+        ASSERT_TRUE(units);
+        fits(page.spec().areaUnit.c_str());
+    }
+    page.choose(QStringLiteral("tw-div-share-mode"), 1);  // ratio, unit "অংশ"
+    ASSERT_EQ(page.spec().shareMode, TwShareMode::ratio);
+    fits("ratio");
 }
