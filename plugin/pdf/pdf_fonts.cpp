@@ -19,6 +19,7 @@ constexpr const char* kFontFiles[kPdfFontSlotCount] = {
     "QuillmarkSymbols-Regular.ttf",
     "QuillmarkLatin-Regular.ttf",
     "QuillmarkDingbats-Regular.ttf",
+    "QuillmarkLatin-Bold.ttf",
 };
 
 // Characters that may stay in the font of the character before them, so that marks, joiners
@@ -197,7 +198,9 @@ std::vector<CodePoint> decodeUtf8CodePoints(std::string_view utf8) {
 
 std::vector<int32_t> fallbackFontOrder(const FontSet& fonts, int32_t requested) {
     std::vector<int32_t> order;
-    for (int32_t slot : {requested, int32_t{kPdfFontSymbols}, int32_t{kPdfFontRegular},
+    // Only a bold text may fall back to the bold Latin face, so regular text never turns bold.
+    const int32_t boldLatin = requested == kPdfFontBold ? int32_t{kPdfFontLatinBold} : -1;
+    for (int32_t slot : {requested, boldLatin, int32_t{kPdfFontSymbols}, int32_t{kPdfFontRegular},
                          int32_t{kPdfFontLatin}, int32_t{kPdfFontDingbats}}) {
         if (slot < 0 || slot >= fonts.slotCount()) continue;
         bool seen = false;

@@ -19,17 +19,20 @@ namespace quillmark {
 
 inline constexpr const char* kPdfFontsUnavailable = "PDF fonts unavailable";
 
-// Font slots in FontSet order. The Latin slot is never asked for by a caller: it is a fallback,
-// for punctuation such as ° ′ ″ · that neither the Bengali nor the symbols font has. Nor is the
-// dingbats slot: the last fallback, for the stars, ticks and crosses (✦ ✓) the symbols font lacks.
+// Font slots in FontSet order. The fallback slots are never asked for by a caller. The regular
+// Latin one is for punctuation such as ° ′ ″ · that neither the Bengali nor the symbols font has;
+// the dingbats one is the last fallback, for the stars, ticks and crosses (✦ ✓) the symbols font
+// lacks. The bold Latin one stands beside the bold font, which here is a Bengali font without
+// Latin letters: a bold text takes its Latin letters from it before any regular face.
 enum PdfFontSlot : int32_t {
     kPdfFontRegular = 0,
     kPdfFontBold = 1,
     kPdfFontSymbols = 2,
     kPdfFontLatin = 3,
     kPdfFontDingbats = 4,
+    kPdfFontLatinBold = 5,
 };
-inline constexpr int kPdfFontSlotCount = 5;
+inline constexpr int kPdfFontSlotCount = 6;
 
 // File names of the slots, in slot order.
 const char* pdfFontFileName(int slot);
@@ -96,7 +99,8 @@ struct CodePoint {
 
 // Malformed sequences give U+FFFD per bad byte.
 std::vector<CodePoint> decodeUtf8CodePoints(std::string_view utf8);
-// Slots to try for a character of a text in `requested`: requested, symbols, regular.
+// Slots to try for a character of a text in `requested`: requested, the bold Latin face after
+// bold, symbols, regular, then the regular Latin face.
 std::vector<int32_t> fallbackFontOrder(const FontSet& fonts, int32_t requested);
 // Shapes one line of text in `slot` at `size` points, falling back to the other fonts for
 // characters that font lacks.

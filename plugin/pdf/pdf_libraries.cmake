@@ -25,15 +25,17 @@ qm_warnings(qmrk_pdf_canvas)
 
 # The PDF fonts in the asset bundle. "SolaimanLipi" is drawn with Noto Sans Bengali here (the
 # program registers the name as its substitute), and the survey symbols font with Noto Sans
-# Symbols, with Noto Sans for the punctuation neither has (° ′ ″ ·) and Noto Sans Symbols 2 last
-# for the dingbats (✦ ✓); the files keep the names the writer looks for.
+# Symbols, with Noto Sans for the punctuation neither has (° ′ ″ ·), Noto Sans Bold for the Latin
+# letters of bold text, which Noto Sans Bengali Bold lacks, and Noto Sans Symbols 2 last for the
+# dingbats (✦ ✓); the files keep the names the writer looks for.
 set(QM_PDF_FONT_DIR ${QM_DATA}/assets/assets/fonts)
 set(QM_PDF_FONT_SOURCES
   "NotoSansBengali-Regular.ttf|SolaimanLipi-Regular.ttf"
   "NotoSansBengali-Bold.ttf|SolaimanLipi-Bold.ttf"
   "NotoSansSymbols-Regular.ttf|QuillmarkSymbols-Regular.ttf"
   "NotoSans-Regular.ttf|QuillmarkLatin-Regular.ttf"
-  "NotoSansSymbols2-Regular.ttf|QuillmarkDingbats-Regular.ttf")
+  "NotoSansSymbols2-Regular.ttf|QuillmarkDingbats-Regular.ttf"
+  "NotoSans-Bold.ttf|QuillmarkLatin-Bold.ttf")
 set(QM_PDF_FONT_OUTPUTS)
 foreach(pair ${QM_PDF_FONT_SOURCES})
   string(REPLACE "|" ";" parts "${pair}")

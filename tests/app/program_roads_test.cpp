@@ -643,7 +643,7 @@ void expectStepIcon(const QString& card, const char* name, const QColor& colour)
 }
 
 TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachThePrinter) {
-    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext", "pdftoppm"});
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext", "pdftoppm", "pdffonts"});
     QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
     ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
@@ -857,6 +857,9 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
     EXPECT_EQ(text.count(QStringLiteral("৩২০০.০০")), 3) << text.toStdString();
     EXPECT_NE(text.indexOf(QStringLiteral("১২০০.০০")), -1) << text.toStdString();
     EXPECT_NE(text.indexOf(QStringLiteral("হিসাব মিলেছে")), -1) << text.toStdString();
+    // The bold Latin texts of the saved report print in a bold Latin face.
+    const ToolRun fonts = runTool(QStringLiteral("pdffonts"), {saved});
+    EXPECT_TRUE(fonts.out.contains(QStringLiteral("NotoSans-Bold"))) << fonts.out.toStdString();
 }
 
 // Tetrawise's guided page up to its division step, over a rectangle of 120 by 90 feet with its

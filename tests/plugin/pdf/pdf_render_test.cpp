@@ -319,7 +319,8 @@ TEST_F(PdfRender, LatinAndBengaliTextComesBackFromTheFile) {
     }
     EXPECT_GT(embedded, 0) << fonts;
     EXPECT_NE(fonts.find("Bengali-Bold"), std::string::npos) << fonts;
-    EXPECT_NE(fonts.find("Symbols"), std::string::npos) << fonts;
+    // The bold Latin letters, which the Bengali bold font lacks, come from a bold Latin face.
+    EXPECT_NE(fonts.find("NotoSans-Bold"), std::string::npos) << fonts;
 }
 
 // Every shaped run copies back as its own characters: reph, ya-phala, reph with ya-phala, khanda
@@ -435,6 +436,36 @@ TEST_F(PdfRender, OnlyTheFontsADocumentUsesAreEmbedded) {
     EXPECT_LT(pdf.size() * 4, fonts_->slot(kPdfFontRegular).bytes.size());
 }
 
+// A bold Latin title is embedded in a bold Latin face and reads back as itself; a regular
+// Latin text of the same page never pulls that face in, and Bengali stays in its own fonts.
+TEST_F(PdfRender, BoldLatinTextIsEmbeddedInABoldFace) {
+    if (const std::string tool = missingTool({"pdftotext", "pdffonts"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
+    struct Case {
+        int font;
+        bool boldLatin;
+    };
+    for (const Case c : {Case{kPdfFontBold, true}, Case{kPdfFontRegular, false}}) {
+        PageBuilder page;
+        page.width = 300;
+        page.height = 120;
+        page.text("১. North plot", 20, 40, 13, kBlack, c.font);
+        page.text("A", 20, 70, 12, kBlack, c.font);
+        page.text("জমি ১২", 20, 100, 12, kBlack, c.font);
+        const std::string path = renderToFile(pagesOf({page.value()}));
+        const std::string fonts = runTool("pdffonts", {path}).out;
+        EXPECT_EQ(fonts.find("NotoSans-Bold") != std::string::npos, c.boldLatin)
+            << c.font << "\n" << fonts;
+        EXPECT_EQ(fonts.find("NotoSansBengali-Bold") != std::string::npos, c.boldLatin)
+            << c.font << "\n" << fonts;
+        EXPECT_EQ(fonts.find("NotoSansBengali-Regular") != std::string::npos, !c.boldLatin)
+            << c.font << "\n" << fonts;
+        const std::string text = runTool("pdftotext", {path, "-"}).out;
+        for (const char* wanted : {"১. North plot", "A", "জমি ১২"})
+            EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
+    }
+}
+
 TEST_F(PdfRender, OnlyTheRegularBoldAndSymbolsFontsCanBeAskedFor) {
     if (const std::string tool = missingTool({"pdffonts"}); !tool.empty())
         QM_OUTSIDE_TOOL_MISSING(tool);
@@ -446,6 +477,7 @@ TEST_F(PdfRender, OnlyTheRegularBoldAndSymbolsFontsCanBeAskedFor) {
         const std::string fonts = runTool("pdffonts", {renderToFile(pagesOf({page.value()}))}).out;
         EXPECT_NE(fonts.find("NotoSansBengali-Regular"), std::string::npos) << font << fonts;
         EXPECT_EQ(fonts.find("NotoSans-Regular"), std::string::npos) << font << fonts;
+        EXPECT_EQ(fonts.find("NotoSans-Bold"), std::string::npos) << font << fonts;
     }
 }
 

@@ -61,7 +61,8 @@ TEST(Utf8Decoding, MalformedBytesBecomeReplacementCharactersOneByOne) {
 
 TEST_F(PdfText, FallbackOrderNeverFallsBackToBold) {
     EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontRegular), (std::vector<int32_t>{0, 2, 3, 4}));
-    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontBold), (std::vector<int32_t>{1, 2, 0, 3, 4}));
+    // Bold tries the bold Latin face right after the bold font, before any regular face.
+    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontBold), (std::vector<int32_t>{1, 5, 2, 0, 3, 4}));
     EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontSymbols), (std::vector<int32_t>{2, 0, 3, 4}));
 }
 
@@ -96,9 +97,9 @@ TEST_F(PdfText, EachCharacterTakesTheFirstFontOfTheOrderThatHasIt) {
     EXPECT_EQ(slotsOf(regular), (std::vector<int32_t>{kPdfFontSymbols, kPdfFontRegular}));
     EXPECT_EQ(regular.glyphs[0].glyph, glyphOf(kPdfFontSymbols, 'P'));
     EXPECT_EQ(regular.glyphs[1].glyph, glyphOf(kPdfFontRegular, '4'));
-    // Bold goes to bold first, then symbols.
+    // Bold goes to bold first, then to the bold Latin face for the letters the bold font lacks.
     const ShapedText bold = shapeText(*fonts_, "4P", kPdfFontBold, 10);
-    EXPECT_EQ(slotsOf(bold), (std::vector<int32_t>{kPdfFontBold, kPdfFontSymbols}));
+    EXPECT_EQ(slotsOf(bold), (std::vector<int32_t>{kPdfFontBold, kPdfFontLatinBold}));
     // A character no font has comes out as the requested font's missing glyph.
     const ShapedText missing = shapeText(*fonts_, "\xE4\xB8\xAD", kPdfFontBold, 10);  // U+4E2D
     ASSERT_EQ(missing.glyphs.size(), 1u);
@@ -137,6 +138,47 @@ TEST_F(PdfText, DingbatsTheFirstSymbolsFontLacksComeFromTheSecond) {
     // A character the first symbols font has stays there.
     EXPECT_EQ(slotsOf(shapeText(*fonts_, "\u2190", kPdfFontSymbols, 10)),
               (std::vector<int32_t>{kPdfFontSymbols}));
+}
+
+// Every glyph of a bold text comes from a bold face and every glyph of a regular text from a
+// regular one, whatever the script: the stand-in Bengali fonts have no Latin letters, and a
+// bold title must not fall back to a regular face for them.
+TEST_F(PdfText, BoldTextIsSetInBoldFacesAndRegularTextInRegularOnes) {
+    const auto weightOf = [&](int slot) {
+        return hb_style_get_value(fonts_->slot(slot).font, HB_STYLE_TAG_WEIGHT);
+    };
+    struct Case {
+        std::string text;
+        int32_t slot;
+        bool bold;
+    };
+    const std::vector<Case> cases = {
+        {"North plot", kPdfFontBold, true},
+        {"১. North plot", kPdfFontBold, true},  // a card title
+        {"A", kPdfFontBold, true},                          // a corner letter
+        {"B–C ~ 12.5°", kPdfFontBold, true},
+        {"জমি ১২", kPdfFontBold, true},
+        {"North plot", kPdfFontRegular, false},
+        {"B–C ~ 12.5°", kPdfFontRegular, false},
+        {"জমি ১২", kPdfFontRegular, false},
+    };
+    for (const Case& c : cases) {
+        const ShapedText shaped = shapeText(*fonts_, c.text, c.slot, 12);
+        ASSERT_FALSE(shaped.glyphs.empty()) << c.text;
+        for (const ShapedGlyph& g : shaped.glyphs) {
+            EXPECT_NE(g.glyph, 0) << c.text << ": a missing glyph in slot " << g.slot;
+            if (c.bold) {
+                EXPECT_GE(weightOf(g.slot), 700.0f) << c.text << ": glyph from slot " << g.slot;
+            } else {
+                EXPECT_LT(weightOf(g.slot), 700.0f) << c.text << ": glyph from slot " << g.slot;
+            }
+        }
+    }
+    // Bengali keeps its own fonts: the Latin faces only take what the Bengali fonts lack.
+    for (const int32_t slot : {kPdfFontRegular, kPdfFontBold}) {
+        const ShapedText bengali = shapeText(*fonts_, "ক্ষেত্র", slot, 12);
+        for (const ShapedGlyph& g : bengali.glyphs) EXPECT_EQ(g.slot, slot);
+    }
 }
 
 TEST_F(PdfText, KeepSetCharactersStayInThePreviousFont) {

@@ -1,6 +1,6 @@
 // The coordinate report rendered by the built plug-in's PDF writer: qpdf finds a valid file with
-// the expected page count, pdffonts finds every font embedded, and pdftotext gives back the
-// Latin texts and digits of the report.
+// the expected page count, pdffonts finds every font embedded and a bold face for the bold Latin
+// titles, and pdftotext gives back the Latin texts and digits of the report.
 #include <QTemporaryDir>
 #include <fstream>
 
@@ -49,6 +49,8 @@ TEST_F(CoordinatePdfNative, ReportFileIsAValidVectorPdf) {
         ASSERT_GE(columns.size(), 5) << line.toStdString();
         EXPECT_EQ(columns[columns.size() - 5], "yes") << "embedded: " << line.toStdString();
     }
+    // The bold headings and card titles ("১. North plot") set their Latin letters in a bold face.
+    EXPECT_TRUE(fonts.out.contains("NotoSans-Bold")) << fonts.out.toStdString();
 
     const qmt::ToolRun text = qmt::runTool("pdftotext", {path, "-"});
     ASSERT_EQ(text.exitCode, 0);

@@ -1,5 +1,6 @@
-// The division report rendered by the built plug-in's PDF writer, judged by qpdf and pdftotext:
-// a valid file whose pages carry the Latin texts and numbers of the report.
+// The division report rendered by the built plug-in's PDF writer, judged by qpdf, pdffonts and
+// pdftotext: a valid file whose pages carry the Latin texts and numbers of the report, its bold
+// Latin texts in a bold face.
 #include <QDate>
 #include <QTemporaryDir>
 #include <fstream>
@@ -21,7 +22,7 @@ using testing::ToolRun;
 class TwDivisionReportThroughPlugin : public PdfPluginFixture {};
 
 TEST_F(TwDivisionReportThroughPlugin, ALongDivisionIsAValidPdfWithItsTexts) {
-    if (const QString tool = missingTool({"qpdf", "pdftotext"}); !tool.isEmpty()) {
+    if (const QString tool = missingTool({"qpdf", "pdftotext", "pdffonts"}); !tool.isEmpty()) {
         QM_OUTSIDE_TOOL_MISSING(tool.toStdString());
     }
     TwSolver solver;
@@ -67,6 +68,9 @@ TEST_F(TwDivisionReportThroughPlugin, ALongDivisionIsAValidPdfWithItsTexts) {
     for (const char* expected : {"Tetrawise", "qm.example", "Owner 1", "Owner 40", "A", "B"}) {
         EXPECT_TRUE(text.out.contains(QString::fromUtf8(expected))) << expected;
     }
+    // The bold Latin texts of the report are set in the bold Latin face.
+    const ToolRun fonts = runTool("pdffonts", {path});
+    EXPECT_TRUE(fonts.out.contains("NotoSans-Bold")) << fonts.out.toStdString();
     const ToolRun last = runTool("pdftotext", {"-f", QString::number(pages.size()), "-l",
                                                QString::number(pages.size()), path, "-"});
     EXPECT_TRUE(last.out.contains("Tetrawise Pro")) << "the footer of the last page";
