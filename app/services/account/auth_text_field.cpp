@@ -1,5 +1,6 @@
 #include "services/account/auth_text_field.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -173,6 +174,12 @@ void AuthTextField::applyLook() {
     input_->setStyleSheet(QStringLiteral("lineedit-password-character: 8226; background: "
                                          "transparent; color: %1;")
                               .arg(palette.ink.name()));
+    // A line edit takes its echo character from its style only on a style change, and a sheet
+    // given before the field is first shown sends none: until the field's look changed (focus,
+    // theme) it would echo the plain style's "●".
+    input_->ensurePolished();
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(input_, &styleChange);
     icon_->setColour(error ? theme.error : palette.mutedText);
     const QString message = shownMessage();
     const bool changed = message != shownText_ || error != shownError_;

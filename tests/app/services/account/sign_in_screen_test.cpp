@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QUrlQuery>
 
 #include "account_fixture.h"
@@ -315,6 +316,46 @@ TEST_F(SignInScreenTest, PasswordTogglesAndTheStrengthMeterFollowTheRegistration
     EXPECT_EQ(field(QStringLiteral("register-password"))->input()->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(field(QStringLiteral("register-confirm"))->input()->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(field(QStringLiteral("login-password"))->input()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(SignInScreenTest, TypedPasswordsShowAsBulletsUntilTheToggleRevealsThem) {
+    // Both forms' hidden fields, typed into with real keys: each character is drawn as "•".
+    const QString bullet(QChar(0x2022));
+    struct Case {
+        const char* tabKey;  // the tab to open first, or null for the login form
+        const char* fieldKey;
+    };
+    for (const Case& c :
+         {Case{nullptr, "login-password"}, Case{"auth-switch-tab", "register-password"},
+          Case{nullptr, "register-confirm"}}) {
+        SCOPED_TRACE(c.fieldKey);
+        if (c.tabKey != nullptr) click(QString::fromLatin1(c.tabKey));
+        QLineEdit* input = field(QString::fromLatin1(c.fieldKey))->input();
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("abc12"));
+        pumpTurns();
+        EXPECT_EQ(input->text(), QStringLiteral("abc12"));
+        EXPECT_EQ(input->displayText(), bullet.repeated(5));
+    }
+    click(QStringLiteral("register-password-toggle"));
+    EXPECT_EQ(field(QStringLiteral("register-password"))->input()->displayText(),
+              QStringLiteral("abc12"));
+}
+
+TEST_F(SignInScreenTest, APasswordThatArrivesBeforeTheFieldWasFocusedShowsAsBulletsToo) {
+    // Keys delivered to a field that never held the focus, and text put in by the program: the
+    // field's look never changed since it was first shown, and the echo still has to be "•".
+    QLineEdit* login = field(QStringLiteral("login-password"))->input();
+    ASSERT_FALSE(login->hasFocus());
+    QTest::keyClicks(login, QStringLiteral("secret"));
+    pumpTurns();
+    EXPECT_EQ(login->text(), QStringLiteral("secret"));
+    EXPECT_EQ(login->displayText(), QString(QChar(0x2022)).repeated(6));
+
+    click(QStringLiteral("auth-switch-tab"));
+    type(QStringLiteral("register-confirm"), QStringLiteral("abcd"));
+    EXPECT_EQ(field(QStringLiteral("register-confirm"))->input()->displayText(),
+              QString(QChar(0x2022)).repeated(4));
 }
 
 TEST_F(SignInScreenTest, LinksOpenInTheBrowserAndAFailureSaysWhereToGo) {
