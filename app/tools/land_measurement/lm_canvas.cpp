@@ -11,12 +11,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QTouchEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -110,9 +112,35 @@ QWidget* separator() {
     return line;
 }
 
+// The strip of a toolbar. Its scroll bars stay hidden, so on a canvas narrower than the bar a
+// plain mouse wheel, which turns up and down, scrolls it sideways: otherwise its last buttons
+// could not be reached without a sideways swipe.
+class ToolbarStrip : public QScrollArea {
+  protected:
+    void wheelEvent(QWheelEvent* event) override {
+        QScrollBar* sideways = horizontalScrollBar();
+        if (sideways->maximum() <= 0) {
+            event->ignore();
+            return;
+        }
+        const QPoint pixels = event->pixelDelta();
+        const QPoint angle = event->angleDelta();
+        const bool across = std::abs(angle.x()) > std::abs(angle.y());
+        int delta = 0;
+        if (!pixels.isNull()) {
+            delta = across ? pixels.x() : pixels.y();
+        } else {
+            // One notch (120) moves three single steps, as a scroll bar does.
+            delta = (across ? angle.x() : angle.y()) * 3 * sideways->singleStep() / 120;
+        }
+        sideways->setValue(sideways->value() - delta);
+        event->accept();
+    }
+};
+
 // A white rounded bar that scrolls horizontally when the canvas is narrow.
 QWidget* toolbarBar(const char* key, const std::vector<QWidget*>& items, int height) {
-    auto* strip = new QScrollArea();
+    auto* strip = new ToolbarStrip();
     strip->setObjectName(QString::fromLatin1(key));
     strip->setFrameShape(QFrame::NoFrame);
     strip->setWidgetResizable(true);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -501,5 +502,49 @@ TEST(LandCanvas, TheStatusPillHidesNoPlacedCorner) {
             EXPECT_FALSE(pill->geometry().adjusted(-12, -12, 12, 12).contains(shown.toPoint()))
                 << "the pill hides the corner at (" << p.x << ", " << p.y << ")";
         }
+    }
+}
+
+// On a canvas too narrow for its bars, the mouse wheel over a bar scrolls the bar sideways, so
+// its last buttons can be reached; a bar that fits does not move, and the view stays as it was.
+TEST(LandCanvas, TheWheelOverANarrowBarScrollsItSideways) {
+    struct Case {
+        const char* name;
+        int windowWidth;
+        QPoint angle;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"narrow canvas, wheel turned down", 300, QPoint(0, -120), true},
+        {"narrow canvas, sideways swipe", 300, QPoint(-120, 0), true},
+        {"wide canvas", 900, QPoint(0, -120), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LandScreenPage page(false, {}, {}, QSize(c.windowWidth, 900));
+        LandMeasureState& s = *page.state;
+        for (const char* key : {"lm-draw-toolbar", "lm-zoom-toolbar"}) {
+            SCOPED_TRACE(key);
+            auto* bar = page.find<QScrollArea>(QString::fromLatin1(key));
+            ASSERT_NE(bar, nullptr);
+            ASSERT_TRUE(bar->isVisible());
+            QScrollBar* sideways = bar->horizontalScrollBar();
+            EXPECT_EQ(sideways->maximum() > 0, c.scrolls) << "the bar is wider than the canvas";
+            QWidget* inside = bar->viewport();
+            const QPointF at = QRectF(inside->rect()).center();
+            QWheelEvent wheel(at, inside->mapToGlobal(at), QPoint(), c.angle, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(inside, &wheel);
+            pumpTurns();
+            if (c.scrolls) {
+                EXPECT_GT(sideways->value(), 0);
+            } else {
+                EXPECT_EQ(sideways->value(), 0);
+            }
+            EXPECT_DOUBLE_EQ(s.zoom(), 1.0);
+            EXPECT_EQ(s.pan(), QPointF());
+        }
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty() && c.scrolls)
+            page.canvas()->grab().save(dir + "/lm-narrow-bars-scrolled.png");
     }
 }
