@@ -142,6 +142,8 @@ class ToolbarStrip : public QScrollArea {
 QWidget* toolbarBar(const char* key, const std::vector<QWidget*>& items, int height) {
     auto* strip = new ToolbarStrip();
     strip->setObjectName(QString::fromLatin1(key));
+    // A press between the buttons is the bar's own, not a tap on the figure under it.
+    strip->setAttribute(Qt::WA_NoMousePropagation, true);
     strip->setFrameShape(QFrame::NoFrame);
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -496,6 +498,7 @@ void LandCanvas::buildOverlays() {
         "#lm-tracing-panel { background: rgba(255,255,255,235); border: 1px solid #E2E8F0; "
         "border-radius: 12px; }"));
     tracingPanel_->setFixedWidth(150);
+    tracingPanel_->setAttribute(Qt::WA_NoMousePropagation, true);
     auto* tracingColumn = new QVBoxLayout(tracingPanel_);
     tracingColumn->setContentsMargins(8, 6, 8, 6);
     tracingColumn->setSpacing(4);

@@ -548,3 +548,55 @@ TEST(LandCanvas, TheWheelOverANarrowBarScrollsItSideways) {
             page.canvas()->grab().save(dir + "/lm-narrow-bars-scrolled.png");
     }
 }
+
+// The bars and the tracing panel lie over the figure: a press on one of them, even between its
+// buttons or on its caption, is no press on the canvas, so it places no corner under it; a
+// finger on a bar's button presses the button.
+TEST(LandCanvas, PressesOnTheBarsAndPanelsStayOffTheCanvas) {
+    LandScreenPage page(false, {}, {}, QSize(900, 900));
+    LandMeasureState& s = *page.state;
+    s.setTracingImage(QImage(40, 30, QImage::Format_RGB32));
+    pumpTurns();
+    QWidget* canvas = page.canvas();
+    struct Spot {
+        const char* name;
+        QWidget* widget;
+        QPoint at;
+    };
+    auto* drawBar = page.find<QScrollArea>(QStringLiteral("lm-draw-toolbar"));
+    auto* viewBar = page.find<QScrollArea>(QStringLiteral("lm-zoom-toolbar"));
+    QWidget* panel = page.find(QStringLiteral("lm-tracing-panel"));
+    ASSERT_TRUE(drawBar && viewBar && panel && panel->isVisible());
+    const Spot spots[] = {
+        {"the drawing bar's left end", drawBar->viewport(),
+         QPoint(2, drawBar->viewport()->height() / 2)},
+        {"the view bar's right end", viewBar->viewport(),
+         QPoint(viewBar->viewport()->width() - 3, viewBar->viewport()->height() / 2)},
+        {"the tracing panel's caption", panel, QPoint(panel->width() / 2, 10)},
+    };
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        QTest::mouseClick(spot.widget, Qt::LeftButton, Qt::NoModifier, spot.at);
+        pumpTurns();
+        EXPECT_TRUE(s.document().points.empty());
+    }
+
+    // A finger on the snap button turns snap over and places no corner.
+    const bool snap = s.document().snap;
+    QToolButton* snapButton = toolButton(page, "lm-snap");
+    ASSERT_NE(snapButton, nullptr);
+    const QPoint onButton = snapButton->mapTo(page.window->window.get(), snapButton->rect().center());
+    QPointingDevice* device = QTest::createTouchDevice();
+    QTest::touchEvent(page.window->window.get(), device).press(0, onButton);
+    QTest::touchEvent(page.window->window.get(), device).release(0, onButton);
+    pumpTurns();
+    EXPECT_EQ(s.document().snap, !snap);
+    EXPECT_TRUE(s.document().points.empty());
+
+    // A finger on the bare canvas still places a corner.
+    const QPoint bare = canvas->mapTo(page.window->window.get(), QPoint(200, canvas->height() / 2));
+    QTest::touchEvent(page.window->window.get(), device).press(1, bare);
+    QTest::touchEvent(page.window->window.get(), device).release(1, bare);
+    pumpTurns();
+    EXPECT_EQ(s.document().points.size(), 1u);
+}
