@@ -8,11 +8,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QTouchEvent>
 #include <QVBoxLayout>
@@ -136,6 +136,44 @@ class ToolbarStrip : public QScrollArea {
         sideways->setValue(sideways->value() - delta);
         event->accept();
     }
+};
+
+// The busy veil's spinner: an arc of three quarters of a circle turning while it is shown.
+class BusySpinner : public QWidget {
+  public:
+    BusySpinner() {
+        setObjectName(QStringLiteral("lm-busy-spinner"));
+        setFixedSize(40, 40);
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        turn_.setInterval(16);
+        QObject::connect(&turn_, &QTimer::timeout, this, [this] {
+            angle_ = (angle_ + 6) % 360;
+            update();
+        });
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        turn_.start();
+    }
+    void hideEvent(QHideEvent* event) override {
+        turn_.stop();
+        QWidget::hideEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen pen(QColor(0x4F, 0x46, 0xE5), 4);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        const QRectF ring = QRectF(rect()).adjusted(4, 4, -4, -4);
+        painter.drawArc(ring, -angle_ * 16, 270 * 16);
+    }
+
+  private:
+    QTimer turn_;
+    int angle_ = 0;
 };
 
 // A white rounded bar that scrolls horizontally when the canvas is narrow.
@@ -550,10 +588,7 @@ void LandCanvas::buildOverlays() {
     busyVeil_->setAttribute(Qt::WA_StyledBackground, true);
     busyVeil_->setStyleSheet(QStringLiteral("#lm-busy { background: rgba(255,255,255,51); }"));
     auto* veilLayout = new QVBoxLayout(busyVeil_);
-    auto* spinner = new QProgressBar();
-    spinner->setRange(0, 0);
-    spinner->setFixedSize(48, 6);
-    veilLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    veilLayout->addWidget(new BusySpinner(), 0, Qt::AlignCenter);
 }
 
 void LandCanvas::refresh() {

@@ -600,3 +600,40 @@ TEST(LandCanvas, PressesOnTheBarsAndPanelsStayOffTheCanvas) {
     pumpTurns();
     EXPECT_EQ(s.document().points.size(), 1u);
 }
+
+// While the calculation runs, a light veil lies over the whole canvas with a round spinner at
+// its centre; it goes once the calculation is done.
+TEST(LandCanvas, TheBusyVeilShowsARoundSpinnerInItsCentre) {
+    LandScreenPage page(false, {}, {}, QSize(700, 900));
+    LandMeasureState& s = *page.state;
+    QWidget* canvas = page.canvas();
+    QWidget* veil = page.find(QStringLiteral("lm-busy"));
+    ASSERT_NE(veil, nullptr);
+    EXPECT_FALSE(veil->isVisible());
+    s.setCalculating(true);
+    pumpTurns();
+    ASSERT_TRUE(veil->isVisible());
+    EXPECT_EQ(veil->geometry(), canvas->rect());
+    const QImage painted = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        painted.save(dir + "/lm-busy-veil.png");
+    // Ink is what stands out from the white page: the spinner's extent about the centre.
+    const QPoint centre = canvas->rect().center();
+    int left = centre.x(), right = centre.x(), top = centre.y(), bottom = centre.y();
+    for (int y = centre.y() - 40; y <= centre.y() + 40; ++y) {
+        for (int x = centre.x() - 40; x <= centre.x() + 40; ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() > 3 * 200) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_GE(right - left, 24) << "the spinner is as wide as it is high";
+    EXPECT_GE(bottom - top, 24) << "the spinner is as high as it is wide";
+    EXPECT_LE(std::abs((right - left) - (bottom - top)), 6);
+    s.setCalculating(false);
+    pumpTurns();
+    EXPECT_FALSE(veil->isVisible());
+}
