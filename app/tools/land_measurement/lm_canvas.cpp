@@ -8,15 +8,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QTouchEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -110,10 +112,76 @@ QWidget* separator() {
     return line;
 }
 
+// The strip of a toolbar. Its scroll bars stay hidden, so on a canvas narrower than the bar a
+// plain mouse wheel, which turns up and down, scrolls it sideways: otherwise its last buttons
+// could not be reached without a sideways swipe.
+class ToolbarStrip : public QScrollArea {
+  protected:
+    void wheelEvent(QWheelEvent* event) override {
+        QScrollBar* sideways = horizontalScrollBar();
+        if (sideways->maximum() <= 0) {
+            event->ignore();
+            return;
+        }
+        const QPoint pixels = event->pixelDelta();
+        const QPoint angle = event->angleDelta();
+        const bool across = std::abs(angle.x()) > std::abs(angle.y());
+        int delta = 0;
+        if (!pixels.isNull()) {
+            delta = across ? pixels.x() : pixels.y();
+        } else {
+            // One notch (120) moves three single steps, as a scroll bar does.
+            delta = (across ? angle.x() : angle.y()) * 3 * sideways->singleStep() / 120;
+        }
+        sideways->setValue(sideways->value() - delta);
+        event->accept();
+    }
+};
+
+// The busy veil's spinner: an arc of three quarters of a circle turning while it is shown.
+class BusySpinner : public QWidget {
+  public:
+    BusySpinner() {
+        setObjectName(QStringLiteral("lm-busy-spinner"));
+        setFixedSize(40, 40);
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        turn_.setInterval(16);
+        QObject::connect(&turn_, &QTimer::timeout, this, [this] {
+            angle_ = (angle_ + 6) % 360;
+            update();
+        });
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        turn_.start();
+    }
+    void hideEvent(QHideEvent* event) override {
+        turn_.stop();
+        QWidget::hideEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen pen(QColor(0x4F, 0x46, 0xE5), 4);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        const QRectF ring = QRectF(rect()).adjusted(4, 4, -4, -4);
+        painter.drawArc(ring, -angle_ * 16, 270 * 16);
+    }
+
+  private:
+    QTimer turn_;
+    int angle_ = 0;
+};
+
 // A white rounded bar that scrolls horizontally when the canvas is narrow.
 QWidget* toolbarBar(const char* key, const std::vector<QWidget*>& items, int height) {
-    auto* strip = new QScrollArea();
+    auto* strip = new ToolbarStrip();
     strip->setObjectName(QString::fromLatin1(key));
+    // A press between the buttons is the bar's own, not a tap on the figure under it.
+    strip->setAttribute(Qt::WA_NoMousePropagation, true);
     strip->setFrameShape(QFrame::NoFrame);
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -468,6 +536,7 @@ void LandCanvas::buildOverlays() {
         "#lm-tracing-panel { background: rgba(255,255,255,235); border: 1px solid #E2E8F0; "
         "border-radius: 12px; }"));
     tracingPanel_->setFixedWidth(150);
+    tracingPanel_->setAttribute(Qt::WA_NoMousePropagation, true);
     auto* tracingColumn = new QVBoxLayout(tracingPanel_);
     tracingColumn->setContentsMargins(8, 6, 8, 6);
     tracingColumn->setSpacing(4);
@@ -519,10 +588,7 @@ void LandCanvas::buildOverlays() {
     busyVeil_->setAttribute(Qt::WA_StyledBackground, true);
     busyVeil_->setStyleSheet(QStringLiteral("#lm-busy { background: rgba(255,255,255,51); }"));
     auto* veilLayout = new QVBoxLayout(busyVeil_);
-    auto* spinner = new QProgressBar();
-    spinner->setRange(0, 0);
-    spinner->setFixedSize(48, 6);
-    veilLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    veilLayout->addWidget(new BusySpinner(), 0, Qt::AlignCenter);
 }
 
 void LandCanvas::refresh() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -502,4 +503,137 @@ TEST(LandCanvas, TheStatusPillHidesNoPlacedCorner) {
                 << "the pill hides the corner at (" << p.x << ", " << p.y << ")";
         }
     }
+}
+
+// On a canvas too narrow for its bars, the mouse wheel over a bar scrolls the bar sideways, so
+// its last buttons can be reached; a bar that fits does not move, and the view stays as it was.
+TEST(LandCanvas, TheWheelOverANarrowBarScrollsItSideways) {
+    struct Case {
+        const char* name;
+        int windowWidth;
+        QPoint angle;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"narrow canvas, wheel turned down", 300, QPoint(0, -120), true},
+        {"narrow canvas, sideways swipe", 300, QPoint(-120, 0), true},
+        {"wide canvas", 900, QPoint(0, -120), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LandScreenPage page(false, {}, {}, QSize(c.windowWidth, 900));
+        LandMeasureState& s = *page.state;
+        for (const char* key : {"lm-draw-toolbar", "lm-zoom-toolbar"}) {
+            SCOPED_TRACE(key);
+            auto* bar = page.find<QScrollArea>(QString::fromLatin1(key));
+            ASSERT_NE(bar, nullptr);
+            ASSERT_TRUE(bar->isVisible());
+            QScrollBar* sideways = bar->horizontalScrollBar();
+            EXPECT_EQ(sideways->maximum() > 0, c.scrolls) << "the bar is wider than the canvas";
+            QWidget* inside = bar->viewport();
+            const QPointF at = QRectF(inside->rect()).center();
+            QWheelEvent wheel(at, inside->mapToGlobal(at), QPoint(), c.angle, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(inside, &wheel);
+            pumpTurns();
+            if (c.scrolls) {
+                EXPECT_GT(sideways->value(), 0);
+            } else {
+                EXPECT_EQ(sideways->value(), 0);
+            }
+            EXPECT_DOUBLE_EQ(s.zoom(), 1.0);
+            EXPECT_EQ(s.pan(), QPointF());
+        }
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty() && c.scrolls)
+            page.canvas()->grab().save(dir + "/lm-narrow-bars-scrolled.png");
+    }
+}
+
+// The bars and the tracing panel lie over the figure: a press on one of them, even between its
+// buttons or on its caption, is no press on the canvas, so it places no corner under it; a
+// finger on a bar's button presses the button.
+TEST(LandCanvas, PressesOnTheBarsAndPanelsStayOffTheCanvas) {
+    LandScreenPage page(false, {}, {}, QSize(900, 900));
+    LandMeasureState& s = *page.state;
+    s.setTracingImage(QImage(40, 30, QImage::Format_RGB32));
+    pumpTurns();
+    QWidget* canvas = page.canvas();
+    struct Spot {
+        const char* name;
+        QWidget* widget;
+        QPoint at;
+    };
+    auto* drawBar = page.find<QScrollArea>(QStringLiteral("lm-draw-toolbar"));
+    auto* viewBar = page.find<QScrollArea>(QStringLiteral("lm-zoom-toolbar"));
+    QWidget* panel = page.find(QStringLiteral("lm-tracing-panel"));
+    ASSERT_TRUE(drawBar && viewBar && panel && panel->isVisible());
+    const Spot spots[] = {
+        {"the drawing bar's left end", drawBar->viewport(),
+         QPoint(2, drawBar->viewport()->height() / 2)},
+        {"the view bar's right end", viewBar->viewport(),
+         QPoint(viewBar->viewport()->width() - 3, viewBar->viewport()->height() / 2)},
+        {"the tracing panel's caption", panel, QPoint(panel->width() / 2, 10)},
+    };
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        QTest::mouseClick(spot.widget, Qt::LeftButton, Qt::NoModifier, spot.at);
+        pumpTurns();
+        EXPECT_TRUE(s.document().points.empty());
+    }
+
+    // A finger on the snap button turns snap over and places no corner.
+    const bool snap = s.document().snap;
+    QToolButton* snapButton = toolButton(page, "lm-snap");
+    ASSERT_NE(snapButton, nullptr);
+    const QPoint onButton = snapButton->mapTo(page.window->window.get(), snapButton->rect().center());
+    QPointingDevice* device = QTest::createTouchDevice();
+    QTest::touchEvent(page.window->window.get(), device).press(0, onButton);
+    QTest::touchEvent(page.window->window.get(), device).release(0, onButton);
+    pumpTurns();
+    EXPECT_EQ(s.document().snap, !snap);
+    EXPECT_TRUE(s.document().points.empty());
+
+    // A finger on the bare canvas still places a corner.
+    const QPoint bare = canvas->mapTo(page.window->window.get(), QPoint(200, canvas->height() / 2));
+    QTest::touchEvent(page.window->window.get(), device).press(1, bare);
+    QTest::touchEvent(page.window->window.get(), device).release(1, bare);
+    pumpTurns();
+    EXPECT_EQ(s.document().points.size(), 1u);
+}
+
+// While the calculation runs, a light veil lies over the whole canvas with a round spinner at
+// its centre; it goes once the calculation is done.
+TEST(LandCanvas, TheBusyVeilShowsARoundSpinnerInItsCentre) {
+    LandScreenPage page(false, {}, {}, QSize(700, 900));
+    LandMeasureState& s = *page.state;
+    QWidget* canvas = page.canvas();
+    QWidget* veil = page.find(QStringLiteral("lm-busy"));
+    ASSERT_NE(veil, nullptr);
+    EXPECT_FALSE(veil->isVisible());
+    s.setCalculating(true);
+    pumpTurns();
+    ASSERT_TRUE(veil->isVisible());
+    EXPECT_EQ(veil->geometry(), canvas->rect());
+    const QImage painted = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        painted.save(dir + "/lm-busy-veil.png");
+    // Ink is what stands out from the white page: the spinner's extent about the centre.
+    const QPoint centre = canvas->rect().center();
+    int left = centre.x(), right = centre.x(), top = centre.y(), bottom = centre.y();
+    for (int y = centre.y() - 40; y <= centre.y() + 40; ++y) {
+        for (int x = centre.x() - 40; x <= centre.x() + 40; ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() > 3 * 200) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_GE(right - left, 24) << "the spinner is as wide as it is high";
+    EXPECT_GE(bottom - top, 24) << "the spinner is as high as it is wide";
+    EXPECT_LE(std::abs((right - left) - (bottom - top)), 6);
+    s.setCalculating(false);
+    pumpTurns();
+    EXPECT_FALSE(veil->isVisible());
 }
