@@ -396,6 +396,26 @@ void deleteCadBoundaryPoint(FreeformWorkspace& workspace, int boundary, int poin
     });
 }
 
+std::optional<std::pair<int, int>> cadBoundaryPointAt(FreeformWorkspace& workspace,
+                                                      CanvasPoint plan) {
+    const double radius = 22 / usableZoom(workspace);
+    const PlanePoint p{plan.x, plan.y};
+    std::optional<std::pair<int, int>> found;
+    double best = radius;
+    const auto& boundaries = workspace.document().cadBoundaries;
+    for (std::size_t b = 0; b < boundaries.size(); ++b) {
+        for (std::size_t k = 0; k < boundaries[b].points.size(); ++k) {
+            const double d =
+                distance(p, PlanePoint{boundaries[b].points[k].x, boundaries[b].points[k].y});
+            if (d < best) {
+                best = d;
+                found = std::make_pair(static_cast<int>(b), static_cast<int>(k));
+            }
+        }
+    }
+    return found;
+}
+
 std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
                                            const CanvasPointerEvent& event) {
     if (const auto end = cadLineEndAt(workspace, event.planPoint)) {
@@ -412,24 +432,10 @@ std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
             action("ঠিক আছে", MenuGlyph::check, "cad-endpoint-ok", [](QWidget*) {}));
         return sheet;
     }
-    const double radius = 22 / usableZoom(workspace);
-    const PlanePoint p{event.planPoint.x, event.planPoint.y};
-    int bestBoundary = -1;
-    int bestPoint = -1;
-    double best = radius;
+    const auto picked = cadBoundaryPointAt(workspace, event.planPoint);
+    if (!picked) return std::nullopt;
+    const auto [bestBoundary, bestPoint] = *picked;
     const auto& boundaries = workspace.document().cadBoundaries;
-    for (std::size_t b = 0; b < boundaries.size(); ++b) {
-        for (std::size_t k = 0; k < boundaries[b].points.size(); ++k) {
-            const double d =
-                distance(p, PlanePoint{boundaries[b].points[k].x, boundaries[b].points[k].y});
-            if (d < best) {
-                best = d;
-                bestBoundary = static_cast<int>(b);
-                bestPoint = static_cast<int>(k);
-            }
-        }
-    }
-    if (bestBoundary < 0) return std::nullopt;
     const CadBoundary& boundary = boundaries[static_cast<std::size_t>(bestBoundary)];
     ObjectSheet sheet;
     const std::string label =

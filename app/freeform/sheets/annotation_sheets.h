@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "freeform/geometry/geometry_names.h"
@@ -33,6 +34,10 @@ void setDimensionColor(FreeformWorkspace& workspace, const std::string& id,
 
 std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
                                            const CanvasPointerEvent& event);
+// The point of a CAD polyline nearest to `plan`, nearer than 22 screen pixels: (polyline index,
+// point index), the first in list order at equal distance.
+std::optional<std::pair<int, int>> cadBoundaryPointAt(FreeformWorkspace& workspace,
+                                                      CanvasPoint plan);
 void deleteCadBoundaryPoint(FreeformWorkspace& workspace, int boundary, int point);
 double cadBoundaryArea(const std::vector<PlanePoint>& points);
 std::optional<ObjectSheet> drawnPointSheetAt(FreeformWorkspace& workspace,
