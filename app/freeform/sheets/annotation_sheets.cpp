@@ -609,6 +609,43 @@ framework::Future<std::optional<std::any>> simpleChoice(
 
 }  // namespace
 
+framework::Future<std::optional<double>> curveLabelSizeDialog(QWidget* context,
+                                                              FreeformWorkspace& workspace) {
+    std::vector<std::tuple<QString, QString, std::any, QString>> options;
+    for (const double factor : {0.75, 1.0, 1.25, 1.5, 2.0}) {
+        const long long percent = std::llround(factor * 100);
+        options.emplace_back(u(formatBengaliDigits(percent) + "%"),
+                             u("curve-label-size-" + std::to_string(percent)), std::any(factor),
+                             QString());
+    }
+    return simpleChoice(context, workspace, QStringLiteral("কার্ভ লেবেলের আকার"), options)
+        .then([](const std::optional<std::any>& got) -> std::optional<double> {
+            if (!got) return std::nullopt;
+            if (const auto* factor = std::any_cast<double>(&*got)) return *factor;
+            return std::nullopt;
+        });
+}
+
+framework::Future<std::optional<std::string>> curveLabelColorDialog(QWidget* context,
+                                                                    FreeformWorkspace& workspace) {
+    std::vector<std::tuple<QString, QString, std::any, QString>> options;
+    for (const auto& [colour, name] :
+         std::vector<std::pair<std::string, std::string>>{{"#6d28d9", "বেগুনি"},
+                                                          {"#dc2626", "লাল"},
+                                                          {"#2563eb", "নীল"},
+                                                          {"#059669", "সবুজ"},
+                                                          {"#111827", "কালো"}}) {
+        options.emplace_back(u(name), u("curve-label-color-" + colour), std::any(colour),
+                             u(colour));
+    }
+    return simpleChoice(context, workspace, QStringLiteral("কার্ভ লেবেলের রং"), options)
+        .then([](const std::optional<std::any>& got) -> std::optional<std::string> {
+            if (!got) return std::nullopt;
+            if (const auto* colour = std::any_cast<std::string>(&*got)) return *colour;
+            return std::nullopt;
+        });
+}
+
 void toggleCurveModel(FreeformWorkspace& workspace, int side) {
     CurveSpec* curve = curveAt(workspace.document(), side);
     if (!curve) return;
@@ -701,18 +738,10 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
         "লেবেলের আকার", MenuGlyph::fontSize, "curve-sheet-label-size",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, side](QWidget* canvas) {
-                std::vector<std::tuple<QString, QString, std::any, QString>> options;
-                for (const double factor : {0.75, 1.0, 1.25, 1.5, 2.0}) {
-                    const long long percent = std::llround(factor * 100);
-                    options.emplace_back(u(formatBengaliDigits(percent) + "%"),
-                                         u("curve-label-size-" + std::to_string(percent)),
-                                         std::any(factor), QString());
-                }
-                (void)simpleChoice(canvas, ws, QStringLiteral("কার্ভ লেবেলের আকার"), options)
-                    .then([ref = WorkspaceRef(ws), side](const std::optional<std::any>& got) {
+                (void)curveLabelSizeDialog(canvas, ws).then(
+                    [ref = WorkspaceRef(ws), side](const std::optional<double>& factor) {
                         FreeformWorkspace* target = ref.get();
-                        if (!target || !got) return;
-                        if (const auto* factor = std::any_cast<double>(&*got))
+                        if (target && factor)
                             setCurveLabelStyle(*target, side, std::nullopt, *factor);
                     });
             });
@@ -721,21 +750,10 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
         "লেবেলের রং", MenuGlyph::palette, "curve-sheet-label-colour",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, side](QWidget* canvas) {
-                std::vector<std::tuple<QString, QString, std::any, QString>> options;
-                for (const auto& [colour, name] :
-                     std::vector<std::pair<std::string, std::string>>{{"#6d28d9", "বেগুনি"},
-                                                                      {"#dc2626", "লাল"},
-                                                                      {"#2563eb", "নীল"},
-                                                                      {"#059669", "সবুজ"},
-                                                                      {"#111827", "কালো"}}) {
-                    options.emplace_back(u(name), u("curve-label-color-" + colour),
-                                         std::any(colour), u(colour));
-                }
-                (void)simpleChoice(canvas, ws, QStringLiteral("কার্ভ লেবেলের রং"), options)
-                    .then([ref = WorkspaceRef(ws), side](const std::optional<std::any>& got) {
+                (void)curveLabelColorDialog(canvas, ws).then(
+                    [ref = WorkspaceRef(ws), side](const std::optional<std::string>& colour) {
                         FreeformWorkspace* target = ref.get();
-                        if (!target || !got) return;
-                        if (const auto* colour = std::any_cast<std::string>(&*got))
+                        if (target && colour)
                             setCurveLabelStyle(*target, side, *colour, std::nullopt);
                     });
             });

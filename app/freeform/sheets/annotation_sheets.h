@@ -9,10 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "framework/future.h"
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/sheets/object_sheet.h"
 #include "freeform/tools/text_annotation_panel.h"
 #include "geometry/plane_point.h"
+
+class QWidget;
 
 namespace quillmark::freeform {
 
@@ -51,5 +54,11 @@ void flipCurveSide(FreeformWorkspace& workspace, int side);
 void setCurveLabelStyle(FreeformWorkspace& workspace, int side, std::optional<std::string> colour,
                         std::optional<double> scale, bool reset = false);
 void removeCurve(FreeformWorkspace& workspace, int side);
+// The caption size and colour choices of a curved side, as modal dialogs over `context`: the
+// chosen factor (0.75 … 2) or colour text, none when closed without a choice.
+framework::Future<std::optional<double>> curveLabelSizeDialog(QWidget* context,
+                                                              FreeformWorkspace& workspace);
+framework::Future<std::optional<std::string>> curveLabelColorDialog(QWidget* context,
+                                                                    FreeformWorkspace& workspace);
 
 }  // namespace quillmark::freeform

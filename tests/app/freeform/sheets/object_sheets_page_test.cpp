@@ -854,5 +854,31 @@ TEST_F(ObjectSheetsPage, ThePolylinePointNearestThePressIsPickedNearerThanTwenty
     }
 }
 
+TEST_F(ObjectSheetsPage, TheCaptionSizeAndColourDialogsAnswerTheChoiceOrNothing) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    auto size = curveLabelSizeDialog(canvas, *ws);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("curve-label-size-125")));
+    ASSERT_TRUE(pumpUntil([&] { return size.isCompleted(); }));
+    EXPECT_EQ(size.value(), std::optional<double>(1.25));
+
+    auto colour = curveLabelColorDialog(canvas, *ws);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("curve-label-color-#059669")));
+    ASSERT_TRUE(pumpUntil([&] { return colour.isCompleted(); }));
+    EXPECT_EQ(colour.value(), std::optional<std::string>("#059669"));
+
+    // Closed without a choice: nothing.
+    auto closedSize = curveLabelSizeDialog(canvas, *ws);
+    ASSERT_NE(waitShown<QAbstractButton>(QStringLiteral("curve-label-size-75"), 5000), nullptr);
+    closeDialogs();
+    ASSERT_TRUE(pumpUntil([&] { return closedSize.isCompleted(); }));
+    EXPECT_EQ(closedSize.value(), std::nullopt);
+    auto closedColour = curveLabelColorDialog(canvas, *ws);
+    ASSERT_NE(waitShown<QAbstractButton>(QStringLiteral("curve-label-color-#111827"), 5000),
+              nullptr);
+    closeDialogs();
+    ASSERT_TRUE(pumpUntil([&] { return closedColour.isCompleted(); }));
+    EXPECT_EQ(closedColour.value(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quillmark::freeform::testing
