@@ -139,7 +139,7 @@ void FreeformCanvasWidget::mousePressEvent(QMouseEvent* event) {
     if (isSynthesized(event)) return;
     setFocus(Qt::MouseFocusReason);
     gestures_->onPointerDown(kMousePointer, pointOf(event->position()), CanvasPointerKind::mouse,
-                           event->buttons() == Qt::LeftButton);
+                             event->buttons() == Qt::LeftButton);
     scheduleTimers();
     event->accept();
 }
