@@ -35,7 +35,7 @@ using geometry::HatchSpec;
 // a sub-plot is written as one undoable change with an information toast. Nothing happens for an
 // index outside the list (or a road).
 inline framework::Future<void> editPlotHatch(QWidget* context, FreeformWorkspace& workspace,
-                                                int index) {
+                                             int index) {
     const auto& plots = workspace.document().subPlots;
     if (index < 0 || static_cast<std::size_t>(index) >= plots.size()) {
         return framework::readyFuture();

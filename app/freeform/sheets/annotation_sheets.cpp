@@ -738,8 +738,8 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
         "লেবেলের আকার", MenuGlyph::fontSize, "curve-sheet-label-size",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, side](QWidget* canvas) {
-                (void)curveLabelSizeDialog(canvas, ws).then(
-                    [ref = WorkspaceRef(ws), side](const std::optional<double>& factor) {
+                (void)curveLabelSizeDialog(canvas, ws)
+                    .then([ref = WorkspaceRef(ws), side](const std::optional<double>& factor) {
                         FreeformWorkspace* target = ref.get();
                         if (target && factor)
                             setCurveLabelStyle(*target, side, std::nullopt, *factor);
@@ -750,8 +750,8 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
         "লেবেলের রং", MenuGlyph::palette, "curve-sheet-label-colour",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, side](QWidget* canvas) {
-                (void)curveLabelColorDialog(canvas, ws).then(
-                    [ref = WorkspaceRef(ws), side](const std::optional<std::string>& colour) {
+                (void)curveLabelColorDialog(canvas, ws)
+                    .then([ref = WorkspaceRef(ws), side](const std::optional<std::string>& colour) {
                         FreeformWorkspace* target = ref.get();
                         if (target && colour)
                             setCurveLabelStyle(*target, side, *colour, std::nullopt);
