@@ -129,8 +129,8 @@ std::string CanvasGestureRecognizer::loupeLabel() const {
 
 // --- input ---
 
-void CanvasGestureRecognizer::pointerDown(int pointer, CanvasPoint position, CanvasPointerKind kind,
-                                          bool primaryOnly) {
+void CanvasGestureRecognizer::onPointerDown(int pointer, CanvasPoint position,
+                                            CanvasPointerKind kind, bool primaryOnly) {
     if (disposed_ || workspace_->isDisposed()) return;
     touch_ = kind != CanvasPointerKind::mouse;
     workspace_->setLastPressWasTouch(touch_);
@@ -168,7 +168,7 @@ void CanvasGestureRecognizer::pointerDown(int pointer, CanvasPoint position, Can
     longPressDue_ = at + (touch_ ? kTouchLongPressMs : kMouseLongPressMs);
 }
 
-void CanvasGestureRecognizer::pointerMove(int pointer, CanvasPoint position) {
+void CanvasGestureRecognizer::onPointerMove(int pointer, CanvasPoint position) {
     if (disposed_ || workspace_->isDisposed()) return;
     const auto known = std::find_if(pointers_.begin(), pointers_.end(),
                                     [pointer](const auto& p) { return p.first == pointer; });
@@ -234,7 +234,7 @@ void CanvasGestureRecognizer::pointerMove(int pointer, CanvasPoint position) {
     if (loupeVisible()) rebuild();
 }
 
-void CanvasGestureRecognizer::pointerUp(int pointer, CanvasPoint position, bool cancelled) {
+void CanvasGestureRecognizer::onPointerUp(int pointer, CanvasPoint position, bool cancelled) {
     if (disposed_ || workspace_->isDisposed()) return;
     const auto known = std::find_if(pointers_.begin(), pointers_.end(),
                                     [pointer](const auto& p) { return p.first == pointer; });
@@ -307,14 +307,14 @@ void CanvasGestureRecognizer::pointerUp(int pointer, CanvasPoint position, bool 
     if (touch_ && !workspace_->isDisposed()) clearToolHover();
 }
 
-void CanvasGestureRecognizer::hover(CanvasPoint position, CanvasPointerKind kind) {
+void CanvasGestureRecognizer::onHover(CanvasPoint position, CanvasPointerKind kind) {
     if (disposed_ || workspace_->isDisposed()) return;
     if (kind != CanvasPointerKind::mouse) return;
     touch_ = false;
     if (CanvasTool* tool = workspace_->activeTool()) tool->onHover(*workspace_, eventAt(position));
 }
 
-void CanvasGestureRecognizer::scroll(CanvasPoint position, double deltaY) {
+void CanvasGestureRecognizer::onScroll(CanvasPoint position, double deltaY) {
     if (disposed_ || workspace_->isDisposed()) return;
     workspace_->setLastPressWasTouch(false);
     // A sideways scroll (no vertical part) is not a zoom step.

@@ -78,15 +78,15 @@ class CanvasGestureRecognizer {
 
     // --- input ---
     // `primaryOnly`: for a mouse, whether the primary button alone is down.
-    void pointerDown(int pointer, CanvasPoint position, CanvasPointerKind kind,
-                     bool primaryOnly = true);
-    void pointerMove(int pointer, CanvasPoint position);
+    void onPointerDown(int pointer, CanvasPoint position, CanvasPointerKind kind,
+                       bool primaryOnly = true);
+    void onPointerMove(int pointer, CanvasPoint position);
     // A release, or a cancel (the system took the pointer away): a cancel never taps.
-    void pointerUp(int pointer, CanvasPoint position, bool cancelled = false);
+    void onPointerUp(int pointer, CanvasPoint position, bool cancelled = false);
     // A pointer moving without a button (only mouse hovers count).
-    void hover(CanvasPoint position, CanvasPointerKind kind);
+    void onHover(CanvasPoint position, CanvasPointerKind kind);
     // A wheel step; `deltaY` > 0 scrolls down (zooms out).
-    void scroll(CanvasPoint position, double deltaY);
+    void onScroll(CanvasPoint position, double deltaY);
     // Fires the timers whose deadline has passed (precision first, then long press).
     void pollTimers();
     // The earliest pending deadline (clock milliseconds), or none.

@@ -138,8 +138,8 @@ void FreeformCanvasWidget::resizeEvent(QResizeEvent* event) {
 void FreeformCanvasWidget::mousePressEvent(QMouseEvent* event) {
     if (isSynthesized(event)) return;
     setFocus(Qt::MouseFocusReason);
-    gestures_->pointerDown(kMousePointer, pointOf(event->position()), CanvasPointerKind::mouse,
-                           event->buttons() == Qt::LeftButton);
+    gestures_->onPointerDown(kMousePointer, pointOf(event->position()), CanvasPointerKind::mouse,
+                             event->buttons() == Qt::LeftButton);
     scheduleTimers();
     event->accept();
 }
@@ -147,9 +147,9 @@ void FreeformCanvasWidget::mousePressEvent(QMouseEvent* event) {
 void FreeformCanvasWidget::mouseMoveEvent(QMouseEvent* event) {
     if (isSynthesized(event)) return;
     if (event->buttons() & Qt::LeftButton) {
-        gestures_->pointerMove(kMousePointer, pointOf(event->position()));
+        gestures_->onPointerMove(kMousePointer, pointOf(event->position()));
     } else if (event->buttons() == Qt::NoButton) {
-        gestures_->hover(pointOf(event->position()), CanvasPointerKind::mouse);
+        gestures_->onHover(pointOf(event->position()), CanvasPointerKind::mouse);
     }
     scheduleTimers();
     event->accept();
@@ -158,7 +158,7 @@ void FreeformCanvasWidget::mouseMoveEvent(QMouseEvent* event) {
 void FreeformCanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (isSynthesized(event)) return;
     if (event->button() == Qt::LeftButton)
-        gestures_->pointerUp(kMousePointer, pointOf(event->position()));
+        gestures_->onPointerUp(kMousePointer, pointOf(event->position()));
     scheduleTimers();
     event->accept();
 }
@@ -167,7 +167,7 @@ void FreeformCanvasWidget::wheelEvent(QWheelEvent* event) {
     // Qt counts a wheel turned away from the user as positive; that is an upward scroll.
     double deltaY = -event->angleDelta().y();
     if (deltaY == 0) deltaY = -event->pixelDelta().y();
-    gestures_->scroll(pointOf(event->position()), deltaY);
+    gestures_->onScroll(pointOf(event->position()), deltaY);
     event->accept();
 }
 
@@ -177,14 +177,14 @@ void FreeformCanvasWidget::tabletEvent(QTabletEvent* event) {
         case QEvent::TabletPress:
             stylusDown_ = true;
             setFocus(Qt::MouseFocusReason);
-            gestures_->pointerDown(kStylusPointer, at, CanvasPointerKind::stylus);
+            gestures_->onPointerDown(kStylusPointer, at, CanvasPointerKind::stylus);
             break;
         case QEvent::TabletMove:
-            if (stylusDown_) gestures_->pointerMove(kStylusPointer, at);
+            if (stylusDown_) gestures_->onPointerMove(kStylusPointer, at);
             break;
         case QEvent::TabletRelease:
             stylusDown_ = false;
-            gestures_->pointerUp(kStylusPointer, at);
+            gestures_->onPointerUp(kStylusPointer, at);
             break;
         default:
             break;
@@ -199,18 +199,18 @@ bool FreeformCanvasWidget::handleTouch(QTouchEvent* event) {
         const int id = kTouchPointerBase + point.id();
         const CanvasPoint at = pointOf(point.position());
         if (cancelled) {
-            gestures_->pointerUp(id, at, true);
+            gestures_->onPointerUp(id, at, true);
             continue;
         }
         switch (point.state()) {
             case QEventPoint::Pressed:
-                gestures_->pointerDown(id, at, CanvasPointerKind::touch);
+                gestures_->onPointerDown(id, at, CanvasPointerKind::touch);
                 break;
             case QEventPoint::Updated:
-                gestures_->pointerMove(id, at);
+                gestures_->onPointerMove(id, at);
                 break;
             case QEventPoint::Released:
-                gestures_->pointerUp(id, at);
+                gestures_->onPointerUp(id, at);
                 break;
             default:
                 break;

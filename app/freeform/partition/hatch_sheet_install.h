@@ -34,8 +34,8 @@ using geometry::HatchSpec;
 // otherwise, titled with the plot's label. A choice that comes back while the index still holds
 // a sub-plot is written as one undoable change with an information toast. Nothing happens for an
 // index outside the list (or a road).
-inline framework::Future<void> openSubPlotHatch(QWidget* context, FreeformWorkspace& workspace,
-                                                int index) {
+inline framework::Future<void> editPlotHatch(QWidget* context, FreeformWorkspace& workspace,
+                                             int index) {
     const auto& plots = workspace.document().subPlots;
     if (index < 0 || static_cast<std::size_t>(index) >= plots.size()) {
         return framework::readyFuture();
@@ -72,7 +72,7 @@ inline framework::Future<void> openSubPlotHatch(QWidget* context, FreeformWorksp
 
 // Gives the workspace's palette its hatch opener (the palette keeps one per workspace).
 inline void provideHatchOpener(FreeformWorkspace& workspace) {
-    setSubPlotHatchOpener(workspace, openSubPlotHatch);
+    setSubPlotHatchOpener(workspace, editPlotHatch);
 }
 
 // The palette asks for the opener of its own workspace. The groups have no hook that runs when a

@@ -396,6 +396,26 @@ void deleteCadBoundaryPoint(FreeformWorkspace& workspace, int boundary, int poin
     });
 }
 
+std::optional<std::pair<int, int>> cadBoundaryPointAt(FreeformWorkspace& workspace,
+                                                      CanvasPoint plan) {
+    const double radius = 22 / usableZoom(workspace);
+    const PlanePoint p{plan.x, plan.y};
+    std::optional<std::pair<int, int>> found;
+    double best = radius;
+    const auto& boundaries = workspace.document().cadBoundaries;
+    for (std::size_t b = 0; b < boundaries.size(); ++b) {
+        for (std::size_t k = 0; k < boundaries[b].points.size(); ++k) {
+            const double d =
+                distance(p, PlanePoint{boundaries[b].points[k].x, boundaries[b].points[k].y});
+            if (d < best) {
+                best = d;
+                found = std::make_pair(static_cast<int>(b), static_cast<int>(k));
+            }
+        }
+    }
+    return found;
+}
+
 std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
                                            const CanvasPointerEvent& event) {
     if (const auto end = cadLineEndAt(workspace, event.planPoint)) {
@@ -412,24 +432,10 @@ std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
             action("ঠিক আছে", MenuGlyph::check, "cad-endpoint-ok", [](QWidget*) {}));
         return sheet;
     }
-    const double radius = 22 / usableZoom(workspace);
-    const PlanePoint p{event.planPoint.x, event.planPoint.y};
-    int bestBoundary = -1;
-    int bestPoint = -1;
-    double best = radius;
+    const auto picked = cadBoundaryPointAt(workspace, event.planPoint);
+    if (!picked) return std::nullopt;
+    const auto [bestBoundary, bestPoint] = *picked;
     const auto& boundaries = workspace.document().cadBoundaries;
-    for (std::size_t b = 0; b < boundaries.size(); ++b) {
-        for (std::size_t k = 0; k < boundaries[b].points.size(); ++k) {
-            const double d =
-                distance(p, PlanePoint{boundaries[b].points[k].x, boundaries[b].points[k].y});
-            if (d < best) {
-                best = d;
-                bestBoundary = static_cast<int>(b);
-                bestPoint = static_cast<int>(k);
-            }
-        }
-    }
-    if (bestBoundary < 0) return std::nullopt;
     const CadBoundary& boundary = boundaries[static_cast<std::size_t>(bestBoundary)];
     ObjectSheet sheet;
     const std::string label =
@@ -603,6 +609,43 @@ framework::Future<std::optional<std::any>> simpleChoice(
 
 }  // namespace
 
+framework::Future<std::optional<double>> curveLabelSizeDialog(QWidget* context,
+                                                              FreeformWorkspace& workspace) {
+    std::vector<std::tuple<QString, QString, std::any, QString>> options;
+    for (const double factor : {0.75, 1.0, 1.25, 1.5, 2.0}) {
+        const long long percent = std::llround(factor * 100);
+        options.emplace_back(u(formatBengaliDigits(percent) + "%"),
+                             u("curve-label-size-" + std::to_string(percent)), std::any(factor),
+                             QString());
+    }
+    return simpleChoice(context, workspace, QStringLiteral("কার্ভ লেবেলের আকার"), options)
+        .then([](const std::optional<std::any>& got) -> std::optional<double> {
+            if (!got) return std::nullopt;
+            if (const auto* factor = std::any_cast<double>(&*got)) return *factor;
+            return std::nullopt;
+        });
+}
+
+framework::Future<std::optional<std::string>> curveLabelColorDialog(QWidget* context,
+                                                                    FreeformWorkspace& workspace) {
+    std::vector<std::tuple<QString, QString, std::any, QString>> options;
+    for (const auto& [colour, name] :
+         std::vector<std::pair<std::string, std::string>>{{"#6d28d9", "বেগুনি"},
+                                                          {"#dc2626", "লাল"},
+                                                          {"#2563eb", "নীল"},
+                                                          {"#059669", "সবুজ"},
+                                                          {"#111827", "কালো"}}) {
+        options.emplace_back(u(name), u("curve-label-color-" + colour), std::any(colour),
+                             u(colour));
+    }
+    return simpleChoice(context, workspace, QStringLiteral("কার্ভ লেবেলের রং"), options)
+        .then([](const std::optional<std::any>& got) -> std::optional<std::string> {
+            if (!got) return std::nullopt;
+            if (const auto* colour = std::any_cast<std::string>(&*got)) return *colour;
+            return std::nullopt;
+        });
+}
+
 void toggleCurveModel(FreeformWorkspace& workspace, int side) {
     CurveSpec* curve = curveAt(workspace.document(), side);
     if (!curve) return;
@@ -695,18 +738,10 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
         "লেবেলের আকার", MenuGlyph::fontSize, "curve-sheet-label-size",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, side](QWidget* canvas) {
-                std::vector<std::tuple<QString, QString, std::any, QString>> options;
-                for (const double factor : {0.75, 1.0, 1.25, 1.5, 2.0}) {
-                    const long long percent = std::llround(factor * 100);
-                    options.emplace_back(u(formatBengaliDigits(percent) + "%"),
-                                         u("curve-label-size-" + std::to_string(percent)),
-                                         std::any(factor), QString());
-                }
-                (void)simpleChoice(canvas, ws, QStringLiteral("কার্ভ লেবেলের আকার"), options)
-                    .then([ref = WorkspaceRef(ws), side](const std::optional<std::any>& got) {
+                (void)curveLabelSizeDialog(canvas, ws)
+                    .then([ref = WorkspaceRef(ws), side](const std::optional<double>& factor) {
                         FreeformWorkspace* target = ref.get();
-                        if (!target || !got) return;
-                        if (const auto* factor = std::any_cast<double>(&*got))
+                        if (target && factor)
                             setCurveLabelStyle(*target, side, std::nullopt, *factor);
                     });
             });
@@ -715,21 +750,10 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
         "লেবেলের রং", MenuGlyph::palette, "curve-sheet-label-colour",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, side](QWidget* canvas) {
-                std::vector<std::tuple<QString, QString, std::any, QString>> options;
-                for (const auto& [colour, name] :
-                     std::vector<std::pair<std::string, std::string>>{{"#6d28d9", "বেগুনি"},
-                                                                      {"#dc2626", "লাল"},
-                                                                      {"#2563eb", "নীল"},
-                                                                      {"#059669", "সবুজ"},
-                                                                      {"#111827", "কালো"}}) {
-                    options.emplace_back(u(name), u("curve-label-color-" + colour),
-                                         std::any(colour), u(colour));
-                }
-                (void)simpleChoice(canvas, ws, QStringLiteral("কার্ভ লেবেলের রং"), options)
-                    .then([ref = WorkspaceRef(ws), side](const std::optional<std::any>& got) {
+                (void)curveLabelColorDialog(canvas, ws)
+                    .then([ref = WorkspaceRef(ws), side](const std::optional<std::string>& colour) {
                         FreeformWorkspace* target = ref.get();
-                        if (!target || !got) return;
-                        if (const auto* colour = std::any_cast<std::string>(&*got))
+                        if (target && colour)
                             setCurveLabelStyle(*target, side, *colour, std::nullopt);
                     });
             });

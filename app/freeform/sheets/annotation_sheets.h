@@ -6,12 +6,16 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/future.h"
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/sheets/object_sheet.h"
 #include "freeform/tools/text_annotation_panel.h"
 #include "geometry/plane_point.h"
+
+class QWidget;
 
 namespace quillmark::freeform {
 
@@ -33,6 +37,10 @@ void setDimensionColor(FreeformWorkspace& workspace, const std::string& id,
 
 std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
                                            const CanvasPointerEvent& event);
+// The point of a CAD polyline nearest to `plan`, nearer than 22 screen pixels: (polyline index,
+// point index), the first in list order at equal distance.
+std::optional<std::pair<int, int>> cadBoundaryPointAt(FreeformWorkspace& workspace,
+                                                      CanvasPoint plan);
 void deleteCadBoundaryPoint(FreeformWorkspace& workspace, int boundary, int point);
 double cadBoundaryArea(const std::vector<PlanePoint>& points);
 std::optional<ObjectSheet> drawnPointSheetAt(FreeformWorkspace& workspace,
@@ -46,5 +54,11 @@ void flipCurveSide(FreeformWorkspace& workspace, int side);
 void setCurveLabelStyle(FreeformWorkspace& workspace, int side, std::optional<std::string> colour,
                         std::optional<double> scale, bool reset = false);
 void removeCurve(FreeformWorkspace& workspace, int side);
+// The caption size and colour choices of a curved side, as modal dialogs over `context`: the
+// chosen factor (0.75 … 2) or colour text, none when closed without a choice.
+framework::Future<std::optional<double>> curveLabelSizeDialog(QWidget* context,
+                                                              FreeformWorkspace& workspace);
+framework::Future<std::optional<std::string>> curveLabelColorDialog(QWidget* context,
+                                                                    FreeformWorkspace& workspace);
 
 }  // namespace quillmark::freeform

@@ -545,7 +545,7 @@ ObjectSheet plotSheet(FreeformWorkspace& workspace, int plot) {
         sheetLabel(QStringLiteral("plotSheet.hatch")).toStdString(), MenuGlyph::texture,
         "plot-sheet-hatch", onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
             withCanvasContext(
-                c, [&ws, plot](QWidget* canvas) { (void)openSubPlotHatch(canvas, ws, plot); });
+                c, [&ws, plot](QWidget* canvas) { (void)editPlotHatch(canvas, ws, plot); });
         })));
     sheet.actions.push_back(
         action("ক্ষেত্রফল এডিট", MenuGlyph::squareFoot, "plot-sheet-area",

@@ -18,7 +18,7 @@ class HatchSheetTest : public PartitionWorkspaceFixture {
   protected:
     // Opens the sheet for plot `index` and waits until it shows.
     framework::Future<void> openSheet(int index) {
-        auto done = freeform::openSubPlotHatch(anchor, ws(), index);
+        auto done = freeform::editPlotHatch(anchor, ws(), index);
         EXPECT_TRUE(pumpUntil([&] {
             auto* sheet = key<QWidget>("hatch-sheet");
             return sheet && sheet->isVisible();
@@ -246,7 +246,7 @@ TEST_F(HatchSheetTest, AnExistingHatchKeepsSpacingAndAngleAndCanBeRemoved) {
 
 TEST_F(HatchSheetTest, NothingForAMissingPlotOrAShrunkList) {
     open({halfRecord("PLOT_a", "ক", 0), halfRecord("PLOT_b", "খ", 50)});
-    auto none = freeform::openSubPlotHatch(anchor, ws(), 5);
+    auto none = freeform::editPlotHatch(anchor, ws(), 5);
     EXPECT_TRUE(none.isCompleted());
     pumpTurns();
     EXPECT_EQ(key<QWidget>("hatch-sheet"), nullptr);

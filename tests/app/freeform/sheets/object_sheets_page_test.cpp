@@ -27,6 +27,7 @@
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/area_fix_session.h"
 #include "freeform/partition/partition_phase_state.h"
+#include "freeform/sheets/annotation_sheets.h"
 #include "freeform/sheets/plot_sheets.h"
 #include "freeform/tools/partition_tools.h"
 #include "tests/app/freeform/assembly/divider_page.h"
@@ -817,6 +818,66 @@ TEST_F(ObjectSheetsPage, ACurvedSideSheetSwitchesFlipsStylesAndRemovesTheCurve) 
     ws->undo();
     ASSERT_EQ(ws->document().curves.size(), 1u);
     EXPECT_EQ(ws->document().numericInputs.count("curve_0"), 1u);
+}
+
+TEST_F(ObjectSheetsPage, ThePolylinePointNearestThePressIsPickedNearerThanTwentyTwoPixels) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ws->applyChange([](ProjectDocument& document) {
+        for (const std::vector<PlanePoint>& corners :
+             {std::vector<PlanePoint>{{0, 0}, {100, 0}, {100, 100}},
+              std::vector<PlanePoint>{{105, 0}, {200, 0}, {200, 100}}}) {
+            CadBoundary boundary;
+            for (const PlanePoint& p : corners) {
+                BoundaryPoint b;
+                b.x = p.x;
+                b.y = p.y;
+                boundary.points.push_back(b);
+            }
+            document.cadBoundaries.push_back(boundary);
+        }
+    });
+    // At zoom 2 the 22 screen pixels are 11 plan units.
+    ws->setView(2, 0, 0);
+    const struct {
+        CanvasPoint at;
+        std::optional<std::pair<int, int>> picked;
+    } cases[] = {
+        {{102, 0}, std::make_pair(0, 1)},    // the nearer of two
+        {{102.5, 0}, std::make_pair(0, 1)},  // equal distance: the first in list order
+        {{104, 0}, std::make_pair(1, 0)},    // the second polyline's point is nearer
+        {{100, 10.9}, std::make_pair(0, 1)},
+        {{100, 11}, std::nullopt},  // exactly 22 pixels away is not nearer than 22
+        {{150, 50}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cadBoundaryPointAt(*ws, c.at), c.picked) << c.at.x << "," << c.at.y;
+    }
+}
+
+TEST_F(ObjectSheetsPage, TheCaptionSizeAndColourDialogsAnswerTheChoiceOrNothing) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    auto size = curveLabelSizeDialog(canvas, *ws);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("curve-label-size-125")));
+    ASSERT_TRUE(pumpUntil([&] { return size.isCompleted(); }));
+    EXPECT_EQ(size.value(), std::optional<double>(1.25));
+
+    auto colour = curveLabelColorDialog(canvas, *ws);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("curve-label-color-#059669")));
+    ASSERT_TRUE(pumpUntil([&] { return colour.isCompleted(); }));
+    EXPECT_EQ(colour.value(), std::optional<std::string>("#059669"));
+
+    // Closed without a choice: nothing.
+    auto closedSize = curveLabelSizeDialog(canvas, *ws);
+    ASSERT_NE(waitShown<QAbstractButton>(QStringLiteral("curve-label-size-75"), 5000), nullptr);
+    closeDialogs();
+    ASSERT_TRUE(pumpUntil([&] { return closedSize.isCompleted(); }));
+    EXPECT_EQ(closedSize.value(), std::nullopt);
+    auto closedColour = curveLabelColorDialog(canvas, *ws);
+    ASSERT_NE(waitShown<QAbstractButton>(QStringLiteral("curve-label-color-#111827"), 5000),
+              nullptr);
+    closeDialogs();
+    ASSERT_TRUE(pumpUntil([&] { return closedColour.isCompleted(); }));
+    EXPECT_EQ(closedColour.value(), std::nullopt);
 }
 
 }  // namespace

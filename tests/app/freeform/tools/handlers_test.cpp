@@ -60,13 +60,13 @@ struct HandlersHarness {
         return workspace->activeTool() ? workspace->activeTool()->id() : "none";
     }
     void tap(CanvasPoint at) {
-        gestures->pointerDown(1, at, CanvasPointerKind::mouse);
-        gestures->pointerUp(1, at);
+        gestures->onPointerDown(1, at, CanvasPointerKind::mouse);
+        gestures->onPointerUp(1, at);
     }
     void drag(CanvasPoint from, CanvasPoint to) {
-        gestures->pointerDown(1, from, CanvasPointerKind::mouse);
-        gestures->pointerMove(1, to);
-        gestures->pointerUp(1, to);
+        gestures->onPointerDown(1, from, CanvasPointerKind::mouse);
+        gestures->onPointerMove(1, to);
+        gestures->onPointerUp(1, to);
     }
 };
 

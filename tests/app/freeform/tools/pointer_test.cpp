@@ -72,9 +72,9 @@ struct PointerHarness {
     }
     // A press, one move and a release of one pointer.
     void stroke(Kind kind, CanvasPoint from, CanvasPoint to) {
-        gestures->pointerDown(1, from, kind);
-        gestures->pointerMove(1, to);
-        gestures->pointerUp(1, to);
+        gestures->onPointerDown(1, from, kind);
+        gestures->onPointerMove(1, to);
+        gestures->onPointerUp(1, to);
     }
     std::vector<std::string> taken() {
         std::vector<std::string> out = *log;
@@ -112,19 +112,19 @@ TEST(CanvasGestures, DragThresholdDependsOnThePointerKind) {
 TEST(CanvasGestures, MouseTapGoesToTheToolWithPlanPoints) {
     PointerHarness h;
     h.ws().setView(2, 10, 20);
-    h.gestures->pointerDown(1, {50, 60}, Kind::mouse);
-    h.gestures->pointerUp(1, {52, 61});
+    h.gestures->onPointerDown(1, {50, 60}, Kind::mouse);
+    h.gestures->onPointerUp(1, {52, 61});
     EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:tap 52,61"}));
     EXPECT_FALSE(h.ws().lastPressWasTouch());
 }
 
 TEST(CanvasGestures, ClaimedToolDragGetsUpdatesWithDeltasAndEnd) {
     PointerHarness h;
-    h.gestures->pointerDown(1, {100, 100}, Kind::mouse);
-    h.gestures->pointerMove(1, {103, 100});
-    h.gestures->pointerMove(1, {110, 104});
-    h.gestures->pointerMove(1, {115, 104});
-    h.gestures->pointerUp(1, {115, 104});
+    h.gestures->onPointerDown(1, {100, 100}, Kind::mouse);
+    h.gestures->onPointerMove(1, {103, 100});
+    h.gestures->onPointerMove(1, {110, 104});
+    h.gestures->onPointerMove(1, {115, 104});
+    h.gestures->onPointerUp(1, {115, 104});
     EXPECT_EQ(h.taken(),
               (std::vector<std::string>{"rec:clearPreview", "rec:dragStart 100,100",
                                         "rec:dragUpdate 110,104 d10,4",
@@ -136,16 +136,16 @@ TEST(CanvasGestures, UnclaimedDragPansByThePointerMovement) {
     PointerHarness h;
     h.tool->claims = false;
     h.ws().setView(1.5, 10, 20);
-    h.gestures->pointerDown(1, {100, 100}, Kind::mouse);
-    h.gestures->pointerMove(1, {130, 90});
+    h.gestures->onPointerDown(1, {100, 100}, Kind::mouse);
+    h.gestures->onPointerMove(1, {130, 90});
     EXPECT_EQ(h.gestures->gesture(), FreeformGesture::pan);
     EXPECT_DOUBLE_EQ(h.ws().panX(), 40);
     EXPECT_DOUBLE_EQ(h.ws().panY(), 10);
-    h.gestures->pointerMove(1, {140, 95});
+    h.gestures->onPointerMove(1, {140, 95});
     EXPECT_DOUBLE_EQ(h.ws().panX(), 50);
     EXPECT_DOUBLE_EQ(h.ws().panY(), 15);
     EXPECT_DOUBLE_EQ(h.ws().zoom(), 1.5);
-    h.gestures->pointerUp(1, {140, 95});
+    h.gestures->onPointerUp(1, {140, 95});
     const auto log = h.taken();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& l) { return l.rfind("rec:tap", 0) == 0; }),
@@ -155,17 +155,17 @@ TEST(CanvasGestures, UnclaimedDragPansByThePointerMovement) {
 TEST(CanvasGestures, DragWithoutAnyToolPans) {
     PointerHarness h;
     h.ws().setToolMode(std::nullopt);
-    h.gestures->pointerDown(1, {0, 0}, Kind::touch);
-    h.gestures->pointerMove(1, {20, 0});
+    h.gestures->onPointerDown(1, {0, 0}, Kind::touch);
+    h.gestures->onPointerMove(1, {20, 0});
     EXPECT_EQ(h.gestures->gesture(), FreeformGesture::pan);
     EXPECT_DOUBLE_EQ(h.ws().panX(), 20);
 }
 
 TEST(CanvasGestures, SecondaryMouseButtonDoesNothing) {
     PointerHarness h;
-    h.gestures->pointerDown(1, {100, 100}, Kind::mouse, false);
-    h.gestures->pointerMove(1, {200, 200});
-    h.gestures->pointerUp(1, {200, 200});
+    h.gestures->onPointerDown(1, {100, 100}, Kind::mouse, false);
+    h.gestures->onPointerMove(1, {200, 200});
+    h.gestures->onPointerUp(1, {200, 200});
     h.advance(1000);
     EXPECT_TRUE(h.taken().empty());
     EXPECT_DOUBLE_EQ(h.ws().panX(), 0);
@@ -175,9 +175,9 @@ TEST(CanvasGestures, SecondaryMouseButtonDoesNothing) {
 
 TEST(CanvasGestures, TouchPressPreviewsAndReleaseClearsThePreview) {
     PointerHarness h;
-    h.gestures->pointerDown(1, {10, 10}, Kind::touch);
-    h.gestures->pointerMove(1, {13, 10});
-    h.gestures->pointerUp(1, {13, 10});
+    h.gestures->onPointerDown(1, {10, 10}, Kind::touch);
+    h.gestures->onPointerMove(1, {13, 10});
+    h.gestures->onPointerUp(1, {13, 10});
     EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:hover 10,10", "rec:hover 13,10",
                                                    "rec:tap 13,10 touch", "rec:clearPreview"}));
     EXPECT_TRUE(h.ws().lastPressWasTouch());
@@ -185,8 +185,8 @@ TEST(CanvasGestures, TouchPressPreviewsAndReleaseClearsThePreview) {
 
 TEST(CanvasGestures, MouseHoverGoesToTheToolTouchHoverDoesNot) {
     PointerHarness h;
-    h.gestures->hover({5, 6}, Kind::touch);
-    h.gestures->hover({7, 8}, Kind::mouse);
+    h.gestures->onHover({5, 6}, Kind::touch);
+    h.gestures->onHover({7, 8}, Kind::mouse);
     EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:hover 7,8"}));
     EXPECT_FALSE(h.gestures->touch());
 }
@@ -214,10 +214,10 @@ TEST(CanvasGestures, TapFallsThroughHandlersInPriorityOrderToTheTool) {
 TEST(CanvasGestures, HandlerClaimSendsTheDragToTheAnnotationEditTool) {
     PointerHarness h;
     h.group->handlers = {recordingHandler("anchor", 60, h.log, false, true)};
-    h.gestures->pointerDown(1, {100, 100}, Kind::mouse);
-    h.gestures->pointerMove(1, {110, 100});
-    h.gestures->pointerMove(1, {120, 105});
-    h.gestures->pointerUp(1, {121, 105});
+    h.gestures->onPointerDown(1, {100, 100}, Kind::mouse);
+    h.gestures->onPointerMove(1, {110, 100});
+    h.gestures->onPointerMove(1, {120, 105});
+    h.gestures->onPointerUp(1, {121, 105});
     EXPECT_EQ(h.taken(),
               (std::vector<std::string>{
                   "rec:clearPreview", "anchor:claim 100,100", "annot-edit:dragUpdate 110,100 d10,0",
@@ -229,10 +229,10 @@ TEST(CanvasGestures, ClaimWithoutDragToolSendsTheDragNowhere) {
     CanvasHitHandler road = recordingHandler("road", 52, h.log, false, true);
     road.dragTool.reset();
     h.group->handlers = {road};
-    h.gestures->pointerDown(1, {100, 100}, Kind::mouse);
-    h.gestures->pointerMove(1, {110, 100});
+    h.gestures->onPointerDown(1, {100, 100}, Kind::mouse);
+    h.gestures->onPointerMove(1, {110, 100});
     EXPECT_EQ(h.gestures->claimedHandlerId(), std::optional<std::string>("road"));
-    h.gestures->pointerUp(1, {110, 100});
+    h.gestures->onPointerUp(1, {110, 100});
     EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:clearPreview", "road:claim 100,100"}));
     EXPECT_DOUBLE_EQ(h.ws().panX(), 0);
 }
@@ -251,7 +251,7 @@ TEST(CanvasGestures, WheelZoomKeepsThePlanPointUnderTheCursor) {
         h.ws().setView(c.zoom, 13, -7);
         const CanvasPoint cursor{200, 150};
         const CanvasPoint before = ViewTransform::ofWorkspace(h.ws()).toPlan(cursor);
-        h.gestures->scroll(cursor, c.deltaY);
+        h.gestures->onScroll(cursor, c.deltaY);
         EXPECT_NEAR(h.ws().zoom(), c.expectedZoom, 1e-12);
         const CanvasPoint after = ViewTransform::ofWorkspace(h.ws()).toPlan(cursor);
         EXPECT_NEAR(after.x, before.x, 1e-9);
@@ -262,31 +262,31 @@ TEST(CanvasGestures, WheelZoomKeepsThePlanPointUnderTheCursor) {
 TEST(CanvasGestures, WheelClearsTheTouchFlagAndIgnoresSidewaysScrolls) {
     PointerHarness h;
     h.ws().setLastPressWasTouch(true);
-    h.gestures->scroll({10, 10}, 0);
+    h.gestures->onScroll({10, 10}, 0);
     EXPECT_FALSE(h.ws().lastPressWasTouch());
     EXPECT_DOUBLE_EQ(h.ws().zoom(), 1);
 }
 
 TEST(CanvasGestures, PinchZoomsAboutTheStartMidpointWithinTheRange) {
     PointerHarness h;
-    h.gestures->pointerDown(1, {100, 100}, Kind::touch);
-    h.gestures->pointerMove(1, {104, 100});
-    h.gestures->pointerDown(2, {200, 100}, Kind::touch);
+    h.gestures->onPointerDown(1, {100, 100}, Kind::touch);
+    h.gestures->onPointerMove(1, {104, 100});
+    h.gestures->onPointerDown(2, {200, 100}, Kind::touch);
     EXPECT_EQ(h.gestures->gesture(), FreeformGesture::pinch);
     const CanvasPoint plan = ViewTransform::ofWorkspace(h.ws()).toPlan({152, 100});
-    h.gestures->pointerMove(2, {300, 100});  // distance 96 -> 196
+    h.gestures->onPointerMove(2, {300, 100});  // distance 96 -> 196
     EXPECT_NEAR(h.ws().zoom(), 196.0 / 96.0, 1e-12);
     // The plan point under the start midpoint follows the moving midpoint.
     const CanvasPoint now = ViewTransform::ofWorkspace(h.ws()).toScreen(plan);
     EXPECT_NEAR(now.x, 202, 1e-9);
     EXPECT_NEAR(now.y, 100, 1e-9);
     // A third finger is ignored; lifting one keeps the pinch until all are up.
-    h.gestures->pointerDown(3, {0, 0}, Kind::touch);
-    h.gestures->pointerUp(3, {0, 0});
-    h.gestures->pointerUp(1, {104, 100});
+    h.gestures->onPointerDown(3, {0, 0}, Kind::touch);
+    h.gestures->onPointerUp(3, {0, 0});
+    h.gestures->onPointerUp(1, {104, 100});
     EXPECT_EQ(h.gestures->gesture(), FreeformGesture::pinch);
-    h.gestures->pointerMove(2, {900, 100});
-    h.gestures->pointerUp(2, {900, 100});
+    h.gestures->onPointerMove(2, {900, 100});
+    h.gestures->onPointerUp(2, {900, 100});
     EXPECT_EQ(h.gestures->gesture(), FreeformGesture::idle);
     const auto log = h.taken();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
@@ -296,30 +296,30 @@ TEST(CanvasGestures, PinchZoomsAboutTheStartMidpointWithinTheRange) {
 
 TEST(CanvasGestures, PinchFromFingersCloseTogetherStaysInTheZoomRange) {
     PointerHarness h;
-    h.gestures->pointerDown(1, {100, 100}, Kind::touch);
-    h.gestures->pointerDown(2, {100.5, 100}, Kind::touch);
-    h.gestures->pointerMove(2, {130, 100});  // 30 apart over a start distance floored at 1
+    h.gestures->onPointerDown(1, {100, 100}, Kind::touch);
+    h.gestures->onPointerDown(2, {100.5, 100}, Kind::touch);
+    h.gestures->onPointerMove(2, {130, 100});  // 30 apart over a start distance floored at 1
     EXPECT_NEAR(h.ws().zoom(), 30, 1e-12);
-    h.gestures->pointerMove(2, {400, 100});
+    h.gestures->onPointerMove(2, {400, 100});
     EXPECT_DOUBLE_EQ(h.ws().zoom(), kMaxCanvasZoom);
-    h.gestures->pointerMove(2, {100, 100});
+    h.gestures->onPointerMove(2, {100, 100});
     EXPECT_DOUBLE_EQ(h.ws().zoom(), 1);
     h.ws().setView(0.03, 0, 0);
-    h.gestures->pointerUp(1, {100, 100});
-    h.gestures->pointerUp(2, {100, 100});
-    h.gestures->pointerDown(1, {0, 0}, Kind::touch);
-    h.gestures->pointerDown(2, {100, 0}, Kind::touch);
-    h.gestures->pointerMove(2, {1, 0});
+    h.gestures->onPointerUp(1, {100, 100});
+    h.gestures->onPointerUp(2, {100, 100});
+    h.gestures->onPointerDown(1, {0, 0}, Kind::touch);
+    h.gestures->onPointerDown(2, {100, 0}, Kind::touch);
+    h.gestures->onPointerMove(2, {1, 0});
     EXPECT_DOUBLE_EQ(h.ws().zoom(), kMinCanvasZoom);
 }
 
 TEST(CanvasGestures, PinchEndsARunningToolDrag) {
     PointerHarness h;
-    h.gestures->pointerDown(1, {100, 100}, Kind::touch);
-    h.gestures->pointerMove(1, {120, 100});
+    h.gestures->onPointerDown(1, {100, 100}, Kind::touch);
+    h.gestures->onPointerMove(1, {120, 100});
     ASSERT_EQ(h.gestures->gesture(), FreeformGesture::toolDrag);
     h.log->clear();
-    h.gestures->pointerDown(2, {300, 300}, Kind::touch);
+    h.gestures->onPointerDown(2, {300, 300}, Kind::touch);
     EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:clearPreview", "rec:dragEnd 120,100"}));
 }
 
@@ -347,8 +347,8 @@ TEST(CanvasGestures, LongPressShowsTheFirstProviderMenuWithAnAction) {
                                            h.menus.push_back({m.title, at});
                                        },
                                        [&h] { return h.clock; }});
-    h.gestures->pointerDown(1, {40, 50}, Kind::mouse);
-    h.gestures->pointerMove(1, {42, 51});
+    h.gestures->onPointerDown(1, {40, 50}, Kind::mouse);
+    h.gestures->onPointerMove(1, {42, 51});
     h.advance(419);
     EXPECT_TRUE(h.menus.empty());
     h.advance(1);
@@ -358,7 +358,7 @@ TEST(CanvasGestures, LongPressShowsTheFirstProviderMenuWithAnAction) {
     EXPECT_EQ(h.haptics, 1);
     EXPECT_EQ(h.gestures->gesture(), FreeformGesture::done);
     h.log->clear();
-    h.gestures->pointerUp(1, {42, 51});
+    h.gestures->onPointerUp(1, {42, 51});
     EXPECT_TRUE(h.taken().empty());  // no tap after the long press
 }
 
@@ -380,15 +380,15 @@ TEST(CanvasGestures, LongPressMenuIsSuppressedByTheTool) {
                     {},
                     [&shown](const CanvasMenu&, CanvasPoint) { shown.push_back("menu"); },
                     [&h] { return h.clock; }});
-    h.gestures->pointerDown(1, {40, 50}, Kind::touch);
+    h.gestures->onPointerDown(1, {40, 50}, Kind::touch);
     h.advance(539);
     EXPECT_EQ(h.gestures->gesture(), FreeformGesture::pending);
     h.advance(1);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(h.gestures->gesture(), FreeformGesture::done);
     h.tool->suppressMenu = false;
-    h.gestures->pointerUp(1, {40, 50});
-    h.gestures->pointerDown(1, {40, 50}, Kind::touch);
+    h.gestures->onPointerUp(1, {40, 50});
+    h.gestures->onPointerDown(1, {40, 50}, Kind::touch);
     h.advance(540);
     EXPECT_EQ(shown.size(), 1u);
 }
@@ -396,9 +396,9 @@ TEST(CanvasGestures, LongPressMenuIsSuppressedByTheTool) {
 TEST(CanvasGestures, MovingPastTheThresholdCancelsTheLongPress) {
     PointerHarness h;
     h.group->providers = {};
-    h.gestures->pointerDown(1, {0, 0}, Kind::mouse);
+    h.gestures->onPointerDown(1, {0, 0}, Kind::mouse);
     EXPECT_EQ(h.gestures->nextTimerDue(), std::optional<std::int64_t>(h.clock + 420));
-    h.gestures->pointerMove(1, {50, 0});
+    h.gestures->onPointerMove(1, {50, 0});
     EXPECT_FALSE(h.gestures->nextTimerDue().has_value());
 }
 
@@ -408,9 +408,9 @@ TEST(CanvasGestures, PrecisionPressShowsTheLoupeAndTheReleaseGoesToOnTap) {
     PointerHarness h;
     h.tool->precision = true;
     h.group->handlers = {recordingHandler("anchor", 60, h.log, true, true)};
-    h.gestures->pointerDown(1, {100, 100}, Kind::touch);
+    h.gestures->onPointerDown(1, {100, 100}, Kind::touch);
     EXPECT_TRUE(h.gestures->precisionPending());
-    h.gestures->pointerMove(1, {104, 100});
+    h.gestures->onPointerMove(1, {104, 100});
     h.advance(299);
     EXPECT_FALSE(h.gestures->loupeVisible());
     h.advance(1);
@@ -418,11 +418,11 @@ TEST(CanvasGestures, PrecisionPressShowsTheLoupeAndTheReleaseGoesToOnTap) {
     EXPECT_TRUE(h.gestures->loupeVisible());
     EXPECT_EQ(h.haptics, 1);
     // Under the loupe a long way off only moves the preview: no drag, no pan.
-    h.gestures->pointerMove(1, {160, 130});
+    h.gestures->onPointerMove(1, {160, 130});
     h.advance(1000);
     EXPECT_TRUE(h.menus.empty());
     EXPECT_DOUBLE_EQ(h.ws().panX(), 0);
-    h.gestures->pointerUp(1, {160, 130});
+    h.gestures->onPointerUp(1, {160, 130});
     EXPECT_FALSE(h.gestures->loupeVisible());
     EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:hover 100,100", "rec:hover 104,100",
                                                    "rec:hover 104,100", "rec:hover 160,130",
@@ -432,7 +432,7 @@ TEST(CanvasGestures, PrecisionPressShowsTheLoupeAndTheReleaseGoesToOnTap) {
 TEST(CanvasGestures, MousePressOnAPrecisionToolIsAnOrdinaryPress) {
     PointerHarness h;
     h.tool->precision = true;
-    h.gestures->pointerDown(1, {100, 100}, Kind::mouse);
+    h.gestures->onPointerDown(1, {100, 100}, Kind::mouse);
     EXPECT_FALSE(h.gestures->precisionPending());
     h.advance(300);
     EXPECT_FALSE(h.gestures->loupeVisible());
@@ -441,15 +441,15 @@ TEST(CanvasGestures, MousePressOnAPrecisionToolIsAnOrdinaryPress) {
 TEST(CanvasGestures, DragLoupeFollowsTheToolAnswerButNotAClaimedDrag) {
     PointerHarness h;
     h.tool->dragLoupe = true;
-    h.gestures->pointerDown(1, {100, 100}, Kind::touch);
-    h.gestures->pointerMove(1, {120, 100});
+    h.gestures->onPointerDown(1, {100, 100}, Kind::touch);
+    h.gestures->onPointerMove(1, {120, 100});
     EXPECT_TRUE(h.gestures->loupeVisible());
-    h.gestures->pointerUp(1, {120, 100});
+    h.gestures->onPointerUp(1, {120, 100});
     EXPECT_FALSE(h.gestures->loupeVisible());
 
     h.group->handlers = {recordingHandler("anchor", 60, h.log, false, true)};
-    h.gestures->pointerDown(1, {100, 100}, Kind::touch);
-    h.gestures->pointerMove(1, {120, 100});
+    h.gestures->onPointerDown(1, {100, 100}, Kind::touch);
+    h.gestures->onPointerMove(1, {120, 100});
     EXPECT_EQ(h.gestures->gesture(), FreeformGesture::toolDrag);
     EXPECT_FALSE(h.gestures->loupeVisible());
 }
@@ -576,21 +576,21 @@ TEST(CanvasLoupe, LabelNamesTheCurveToolOrTheSnap) {
 
 TEST(CanvasGestures, CancelEndsTheDragWithoutATap) {
     PointerHarness h;
-    h.gestures->pointerDown(1, {100, 100}, Kind::touch);
-    h.gestures->pointerMove(1, {120, 100});
+    h.gestures->onPointerDown(1, {100, 100}, Kind::touch);
+    h.gestures->onPointerMove(1, {120, 100});
     h.log->clear();
-    h.gestures->pointerUp(1, {121, 100}, true);
+    h.gestures->onPointerUp(1, {121, 100}, true);
     EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:dragEnd 121,100", "rec:clearPreview"}));
-    h.gestures->pointerDown(1, {100, 100}, Kind::touch);
+    h.gestures->onPointerDown(1, {100, 100}, Kind::touch);
     h.log->clear();
-    h.gestures->pointerUp(1, {100, 100}, true);
+    h.gestures->onPointerUp(1, {100, 100}, true);
     EXPECT_EQ(h.taken(), (std::vector<std::string>{"rec:clearPreview"}));
 }
 
 TEST(CanvasGestures, UnknownPointersAreIgnored) {
     PointerHarness h;
-    h.gestures->pointerMove(7, {10, 10});
-    h.gestures->pointerUp(7, {10, 10});
+    h.gestures->onPointerMove(7, {10, 10});
+    h.gestures->onPointerUp(7, {10, 10});
     EXPECT_TRUE(h.taken().empty());
     EXPECT_EQ(h.gestures->gesture(), FreeformGesture::idle);
 }
