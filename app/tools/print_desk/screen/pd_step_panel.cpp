@@ -360,7 +360,7 @@ void PdStepPanel::buildBodyStep() {
         std::vector<QWidget*> presets;
         for (int preset = 1; preset <= 4; ++preset) {
             PdActionButtonSpec b;
-            b.label = QString::number(preset) + QStringLiteral("x");
+            b.label = formatBengaliDigits(QString::number(preset)) + QStringLiteral("x");
             b.compact = true;
             if (std::abs(page.bodyScale - preset) < 0.001) b.fill = kPresetHighlight;
             b.action = [&controller, preset] { setBodyScale(controller, PdJson(preset)); };

@@ -481,6 +481,19 @@ TEST_F(PdScreenTest, BodyScaleScalesAboutTheCommonCentreWithinItsLimits) {
     EXPECT_EQ(key<QLabel>("pd-body-scale-pill")->text(), QStringLiteral("২.০০x"));
 }
 
+TEST_F(PdScreenTest, BodyScalePresetButtonsShowTheirFactorInBengaliDigits) {
+    open();
+    settle();
+    // Shown numbers are Bengali; only the "x" of the factor stays Latin.
+    const char* shown[] = {"১x", "২x", "৩x", "৪x"};
+    for (int preset = 1; preset <= 4; ++preset) {
+        const std::string name = "pd-body-scale-" + std::to_string(preset);
+        auto* button = key<QPushButton>(name.c_str());
+        ASSERT_NE(button, nullptr) << preset;
+        EXPECT_EQ(button->text(), QString::fromUtf8(shown[preset - 1])) << preset;
+    }
+}
+
 TEST_F(PdScreenTest, MultipliersWorkOnTheMainDrawingAndHandBackFixedSizes) {
     open(plotHandoff());
     PdElement* drawing = firstOfType(controller().document, "drawing");
