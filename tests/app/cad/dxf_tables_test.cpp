@@ -202,12 +202,11 @@ TEST(DxfLayouts, CodesAreKeptByTheirSubclass) {
                                      .dump());
 }
 
-
 // A reference read from the file names the record the file meant: a handle no record of the file
 // has is not handed to a record the reading makes up (a default layer, a space's block header, an
 // entity without a handle), or the layout or block record would name that record.
 TEST(DxfHandles, MadeUpHandlesGoAboveTheHandlesReferencesName) {
-    const Pairs line = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"},  {10, "0"},
+    const Pairs line = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"},     {10, "0"},
                         {20, "0"},      {11, "1"},       {21, "1"},   {0, "ENDSEC"}};
     struct Case {
         const char* what;
@@ -251,8 +250,7 @@ TEST(DxfHandles, MadeUpHandlesGoAboveTheHandlesReferencesName) {
         EXPECT_TRUE(referenceSeen) << c.what;
         for (const Json& record : list["OBJECTS"]) {
             if (!record.contains("handle")) continue;
-            EXPECT_NE(handleValue(record["handle"]), c.named)
-                << c.what << ": " << record.dump();
+            EXPECT_NE(handleValue(record["handle"]), c.named) << c.what << ": " << record.dump();
         }
     }
 }
