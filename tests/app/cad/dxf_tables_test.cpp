@@ -202,5 +202,58 @@ TEST(DxfLayouts, CodesAreKeptByTheirSubclass) {
                                      .dump());
 }
 
+// A reference read from the file names the record the file meant: a handle no record of the file
+// has is not handed to a record the reading makes up (a default layer, a space's block header, an
+// entity without a handle), or the layout or block record would name that record.
+TEST(DxfHandles, MadeUpHandlesGoAboveTheHandlesReferencesName) {
+    const Pairs line = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"},     {10, "0"},
+                        {20, "0"},      {11, "1"},       {21, "1"},   {0, "ENDSEC"}};
+    struct Case {
+        const char* what;
+        Pairs section;
+        const char* key;
+        std::int64_t named;
+    } cases[] = {
+        {"a layout's block header",
+         {{0, "SECTION"},
+          {2, "OBJECTS"},
+          {0, "LAYOUT"},
+          {5, "40"},
+          {100, "AcDbLayout"},
+          {1, "Layout1"},
+          {330, "41"},
+          {0, "ENDSEC"}},
+         "block_header",
+         0x41},
+        {"a block record's layout",
+         {{0, "SECTION"},
+          {2, "TABLES"},
+          {0, "BLOCK_RECORD"},
+          {5, "30"},
+          {2, "X"},
+          {340, "31"},
+          {0, "ENDSEC"}},
+         "layout",
+         0x31},
+    };
+    for (const Case& c : cases) {
+        Pairs body = c.section;
+        body.insert(body.end(), line.begin(), line.end());
+        const Json list = readSections(body);
+        bool referenceSeen = false;
+        for (const Json& record : list["OBJECTS"]) {
+            if (record.contains(c.key)) {
+                EXPECT_EQ(record[c.key][2].get<std::int64_t>(), c.named) << c.what;
+                referenceSeen = true;
+            }
+        }
+        EXPECT_TRUE(referenceSeen) << c.what;
+        for (const Json& record : list["OBJECTS"]) {
+            if (!record.contains("handle")) continue;
+            EXPECT_NE(handleValue(record["handle"]), c.named) << c.what << ": " << record.dump();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::cad
