@@ -314,9 +314,10 @@ std::optional<std::string> archiveThumbnailUrl(const ArchiveMapFile& file, int w
     if (id.empty()) return std::nullopt;
     std::string base = host;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    return base +
-           "/thumbnail?id=" + QUrl::toPercentEncoding(QString::fromStdString(id)).toStdString() +
-           "&sz=w" + std::to_string(width);
+    // A URI component keeps the marks ! ' ( ) * as well as the unreserved ones.
+    const QByteArray encoded =
+        QUrl::toPercentEncoding(QString::fromStdString(id), QByteArrayLiteral("!'()*"));
+    return base + "/thumbnail?id=" + encoded.toStdString() + "&sz=w" + std::to_string(width);
 }
 
 ThumbnailFetch archiveThumbnailFetch(std::shared_ptr<HttpClient> http, std::size_t maxBytes) {

@@ -634,3 +634,30 @@ TEST_F(ArchiveScreenTest, TheFilterRowBadgesTheListsItFollowsAndSelectsOneChip) 
     EXPECT_FALSE(row.chip(ArchiveFilter::all)->isSelected());
     EXPECT_FALSE(row.chip(ArchiveFilter::favorites)->isSelected());
 }
+
+// The drive id goes into the query as a URI component: the marks such a component keeps stay
+// as they are, anything else is escaped.
+TEST(ArchiveThumbnailAddress, EncodesTheDriveIdAsAUriComponent) {
+    struct Case {
+        const char* id;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        {"abc-_.~123", "abc-_.~123"},
+        {"a!b'c(d)e*f", "a!b'c(d)e*f"},
+        {"a b", "a%20b"},
+        {"a+b=c$d", "a%2Bb%3Dc%24d"},
+        {"ম", "%E0%A6%AE"},
+    };
+    for (const Case& c : cases) {
+        ArchiveMapFile map;
+        map.token = "t";
+        map.previewUrl = std::string("https://drive.test/file/d/") + c.id + "/view";
+        EXPECT_EQ(archiveThumbnailUrl(map, 2048, "https://thumbs.test"),
+                  std::string("https://thumbs.test/thumbnail?id=") + c.encoded + "&sz=w2048")
+            << c.id;
+    }
+    ArchiveMapFile none;
+    none.token = "t";
+    EXPECT_EQ(archiveThumbnailUrl(none, 4000, "https://thumbs.test"), std::nullopt);
+}
