@@ -689,8 +689,10 @@ void GeorefScreenState::undoSatellitePoint() {
         satellitePoints_.pop_back();
         if (selectedSatellite_ && *selectedSatellite_ >= static_cast<int>(satellitePoints_.size()))
             selectedSatellite_.reset();
-        // The image point waits for its partner again; the fit is made anew when the preview
-        // opens (or the point is placed again), not for a pairing still in progress.
+        // The fit follows the pairs that remain, and an overlay still waiting on the timer or
+        // being drawn for the point taken back no longer counts.
+        refreshFit();
+        scheduleOverlayRebuild();
         markNeedsRebuild();
         return;
     }

@@ -331,24 +331,29 @@ TEST(GeorefScreen, DeletingAndUndoingPairs) {
     EXPECT_TRUE(f.state->satellitePoints().empty());
 }
 
-TEST(GeorefScreen, TheMatchingUndoTakesTheSatellitePointAndLeavesTheFitForThePreview) {
+TEST(GeorefScreen, TheMatchingUndoRefitsAndStopsTheWaitingRebuild) {
     ScreenFixture f(kPixels);
     f.placeAllOnTheMap();
     ASSERT_EQ(f.state->step(), GeorefMode::match);
+    // The third pair has just been placed: its overlay waits on the timer.
+    ASSERT_TRUE(f.state->rebuildScheduled());
     const auto fitted = f.state->currentFit();
     ASSERT_TRUE(fitted.has_value());
-    // While matching, the undo only takes the last satellite point back; the fit is made again
-    // when the preview opens, not here.
+    const int generation = f.state->overlayGeneration();
     f.state->undoSatellitePoint();
     EXPECT_EQ(f.state->satellitePoints().size(), 2u);
     EXPECT_EQ(f.state->imagePoints().size(), 3u);
+    // The fit follows the two pairs that remain, and no overlay of the three is drawn any more.
     ASSERT_TRUE(f.state->currentFit().has_value());
-    EXPECT_EQ(f.state->currentFit()->meanLon, fitted->meanLon);
-    EXPECT_EQ(f.state->currentFit()->meanLat, fitted->meanLat);
+    EXPECT_NE(f.state->currentFit()->meanLon, fitted->meanLon);
+    EXPECT_FALSE(f.state->rebuildScheduled());
+    EXPECT_GT(f.state->overlayGeneration(), generation);
+    EXPECT_FALSE(f.state->isOverlayCurrent());
     // Placing the point again elsewhere refits at once.
     f.description().onTap({23.7994, 90.4045});
     ASSERT_TRUE(f.state->currentFit().has_value());
     EXPECT_NE(f.state->currentFit()->meanLon, fitted->meanLon);
+    EXPECT_TRUE(f.state->rebuildScheduled());
 }
 
 TEST(GeorefScreen, PlaceAtTheCentreAndTheRefineUndo) {

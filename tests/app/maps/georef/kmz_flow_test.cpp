@@ -7,7 +7,9 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QLabel>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -463,12 +465,36 @@ TEST(KmzExportFlow, TheImageBudgetIs200MiBInclusive) {
 TEST(KmzExportFlow, ThePendingMapsDialogCountsInAsciiDigits) {
     EXPECT_EQ(
         pendingMapsText(3),
-        QStringLiteral("বাকি 3টি ম্যাপও একই ব্রাউজার/Pro অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। "
+        QStringLiteral("বাকি 3টি ম্যাপও একই ব্রাউজার/Quillmark অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। "
                        "এরপর সব ম্যাপ এক KMZ-এ সেভ হবে। প্রজেক্ট ড্রাফট রাখতে সেভ করুন।"));
     EXPECT_EQ(kmzDocumentName(QString()), "Mouza Map Overlay");
     EXPECT_EQ(kmzDocumentName(QStringLiteral("a.b.pdf")), "a.b.pdf");
     EXPECT_EQ(sourceResolutionLabel(true, false), QStringLiteral("PDF · অন্তত ৩০০ DPI ও ৪× প্রিভিউ"));
     EXPECT_EQ(sourceResolutionLabel(true, true), QStringLiteral("TIFF-এর মূল রেজল্যুশন"));
+}
+
+TEST(KmzExportFlow, ThePendingMapsDialogShowsTheBrowserAndQuillmarkChoice) {
+    ensureApp();
+    QWidget window;
+    window.resize(600, 700);
+    framework::MediaSettingsHost media(&window,
+                                       framework::MediaSettings{QSizeF(600, 700), 1.0, true});
+    auto* nav = new framework::Navigator(&window);
+    nav->setGeometry(0, 0, 600, 700);
+    window.show();
+    showPendingMapsDialog(nav, 2);
+    QLabel* text = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        text = window.findChild<QLabel*>(QStringLiteral("kmz-pending-maps-text"));
+        return text && text->isVisible();
+    }));
+    const QString shown = QTextDocumentFragment::fromHtml(text->text()).toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("বাকি 2টি ম্যাপও একই ব্রাউজার/Quillmark অপশন")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Pro")));
+    auto* ok = window.findChild<QPushButton*>(QStringLiteral("kmz-pending-maps-ok"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), QStringLiteral("ঠিক আছে"));
 }
 
 // A TIFF whose size the native side cannot give is named as such, whether the plug-in refuses
