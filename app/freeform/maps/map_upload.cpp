@@ -303,7 +303,8 @@ void closeSetup(FreeformWorkspace& workspace) {
 
 framework::Future<void> confirmMapLoaded(FreeformWorkspace& workspace, bool loaded) {
     MapUnderlayState& underlay = mapUnderlayOf(workspace);
-    if (workspace.isDisposed() || underlay.closed || underlay.stage == SetupStage::loading)
+    // A request while a preview opens is taken as well: the source opened last is the one kept.
+    if (workspace.isDisposed() || underlay.closed)
         return framework::readyFuture();
     const MapLayer* layer = setupMapLayer(underlay, workspace.document());
     if (!layer) return framework::readyFuture();

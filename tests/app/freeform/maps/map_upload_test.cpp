@@ -374,6 +374,25 @@ TEST(ConfirmMapLoaded, NoOpensTheStoredBytesAgainAsALowQualityPreview) {
                            "Low-quality preview তৈরি হয়েছে; মূল high-quality file অপরিবর্তিত আছে।"));
 }
 
+TEST(ConfirmMapLoaded, ASecondPreviewAskedWhileOneOpensOpensAgainAndTheLastOneStays) {
+    UploadedMap h;
+    auto first = confirmMapLoaded(h.ws(), false);
+    auto again = confirmMapLoaded(h.ws(), false);
+    ASSERT_EQ(h.opens->size(), 3u) << "the second request reads and opens the stored file too";
+    auto early = std::make_shared<FakeSource>(300, 200);
+    auto late = std::make_shared<FakeSource>(320, 210);
+    h.answer(1, early);
+    h.answer(2, late);
+    await(first);
+    await(again);
+    EXPECT_EQ(h.first->closeCount, 1);
+    EXPECT_EQ(early->closeCount, 1) << "the source it replaced is closed";
+    EXPECT_EQ(late->closeCount, 0);
+    EXPECT_EQ(h.underlay().sources.at(h.id), late);
+    EXPECT_EQ(h.underlay().stage, SetupStage::ready);
+    EXPECT_EQ(h.doc().mapDocuments[0].sourceMeta.qualityMode, "low");
+}
+
 TEST(ConfirmMapLoaded, AFailedRetryShowsTheFailedStatus) {
     UploadedMap h;
     auto done = confirmMapLoaded(h.ws(), false);
