@@ -15,6 +15,9 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
@@ -1137,6 +1140,58 @@ void serveRahim() {
                          ScriptedReply::json(200, R"({"threads":[],"role":"visitor"})"));
 }
 
+// Switches the theme with the home header's appearance toggle (going home first when asked).
+void toggleTheme(bool fromHome = false) {
+    if (fromHome) click(waitShown(QStringLiteral("dock-home")));
+    QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
+    ASSERT_NE(button, nullptr);
+    click(button);
+}
+
+// The lightest and the darkest lightness of `widget` as it paints itself, inside `box` (logical
+// pixels; a right edge at or below zero counts from the widget's right edge).
+std::pair<int, int> lightnessRange(QWidget* widget, QRect box) {
+    const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = face.devicePixelRatio();
+    const int right =
+        box.right() <= 0 ? static_cast<int>(face.width() / ratio) + box.right() : box.right();
+    int lightest = 0;
+    int darkest = 255;
+    for (int y = static_cast<int>(box.top() * ratio); y < static_cast<int>(box.bottom() * ratio);
+         ++y) {
+        for (int x = static_cast<int>(box.left() * ratio); x < static_cast<int>(right * ratio);
+             ++x) {
+            const int l = face.pixelColor(x, y).lightness();
+            lightest = std::max(lightest, l);
+            darkest = std::min(darkest, l);
+        }
+    }
+    return {lightest, darkest};
+}
+
+// Dark ink on a light ground now; after a theme switch the ink stands out light on a dark
+// ground, and after a second switch it is dark on a light ground again.
+void expectInkFollowsTwoThemeSwitches(const std::function<std::pair<int, int>()>& range) {
+    const auto [lightGround, lightInk] = range();
+    EXPECT_GT(lightGround - lightInk, 100) << lightGround << " " << lightInk;
+    ASSERT_NO_FATAL_FAILURE(toggleTheme());
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            const auto [lightest, darkest] = range();
+            return lightest - darkest > 100 && darkest < 80;
+        },
+        10000))
+        << range().first << " " << range().second;
+    ASSERT_NO_FATAL_FAILURE(toggleTheme());
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            const auto [lightest, darkest] = range();
+            return lightest - darkest > 100 && lightest > 200;
+        },
+        10000))
+        << range().first << " " << range().second;
+}
+
 }  // namespace
 
 // The inbox's popup row is a switch row: a tap on its words turns the popups on or off as a tap
@@ -1424,8 +1479,8 @@ TEST_F(ProgramCommunityTest, TheServicesPagesOneListEndsTwentyEightBelowItsHelpB
     programView()->resize(800, 800);
     pumpTurns(20);
     openServices();
-    ASSERT_TRUE(pumpUntil(
-        [] { return !findShown(QStringLiteral("services-featured-loading")); }, 10000));
+    ASSERT_TRUE(
+        pumpUntil([] { return !findShown(QStringLiteral("services-featured-loading")); }, 10000));
     ASSERT_EQ(findShown(QStringLiteral("services-list-end")), nullptr) << "two panes at 800";
     pumpTurns(10);
     shootPage(QStringLiteral("services-narrow"), QStringLiteral("services-whatsapp"));
@@ -1538,11 +1593,7 @@ TEST_F(ProgramCommunityTest, TheHelplineSheetsRowsLeadWithTheirIconsInRoundedBox
 TEST_F(ProgramCommunityTest, TheHelplineSheetTakesTheDarkThemesColours) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
     click(waitShown(QStringLiteral("dock-home")));
-    const auto toggle = [] {
-        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
-        ASSERT_NE(button, nullptr);
-        click(button);
-    };
+    const auto toggle = [] { toggleTheme(); };
     const auto lightest = [](QWidget* widget) {
         const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         int best = 0;
@@ -1578,12 +1629,7 @@ TEST_F(ProgramCommunityTest, TheHelplineSheetTakesTheDarkThemesColours) {
 // title stands out light.
 TEST_F(ProgramCommunityTest, TheSupportCardTakesTheDarkThemesColours) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
-    const auto toggle = [] {
-        click(waitShown(QStringLiteral("dock-home")));
-        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
-        ASSERT_NE(button, nullptr);
-        click(button);
-    };
+    const auto toggle = [] { toggleTheme(true); };
     const auto lightest = [](QWidget* widget) {
         const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         int best = 0;
@@ -1670,84 +1716,24 @@ TEST_F(ProgramCommunityTest, TheHelplinePillsTextsFollowTheThemeSwitch) {
     click(waitShown(QStringLiteral("dock-home")));
     QWidget* tap = waitShown(QStringLiteral("helpline-button"));
     ASSERT_NE(tap, nullptr);
-    // The lightest and the darkest pixels right of the mark (which ends 35 px in), within the
-    // pill's height, as the window shows them.
-    const auto extremes = [tap] {
-        const QImage face = tap->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int lightest = 0;
-        int darkest = 255;
-        const double ratio = face.devicePixelRatio();
-        for (int y = static_cast<int>(10 * ratio); y < static_cast<int>(38 * ratio); ++y)
-            for (int x = static_cast<int>(40 * ratio); x < face.width() - 8 * ratio; ++x) {
-                const int l = face.pixelColor(x, y).lightness();
-                lightest = std::max(lightest, l);
-                darkest = std::min(darkest, l);
-            }
-        return std::make_pair(lightest, darkest);
-    };
-    const auto toggle = [] {
-        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
-        ASSERT_NE(button, nullptr);
-        click(button);
-    };
-    // Light: dark green texts on the light pill.
+    // Right of the mark (which ends 35 px in), within the pill's height, as the window shows it.
+    // Light: dark green texts on the light pill; the pill's own surface follows the theme as it
+    // paints, the texts at once.
     pumpUntil([] { return false; }, 400);
-    const auto [lightGround, lightText] = extremes();
-    EXPECT_GT(lightGround - lightText, 100) << lightGround << " " << lightText;
-    ASSERT_NO_FATAL_FAILURE(toggle());
-    // Dark: the texts stand out light from the pill's dark ground (the texts settle at once; the
-    // pill's own surface follows the theme as it paints).
-    EXPECT_TRUE(pumpUntil([&] {
-        const auto [lightest, darkest] = extremes();
-        return lightest - darkest > 100 && darkest < 80;
-    }, 10000)) << extremes().first << " " << extremes().second;
-    ASSERT_NO_FATAL_FAILURE(toggle());
-    EXPECT_TRUE(pumpUntil([&] {
-        const auto [lightest, darkest] = extremes();
-        return lightest - darkest > 100 && lightest > 200;
-    }, 10000)) << extremes().first << " " << extremes().second;
+    expectInkFollowsTwoThemeSwitches(
+        [tap] { return lightnessRange(tap, QRect(QPoint(40, 10), QPoint(-8, 38))); });
 }
 
-// The home header's bell is drawn in the theme's ink: dark on the light theme's button, light on
-// the dark theme's after the header's theme switch.
 TEST_F(ProgramCommunityTest, TheNotificationBellTakesTheThemesInk) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
     click(waitShown(QStringLiteral("dock-home")));
     QWidget* bell = waitShown(QStringLiteral("notification-bell"));
     ASSERT_NE(bell, nullptr);
-    // The lightest and the darkest pixels of the bell's middle, where the icon stands (the
-    // popup-off marker keeps to the lower left corner, the badge to the upper right one).
-    const auto extremes = [bell] {
-        const QImage face = bell->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const double ratio = face.devicePixelRatio();
-        int lightest = 0;
-        int darkest = 255;
-        for (int y = static_cast<int>(14 * ratio); y < static_cast<int>(34 * ratio); ++y)
-            for (int x = static_cast<int>(14 * ratio); x < static_cast<int>(34 * ratio); ++x) {
-                const int l = face.pixelColor(x, y).lightness();
-                lightest = std::max(lightest, l);
-                darkest = std::min(darkest, l);
-            }
-        return std::make_pair(lightest, darkest);
-    };
-    const auto toggle = [] {
-        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
-        ASSERT_NE(button, nullptr);
-        click(button);
-    };
-    const auto [lightGround, lightIcon] = extremes();
-    EXPECT_GT(lightGround - lightIcon, 100) << lightGround << " " << lightIcon;
-    ASSERT_NO_FATAL_FAILURE(toggle());
-    // On the dark ground the icon is the lightest thing there.
-    EXPECT_TRUE(pumpUntil([&] {
-        const auto [lightest, darkest] = extremes();
-        return lightest - darkest > 100 && darkest < 80;
-    }, 10000)) << extremes().first << " " << extremes().second;
-    ASSERT_NO_FATAL_FAILURE(toggle());
-    EXPECT_TRUE(pumpUntil([&] {
-        const auto [lightest, darkest] = extremes();
-        return lightest - darkest > 100 && lightest > 200;
-    }, 10000)) << extremes().first << " " << extremes().second;
+    // The bell's middle, where the icon stands (the popup-off marker keeps to the lower left
+    // corner, the badge to the upper right one); on the dark ground the icon is the lightest
+    // thing there.
+    expectInkFollowsTwoThemeSwitches(
+        [bell] { return lightnessRange(bell, QRect(QPoint(14, 14), QPoint(34, 34))); });
 }
 
 // The services page stays alive while the user visits other dock pages; a theme switched on the
@@ -1768,12 +1754,7 @@ TEST_F(ProgramCommunityTest, TheServicesPageShowsAThemeSwitchedWhileItWasAway) {
             }
         return best;
     };
-    const auto toggle = [] {
-        click(waitShown(QStringLiteral("dock-home")));
-        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
-        ASSERT_NE(button, nullptr);
-        click(button);
-    };
+    const auto toggle = [] { toggleTheme(true); };
     const auto groundOf = [](QWidget* page) {
         const QImage face = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // Beside the title, in the page's bar.
@@ -1790,21 +1771,27 @@ TEST_F(ProgramCommunityTest, TheServicesPageShowsAThemeSwitchedWhileItWasAway) {
             if (label->text() == text && label->isVisible()) return label;
         return nullptr;
     };
-    EXPECT_TRUE(pumpUntil([&] {
-        QWidget* title = findShown(QStringLiteral("services-title"));
-        QWidget* join = findShown(QStringLiteral("services-join"));
-        QWidget* pick = heading(page, QStringLiteral("সেবা বাছুন"));
-        return groundOf(page) < 80 && title && lightnessOf(title, true) > 180 && join &&
-               lightnessOf(join, true) > 180 && pick && lightnessOf(pick, true) > 180;
-    }, 10000)) << "ground " << groundOf(page);
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            QWidget* title = findShown(QStringLiteral("services-title"));
+            QWidget* join = findShown(QStringLiteral("services-join"));
+            QWidget* pick = heading(page, QStringLiteral("সেবা বাছুন"));
+            return groundOf(page) < 80 && title && lightnessOf(title, true) > 180 && join &&
+                   lightnessOf(join, true) > 180 && pick && lightnessOf(pick, true) > 180;
+        },
+        10000))
+        << "ground " << groundOf(page);
     ASSERT_NO_FATAL_FAILURE(toggle());
     openServices();
     page = waitShown(QStringLiteral("services-landing"));
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(pumpUntil([&] {
-        QWidget* title = findShown(QStringLiteral("services-title"));
-        return groundOf(page) > 200 && title && lightnessOf(title, false) < 80;
-    }, 10000)) << "ground " << groundOf(page);
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            QWidget* title = findShown(QStringLiteral("services-title"));
+            return groundOf(page) > 200 && title && lightnessOf(title, false) < 80;
+        },
+        10000))
+        << "ground " << groundOf(page);
     // What it had loaded stays: the tiles of its categories are there at once.
     EXPECT_NE(findShown(QStringLiteral("services-grid")), nullptr);
 }
@@ -1817,12 +1804,7 @@ TEST_F(ProgramCommunityTest, TheNoticeCardsTakeTheDarkThemesColours) {
                                ScriptedReply::json(200, R"({"notices":[
         {"id":7,"title":"ক্যাটাগরি দিন","action":"categories","read":false},
         {"id":8,"title":"সনদ দিন","action":"certificate","read":true}],"unread":1})"));
-    const auto toggle = [] {
-        click(waitShown(QStringLiteral("dock-home")));
-        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
-        ASSERT_NE(button, nullptr);
-        click(button);
-    };
+    const auto toggle = [] { toggleTheme(true); };
     const auto lightest = [](QWidget* widget) {
         const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         int best = 0;
@@ -1879,9 +1861,8 @@ TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
 // A long notice reads on its details sheet in lines half again as tall as its 15 px type.
 TEST_F(ProgramCommunityTest, ANoticesDetailsBodyReadsInLinesOfOneAndAHalf) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
-    fakeService().replaceRoute(
-        "GET", kCommunity + "/notices",
-        ScriptedReply::json(200, R"({"notices":[{"id":42,"title":"নিয়ম বদল",
+    fakeService().replaceRoute("GET", kCommunity + "/notices",
+                               ScriptedReply::json(200, R"({"notices":[{"id":42,"title":"নিয়ম বদল",
             "body":"প্রথম কথা\nদ্বিতীয় কথা\nতৃতীয় কথা\nচতুর্থ কথা\nপঞ্চম কথা\nষষ্ঠ কথা",
             "action":"info","read":true}],"unread":0})"));
     openProfile();
@@ -2052,8 +2033,9 @@ std::vector<double> lineBaselines(QWidget* widget) {
 // the foot of the card keeps to two lines however narrow the card, cut with an ellipsis.
 TEST_F(ProgramCommunityTest, ANoticeCardsTitleLinesAndItsActionLabelKeepTheirMeasure) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
-    const std::string title =
-        QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন ").repeated(12).toStdString();
+    const std::string title = QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন ")
+                                  .repeated(12)
+                                  .toStdString();
     fakeService().replaceRoute(
         "GET", kCommunity + "/notices",
         ScriptedReply::json(200, R"({"notices":[{"id":51,"title":")" + title +
@@ -2175,8 +2157,7 @@ TEST_F(ProgramCommunityTest, TheJoinWizardsFieldButtonsStandInsideTheirFields) {
     EXPECT_TRUE(liesInside(fromList, typed)) << "the list button stands outside the field";
     // At the field's end, and the text stops before it.
     EXPECT_GT(leftWithin(fromList, typed), typed->width() / 2);
-    EXPECT_LE(typed->width() - typed->textMargins().right(),
-              leftWithin(fromList, typed) + 1);
+    EXPECT_LE(typed->width() - typed->textMargins().right(), leftWithin(fromList, typed) + 1);
     click(fromList);
     ASSERT_NO_FATAL_FAILURE(pickOnSheet(QStringLiteral("কালিয়াকৈর")));
     QWidget* upazila = waitShown(QStringLiteral("join-upazila"));
@@ -2196,8 +2177,7 @@ TEST_F(ProgramCommunityTest, TheJoinWizardsFieldButtonsStandInsideTheirFields) {
     shoot(QStringLiteral("join-whatsapp-same"));
     EXPECT_TRUE(liesInside(same, whatsapp)) << "the copy button stands outside the field";
     EXPECT_GT(leftWithin(same, whatsapp), whatsapp->width() / 2);
-    EXPECT_LE(whatsapp->width() - whatsapp->textMargins().right(),
-              leftWithin(same, whatsapp) + 1);
+    EXPECT_LE(whatsapp->width() - whatsapp->textMargins().right(), leftWithin(same, whatsapp) + 1);
     click(same);
     EXPECT_EQ(whatsapp->text(), QStringLiteral("01712345678"));
 
@@ -2229,7 +2209,9 @@ std::string conversationOf(int count) {
         R"({"id":902,"mine":false,"body":"প্রথম লাইন\nদ্বিতীয় লাইন\nতৃতীয় লাইন",)"
         R"("created_at":"2026-12-30T10:06:00"},)"
         R"({"id":903,"mine":true,"body":")" +
-        QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন। ").repeated(6).toStdString() +
+        QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন। ")
+            .repeated(6)
+            .toStdString() +
         R"(","created_at":"2026-12-30T10:07:00"})";
     return R"({"thread":{"id":9,"expert":{"id":3,"name":"রহিম"},"visitor":{"id":4,"name":"করিম"}},)"
            R"("messages":[)" +
@@ -2250,12 +2232,7 @@ TEST_F(ProgramCommunityTest, AConversationTakesTheDarkThemesColours) {
                                  R"("unread":0}],"role":"visitor"})"));
     service.replaceRoute("GET", kCommunity + "/messages/threads/9",
                          ScriptedReply::json(200, conversationOf(4)));
-    const auto toggle = [] {
-        click(waitShown(QStringLiteral("dock-home")));
-        QWidget* button = waitShown(QStringLiteral("appearance-toggle"));
-        ASSERT_NE(button, nullptr);
-        click(button);
-    };
+    const auto toggle = [] { toggleTheme(true); };
     const auto lightest = [](QWidget* widget) {
         const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         int best = 0;
@@ -2359,9 +2336,10 @@ TEST_F(ProgramCommunityTest, ASentMessageGlidesTheConversationDownToIt) {
                                  R"("unread":0}],"role":"visitor"})"));
     service.replaceRoute("GET", kCommunity + "/messages/threads/9",
                          ScriptedReply::json(200, conversationOf(30)));
-    service.replaceRoute("POST", kCommunity + "/messages/threads/9",
-                         ScriptedReply::json(200, R"({"message":{"id":990,"mine":true,)"
-                                                  R"("body":"jomi","created_at":"2026-12-30T11:00:00"}})"));
+    service.replaceRoute(
+        "POST", kCommunity + "/messages/threads/9",
+        ScriptedReply::json(200, R"({"message":{"id":990,"mine":true,)"
+                                 R"("body":"jomi","created_at":"2026-12-30T11:00:00"}})"));
     openProfile();
     clickInList(waitShown(QStringLiteral("quick-messages")));
     clickInList(waitShown(QStringLiteral("thread-9"), 10000));
@@ -2440,9 +2418,10 @@ TEST_F(ProgramCommunityTest, AFailedMessagesResendLineIsTappedAsAWhole) {
         return n;
     };
     const std::size_t before = posts();
-    service.replaceRoute("POST", kCommunity + "/messages/threads/9",
-                         ScriptedReply::json(200, R"({"message":{"id":991,"mine":true,)"
-                                                  R"("body":"jomi","created_at":"2026-12-30T11:00:00"}})"));
+    service.replaceRoute(
+        "POST", kCommunity + "/messages/threads/9",
+        ScriptedReply::json(200, R"({"message":{"id":991,"mine":true,)"
+                                 R"("body":"jomi","created_at":"2026-12-30T11:00:00"}})"));
     // A tap on the error mark at the start of the line, wherever it is drawn.
     QWidget* bubble = resend->parentWidget();
     const QRect text = resend->geometry();
@@ -2540,14 +2519,17 @@ QString paintedTextOf(QWidget* widget) {
 TEST_F(ProgramCommunityTest, LongNamesAndMessagesKeepToOneLineInTheMessagesScreens) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
     const std::string longText =
-        QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন। ").repeated(8).toStdString();
-    const std::string expert = R"({"id":3,"name":"রহিম )" + longText + R"(","designation":"আমিন )" +
-                               longText + R"("})";
+        QStringLiteral("খতিয়ান ও দাগ নম্বর মিলিয়ে নতুন নিয়মে জমির মাপ জমা দিন। ")
+            .repeated(8)
+            .toStdString();
+    const std::string expert =
+        R"({"id":3,"name":"রহিম )" + longText + R"(","designation":"আমিন )" + longText + R"("})";
     fakeService().replaceRoute(
         "GET", kCommunity + "/messages/threads",
         ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":)" + expert +
                                      R"(,"visitor":{"id":4,"name":"করিম"},"last_message":"জমি )" +
-                                     longText + R"(","last_at":"2026-12-30T10:00:00","unread":3}],)"
+                                     longText +
+                                     R"(","last_at":"2026-12-30T10:00:00","unread":3}],)"
                                      R"("role":"visitor"})"));
     fakeService().replaceRoute(
         "GET", kCommunity + "/messages/threads/9",
@@ -2645,7 +2627,6 @@ TEST_F(ProgramCommunityTest, AnAdministratorsThreadShowsTheBadgeAfterTheName) {
     ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
 }
 
-
 // The review form's sheet takes the height its form needs while the window has room: the whole
 // form, down to its send button, shows without scrolling.
 TEST_F(ProgramCommunityTest, TheReviewFormsSheetShowsTheWholeFormWhenTheWindowHasRoom) {
@@ -2675,13 +2656,14 @@ TEST_F(ProgramCommunityTest, TheReviewFormsSheetShowsTheWholeFormWhenTheWindowHa
     for (auto* bar : findShown(QStringLiteral("review-form"))->findChildren<QScrollBar*>())
         EXPECT_FALSE(bar->isVisible() && bar->maximum() > 0) << "the form scrolls";
     // The sheet closes as a user would, by a tap on the page above it.
-    const QPoint above(640, findShown(QStringLiteral("review-form"))->mapTo(programView(), QPoint(0, 0)).y() / 2);
+    const QPoint above(
+        640, findShown(QStringLiteral("review-form"))->mapTo(programView(), QPoint(0, 0)).y() / 2);
     QWidget* barrier = programView()->childAt(above);
     ASSERT_NE(barrier, nullptr);
-    QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(programView(), above));
+    QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier,
+                      barrier->mapFrom(programView(), above));
     ASSERT_TRUE(waitGone(QStringLiteral("review-form")));
 }
-
 
 // The first start's question about notices (answered by the start itself) offers "এখন নয়" as a
 // text button, with no outline or fill of its own, and "অনুমতি দিন" as a filled one.
@@ -2706,15 +2688,16 @@ TEST_F(ProgramCommunityTest, TheNoticeQuestionOffersATextButtonAndAFilledOne) {
     int edges = 0;
     for (int x = 14; x < deny.width() - 14; ++x) {
         edges += differs(deny.pixelColor(x, 0), deny.pixelColor(x, 4));
-        edges += differs(deny.pixelColor(x, deny.height() - 1), deny.pixelColor(x, deny.height() - 5));
+        edges +=
+            differs(deny.pixelColor(x, deny.height() - 1), deny.pixelColor(x, deny.height() - 5));
     }
     for (int y = 14; y < deny.height() - 14; ++y) {
         edges += differs(deny.pixelColor(0, y), deny.pixelColor(4, y));
-        edges += differs(deny.pixelColor(deny.width() - 1, y), deny.pixelColor(deny.width() - 5, y));
+        edges +=
+            differs(deny.pixelColor(deny.width() - 1, y), deny.pixelColor(deny.width() - 5, y));
     }
     EXPECT_EQ(edges, 0) << "the deny button is drawn with an outline";
 }
-
 
 // A press on the title bar's helpline pill spreads a faint ink over its tap area, above and below
 // the pill too, which fades once released.
@@ -2726,9 +2709,7 @@ TEST_F(ProgramCommunityTest, PressingTheHelplinePillInksItsTapArea) {
     ASSERT_GE(tap->height(), 48);
     pumpTurns(4);
     // The strip above the pill, away from the rounded ends: no text passes there.
-    const auto strip = [tap] {
-        return tap->grab(QRect(24, 0, tap->width() - 48, 3)).toImage();
-    };
+    const auto strip = [tap] { return tap->grab(QRect(24, 0, tap->width() - 48, 3)).toImage(); };
     const QImage rest = strip();
     QTest::mousePress(tap, Qt::LeftButton, Qt::NoModifier, tap->rect().center());
     QTest::qWait(300);
@@ -2749,7 +2730,6 @@ TEST_F(ProgramCommunityTest, PressingTheHelplinePillInksItsTapArea) {
     ASSERT_TRUE(waitGone(QStringLiteral("helpline-sheet")));
 }
 
-
 // A written-in designation of nothing but blanks of any kind (here a no-break and an ideographic
 // space) gives way to the chosen designation on the expert's page.
 TEST_F(ProgramCommunityTest, ADesignationWrittenInBlanksGivesWayToTheChosenOne) {
@@ -2765,15 +2745,12 @@ TEST_F(ProgramCommunityTest, ADesignationWrittenInBlanksGivesWayToTheChosenOne) 
     click(card);
     QWidget* line = waitShown(QStringLiteral("expert-profile-designation"), 10000);
     ASSERT_NE(line, nullptr) << shownKeys();
-    ASSERT_TRUE(pumpUntil([] {
-        return !findShown(QStringLiteral("expert-reviews-loading"));
-    }));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("expert-reviews-loading")); }));
     line = waitShown(QStringLiteral("expert-profile-designation"));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(textOf(line).toStdString(), "আমিন");
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
 }
-
 
 // The review form's WhatsApp switch row holds its explanation under its title: a tap on the
 // explanation turns the switch as a tap on the title does.
@@ -2812,7 +2789,8 @@ TEST_F(ProgramCommunityTest, TheReviewFormsSwitchRowTurnsOnATapOnItsExplanation)
     pumpTurns(4);
     EXPECT_NE(toggle->property("on").toBool(), before);
     shoot(QStringLiteral("review-form-switch-row"));
-    const QPoint above(640, findShown(QStringLiteral("review-form"))->mapTo(window, QPoint(0, 0)).y() / 2);
+    const QPoint above(
+        640, findShown(QStringLiteral("review-form"))->mapTo(window, QPoint(0, 0)).y() / 2);
     QWidget* barrier = window->childAt(above);
     ASSERT_NE(barrier, nullptr);
     QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(window, above));
