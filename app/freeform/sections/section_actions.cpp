@@ -33,9 +33,10 @@ void stepDiagonalPattern(FreeformWorkspace& workspace, int step) {
     const MeasurementPlan& plan = workspaceMeasurementPlan(workspace);
     const int count = static_cast<int>(plan.triangulations().size());
     if (count < 2) return;
-    // Step from the pattern on screen, so that a stored index outside the list (which shows the
-    // first pattern) moves to the second or the last one.
-    const int index = ((shownTriangulationIndex(plan) + step) % count + count) % count;
+    // On from the stored index (absent reads 0), wrapped into the list: an index left over
+    // from an earlier outline lands on a pattern that exists.
+    const long long stored = plan.triangulationIndex();
+    const int index = static_cast<int>(((stored + step) % count + count) % count);
     workspace.applyChange([index](ProjectDocument& document) {
         document.currentTriangulationIndex = index;
         if (!document.diagonalEntryMode) {
@@ -58,10 +59,8 @@ void chooseDiagonalEntryMode(FreeformWorkspace& workspace, DiagonalEntryMode mod
                                 : "Canvas-এ point-to-point বা point-to-edge কর্ণ/লাইন দিন।");
         return;
     }
-    // A drawing that cannot be cut into triangles still shows its one fallback pattern, so the
-    // count never reads 0.
-    const int count = std::max(1, static_cast<int>(plan.triangulations().size()));
-    workspace.showToast(patternChosenMessage(shownTriangulationIndex(plan), count));
+    const int count = static_cast<int>(plan.triangulations().size());
+    workspace.showToast(patternChosenMessage(plan.triangulationIndex(), count));
 }
 
 void reopenManualDiagonals(FreeformWorkspace& workspace) {

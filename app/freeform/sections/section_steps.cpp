@@ -242,8 +242,8 @@ void addFormulaSections(FreeformWorkspace& workspace, const MeasurementPlan& pla
     layout->addWidget(stepTitle("চতুর্ভুজ অংশের সূত্র", "measurement-title", step));
     layout->addWidget(line("যেকোনো সময় বদলাতে পারবেন", "measurement-line", step));
     const SectionLayout sections = plan.sectionLayout();
-    // A drawing that cannot be cut into ears still shows its fallback pattern: count it.
-    const int count = std::max(1, static_cast<int>(plan.triangulations().size()));
+    // The count is the plan's own: a drawing that cannot be cut into ears has no pattern.
+    const auto count = static_cast<long long>(plan.triangulations().size());
     FreeformWorkspace* ws = &workspace;
     layout->addWidget(new PatternStepper(
         qs("অটো " + bn(shownTriangulationIndex(plan) + 1) + "/" + bn(count) + " · " +

@@ -39,9 +39,12 @@ TEST(DiagonalPatternStepper, ReadsAndStepsThroughThePatternsOnScreen) {
          "কর্ণের প্যাটার্ন ১/৩", 2, "কর্ণ Pattern ৩/৩ নির্বাচন করা হয়েছে", "কর্ণের প্যাটার্ন ৩/৩"},
         {"on from the last wraps to the first", testing::kDent, 2, "pattern-next",
          "কর্ণের প্যাটার্ন ৩/৩", 0, "কর্ণ Pattern ১/৩ নির্বাচন করা হয়েছে", "কর্ণের প্যাটার্ন ১/৩"},
-        // A stored index outside the list shows the first pattern and steps from there.
-        {"index outside the list", testing::kDent, 7, "pattern-next", "কর্ণের প্যাটার্ন ১/৩", 1,
-         "কর্ণ Pattern ২/৩ নির্বাচন করা হয়েছে", "কর্ণের প্যাটার্ন ২/৩"},
+        // A stored index outside the list shows the first pattern; a step goes on from the
+        // stored index itself, wrapped into the list.
+        {"index outside the list", testing::kDent, 7, "pattern-next", "কর্ণের প্যাটার্ন ১/৩", 2,
+         "কর্ণ Pattern ৩/৩ নির্বাচন করা হয়েছে", "কর্ণের প্যাটার্ন ৩/৩"},
+        {"index outside the list, back", testing::kDent, 7, "pattern-previous", "কর্ণের প্যাটার্ন ১/৩", 0,
+         "কর্ণ Pattern ১/৩ নির্বাচন করা হয়েছে", "কর্ণের প্যাটার্ন ১/৩"},
     };
     for (const Case& c : cases) {
         ProjectDocument document = measured(c.points, "diagonal", "pattern");
@@ -124,9 +127,9 @@ TEST(DiagonalEntryMode, ChoosingClearsTheConfirmationAndTellsWhatComesNext) {
          "কর্ণ Pattern ১/২ নির্বাচন করা হয়েছে", MeasurementPhase::measurement},
         {"square, manual", testing::kSquare, DiagonalEntryMode::manual,
          "Canvas-এ point-to-point বা point-to-edge কর্ণ/লাইন দিন।", MeasurementPhase::sectionDraft},
-        // A drawing with no triangulation still shows its one fallback pattern.
+        // The toast counts the plan's patterns: a drawing with no triangulation has none.
         {"no triangulation, pattern", testing::kStraight, DiagonalEntryMode::pattern,
-         "কর্ণ Pattern ১/১ নির্বাচন করা হয়েছে", MeasurementPhase::measurement},
+         "কর্ণ Pattern ১/০ নির্বাচন করা হয়েছে", MeasurementPhase::measurement},
     };
     for (const Case& c : cases) {
         // Confirmed sections of an earlier choice must not survive a new one.

@@ -155,6 +155,27 @@ TEST(SectionSteps, EachPhaseShowsItsStepWithItsTexts) {
     }
 }
 
+TEST(SectionSteps, FormulaStepperCountsThePatternsThePlanHas) {
+    // A drawing that cannot be cut into ears has no pattern to step through: the count says
+    // so, while the diagonal stepper keeps showing its one fallback pattern.
+    const testing::Points collinear = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}};
+    struct Case {
+        const char* method;
+        const char* prefix;
+    };
+    const Case cases[] = {{"brahmagupta", "অটো ১/০ · "},
+                          {"average", "অটো ১/০ · "},
+                          {"diagonal", "কর্ণের প্যাটার্ন ১/১"}};
+    for (const Case& c : cases) {
+        SectionsHarness s(measured(collinear, c.method, "pattern"));
+        ASSERT_TRUE(s.plan().triangulations().empty()) << c.method;
+        ASSERT_EQ(s.plan().phase(), MeasurementPhase::measurement) << c.method;
+        MeasuringPanel& panel = s.showPanel();
+        const std::string text = labelText(&panel, "pattern-text");
+        EXPECT_TRUE(text.starts_with(c.prefix)) << c.method << ": " << text;
+    }
+}
+
 TEST(SectionSteps, TieLineAndSideStepsAreLeftToThePanel) {
     struct Case {
         const char* name;
