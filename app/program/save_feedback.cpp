@@ -203,6 +203,9 @@ SaveFeedbackContent::SaveFeedbackContent(const SaveNoticeFile& file,
     framework::setKey(dismiss, QStringLiteral("save-feedback-dismiss"));
     dismiss->setFlat(true);
     dismiss->setMinimumSize(64, 44);
+    QFont dismissFont(QStringLiteral("SolaimanLipi"));
+    dismissFont.setPixelSize(14);
+    dismiss->setFont(dismissFont);
     // A flat button shows the window's dark text, unreadable on the notice's navy.
     QPalette dismissPalette = dismiss->palette();
     dismissPalette.setColor(QPalette::ButtonText, Qt::white);

@@ -427,7 +427,10 @@ TEST_F(ProgramOutputsTest, TheFolderTheOfferNamesTakesTheSaves) {
     EXPECT_TRUE(body->text().contains(QStringLiteral("Documents/Quillmark")))
         << body->text().toStdString();
     EXPECT_FALSE(body->text().contains(QLatin1Char('\\'))) << body->text().toStdString();
-    EXPECT_TRUE(body->text().contains(QStringLiteral("Exports"))) << body->text().toStdString();
+    // The offer tells what local saving means; it does not go on about the sub-folders.
+    EXPECT_TRUE(body->text().contains(QStringLiteral("জায়গা বদলালে আগের ফাইল সরবে না।")))
+        << body->text().toStdString();
+    EXPECT_FALSE(body->text().contains(QStringLiteral("Exports"))) << body->text().toStdString();
     shoot("outputs-storage-offer");
     click(waitShown(QStringLiteral("storage-setup-keep")));
     ASSERT_TRUE(waitGone(QStringLiteral("storage-setup-body")));

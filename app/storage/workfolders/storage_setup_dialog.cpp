@@ -129,9 +129,6 @@ QString storageSetupFolderText(const StorageSetupInfo& info) {
 QString storageSetupBodyText(const QString& folder) {
     return QStringLiteral("নকশা ও প্রজেক্ট এই কম্পিউটারেই থাকবে, এই ফোল্ডারে:\n") + folder +
            QStringLiteral(
-               "\nPDF, ছবি, DXF, ZIP—টুল থেকে সেভ করা ফাইল যাবে এর ভেতরের Exports "
-               "ফোল্ডারে।") +
-           QStringLiteral(
                "\n\n\"ঠিক আছে\" চাপলে এখানেই রাখা হবে। অন্য জায়গায় রাখতে \"অন্য "
                "ফোল্ডার\" চাপুন—আগে থেকেই Quillmark ফোল্ডার থাকলে সেটিই বেছে নিন।") +
            QStringLiteral(

@@ -230,6 +230,28 @@ TEST_F(SaveFeedbackTest, TheCloseButtonIsWrittenLightOnTheNoticesNavy) {
     EXPECT_GT(light, 20);
 }
 
+// Every word on the notice, the buttons included, is set in the Bengali face the app ships,
+// so no text falls back to a face that draws the conjuncts apart.
+TEST_F(SaveFeedbackTest, EveryTextOfTheNoticeIsInSolaimanLipi) {
+    showSaveFeedback(SaveNoticeFile{"a.dxf", "/d/a.dxf", "A4 পাতায়", true});
+    settleUi();
+    ASSERT_EQ(notices().size(), 1);
+    QWidget* notice = notices().front();
+    int checked = 0;
+    for (QLabel* label : notice->findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        EXPECT_EQ(label->font().family(), "SolaimanLipi") << label->text().toStdString();
+        ++checked;
+    }
+    for (QPushButton* button : notice->findChildren<QPushButton*>()) {
+        button->ensurePolished();
+        EXPECT_EQ(button->font().family(), "SolaimanLipi") << button->text().toStdString();
+        ++checked;
+    }
+    // The title, name, folder, hint, fallback line and the two buttons.
+    EXPECT_EQ(checked, 7);
+}
+
 TEST_F(SaveFeedbackTest, NothingShowsWithoutTheAppMessageHost) {
     delete host_;
     host_ = nullptr;
