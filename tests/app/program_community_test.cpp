@@ -1169,6 +1169,11 @@ std::pair<int, int> lightnessRange(QWidget* widget, QRect box) {
     return {lightest, darkest};
 }
 
+// The lightest lightness anywhere in what `widget` paints.
+int lightestOf(QWidget* widget) {
+    return lightnessRange(widget, QRect(QPoint(0, 0), QPoint(0, widget->height()))).first;
+}
+
 // Dark ink on a light ground now; after a theme switch the ink stands out light on a dark
 // ground, and after a second switch it is dark on a light ground again.
 void expectInkFollowsTwoThemeSwitches(const std::function<std::pair<int, int>()>& range) {
@@ -1594,14 +1599,7 @@ TEST_F(ProgramCommunityTest, TheHelplineSheetTakesTheDarkThemesColours) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
     click(waitShown(QStringLiteral("dock-home")));
     const auto toggle = [] { toggleTheme(); };
-    const auto lightest = [](QWidget* widget) {
-        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int best = 0;
-        for (int y = 0; y < face.height(); ++y)
-            for (int x = 0; x < face.width(); ++x)
-                best = std::max(best, face.pixelColor(x, y).lightness());
-        return best;
-    };
+    const auto lightest = [](QWidget* widget) { return lightestOf(widget); };
     ASSERT_NO_FATAL_FAILURE(toggle());
     pumpUntil([] { return false; }, 300);
     click(waitShown(QStringLiteral("helpline-button")));
@@ -1630,14 +1628,7 @@ TEST_F(ProgramCommunityTest, TheHelplineSheetTakesTheDarkThemesColours) {
 TEST_F(ProgramCommunityTest, TheSupportCardTakesTheDarkThemesColours) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
     const auto toggle = [] { toggleTheme(true); };
-    const auto lightest = [](QWidget* widget) {
-        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int best = 0;
-        for (int y = 0; y < face.height(); ++y)
-            for (int x = 0; x < face.width(); ++x)
-                best = std::max(best, face.pixelColor(x, y).lightness());
-        return best;
-    };
+    const auto lightest = [](QWidget* widget) { return lightestOf(widget); };
     ASSERT_NO_FATAL_FAILURE(toggle());
     openProfile();
     clickInList(waitShown(QStringLiteral("quick-support")));
@@ -1805,14 +1796,7 @@ TEST_F(ProgramCommunityTest, TheNoticeCardsTakeTheDarkThemesColours) {
         {"id":7,"title":"ক্যাটাগরি দিন","action":"categories","read":false},
         {"id":8,"title":"সনদ দিন","action":"certificate","read":true}],"unread":1})"));
     const auto toggle = [] { toggleTheme(true); };
-    const auto lightest = [](QWidget* widget) {
-        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int best = 0;
-        for (int y = 0; y < face.height(); ++y)
-            for (int x = 0; x < face.width(); ++x)
-                best = std::max(best, face.pixelColor(x, y).lightness());
-        return best;
-    };
+    const auto lightest = [](QWidget* widget) { return lightestOf(widget); };
     ASSERT_NO_FATAL_FAILURE(toggle());
     openProfile();
     clickInList(waitShown(QStringLiteral("quick-notices")));
@@ -2233,14 +2217,7 @@ TEST_F(ProgramCommunityTest, AConversationTakesTheDarkThemesColours) {
     service.replaceRoute("GET", kCommunity + "/messages/threads/9",
                          ScriptedReply::json(200, conversationOf(4)));
     const auto toggle = [] { toggleTheme(true); };
-    const auto lightest = [](QWidget* widget) {
-        const QImage face = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int best = 0;
-        for (int y = 0; y < face.height(); ++y)
-            for (int x = 0; x < face.width(); ++x)
-                best = std::max(best, face.pixelColor(x, y).lightness());
-        return best;
-    };
+    const auto lightest = [](QWidget* widget) { return lightestOf(widget); };
     ASSERT_NO_FATAL_FAILURE(toggle());
     openProfile();
     clickInList(waitShown(QStringLiteral("quick-messages")));
