@@ -2202,12 +2202,8 @@ std::string conversationOf(int count) {
            messages + "]}";
 }
 
-}  // namespace
-
-// In the dark theme a conversation is drawn in its colours: the other side's bubbles carry their
-// text and file names light on the dark card surface, and the day's divider is a dark pill.
-TEST_F(ProgramCommunityTest, AConversationTakesTheDarkThemesColours) {
-    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+// The visitor's one thread with the expert, and its conversation as `conversationOf` writes it.
+void serveConversationNine() {
     FakeWebService& service = fakeService();
     service.replaceRoute(
         "GET", kCommunity + "/messages/threads",
@@ -2216,6 +2212,15 @@ TEST_F(ProgramCommunityTest, AConversationTakesTheDarkThemesColours) {
                                  R"("unread":0}],"role":"visitor"})"));
     service.replaceRoute("GET", kCommunity + "/messages/threads/9",
                          ScriptedReply::json(200, conversationOf(4)));
+}
+
+}  // namespace
+
+// In the dark theme a conversation is drawn in its colours: the other side's bubbles carry their
+// text and file names light on the dark card surface, and the day's divider is a dark pill.
+TEST_F(ProgramCommunityTest, AConversationTakesTheDarkThemesColours) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    serveConversationNine();
     const auto toggle = [] { toggleTheme(true); };
     const auto lightest = [](QWidget* widget) { return lightestOf(widget); };
     ASSERT_NO_FATAL_FAILURE(toggle());
@@ -2245,14 +2250,7 @@ TEST_F(ProgramCommunityTest, AConversationTakesTheDarkThemesColours) {
 // with a long name shows it on one line, cut with an ellipsis, within the bubble's width.
 TEST_F(ProgramCommunityTest, AConversationsBubblesSetTheirTextAndFileNames) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
-    FakeWebService& service = fakeService();
-    service.replaceRoute(
-        "GET", kCommunity + "/messages/threads",
-        ScriptedReply::json(200, R"({"threads":[{"id":9,"expert":{"id":3,"name":"রহিম"},)"
-                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
-                                 R"("unread":0}],"role":"visitor"})"));
-    service.replaceRoute("GET", kCommunity + "/messages/threads/9",
-                         ScriptedReply::json(200, conversationOf(4)));
+    serveConversationNine();
     openProfile();
     clickInList(waitShown(QStringLiteral("quick-messages")));
     clickInList(waitShown(QStringLiteral("thread-9"), 10000));

@@ -308,10 +308,8 @@ class ScriptedDetail : public quillmark::mapsources::MapDetailSource {
     std::shared_ptr<int> closes = std::make_shared<int>(0);
 };
 
-}  // namespace
-
-TEST(MapImagePane, ZoomedInItDrawsTheDetailOfTheVisiblePart) {
-    ensureApp();
+// A pane over a white 2000 × 1000 scan, shown 500 × 500 and fitted to it.
+std::unique_ptr<MapImagePane> shownWhiteScanPane() {
     QImage scan(2000, 1000, QImage::Format_RGB32);
     scan.fill(Qt::white);
     auto pane = std::make_unique<MapImagePane>(true, scan, 2000, 1000, QColor(0xFF1D9E75),
@@ -319,6 +317,14 @@ TEST(MapImagePane, ZoomedInItDrawsTheDetailOfTheVisiblePart) {
     pane->resize(500, 500);
     pane->show();
     pane->fitImagePaneToView(500, 500);
+    return pane;
+}
+
+}  // namespace
+
+TEST(MapImagePane, ZoomedInItDrawsTheDetailOfTheVisiblePart) {
+    ensureApp();
+    auto pane = shownWhiteScanPane();
     auto detail = std::make_shared<ScriptedDetail>();
     const auto requests = detail->requests;
     const auto closes = detail->closes;
@@ -404,13 +410,7 @@ TEST(MapImagePane, TheDetailShowsItsOwnPixelsOnceEachCoversOneAndAHalfScreenPixe
     } cases[] = {{16, true}, {2048, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.columns);
-        QImage scan(2000, 1000, QImage::Format_RGB32);
-        scan.fill(Qt::white);
-        auto pane = std::make_unique<MapImagePane>(true, scan, 2000, 1000, QColor(0xFF1D9E75),
-                                                   MapImagePane::Actions{});
-        pane->resize(500, 500);
-        pane->show();
-        pane->fitImagePaneToView(500, 500);
+        auto pane = shownWhiteScanPane();
         auto detail = std::make_shared<ScriptedDetail>();
         const auto requests = detail->requests;
         pane->setDetailSource(detail);
