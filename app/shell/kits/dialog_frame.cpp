@@ -1,5 +1,8 @@
 #include "shell/kits/dialog_frame.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -116,7 +119,20 @@ DialogFrame::DialogFrame(DialogFrameOptions options, QWidget* parent)
 
 QSize DialogFrame::sizeHint() const {
     // As wide as allowed: the dialog then narrows it to the window.
-    return {maxWidth_, layout()->totalHeightForWidth(maxWidth_)};
+    const int width = maximumWidth();
+    return {width, layout()->totalHeightForWidth(width)};
+}
+
+bool DialogFrame::event(QEvent* event) {
+    // Content that cannot be narrower than the frame's width (a row of buttons once a scroll bar
+    // takes its room) widens the frame past its usual width rather than being cut at its edge.
+    // It never narrows again: wrapped text that fits the wider frame without the bar would
+    // otherwise take the bar away, narrow the frame, and need the bar once more.
+    if (event->type() == QEvent::LayoutRequest) {
+        const int needed = layout()->totalMinimumSize().width();
+        if (needed > maximumWidth()) setMaximumWidth(needed);
+    }
+    return QWidget::event(event);
 }
 
 // --- SpacedRow ---------------------------------------------------------------------------------

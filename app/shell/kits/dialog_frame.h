@@ -44,6 +44,9 @@ class DialogFrame : public QWidget {
 
     QSize sizeHint() const override;
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     int maxWidth_;
     kit::KitLabel* title_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
+#include <QScrollBar>
 
 namespace quillmark::kit {
 
@@ -25,12 +26,20 @@ QSize FitScrollArea::sizeHint() const {
     QWidget* content = widget();
     if (!content) return {0, 0};
     const QSize hint = content->sizeHint();
-    return {hint.width(), heightForWidth(hint.width())};
+    return {hint.width() + barRoom(), heightForWidth(hint.width())};
 }
 
 QSize FitScrollArea::minimumSizeHint() const {
     QWidget* content = widget();
-    return {content ? content->minimumSizeHint().width() : 0, 0};
+    if (!content) return {0, 0};
+    // While the content scrolls, the bar takes its width beside the content, never over its
+    // right edge: a row of buttons as wide as the area would lose its last one under the bar.
+    return {content->minimumSizeHint().width() + barRoom(), 0};
+}
+
+int FitScrollArea::barRoom() const {
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) return 0;
+    return verticalScrollBar()->sizeHint().width();
 }
 
 int FitScrollArea::heightForWidth(int width) const {
@@ -83,6 +92,8 @@ void FitScrollArea::fitContent() {
                                            : Qt::ScrollBarAsNeeded;
     if (verticalScrollBarPolicy() == wanted) return;
     setVerticalScrollBarPolicy(wanted);
+    // The room the bar takes changes what this area asks for.
+    updateGeometry();
     // The content is sized to the viewport again, now without (or with) the bar.
     content->updateGeometry();
     QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));

@@ -24,6 +24,8 @@ class FitScrollArea : public QScrollArea {
     // Shows the scroll bar only when the content does not fit the area's full width and height.
     void fitContent();
     void scheduleFit();
+    // The width the vertical scroll bar takes while the content scrolls, else 0.
+    int barRoom() const;
     bool fitPending_ = false;
 };
 

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <tuple>
 
@@ -280,4 +282,29 @@ TEST_F(DialogsTest, CompactSheetIsDismissedByItsBarrierWithoutAnswer) {
     QTest::mouseClick(nav->currentRoute()->page(), Qt::LeftButton, {}, QPoint(250, 20));
     ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
     EXPECT_FALSE(answer.value().has_value());
+}
+
+TEST_F(DialogsTest, AScrollingDialogKeepsWideContentClearOfItsScrollBar) {
+    // A row as wide as the frame's content over a body taller than the window: the frame
+    // scrolls, and the row's right end stays beside the bar rather than under it.
+    resizeTo(900, 320);
+    showLightThemedDialog(anchor, [](QWidget*) -> QWidget* {
+        auto* row = new QWidget();
+        framework::setKey(row, "wide-row");
+        row->setMinimumSize(316, 40);
+        auto* tall = new QWidget();
+        tall->setMinimumHeight(900);
+        return new DialogFrame({"নাম দিন", QString(), QIcon(), {row, tall}, {}, 360});
+    });
+    pumpTurns();
+    QWidget* page = nav->currentRoute()->page();
+    auto* scroll = findByKey<QScrollArea>(page, "dialog-frame-content");
+    auto* row = findByKey<QWidget>(page, "wide-row");
+    ASSERT_TRUE(scroll && row);
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    const int rowRight = row->mapTo(scroll->viewport(), QPoint(row->width(), 0)).x();
+    EXPECT_LE(rowRight, scroll->viewport()->width());
+    EXPECT_LE(scroll->viewport()->mapTo(page, QPoint(rowRight, 0)).x(),
+              scroll->verticalScrollBar()->mapTo(page, QPoint(0, 0)).x());
+    nav->pop();
 }
