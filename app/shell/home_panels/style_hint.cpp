@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "framework/keys.h"
@@ -56,24 +55,11 @@ class HintVeil : public QWidget {
     double strength_ = 0;
 };
 
-std::set<std::string>& endedThisRun() {
-    static auto* ended = new std::set<std::string>();
-    return *ended;
-}
-
 QDateTime toLocal(SystemTime moment) {
     return QDateTime::fromMSecsSinceEpoch(epochMillis(moment));
 }
 
 }  // namespace
-
-bool styleHintEndedThisRun(const std::string& hintId) {
-    return endedThisRun().count(hintId) > 0;
-}
-
-void forgetStyleHintsEndedThisRun() {
-    endedThisRun().clear();
-}
 
 std::string styleHintFilePath(const std::string& folder, const std::string& hintId) {
     return folder + "/measure-style-hint-" + hintId + ".txt";
@@ -167,11 +153,6 @@ void StyleHint::loadStyleHint() {
         if (f.hasError() || !f.value() || f.value()->empty()) return;
         hintFile_ = styleHintFilePath(*f.value(), hintId_);
         if (finished_) return;
-        // Its 6 seconds are over for this run: the hint stays still until the next start.
-        if (styleHintEndedThisRun(hintId_)) {
-            finished_ = true;
-            return;
-        }
         if (!checkMeasureStyleHint(*hintFile_, options_.clock())) return;
         if (disposed_ || finished_) return;
         showing_ = true;
@@ -204,7 +185,6 @@ void StyleHint::refreshPulse() {
                 stopTimer_.release();
                 if (disposed_) return;
                 finished_ = true;
-                endedThisRun().insert(hintId_);
                 pulse_.stop();
                 pulse_.setValue(0);
                 applyOpacity();

@@ -1,7 +1,7 @@
 #pragma once
 // The pulsing hint around the drawing-style button of the two measuring workspaces. While the
-// hint is on, the wrapped button's opacity swings between 1 and 0.72 for at most 6 seconds, once
-// in a run of the program, during the first three days after the hint was first shown, until the
+// hint is on, the wrapped button's opacity swings between 1 and 0.72 for at most 6 seconds each
+// time its workspace opens, during the first three days after the hint was first shown, until the
 // user presses the button once. Each hint keeps its state in one small text file of the app data
 // folder: "seen" once pressed, else the moment it was first shown.
 
@@ -31,12 +31,6 @@ void markStyleHintSeen(const std::string& path);
 
 // The moment as the hint file stores it (ISO 8601, local time, milliseconds).
 std::string styleHintMomentText(SystemTime moment);
-
-// Whether the hint of `hintId` has pulsed its 6 seconds in this run: it then counts as dismissed
-// until the program starts again, however often its workspace opens.
-bool styleHintEndedThisRun(const std::string& hintId);
-// Forgets which hints ended in this run, as a new start of the program does (for tests).
-void forgetStyleHintsEndedThisRun();
 
 class StyleHint : public QWidget {
     Q_OBJECT

@@ -93,7 +93,6 @@ class StyleHintPulseTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ensureApp();
-        forgetStyleHintsEndedThisRun();
         window = std::make_unique<QWidget>();
         window->resize(400, 300);
         framework::provide<framework::MotionSource>(window.get(), &motion);
@@ -142,35 +141,40 @@ TEST_F(StyleHintPulseTest, FirstOpeningPulsesForSixSeconds) {
     EXPECT_FALSE(hint->pulsing());
     EXPECT_TRUE(hint->finished());
     EXPECT_DOUBLE_EQ(hint->childOpacity(), 1.0);
-    // The file still holds the moment: the next start of the program shows the hint again.
+    // The file still holds the moment: the next opening shows the hint again.
     EXPECT_EQ(readText(path()), "2026-03-05T09:07:00.000");
 }
 
-// Once its 6 seconds are over the hint counts as dismissed until the program starts again: the
-// workspace opened again in the same run stands still, another workspace's hint still pulses, and
-// after a new start the same file shows it again.
-TEST_F(StyleHintPulseTest, AHintThatPulsedItsSixSecondsStaysStillForTheRestOfTheRun) {
-    delete wrap(at("2026-03-05T09:07:00"));
+// The 6 seconds are over for that opening only: every later opening of the workspace pulses
+// again while the three days last (the same day, two days on), and four days on it stands still.
+// The file keeps the first-shown moment throughout.
+TEST_F(StyleHintPulseTest, EveryOpeningWithinThreeDaysPulsesAgain) {
+    auto* first = wrap(at("2026-03-05T09:07:00"));
+    ASSERT_TRUE(first->pulsing());
     timers.advance(6000ms);
-    auto* early = wrap(at("2026-03-05T09:07:00"));
-    ASSERT_TRUE(early->pulsing());
-    timers.advance(6000ms);
-    ASSERT_TRUE(early->finished());
-    delete early;
+    ASSERT_TRUE(first->finished());
+    ASSERT_FALSE(first->pulsing());
+    delete first;
 
-    auto* again = wrap(at("2026-03-05T10:00:00"));
-    EXPECT_FALSE(again->showing());
-    EXPECT_FALSE(again->pulsing());
-    EXPECT_EQ(timers.armed(), 0);
-    delete again;
-    auto* other = wrap(at("2026-03-05T10:00:00"), "easy");
-    EXPECT_TRUE(other->pulsing());
-    delete other;
-
-    forgetStyleHintsEndedThisRun();
-    auto* nextRun = wrap(at("2026-03-06T10:00:00"));
-    EXPECT_TRUE(nextRun->pulsing());
-    EXPECT_EQ(readText(path()), "2026-03-05T09:07:00.000");
+    struct Case {
+        const char* now;
+        bool pulses;
+    };
+    for (const Case& c : {Case{"2026-03-05T10:00:00", true}, Case{"2026-03-07T09:07:00", true},
+                          Case{"2026-03-09T09:07:00", false}}) {
+        SCOPED_TRACE(c.now);
+        auto* again = wrap(at(c.now));
+        EXPECT_EQ(again->showing(), c.pulses);
+        EXPECT_EQ(again->pulsing(), c.pulses);
+        EXPECT_EQ(timers.armed(), c.pulses ? 1 : 0);
+        if (c.pulses) {
+            timers.advance(6000ms);
+            EXPECT_TRUE(again->finished());
+            EXPECT_FALSE(again->pulsing());
+        }
+        delete again;
+        EXPECT_EQ(readText(path()), "2026-03-05T09:07:00.000");
+    }
 }
 
 TEST_F(StyleHintPulseTest, PressStopsThePulseAndWritesSeen) {
