@@ -199,7 +199,6 @@ TEST(FreeformPage, DisposeStopsThePendingAutosave) {
     EXPECT_FALSE(setup.store->readAutosave().has_value());
 }
 
-
 // A survey file handed to the page opens its preview over the page, once; a page that is gone
 // by the time the preview would open gets none.
 TEST(FreeformPage, HandedSurveyFileOpensItsPreviewOnlyOverALivePage) {
