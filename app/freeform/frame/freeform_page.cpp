@@ -57,7 +57,9 @@ void FreeformPageAdapter::applyOpeningArgument(const std::any& argument) {
                                      survey->sourceBytes};
         framework::afterThisFrame([weak, context, handed] {
             std::shared_ptr<FreeformWorkspace> target = weak.lock();
-            if (!target || target->isDisposed()) return;
+            // The preview is a sheet over the page: with the page gone there is nothing to show
+            // it over, and the hand-off ends here.
+            if (!target || target->isDisposed() || context.isNull()) return;
             try {
                 target->runCommand(kSurveyPreviewCommand, context.data(), std::any(handed));
             } catch (const std::exception& error) {

@@ -12,6 +12,7 @@
 #include "freeform/store/project_store.h"
 #include "shell/launcher/freeform_screen.h"
 #include "shell/registry/tool_registry.h"
+#include "storage/handoffs/handoff_arguments.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -196,6 +197,56 @@ TEST(FreeformPage, DisposeStopsThePendingAutosave) {
     quillmark::testing::pumpUntil([] { return false; }, 400);
     EXPECT_EQ(setup.store->autosaveWrites, 0);
     EXPECT_FALSE(setup.store->readAutosave().has_value());
+}
+
+// A survey file handed to the page opens its preview over the page, once; a page that is gone
+// by the time the preview would open gets none.
+TEST(FreeformPage, HandedSurveyFileOpensItsPreviewOnlyOverALivePage) {
+    quillmark::testing::ensureApp();
+    for (const bool pageStays : {true, false}) {
+        SCOPED_TRACE(pageStays ? "page still shown" : "page gone");
+        PageSetup setup;
+        FreeformOpeningServices services = setup.services();
+        auto contexts = std::make_shared<std::vector<QWidget*>>();
+        const auto build = services.buildGroups;
+        services.buildGroups = [build, contexts] {
+            CommandGroupList groups = build();
+            auto preview = std::make_shared<FeatureGroup>("preview");
+            preview->addCommand("survey.openPreview",
+                                [contexts](QWidget* context, FreeformWorkspace&, const std::any&) {
+                                    contexts->push_back(context);
+                                    return framework::readyFuture();
+                                });
+            groups.push_back(preview);
+            return groups;
+        };
+        std::shared_ptr<FreeformPageWorkspace> prepared;
+        prepareFreeformPage(services).onComplete(
+            [&prepared](const framework::Future<std::shared_ptr<FreeformPageWorkspace>>& f) {
+                if (!f.hasError()) prepared = f.value();
+            });
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return prepared != nullptr; }));
+        auto page = std::dynamic_pointer_cast<FreeformPageAdapter>(prepared);
+        ASSERT_NE(page, nullptr);
+
+        auto host = std::make_unique<QWidget>();
+        QWidget* const hostAddress = host.get();
+        page->buildView(host.get());
+        FreeformArguments arguments;
+        arguments.surveyImport = SurveyImport{std::any(std::string("parsed")), QString()};
+        page->applyOpeningArgument(std::any(arguments));
+        if (!pageStays) host.reset();
+        quillmark::testing::pumpUntil([&] { return page->opening().isCompleted(); });
+        quillmark::testing::pumpTurns(8);
+
+        if (pageStays) {
+            ASSERT_EQ(contexts->size(), 1u);
+            EXPECT_EQ(contexts->front(), hostAddress);
+        } else {
+            EXPECT_TRUE(contexts->empty()) << "no preview without a page to show it over";
+        }
+        page->dispose();
+    }
 }
 
 }  // namespace
