@@ -39,6 +39,7 @@
 #include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::freeform {
 
@@ -550,8 +551,7 @@ std::vector<std::string> curveInfoLines(FreeformWorkspace& workspace, int side,
         lines.emplace_back("Parabolic · প্রাকৃতিক মসৃণ বাঁকের approximation");
     }
     lines.push_back("ভিত্তি " + formatLength(b, unit) + " · মধ্য-লম্ব h " + formatLength(h, unit) +
-                    " · বাঁকা অংশ " +
-                    formatBengaliDigits(formatThreeDecimals(curve->segmentArea())));
+                    " · বাঁকা অংশ " + formatGroupedBengali(3, curve->segmentArea()));
     return lines;
 }
 

@@ -820,6 +820,45 @@ TEST_F(ObjectSheetsPage, ACurvedSideSheetSwitchesFlipsStylesAndRemovesTheCurve) 
     EXPECT_EQ(ws->document().numericInputs.count("curve_0"), 1u);
 }
 
+// The strip's area is written as the curved side editor writes it: the stored double rounded to
+// three places as it is, so 1.0005 (a shade below in binary) reads ১.০০০ in both.
+TEST_F(ObjectSheetsPage, TheCurvedSideSheetRoundsTheStripAreaAsTheEditorDoes) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::vector<QPoint> corners = {{200, 400}, {500, 400}, {500, 200}, {200, 200}};
+    ASSERT_NO_FATAL_FAILURE(drawPlot(corners, QStringLiteral("৭")));
+    const struct {
+        double chord;
+        double height;
+        const char* area;
+    } cases[] = {
+        {1.50075, 1, "১.০০০"},  // 2/3 · b · h = 1.0005 as typed, 1.000499… as stored
+        {1.5, 1, "১.০০০"},
+        {1500000, 1, "১,০০০,০০০.০০০"},
+    };
+    for (const auto& c : cases) {
+        ws->applyChange([&c](ProjectDocument& document) {
+            document.curves.clear();
+            CurveSpec curve;
+            curve.type = "parabolic";
+            curve.sagitta = 20;
+            document.curves.emplace_back("0", curve);
+            document.numericInputs["side_0"] = c.chord;
+            document.numericInputs["curve_0"] = c.height;
+        });
+        pumpTurns(2);
+        const auto points = drawnBoundaryPoints(ws->document());
+        const auto edge = workspaceBoundaryGeometry(*ws).edgeCurve(0, points[0], points[1]);
+        ASSERT_TRUE(edge);
+        QWidget* sheet = longPress(screenOf(edge->pointAt(0.5)));
+        ASSERT_NE(sheet, nullptr);
+        const QString line = QString::fromStdString(
+            "ভিত্তি " + formatLength(c.chord) + " · মধ্য-লম্ব h " + formatLength(c.height) +
+            " · বাঁকা অংশ " + c.area);
+        EXPECT_TRUE(panelShows(sheet, line)) << line.toStdString();
+        closeDialogs();
+    }
+}
+
 TEST_F(ObjectSheetsPage, ThePolylinePointNearestThePressIsPickedNearerThanTwentyTwoPixels) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ws->applyChange([](ProjectDocument& document) {
