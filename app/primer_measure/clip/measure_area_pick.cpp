@@ -203,8 +203,10 @@ void selectInPolygon(MeasureEditorState& state, const std::vector<MeasurePoint>&
                 if (!b) continue;
                 std::vector<MeasurePoint> shape;
                 bool closed = true;
-                // A box without width or without height stands for its centre alone.
-                if (b->right - b->left != 0 && b->bottom - b->top != 0) {
+                // Only a box without any extent stands for its centre: a flat entity (a level
+                // line, say) keeps both of its ends, so a fence anywhere across it takes it and a
+                // window lasso must hold all of it.
+                if (b->right - b->left != 0 || b->bottom - b->top != 0) {
                     shape = {{b->left, b->top},
                              {b->right, b->top},
                              {b->right, b->bottom},

@@ -167,11 +167,12 @@ TEST_F(AreaPick, CadEntitiesByRectangle) {
     EXPECT_EQ(left.size(), all.size() - 3);
 }
 
-TEST_F(AreaPick, FlatCadEntityTakesPartByItsCentre) {
+TEST_F(AreaPick, FlatCadEntityTakesPartByItsWholeExtent) {
     openDrawing();
     const auto model = primer::measureCadModel(*state);
     ASSERT_TRUE(model);
-    // The polyline A6 is flat: its box has a width but no height, so its outline is its centre.
+    // The polyline A6 is flat: its box has a width but no height, so its outline is that flat box
+    // from end to end, not its centre alone.
     const std::optional<cad::CadRect> box = model->boundsOfHandles({"A6"});
     ASSERT_TRUE(box);
     ASSERT_EQ(box->top, box->bottom);
@@ -190,13 +191,17 @@ TEST_F(AreaPick, FlatCadEntityTakesPartByItsCentre) {
     const Row rows[] = {
         {"fence through its centre", {{centre, y - 3}, {centre, y + 3}}, true, false, true},
         {"fence across it beside the centre", {{nearLeft, y - 3}, {nearLeft, y + 3}}, true, false,
-         false},
+         true},
+        {"fence beside it", {{left - 2, y - 3}, {left - 2, y + 3}}, true, false, false},
         {"window lasso around the centre only",
          {{centre - 0.5, y - 3}, {centre + 0.5, y - 3}, {centre + 0.5, y + 3}, {centre - 0.5, y + 3}},
+         false, false, false},
+        {"window lasso around all of it",
+         {{left - 1, y - 3}, {box->right + 1, y - 3}, {box->right + 1, y + 3}, {left - 1, y + 3}},
          false, false, true},
         {"crossing lasso over one end only",
          {{left - 1, y - 3}, {nearLeft, y - 3}, {nearLeft, y + 3}, {left - 1, y + 3}}, false, true,
-         false},
+         true},
     };
     for (const Row& row : rows) {
         state->itemSelection().clear();
