@@ -156,7 +156,8 @@ bool setInputUnit(FreeformWorkspace& workspace, const std::string& unit) {
         },
         false);
     workspace.setEditingShape(false);
-    workspace.setPhase(FreeformWorkflow::inputting);
+    // Measuring starts over the whole drawing, also when the unit is changed mid-way.
+    workspace.setPhase(FreeformWorkflow::inputting, true);
     return true;
 }
 

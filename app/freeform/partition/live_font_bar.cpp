@@ -81,9 +81,11 @@ void offerLiveFontBar(FreeformWorkspace& workspace, std::chrono::milliseconds de
     WorkspaceRef ref(workspace);
     QTimer::singleShot(delay, [ref] {
         FreeformWorkspace* ws = ref.get();
+        if (!ws || ws->isDisposed()) return;
         // The user may have confirmed the bar meanwhile (another project, another unit).
-        if (!ws || ws->settings().annotationFontConfigured) return;
-        setFontBarOpen(*ws, true);
+        if (!ws->settings().annotationFontConfigured) setFontBarOpen(*ws, true);
+        // The offer counts as a change of the workspace: its listeners and the autosave follow.
+        ws->markChanged();
     });
 }
 

@@ -46,7 +46,8 @@ void setFontPanelOpen(FreeformWorkspace& workspace, bool open);
 // Closes the font command's bar and refreshes the selection so the overlay drops it.
 void closeLiveFontBar(FreeformWorkspace& workspace);
 // Called after the user has chosen an input unit: unless the font is already configured, the bar
-// opens `delay` later (nothing happens when the workspace is gone by then).
+// opens `delay` later and the workspace is marked changed (nothing happens when the workspace is
+// gone by then).
 void offerLiveFontBar(FreeformWorkspace& workspace,
                       std::chrono::milliseconds delay = std::chrono::milliseconds(350));
 

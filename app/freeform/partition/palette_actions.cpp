@@ -177,7 +177,8 @@ framework::Future<void> openHatchForSelection(QWidget* context, FreeformWorkspac
 void exitPartition(FreeformWorkspace& workspace) {
     // Leaving the phase drops the division tools' pending state (the partition phase hook).
     workspace.setActiveSubPlotIdx(-1);
-    workspace.setPhase(FreeformWorkflow::result);
+    // The result is read over the whole plot, wherever the division left the view.
+    workspace.setPhase(FreeformWorkflow::result, true);
 }
 
 }  // namespace quillmark::freeform

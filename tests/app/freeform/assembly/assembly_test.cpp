@@ -858,7 +858,10 @@ TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
     const std::string parabolic = liveText();
     EXPECT_NE(parabolic, inShatak);
 
-    // The curve's caption on the canvas opens its height, with the chooser of its type.
+    // The curve's caption on the canvas opens its height, with the chooser of its type. Choosing
+    // the unit fitted the view, which brings this shallow curve's caption within reach of its
+    // apex handle; back at the scale it was drawn at the two stand apart.
+    ws->setView(1, 0, 0);
     const std::optional<PlanePoint> handle = MeasureInputHotspots(*ws).curveHotspot(0);
     ASSERT_TRUE(handle);
     const CanvasPoint at = workspaceToScreen(*ws, CanvasPoint{handle->x, handle->y});

@@ -150,7 +150,12 @@ TEST_F(CommandsTest, TheUnitSheetStoresTheChosenUnitAndLaterOffersTheLiveFontBar
         } else {
             ASSERT_TRUE(pumpUntil([&] { return freeform::fontBarOpen(*workspace); }, 3000));
         }
-        EXPECT_EQ(workspace->revision(), revision) << "the bar is no change of the project";
+        // The offer, once made, counts as a change of the workspace; without one nothing moves.
+        if (fontConfigured) {
+            EXPECT_EQ(workspace->revision(), revision);
+        } else {
+            EXPECT_GT(workspace->revision(), revision);
+        }
         TearDown();
         SetUp();
     }
@@ -222,6 +227,33 @@ TEST_F(CommandsTest, ANewUnitStartsTheMeasuringChoicesOver) {
                            false);
     EXPECT_TRUE(await(workspace->runCommand("measurement.openUnitSheet", anchor)));
     EXPECT_EQ(workspace->document().measurementMethod, std::optional<std::string>("angle"));
+}
+
+TEST_F(CommandsTest, AChosenUnitFitsTheViewToTheDrawingEvenWhenAlreadyMeasuring) {
+    for (const FreeformWorkflow start : {FreeformWorkflow::drawing, FreeformWorkflow::inputting}) {
+        build();
+        drawPoints(4, "ft");
+        if (start != FreeformWorkflow::drawing) workspace->setPhase(start);
+        workspace->setViewportSize({800, 600});
+        workspace->setView(7, 1234, -987);
+        const std::int64_t revision = workspace->revision();
+        freeform::setMeasurementUnitSheet([](QWidget*, FreeformWorkspace&, const std::string&) {
+            return framework::readyFuture(std::optional<std::string>("link"));
+        });
+        EXPECT_TRUE(await(workspace->runCommand("measurement.openUnitSheet", anchor)));
+        EXPECT_EQ(workspace->phase(), FreeformWorkflow::inputting);
+        EXPECT_GT(workspace->revision(), revision);
+        const double zoom = workspace->zoom();
+        const double panX = workspace->panX();
+        EXPECT_NE(zoom, 7.0) << "the view was left where it stood";
+        EXPECT_NE(panX, 1234.0);
+        // Fitting once more changes nothing: the unit left the view fitted to the drawing.
+        workspace->fitToContent();
+        EXPECT_DOUBLE_EQ(workspace->zoom(), zoom);
+        EXPECT_DOUBLE_EQ(workspace->panX(), panX);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(CommandsTest, AUnitNeedsThreeDrawnPoints) {

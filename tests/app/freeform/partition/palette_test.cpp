@@ -276,6 +276,24 @@ TEST_F(Palette, ExitLeavesForTheResultPhase) {
     EXPECT_TRUE(ws().hasCommand(freeform::kExitPartitionCommand));
 }
 
+TEST_F(Palette, ExitFitsTheViewToTheResult) {
+    build();
+    load(rectangle(halves()));
+    ws().setViewportSize({800, 600});
+    ws().setView(6, 900, -700);
+    click(palette(), QStringLiteral("part-exit"));
+    ASSERT_EQ(ws().phase(), P::result);
+    const double zoom = ws().zoom();
+    const double panX = ws().panX();
+    const double panY = ws().panY();
+    EXPECT_NE(zoom, 6.0) << "the view was left where the division had it";
+    // Fitting again changes nothing: the way out already fitted the view.
+    ws().fitToContent();
+    EXPECT_DOUBLE_EQ(ws().zoom(), zoom);
+    EXPECT_DOUBLE_EQ(ws().panX(), panX);
+    EXPECT_DOUBLE_EQ(ws().panY(), panY);
+}
+
 // --- visibility ---
 
 enum class Division { none, plain, preview, previewPanelOpen, pick };

@@ -167,6 +167,25 @@ TEST(GeorefScreen, ReadsTheLayerRecordTolerantly) {
     EXPECT_EQ(out["labels"], false);
 }
 
+TEST(GeorefScreen, StoredPositionsComeBackOnTheMapsOwnRange) {
+    struct Case {
+        double lat, lon, wantLat, wantLon;
+    };
+    const Case cases[] = {
+        {23.8, 190, 23.8, -170}, {95, 90.4, 90, 90.4},   {-91, 90.4, -90, 90.4},
+        {23.8, 180, 23.8, -180}, {23.8, -180, 23.8, -180}, {23.8, 179.5, 23.8, 179.5},
+        {23.8, -190, 23.8, 170}, {23.8, 540, 23.8, -180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lat) + ", " + std::to_string(c.lon));
+        const GeorefLayerSettings settings =
+            readGeorefLayerSettings(ordered_json{{"geo", {{c.lat, c.lon}}}});
+        ASSERT_EQ(settings.satellitePoints.size(), 1u);
+        EXPECT_DOUBLE_EQ(settings.satellitePoints[0].latitude, c.wantLat);
+        EXPECT_DOUBLE_EQ(settings.satellitePoints[0].longitude, c.wantLon);
+    }
+}
+
 TEST(GeorefScreen, PlacesPairsThroughTheMapAndBuildsTheOverlay) {
     ScreenFixture f(kPixels);
     EXPECT_EQ(f.text(QStringLiteral("mouza-placement-title")), QStringLiteral("পয়েন্ট ১ বসান"));
