@@ -357,6 +357,43 @@ TEST_F(MeasureRestore, AProjectsNameAndScaleAreReadAsStored) {
     }
 }
 
+// A project whose CAD source is a DWG file and that names no CAD format opens read-only as a
+// DWG drawing; a stated format is left as stored.
+TEST_F(MeasureRestore, AProjectWithAnUnnamedDwgSourceOpensReadOnly) {
+    struct Case {
+        const char* what;
+        const char* stored;
+        Json format;
+        Json readOnly;
+    };
+    const Case cases[] = {
+        {"DWG, no format",
+         R"({"projectName":"ক","feetPerPixel":1,)"
+         R"("cadSourceDataUrl":"data:application/octet-stream;base64,QUMxMDE4AAAA"})",
+         "dwg", true},
+        {"DWG, format null",
+         R"({"projectName":"ক","feetPerPixel":1,"cadFormat":null,)"
+         R"("cadSourceDataUrl":"data:application/octet-stream;base64,QUMxMDE4AAAA"})",
+         "dwg", true},
+        {"DWG, format stated",
+         R"({"projectName":"ক","feetPerPixel":1,"cadFormat":"dxf",)"
+         R"("cadSourceDataUrl":"data:application/octet-stream;base64,QUMxMDE4AAAA"})",
+         "dxf", Json()},
+        {"DXF text, no format",
+         R"({"projectName":"ক","feetPerPixel":1,)"
+         R"("cadSourceDataUrl":"data:application/dxf;base64,MApTRUNUSU9O"})",
+         Json(), Json()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto other = heldClockEditor(anchor);
+        primer_store::loadMeasureProjectMap(*other, Json::parse(c.stored));
+        const Json& map = other->document.projectMap;
+        EXPECT_EQ(map.contains("cadFormat") ? map.at("cadFormat") : Json(), c.format);
+        EXPECT_EQ(map.contains("cadReadOnly") ? map.at("cadReadOnly") : Json(), c.readOnly);
+    }
+}
+
 // An editor starts on an empty drawing: no scale yet, the drawing's own name and the defaults
 // of the style with the display defaults written over them.
 TEST_F(MeasureRestore, AnEditorStartsOnAResetDrawing) {
