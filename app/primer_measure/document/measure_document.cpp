@@ -913,6 +913,7 @@ MeasureDocument measureDocumentFromMap(Json&& map) {
     }
     // The drafts the drawing was saved with, and a drawing stored only in the older lists.
     readMeasureDraftsAndOlderItems(document, document.projectMap);
+    markStoredDwgReadOnly(document);
     return document;
 }
 

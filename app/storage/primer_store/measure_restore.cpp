@@ -9,7 +9,6 @@
 #include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "framework/background.h"
-#include "primer_measure/document/measure_document_format.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
 #include "storage/core/storage_errors.h"
@@ -83,7 +82,6 @@ void loadMeasureProjectMap(MeasureEditor& editor, Json&& projectMap) {
         }
     }
     editor.document = measureDocumentFromMap(std::move(projectMap));
-    primer::markStoredDwgReadOnly(editor.document);
     editor.cadDrawing.reset();
     if (drawing.is_object()) {
         // Held with its polyline points flat, as a drawing opened from DXF is; a save nests them
