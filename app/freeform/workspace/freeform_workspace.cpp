@@ -244,7 +244,7 @@ void FreeformWorkspace::applyChange(const std::function<void(ProjectDocument&)>&
         const std::exception_ptr error = std::current_exception();
         try {
             if (pushUndo) {
-                restoreSnapshot(std::move(*undo_.popUndo()));
+                restoreUndoState(std::move(*undo_.popUndo()));
             } else {
                 markChanged();
             }
@@ -295,22 +295,25 @@ void FreeformWorkspace::pushUndo() {
 }
 
 void FreeformWorkspace::undo() {
+    // Nothing to undo: no snapshot is taken and nothing is redrawn.
     if (!undo_.canUndo()) return;
-    undo_.pushRedo(UndoSnapshot::take(*this));
-    restoreSnapshot(std::move(*undo_.popUndo()));
+    if (std::optional<UndoSnapshot> s = undo_.stepBack(UndoSnapshot::take(*this))) {
+        restoreUndoState(std::move(*s));
+    }
 }
 
 void FreeformWorkspace::takeBackLastEdit() {
-    if (std::optional<UndoSnapshot> before = undo_.popUndo()) restoreSnapshot(std::move(*before));
+    if (std::optional<UndoSnapshot> before = undo_.popUndo()) restoreUndoState(std::move(*before));
 }
 
 void FreeformWorkspace::redo() {
     if (!undo_.canRedo()) return;
-    undo_.pushUndo(UndoSnapshot::take(*this));
-    restoreSnapshot(std::move(*undo_.popRedo()));
+    if (std::optional<UndoSnapshot> s = undo_.stepForward(UndoSnapshot::take(*this))) {
+        restoreUndoState(std::move(*s));
+    }
 }
 
-void FreeformWorkspace::restoreSnapshot(UndoSnapshot snapshot) {
+void FreeformWorkspace::restoreUndoState(UndoSnapshot snapshot) {
     activeSubPlotIdx_ = snapshot.activeSubPlotIdx;
     restoreSnapshotFields(document_, std::move(snapshot));
     const Phase restored = resolveWorkspacePhase(document_);

@@ -176,7 +176,7 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     // step is left, as for an edit that was never made (a change found unsound once made).
     void takeBackLastEdit();
     // Puts a snapshot's state back (document fields, active sub-plot, phase) and counts a change.
-    void restoreSnapshot(freeform::UndoSnapshot snapshot);
+    void restoreUndoState(freeform::UndoSnapshot snapshot);
 
     // --- loading, capture, tabs ---
     void loadDocument(freeform::ProjectDocument document,

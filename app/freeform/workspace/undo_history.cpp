@@ -199,6 +199,18 @@ void UndoHistory::pushEdit(UndoSnapshot snapshot) {
     redo_.clear();
 }
 
+std::optional<UndoSnapshot> UndoHistory::stepBack(UndoSnapshot current) {
+    if (undo_.empty()) return std::nullopt;
+    push(redo_, std::move(current));
+    return pop(undo_);
+}
+
+std::optional<UndoSnapshot> UndoHistory::stepForward(UndoSnapshot current) {
+    if (redo_.empty()) return std::nullopt;
+    push(undo_, std::move(current));
+    return pop(redo_);
+}
+
 void UndoHistory::clear() {
     undo_.clear();
     redo_.clear();

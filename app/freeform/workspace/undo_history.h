@@ -65,6 +65,11 @@ class UndoHistory {
     void pushRedo(UndoSnapshot snapshot) { push(redo_, std::move(snapshot)); }
     std::optional<UndoSnapshot> popUndo() { return pop(undo_); }
     std::optional<UndoSnapshot> popRedo() { return pop(redo_); }
+    // One step back: the newest undo entry, with `current` kept on the redo stack; none (and
+    // `current` dropped, the redo stack untouched) when there is nothing to undo.
+    std::optional<UndoSnapshot> stepBack(UndoSnapshot current);
+    // The mirror image, from the redo stack onto the undo stack.
+    std::optional<UndoSnapshot> stepForward(UndoSnapshot current);
     void clear();
 
   private:

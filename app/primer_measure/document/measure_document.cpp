@@ -881,7 +881,15 @@ MeasureDocument measureDocumentFromMap(Json&& map) {
             break;
         }
     }
-    document.feetPerPixel = numberOr(projectMap, "feetPerPixel", 1);
+    // No stored scale is no scale yet (0), not one foot a pixel, which would show every length
+    // as if measured; a scale that is not a number refuses the drawing.
+    if (auto fpp = projectMap.find("feetPerPixel"); fpp == projectMap.end() || fpp->is_null()) {
+        document.feetPerPixel = 0;
+    } else if (fpp->is_number()) {
+        document.feetPerPixel = fpp->get<double>();
+    } else {
+        throw MeasureTypeError("\"feetPerPixel\" is not a number");
+    }
     // A negative scale would give every length and area a wrong sign: the drawing is refused.
     if (!std::isfinite(document.feetPerPixel) || document.feetPerPixel < 0) {
         throw storage::StorageFormatError(kBadScaleMessage);
@@ -899,16 +907,13 @@ MeasureDocument measureDocumentFromMap(Json&& map) {
         }
     } else if (auto full = projectMap.find("nativeItems");
                full != projectMap.end() && full->is_array()) {
-        // The full layout; an entry this reader cannot take is left out as above.
-        for (const Json& entry : *full) {
-            try {
-                document.items.push_back(itemFromJson(entry));
-            } catch (const MeasureTypeError&) {
-            }
-        }
+        // The full layout. An entry that does not read refuses the drawing: left out, it would
+        // be gone from the drawing's next save.
+        for (const Json& entry : *full) document.items.push_back(itemFromJson(entry));
     }
     // The drafts the drawing was saved with, and a drawing stored only in the older lists.
     readMeasureDraftsAndOlderItems(document, document.projectMap);
+    markStoredDwgReadOnly(document);
     return document;
 }
 

@@ -294,7 +294,7 @@ std::uint64_t measureProjectTextBytes(
 void refuseOversizedMeasureDocument(const MeasureDocument& document);
 
 // The document of a project map (the map itself kept as its project map, a source file held as
-// bytes made the document's source).
+// bytes made the document's source, a DWG source without a named format marked read-only).
 MeasureDocument measureDocumentFromMap(const nlohmann::ordered_json& projectMap);
 // The same taking the map over instead of copying it.
 MeasureDocument measureDocumentFromMap(nlohmann::ordered_json&& projectMap);

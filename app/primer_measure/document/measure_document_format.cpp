@@ -315,6 +315,24 @@ void restoreMeasureSnapshot(MeasureDocument& document, const Json& snapshot) {
     document.name = name.get<std::string>();
 }
 
+void markStoredDwgReadOnly(MeasureDocument& document) {
+    if (const DocumentCadSource* source = sharedCadSource(document)) {
+        // The rule reads the data URL's first bytes: those of the file held.
+        const std::vector<std::uint8_t> head = source->file->head(6);
+        Json probe = Json::object();
+        probe["cadSourceDataUrl"] = dataUrlOf(source->prefix, std::span(head));
+        if (const auto format = document.projectMap.find("cadFormat");
+            format != document.projectMap.end()) {
+            probe["cadFormat"] = *format;
+        }
+        if (applyDwgReadOnlyRule(probe)) {
+            document.projectMap["cadFormat"] = probe["cadFormat"];
+            document.projectMap["cadReadOnly"] = probe["cadReadOnly"];
+        }
+    }
+    applyDwgReadOnlyRule(document.projectMap);
+}
+
 std::optional<CadViewEdits> applyLoadedMeasureDocument(MeasureDocument& target,
                                                        const MeasureDocument& loaded) {
     Json projectMap = loaded.projectMap.is_object() ? loaded.projectMap : Json::object();
@@ -327,21 +345,7 @@ std::optional<CadViewEdits> applyLoadedMeasureDocument(MeasureDocument& target,
     // source file held as bytes: the map's bare prefix stands for that file, not the target's.
     next.cadForm = loaded.cadForm;
     next.cadSource = loaded.cadSource;
-    if (const DocumentCadSource* source = sharedCadSource(next)) {
-        // The rule reads the data URL's first bytes: those of the file held.
-        const std::vector<std::uint8_t> head = source->file->head(6);
-        Json probe = Json::object();
-        probe["cadSourceDataUrl"] = dataUrlOf(source->prefix, std::span(head));
-        if (const auto format = next.projectMap.find("cadFormat");
-            format != next.projectMap.end()) {
-            probe["cadFormat"] = *format;
-        }
-        if (applyDwgReadOnlyRule(probe)) {
-            next.projectMap["cadFormat"] = probe["cadFormat"];
-            next.projectMap["cadReadOnly"] = probe["cadReadOnly"];
-        }
-    }
-    applyDwgReadOnlyRule(next.projectMap);
+    markStoredDwgReadOnly(next);
     next.drawingStyle["showGrid"] = false;
     target = std::move(next);
     return cad;

@@ -58,6 +58,10 @@ nlohmann::ordered_json measureDocumentSnapshot(const MeasureDocument& document);
 // changes nothing.
 void restoreMeasureSnapshot(MeasureDocument& document, const nlohmann::ordered_json& snapshot);
 
+// A stored DWG source with no CAD format named (missing or null): the format becomes "dwg" and
+// the drawing read-only, as a DWG is only looked at. The source may be held as bytes.
+void markStoredDwgReadOnly(MeasureDocument& document);
+
 // The document part of opening a loaded drawing in the editor: the loaded drawing's snapshot
 // restored into `target`, its project map taken over, a stored DWG marked read-only, the grid
 // switched off. Gives the stored CAD drawing when "cadDrawing" holds a map (its read failures

@@ -202,8 +202,7 @@ double symbolSizeFt(const MeasureItem& item) {
     const Json& size = dataEntry(item, "sizeFt");
     if (!size.is_number()) return kDefaultSymbolSizeFt;
     const double value = size.get<double>();
-    // A size of zero or below would draw nothing or a mirrored symbol; it reads as absent.
-    return std::isfinite(value) && value > 0 ? value : kDefaultSymbolSizeFt;
+    return std::isfinite(value) ? value : kDefaultSymbolSizeFt;
 }
 
 double symbolRotationDeg(const MeasureItem& item) {

@@ -53,7 +53,7 @@ std::vector<std::pair<std::string, std::vector<const SymbolDefinition*>>> symbol
 std::vector<MeasurePoint> placeSymbolShape(const SymbolPart& part, MeasurePoint anchor,
                                            double scale, double rotationDeg);
 
-// The item's size in feet: data "sizeFt" when it is a positive finite number, else 20.
+// The item's size in feet: data "sizeFt" when it is a number, else 20.
 double symbolSizeFt(const MeasureItem& item);
 // The item's rotation in degrees: data "rotation" when it is a finite number, else 0.
 double symbolRotationDeg(const MeasureItem& item);

@@ -67,6 +67,55 @@ TEST(UndoHistory, StacksHoldTheLastThirtySnapshots) {
     EXPECT_FALSE(h.ws().canRedo()) << "an edit after an undo must empty the redo stack";
 }
 
+// A step back hands over the newest undo entry and keeps the state it leaves for a step
+// forward; with nothing to undo it gives nothing and leaves the redo stack as it was. Each stack
+// keeps its thirty newest entries, and neither step empties the other stack.
+TEST(UndoHistory, StepsMoveOneEntryBetweenTheStacks) {
+    const auto entry = [](int corners) {
+        UndoSnapshot s;
+        for (int i = 0; i < corners; ++i) s.fields.points.push_back(point(i, i));
+        return s;
+    };
+    UndoHistory history;
+    EXPECT_FALSE(history.stepBack(entry(1)).has_value());
+    EXPECT_FALSE(history.stepForward(entry(1)).has_value());
+    EXPECT_TRUE(history.redoStack().empty());
+    EXPECT_TRUE(history.undoStack().empty());
+
+    history.pushEdit(entry(1));
+    history.pushEdit(entry(2));
+    const std::optional<UndoSnapshot> back = history.stepBack(entry(3));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->fields.points.size(), 2u);
+    ASSERT_EQ(history.redoStack().size(), 1u);
+    EXPECT_EQ(history.redoStack().back().fields.points.size(), 3u);
+    EXPECT_EQ(history.undoStack().size(), 1u);
+
+    // Nothing left to redo after a step forward; a step back with an empty undo stack drops its
+    // entry and keeps the redo stack.
+    const std::optional<UndoSnapshot> forward = history.stepForward(entry(2));
+    ASSERT_TRUE(forward.has_value());
+    EXPECT_EQ(forward->fields.points.size(), 3u);
+    EXPECT_TRUE(history.redoStack().empty());
+    EXPECT_EQ(history.undoStack().size(), 2u);
+    ASSERT_TRUE(history.stepBack(entry(3)).has_value());
+    ASSERT_TRUE(history.stepBack(entry(2)).has_value());
+    EXPECT_FALSE(history.stepBack(entry(9)).has_value());
+    EXPECT_EQ(history.redoStack().size(), 2u);
+    EXPECT_EQ(history.redoStack().back().fields.points.size(), 2u);
+
+    // Thirty-one steps back from thirty-one entries: the redo stack keeps the newest thirty.
+    UndoHistory full;
+    for (int i = 0; i < 31; ++i) full.pushUndo(entry(i));
+    EXPECT_EQ(full.undoStack().size(), 30u);
+    for (int i = 0; i < 31; ++i) {
+        if (!full.stepBack(entry(100 + i))) break;
+    }
+    EXPECT_TRUE(full.undoStack().empty());
+    ASSERT_EQ(full.redoStack().size(), 30u);
+    EXPECT_EQ(full.redoStack().front().fields.points.size(), 100u);
+}
+
 TEST(UndoHistory, UndoAndRedoRestoreTheDocumentExactly) {
     WorkspaceHarness h;
     h.ws().loadDocument(readProjectDocument(richProject()));
@@ -216,7 +265,7 @@ TEST(UndoSnapshot, RestoringRepairsCurvesMethodsAndTheDiagonalEntryMode) {
     stored["measurementMethod"] = "guess";
     stored["diagonalEntryMode"] = nullptr;
     stored["activeSubPlotIdx"] = 4;
-    h.ws().restoreSnapshot(UndoSnapshot::fromJson(stored));
+    h.ws().restoreUndoState(UndoSnapshot::fromJson(stored));
     const ProjectDocument& d = h.ws().document();
     ASSERT_EQ(d.curves.size(), 2u);
     EXPECT_EQ(d.curves[0].second.type, "arc");
@@ -230,7 +279,7 @@ TEST(UndoSnapshot, RestoringRepairsCurvesMethodsAndTheDiagonalEntryMode) {
     EXPECT_EQ(h.activeToolId(), "measure-input");
 
     stored["inputs"] = {{"side_0", 10}};
-    h.ws().restoreSnapshot(UndoSnapshot::fromJson(stored));
+    h.ws().restoreUndoState(UndoSnapshot::fromJson(stored));
     EXPECT_FALSE(h.ws().document().diagonalEntryMode.has_value());
 }
 

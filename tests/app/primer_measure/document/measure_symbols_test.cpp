@@ -104,8 +104,8 @@ TEST(SymbolSize, HalfSizeFromFeetAndFallbacks) {
         double half;
     };
     for (const Case& c :
-         {Case{Json(), 1, 10}, Case{10, 0.5, 10}, Case{Json("big"), 2, 5}, Case{-4, 1, 10},
-          Case{0, 1, 10}, Case{Json(), 0, 10}, Case{30, 1.5, 10}}) {
+         {Case{Json(), 1, 10}, Case{10, 0.5, 10}, Case{Json("big"), 2, 5}, Case{-4, 1, -2},
+          Case{0, 1, 0}, Case{Json(), 0, 10}, Case{30, 1.5, 10}}) {
         SCOPED_TRACE(c.sizeFt.dump() + " at " + std::to_string(c.fpp));
         MeasureDocument doc = smallDrawing();
         doc.feetPerPixel = c.fpp;

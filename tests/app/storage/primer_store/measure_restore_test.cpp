@@ -318,6 +318,9 @@ TEST_F(MeasureRestore, AProjectsNameAndScaleAreReadAsStored) {
         {R"({"projectName":null,"uploadedFileName":"mouza 12","feetPerPixel":0})", "mouza 12", 0},
         {R"({"projectName":12,"uploadedFileName":"mouza","feetPerPixel":0.5})", "12", 0.5},
         {R"({"name":"আগের","projectName":"নতুন","feetPerPixel":2})", "আগের", 2},
+        // Without a stored scale the drawing has none yet, rather than one foot a pixel.
+        {R"({"projectName":"খালি"})", "খালি", 0},
+        {R"({"projectName":"খালি","feetPerPixel":null})", "খালি", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -337,6 +340,58 @@ TEST_F(MeasureRestore, AProjectsNameAndScaleAreReadAsStored) {
     }
     EXPECT_EQ(editor->document.name, "খোলা");
     EXPECT_EQ(editor->document.feetPerPixel, 0.75);
+
+    // A scale or an item of the wrong type refuses the project too: read past, the item would be
+    // gone from the drawing's next save.
+    for (const char* stored : {
+             R"({"projectName":"ভুল","feetPerPixel":"2"})",
+             R"({"projectName":"ভুল","feetPerPixel":true})",
+             R"({"projectName":"ভুল","feetPerPixel":1,"nativeItems":[{"kind":"plot","points":[]}]})",
+             R"({"projectName":"ভুল","feetPerPixel":1,"nativeItems":[{"kind":"plot","points":[{"x":1}],"data":{}}]})",
+         }) {
+        SCOPED_TRACE(stored);
+        EXPECT_THROW(primer_store::loadMeasureProjectMap(*editor, Json::parse(stored)),
+                     primer::MeasureTypeError);
+        EXPECT_EQ(editor->document.name, "খোলা");
+        EXPECT_EQ(editor->document.feetPerPixel, 0.75);
+    }
+}
+
+// A project whose CAD source is a DWG file and that names no CAD format opens read-only as a
+// DWG drawing; a stated format is left as stored.
+TEST_F(MeasureRestore, AProjectWithAnUnnamedDwgSourceOpensReadOnly) {
+    struct Case {
+        const char* what;
+        const char* stored;
+        Json format;
+        Json readOnly;
+    };
+    const Case cases[] = {
+        {"DWG, no format",
+         R"({"projectName":"ক","feetPerPixel":1,)"
+         R"("cadSourceDataUrl":"data:application/octet-stream;base64,QUMxMDE4AAAA"})",
+         "dwg", true},
+        {"DWG, format null",
+         R"({"projectName":"ক","feetPerPixel":1,"cadFormat":null,)"
+         R"("cadSourceDataUrl":"data:application/octet-stream;base64,QUMxMDE4AAAA"})",
+         "dwg", true},
+        {"DWG, format stated",
+         R"({"projectName":"ক","feetPerPixel":1,"cadFormat":"dxf",)"
+         R"("cadSourceDataUrl":"data:application/octet-stream;base64,QUMxMDE4AAAA"})",
+         "dxf", Json()},
+        {"DXF text, no format",
+         R"({"projectName":"ক","feetPerPixel":1,)"
+         R"("cadSourceDataUrl":"data:application/dxf;base64,MApTRUNUSU9O"})",
+         Json(), Json()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto other = heldClockEditor(anchor);
+        primer_store::loadMeasureProjectMap(*other, Json::parse(c.stored));
+        const Json& map = other->document.projectMap;
+        EXPECT_EQ(map.contains("cadFormat") ? map.at("cadFormat") : Json(), c.format);
+        EXPECT_EQ(map.contains("cadReadOnly") ? map.at("cadReadOnly") : Json(), c.readOnly);
+    }
 }
 
 // An editor starts on an empty drawing: no scale yet, the drawing's own name and the defaults
