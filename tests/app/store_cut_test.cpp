@@ -1912,7 +1912,8 @@ constexpr RewrittenFile kRewrittenFiles[] = {
     {"app/memo/memo_store.cpp", "surveyor-memo-draft.json", "memo_draft",
      "store helper, settings salvage; a memo cut before its customer keeps its values; a value "
      "that does not read as itself kept aside"},
-    {"app/tools/tetrawise/screens/tw_saved_calcs.cpp", "tetrawise saved calculations", "tetrawise",
+    {"app/tools/tetrawise/solver/tw_work_files.cpp",
+     "tetrawise saved calculations (saves.json, through the work folder's writes)", "tetrawise",
      "store helper"},
     {"app/calculators/converter/land_unit_store.cpp", "land-unit-history.json, the settings",
      "converter", "store helper"},

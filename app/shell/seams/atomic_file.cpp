@@ -48,6 +48,7 @@ struct Job {
     std::string path;
     std::string bytes;
     FileWriteDone done;
+    std::string tempPath;  // empty: the target's own ".tmp"
 };
 
 struct PathQueue {
@@ -93,7 +94,7 @@ void drain(const std::string& key) {
         }
         std::exception_ptr error;
         try {
-            replaceFileWhole(job.path, job.bytes);
+            replaceFileWhole(job.path, job.bytes, job.tempPath);
         } catch (...) {
             error = std::current_exception();
         }
@@ -143,7 +144,8 @@ void replaceFileWhole(const std::string& path, std::string_view bytes,
     syncFolder(folder);
 }
 
-void queueFileWrite(std::string path, std::string bytes, FileWriteDone done) {
+void queueFileWrite(std::string path, std::string bytes, FileWriteDone done,
+                    std::string tempPath) {
     // Store files are read in the ground floor, below this queue: it lends them its wait once it
     // has had a write to wait for.
     static const bool lent = (setStoreWriteBarrier(&waitForQueuedWritesOf), true);
@@ -164,7 +166,8 @@ void queueFileWrite(std::string path, std::string bytes, FileWriteDone done) {
     {
         std::lock_guard lock(all.mutex);
         auto [it, created] = all.byPath.try_emplace(key);
-        it->second.jobs.push_back(Job{std::move(path), std::move(bytes), std::move(done)});
+        it->second.jobs.push_back(
+            Job{std::move(path), std::move(bytes), std::move(done), std::move(tempPath)});
         startWriter = created;
     }
     if (!startWriter) return;  // the target's writer takes it after the writes before it

@@ -26,7 +26,9 @@ using FileWriteDone = std::function<void(std::exception_ptr error)>;
 /// Queues a whole-file write of `path`. Writes of one target run one at a time, in the order they
 /// were queued, so the newest queued content is what stays in the file; writes of different
 /// targets run side by side. `done` (may be empty) runs on the writer thread and must not throw.
-void queueFileWrite(std::string path, std::string bytes, FileWriteDone done);
+/// `tempPath`, when given, is the temporary file the write goes through instead of `path` + ".tmp".
+void queueFileWrite(std::string path, std::string bytes, FileWriteDone done,
+                    std::string tempPath = std::string());
 
 /// Waits until every write queued so far (and every write those writers take up meanwhile) has
 /// finished. The program calls it on its way out, so that an autosave queued while a window

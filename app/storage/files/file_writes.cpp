@@ -11,14 +11,22 @@
 namespace quillmark::storage {
 
 framework::Future<void> writeFileAtomically(const std::string& target, std::string bytes) {
+    return writeFileAtomically(target, std::move(bytes), std::string());
+}
+
+framework::Future<void> writeFileAtomically(const std::string& target, std::string bytes,
+                                            std::string tempPath) {
     framework::Promise<void> promise;
-    queueFileWrite(target, std::move(bytes), [promise](std::exception_ptr error) {
-        if (error) {
-            promise.completeError(error);
-        } else {
-            promise.complete();
-        }
-    });
+    queueFileWrite(
+        target, std::move(bytes),
+        [promise](std::exception_ptr error) {
+            if (error) {
+                promise.completeError(error);
+            } else {
+                promise.complete();
+            }
+        },
+        std::move(tempPath));
     return promise.future();
 }
 

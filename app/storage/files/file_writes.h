@@ -17,6 +17,9 @@ namespace quillmark::storage {
 // Completes on the UI thread once `bytes` are in place; fails with the std::system_error of the
 // step that failed (creating the folder, writing or flushing the temporary file, the rename).
 framework::Future<void> writeFileAtomically(const std::string& target, std::string bytes);
+// The same through a temporary file of the caller's naming (beside the target).
+framework::Future<void> writeFileAtomically(const std::string& target, std::string bytes,
+                                            std::string tempPath);
 
 // The writer of the tool work folders and the measuring settings. It used to delete the target
 // before the rename, which lost the file when the program died in between; it now replaces the

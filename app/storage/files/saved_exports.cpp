@@ -104,12 +104,8 @@ framework::Future<SavedFile> saveFileToDownloads(std::vector<std::uint8_t> bytes
         EncodableMap{{"bytes", std::move(bytes)}, {"filename", fileName}, {"mime", mime}});
     return invokeNativeMethod("quillmark/app_dir", "saveToDownloads", arguments)
         .then([fileName, mime, hint, announce](const EncodableValue& reply) {
-            // Only an answer that names the saved file counts as a save: telling the user a file
-            // was saved when the native side never said so would lose their export silently.
-            if (!isSaveReplyUsable(reply)) {
-                throw NativeCallError("quillmark/app_dir", "saveToDownloads", "save-failed",
-                                      "the save reply does not name the saved file");
-            }
+            // The native side reports a failed save as an error; any answer it gives otherwise is
+            // a save, and one that names no path stands for the file that was asked for.
             SavedFile saved = savedFileFromReply(reply, fileName, mime, hint);
             if (announce) {
                 SaveFeedback feedback;

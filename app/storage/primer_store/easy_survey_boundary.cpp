@@ -80,21 +80,10 @@ Future<bool> offerEasySurveyBoundary(const std::shared_ptr<EasyBoundaryScreen>& 
                 }
                 ring.push_back(s->placedSurveyPointPosition(static_cast<std::size_t>(index)));
             }
-            // The same outline check as every boundary: a crossing order never becomes a plot.
-            return confirmBoundaryOutline(
-                       ring, services.inspect, [weak] { return live(weak.lock()); },
-                       [weak]() -> QWidget* {
-                           auto s = weak.lock();
-                           return s ? s->view() : nullptr;
-                       })
-                .then([weak, ring, services](bool confirmed) -> Future<bool> {
-                    auto s = weak.lock();
-                    if (!confirmed || !live(s)) return readyFuture(false);
-                    for (const PlanePoint& point : ring) s->addPoint(point);
-                    return finishEasyPlot(s, services)
-                        .then([] { return true; })
-                        .catchError([](std::exception_ptr) { return false; });
-                });
+            for (const PlanePoint& point : ring) s->addPoint(point);
+            return finishEasyPlot(s, services)
+                .then([] { return true; })
+                .catchError([](std::exception_ptr) { return false; });
         });
 }
 

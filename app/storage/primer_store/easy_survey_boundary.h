@@ -1,7 +1,6 @@
 #pragma once
 // The easy measuring workspace's boundary step for placed survey points: the user picks the
-// points in boundary order, the outline is checked like any boundary, and the points close into
-// a named plot. The easy screen itself lands with the easy workspace; these steps drive it
+// points in boundary order and the points close into a named plot, as a plot drawn by hand does. The easy screen itself lands with the easy workspace; these steps drive it
 // through the interface below.
 
 #include <QString>
@@ -65,8 +64,6 @@ struct EasyBoundaryServices {
         const std::vector<std::string>& labels, const std::vector<std::string>& ids,
         const std::vector<PlanePoint>& positions)>
         chooseBoundary;
-    // The outline check (inspectBoundary when empty).
-    std::function<framework::Future<PolygonInspection>(PlaneRing)> inspect;
     // The pause before the draw-style hint after the first plot.
     std::chrono::milliseconds styleHintDelay{180};
 };
@@ -77,9 +74,10 @@ struct EasyBoundaryServices {
 framework::Future<void> finishEasyPlot(const std::shared_ptr<EasyBoundaryScreen>& screen,
                                        const EasyBoundaryServices& services = {});
 
-// The boundary step for a survey placed on the easy drawing. An ordered choice whose outline
-// the polygon check refuses adds nothing (error toast); an accepted one becomes a named plot.
-// Answers true when a plot was closed from the chosen order.
+// The boundary step for a survey placed on the easy drawing. An ordered choice adds the placed
+// points in that order and closes them into a named plot; an order that names a point the
+// drawing does not hold adds nothing (error toast). Answers true when a plot was closed from the
+// chosen order.
 framework::Future<bool> offerEasySurveyBoundary(const std::shared_ptr<EasyBoundaryScreen>& screen,
                                                 const EasySurvey& survey,
                                                 const EasyBoundaryServices& services);

@@ -480,6 +480,7 @@ void TetrawiseState::startReads() {
         .then(guarded([this](const std::string& appData) {
             const std::string folder = twWorkFolder(appData);
             workFolder_ = folder;
+            twFolder_.emplace(folder);
             restoreRead(readTwSettings(folder), readTwAutosave(folder));
         }))
         .catchError([](std::exception_ptr) {
@@ -564,8 +565,8 @@ void TetrawiseState::scheduleTwAutosave() {
 void TetrawiseState::writeTwAutosave() {
     cancelTimer(autosaveTimer_);
     autosaveTimer_ = 0;
-    if (!workFolder_) return;
-    tetrawise::writeTwAutosave(*workFolder_, solver_.state.copy())
+    if (!twFolder_) return;
+    tetrawise::writeTwAutosave(*twFolder_, solver_.state.copy())
         .catchError([](std::exception_ptr) {
             // A failed autosave is silent; the next edit schedules another.
         });
@@ -2062,8 +2063,8 @@ void TetrawiseState::openTwSettings() {
 void TetrawiseState::applyTwSettings(const TwDisplaySettings& settings) {
     solver_.settings = settings;
     rebuild();
-    if (workFolder_) {
-        saveTwSettingsFile(*workFolder_, settings).catchError([](std::exception_ptr) {
+    if (twFolder_) {
+        saveTwSettingsFile(*twFolder_, settings).catchError([](std::exception_ptr) {
             // The new settings stay in use until the page closes.
         });
     }
@@ -2102,7 +2103,7 @@ framework::Future<std::optional<TwDisplaySettings>> TetrawiseState::restoreTwSet
 
 framework::Future<void> TetrawiseState::saveCurrentTwCalc(const std::string& name) {
     const QString trimmed = q(name).trimmed();
-    if (trimmed.isEmpty() || !workFolder_) return framework::readyFuture();
+    if (trimmed.isEmpty() || !workFolder_ || !twFolder_) return framework::readyFuture();
     const TwSavesFile file = loadTwSavedCalcs(workFolder_);
     if (!file.readable) {
         showPageToast(q(kTwSavesUnreadableMessage));
@@ -2118,7 +2119,7 @@ framework::Future<void> TetrawiseState::saveCurrentTwCalc(const std::string& nam
     entry.name = trimmed.toStdString();
     entry.date = formatTwSaveDate(local);
     entry.data = solver_.state.toJson();
-    return writeTwSavedCalcs(*workFolder_, twSavesWithEntry(file, entry))
+    return writeTwSavedCalcs(*twFolder_, twSavesWithEntry(file, entry))
         .then(guarded([this] { showPageToast(q(kTwSavedMessage)); }))
         .catchError([](std::exception_ptr) {});
 }
@@ -2131,13 +2132,13 @@ bool TetrawiseState::loadTwSavedCalc(const TwJson& data) {
 }
 
 framework::Future<void> TetrawiseState::deleteTwSavedCalc(std::int64_t id) {
-    if (!workFolder_) return framework::readyFuture();
+    if (!workFolder_ || !twFolder_) return framework::readyFuture();
     const TwSavesFile file = loadTwSavedCalcs(workFolder_);
     if (!file.readable) {
         showPageToast(q(kTwSavesUnreadableMessage));
         return framework::readyFuture();
     }
-    return writeTwSavedCalcs(*workFolder_, twSavesWithout(file, id))
+    return writeTwSavedCalcs(*twFolder_, twSavesWithout(file, id))
         .catchError([](std::exception_ptr) {});
 }
 

@@ -24,6 +24,7 @@
 #include "tools/tetrawise/screens/tw_page_ops.h"
 #include "tools/tetrawise/solver/tw_figure_painter.h"
 #include "tools/tetrawise/solver/tw_solver.h"
+#include "tools/tetrawise/solver/tw_work_files.h"
 
 class QVBoxLayout;
 class QHBoxLayout;
@@ -201,6 +202,8 @@ class TetrawiseState : public framework::ScreenState {
 
     TwSolver solver_;
     std::optional<std::string> workFolder_;
+    // The folder every write of the page goes through, made once the folder is known.
+    std::optional<tetrawise::TetrawiseFolder> twFolder_;
     int revision_ = 0;
     std::vector<TwLabelBox> labelBoxes_;
     QSizeF canvasSize_{360, 320};

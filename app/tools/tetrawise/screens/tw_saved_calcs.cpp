@@ -100,9 +100,8 @@ TwSavesFile loadTwSavedCalcs(const std::optional<std::string>& folder) {
     return savesOfValue(read.value);
 }
 
-framework::Future<void> writeTwSavedCalcs(const std::string& folder, const TwJson& raw) {
-    return storage::writeFileAtomically(workfolders::folderFile(folder, kTwSavesFileName),
-                                        encodeJsonText(raw));
+framework::Future<void> writeTwSavedCalcs(const TetrawiseFolder& folder, const TwJson& raw) {
+    return folder.writeText(kTwSavesFileName, encodeJsonText(raw));
 }
 
 std::string formatTwSaveDate(const std::tm& local) {

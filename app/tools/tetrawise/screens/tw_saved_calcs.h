@@ -15,6 +15,7 @@
 
 #include "framework/future.h"
 #include "tools/tetrawise/solver/tw_solver.h"
+#include "tools/tetrawise/solver/tw_work_files.h"
 
 namespace quillmark::tetrawise {
 
@@ -43,7 +44,7 @@ struct TwSavesFile {
 
 TwSavesFile parseTwSaves(const std::optional<std::string>& content);
 TwSavesFile loadTwSavedCalcs(const std::optional<std::string>& folder);
-framework::Future<void> writeTwSavedCalcs(const std::string& folder, const TwJson& raw);
+framework::Future<void> writeTwSavedCalcs(const TetrawiseFolder& folder, const TwJson& raw);
 
 // "৫/৩/২০২৫, ২:০৭:০৯ PM" for 5 March 2025 at 14:07:09.
 std::string formatTwSaveDate(const std::tm& local);

@@ -12,6 +12,22 @@ std::string twWorkFolder(const std::string& appData) {
     return workfolders::toolFolderPath(appData, {workfolders::kTetrawiseFolder});
 }
 
+TetrawiseFolder::TetrawiseFolder(std::string directory)
+    : directory_(std::move(directory)), writes_(std::make_shared<std::atomic<long long>>(0)) {}
+
+std::string TetrawiseFolder::fileNamed(const std::string& name) const {
+    return workfolders::folderFile(directory_, name);
+}
+
+framework::Future<void> TetrawiseFolder::writeText(const std::string& name,
+                                                   std::string text) const {
+    const std::string target = fileNamed(name);
+    const long long n = writes_->fetch_add(1);
+    // The queue creates the folder with its parents before the temporary file is written.
+    return storage::writeFileAtomically(target, std::move(text),
+                                        target + "." + std::to_string(n) + ".tmp");
+}
+
 std::string twWorkStateText(const TwWorkState& state) {
     return encodeJsonText(state.toJson());
 }
@@ -65,15 +81,13 @@ TwDisplaySettings readTwSettings(const std::string& folder) {
     return settings;
 }
 
-framework::Future<void> writeTwAutosave(const std::string& folder, const TwWorkState& state) {
-    return storage::writeFileAtomically(workfolders::folderFile(folder, kTwAutosaveFileName),
-                                        twWorkStateText(state));
+framework::Future<void> writeTwAutosave(const TetrawiseFolder& folder, const TwWorkState& state) {
+    return folder.writeText(kTwAutosaveFileName, twWorkStateText(state));
 }
 
-framework::Future<void> saveTwSettingsFile(const std::string& folder,
+framework::Future<void> saveTwSettingsFile(const TetrawiseFolder& folder,
                                            const TwDisplaySettings& settings) {
-    return storage::writeFileAtomically(workfolders::folderFile(folder, kTwSettingsFileName),
-                                        encodeJsonText(settings.toJson()));
+    return folder.writeText(kTwSettingsFileName, encodeJsonText(settings.toJson()));
 }
 
 }  // namespace quillmark::tetrawise

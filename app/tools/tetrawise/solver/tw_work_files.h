@@ -4,6 +4,8 @@
 // broken file gives no work (or the default settings), never an error. Writes replace the whole
 // file in one step, so a crash never leaves half a document behind.
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,25 @@ inline constexpr const char* kTwSavesFileName = "saves.json";
 // The tool's work folder inside the app data folder.
 std::string twWorkFolder(const std::string& appData);
 
+// The work folder as the tool writes it: every write goes through a temporary file of its own,
+// the file's path + "." + the folder's write count + ".tmp" (0 for the first write of the
+// folder), flushed and then renamed over the file, so two writes never share a temporary file.
+// Copies share one count; the page makes one folder when it starts.
+class TetrawiseFolder {
+  public:
+    TetrawiseFolder(std::string directory);  // NOLINT: a folder path reads as its folder
+
+    const std::string& directory() const { return directory_; }
+    std::string fileNamed(const std::string& name) const;
+    // Creates the folder with its parents; completes once the file is in place and fails with
+    // the error of the step that failed (the previous file then stays as it was).
+    framework::Future<void> writeText(const std::string& name, std::string text) const;
+
+  private:
+    std::string directory_;
+    std::shared_ptr<std::atomic<long long>> writes_;
+};
+
 // The document as the program's JSON text (one line; equal content gives equal text).
 std::string twWorkStateText(const TwWorkState& state);
 // The document of a JSON text; none when the text does not decode to an object or the object
@@ -33,8 +54,8 @@ TwDisplaySettings readTwSettings(const std::string& folder);
 
 // Replace the file whole; the future fails with the error of the step that failed, and the
 // previous file then stays as it was.
-framework::Future<void> writeTwAutosave(const std::string& folder, const TwWorkState& state);
-framework::Future<void> saveTwSettingsFile(const std::string& folder,
+framework::Future<void> writeTwAutosave(const TetrawiseFolder& folder, const TwWorkState& state);
+framework::Future<void> saveTwSettingsFile(const TetrawiseFolder& folder,
                                            const TwDisplaySettings& settings);
 
 }  // namespace quillmark::tetrawise

@@ -95,28 +95,41 @@ TEST_F(SaveExportTest, SavedFileIsAnnouncedUnlessAskedNotTo) {
     EXPECT_EQ(announced.size(), 1u) << "a save with announce off shows no notice";
 }
 
-// A reply that does not say where the file went must never read as a save.
-TEST_F(SaveExportTest, MissingOrMalformedReplyIsAFailureNotASave) {
-    const std::pair<const char*, EncodableValue> replies[] = {
-        {"null", EncodableValue()},
-        {"empty text", EncodableValue("   ")},
-        {"map without path", EncodableValue(EncodableMap{{"name", "a.pdf"}})},
-        {"map with blank path", EncodableValue(EncodableMap{{"path", " "}, {"name", "a.pdf"}})},
-        {"path not text", EncodableValue(EncodableMap{{"path", int32_t{3}}})},
-        {"a number", EncodableValue(int32_t{1})},
-        {"a list", EncodableValue(EncodableList{"/d/a.pdf"})},
+// A reply that does not say where the file went still gives the file that was asked for: its
+// path and name come from the requested file name (a name the reply gives is kept), and the
+// save is announced. Only a native failure fails the save.
+TEST_F(SaveExportTest, ReplyWithoutAPathGivesTheRequestedFile) {
+    struct Case {
+        const char* name;
+        EncodableValue reply;
+        const char* expectedName;
     };
-    for (const auto& [name, reply] : replies) {
-        native.reply("quillmark/app_dir", "saveToDownloads", reply);
-        auto saved = settle(storage::saveExportFile(Bytes{1}, "a.pdf", "application/pdf"));
-        ASSERT_TRUE(failedWith<storage::NativeCallError>(saved)) << name;
-        try {
-            std::rethrow_exception(saved.error());
-        } catch (const storage::NativeCallError& error) {
-            EXPECT_EQ(error.code(), "save-failed") << name;
-        }
+    const Case cases[] = {
+        {"null", EncodableValue(), "req.pdf"},
+        {"empty text", EncodableValue("   "), "req.pdf"},
+        {"map without path", EncodableValue(EncodableMap{{"name", "given.pdf"}}), "given.pdf"},
+        {"map with blank path", EncodableValue(EncodableMap{{"path", " "}, {"name", " "}}),
+         "req.pdf"},
+        {"path not text", EncodableValue(EncodableMap{{"path", int32_t{3}}}), "req.pdf"},
+        {"a number", EncodableValue(int32_t{1}), "req.pdf"},
+        {"a list", EncodableValue(EncodableList{"/d/a.pdf"}), "req.pdf"},
+    };
+    for (const Case& c : cases) {
+        announced.clear();
+        native.reply("quillmark/app_dir", "saveToDownloads", c.reply);
+        auto saved = settle(storage::saveFileToDownloads(Bytes{1}, "out/req.pdf", "application/pdf"));
+        ASSERT_TRUE(saved.isCompleted() && !saved.hasError()) << c.name;
+        EXPECT_EQ(saved.value().path, "out/req.pdf") << c.name;
+        EXPECT_EQ(saved.value().name, c.expectedName) << c.name;
+        EXPECT_EQ(saved.value().kind, SaveLocationKind::downloads) << c.name;
+        EXPECT_FALSE(saved.value().fellBack) << c.name;
+        ASSERT_EQ(announced.size(), 1u) << c.name;
+        EXPECT_EQ(announced[0].path, "out/req.pdf") << c.name;
+
+        auto path = settle(storage::saveExportFile(Bytes{1}, "out/req.pdf", "application/pdf"));
+        ASSERT_TRUE(path.isCompleted() && !path.hasError()) << c.name;
+        EXPECT_EQ(path.value(), "out/req.pdf") << c.name;
     }
-    EXPECT_TRUE(announced.empty());
 }
 
 TEST_F(SaveExportTest, NativeFailureAndMissingNativeSideReachTheCaller) {

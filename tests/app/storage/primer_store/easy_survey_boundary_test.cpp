@@ -1,6 +1,7 @@
 // The easy workspace's boundary for placed survey points: only a survey that matches the placed
-// points is offered, the chosen order must pass the polygon check, and a closed plot is named
-// (with the draw-style hint after the first plot of an unstyled drawing).
+// points is offered, the chosen order closes into a plot as a hand-drawn one does (no polygon
+// check), and a closed plot is named (with the draw-style hint after the first plot of an
+// unstyled drawing).
 #include "storage/primer_store/easy_survey_boundary.h"
 
 #include <gtest/gtest.h>
@@ -66,10 +67,6 @@ class EasyBoundary : public PrimerFixture {
         // Canvas positions of the placed points: the survey's square, moved.
         screen->placed = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
         services.styleHintDelay = std::chrono::milliseconds(20);
-        services.inspect = [this](primer_store::PlaneRing ring) {
-            inspected.push_back(ring);
-            return framework::readyFuture(primer_store::inspectPolygonLocally(ring));
-        };
         services.chooseBoundary = [this](const std::vector<std::string>& labels,
                                          const std::vector<std::string>& ids,
                                          const std::vector<PlanePoint>& positions) {
@@ -88,7 +85,6 @@ class EasyBoundary : public PrimerFixture {
     std::shared_ptr<RecordingScreen> screen;
     primer_store::EasyBoundaryServices services;
     std::optional<primer_store::BoundaryChoice> answer;
-    std::vector<primer_store::PlaneRing> inspected;
     int choices = 0;
     std::vector<std::string> chosenLabels;
     std::vector<std::string> chosenIds;
@@ -102,8 +98,6 @@ TEST_F(EasyBoundary, AcceptedOrderClosesANamedPlotAndOffersTheDrawStyle) {
     EXPECT_EQ(chosenLabels, (std::vector<std::string>{"C1", "C2", "C3", "C4"}));
     EXPECT_EQ(chosenIds, (std::vector<std::string>{"P1", "P2", "P3", "P4"}));
     EXPECT_EQ(chosenPositions, (std::vector<PlanePoint>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
-    ASSERT_EQ(inspected.size(), 1u);
-    EXPECT_EQ(inspected[0], screen->placed);
     ASSERT_EQ(screen->plots.size(), 1u);
     EXPECT_EQ(screen->plots[0], screen->placed);
     EXPECT_EQ(screen->nameClears, 1);
@@ -121,26 +115,29 @@ TEST_F(EasyBoundary, AcceptedOrderClosesANamedPlotAndOffersTheDrawStyle) {
     EXPECT_EQ(screen->styleSheets, 1);
 }
 
-TEST_F(EasyBoundary, CrossingOrderIsRefusedAndAddsNothing) {
+// The easy workspace closes the chosen order as it stands, as it closes a plot drawn by hand:
+// an order that crosses itself is not refused and no outline check is asked.
+TEST_F(EasyBoundary, ACrossingOrderClosesItsPlotInThatOrderWithoutAnOutlineCheck) {
     answer = primer_store::BoundaryChoice{std::vector<int>{0, 2, 1, 3}};
     auto done = settle(primer_store::offerEasySurveyBoundary(screen, squareSurvey(), services));
-    EXPECT_FALSE(done.value());
-    EXPECT_EQ(inspected.size(), 1u);
+    EXPECT_TRUE(done.value());
+    ASSERT_EQ(screen->plots.size(), 1u);
+    EXPECT_EQ(screen->plots[0],
+              (std::vector<PlanePoint>{{100, 100}, {200, 200}, {200, 100}, {100, 200}}));
     EXPECT_TRUE(screen->drawing.empty());
-    EXPECT_TRUE(screen->plots.empty());
-    EXPECT_EQ(messageText(), "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।");
+    EXPECT_EQ(messageText(), QString());
 }
 
-TEST_F(EasyBoundary, FailedCheckSaysWhyAndAddsNothing) {
-    answer = primer_store::BoundaryChoice{std::vector<int>{0, 1, 2, 3}};
-    services.inspect = [](primer_store::PlaneRing) {
-        return framework::Future<primer_store::PolygonInspection>::failed(
-            std::make_exception_ptr(std::runtime_error("সীমানা যাচাই করা যায়নি")));
-    };
-    auto done = settle(primer_store::offerEasySurveyBoundary(screen, squareSurvey(), services));
-    EXPECT_FALSE(done.value());
-    EXPECT_TRUE(screen->plots.empty());
-    EXPECT_EQ(messageText(), "সীমানা যাচাই হয়নি: সীমানা যাচাই করা যায়নি");
+// An order that names a point the drawing does not hold adds nothing and says so.
+TEST_F(EasyBoundary, AnOrderPastThePlacedPointsAddsNothing) {
+    for (const std::vector<int>& order : {std::vector<int>{0, 1, 4}, std::vector<int>{-1, 1, 2}}) {
+        answer = primer_store::BoundaryChoice{order};
+        auto done = settle(primer_store::offerEasySurveyBoundary(screen, squareSurvey(), services));
+        EXPECT_FALSE(done.value());
+        EXPECT_TRUE(screen->drawing.empty());
+        EXPECT_TRUE(screen->plots.empty());
+        EXPECT_EQ(messageText(), "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।");
+    }
 }
 
 TEST_F(EasyBoundary, NothingIsOfferedUnlessTheSurveyMatchesThePlacedPoints) {
@@ -179,7 +176,6 @@ TEST_F(EasyBoundary, NoOrderOrARunningPlotStartsByHand) {
         EXPECT_EQ(screen->handStarts, ++expected) << c.label;
         EXPECT_EQ(screen->drawing, c.running) << c.label;
     }
-    EXPECT_TRUE(inspected.empty());
     EXPECT_TRUE(screen->plots.empty());
 
     // A dismissed chooser does nothing at all.

@@ -64,16 +64,54 @@ TEST_F(TwWorkFiles, SettingsReadBackAndFallBack) {
 }
 
 TEST_F(TwWorkFiles, AFailedWriteKeepsThePreviousFile) {
+    const TetrawiseFolder work(folder());
     TwWorkState first;
     first.sides["N"] = 1;
-    settle(writeTwAutosave(folder(), first));
-    // A folder where the temporary file should go makes the write fail.
-    std::filesystem::create_directories(folder() + "/autosave.json.tmp/block");
+    settle(writeTwAutosave(work, first));
+    // A folder where the second write's temporary file should go makes that write fail.
+    std::filesystem::create_directories(folder() + "/autosave.json.1.tmp/block");
     TwWorkState second;
     second.sides["N"] = 2;
-    auto write = settle(writeTwAutosave(folder(), second));
+    auto write = settle(writeTwAutosave(work, second));
     EXPECT_TRUE(write.hasError());
     const auto kept = readTwAutosave(folder());
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->side("N"), 1);
+}
+
+// Every write of one folder goes through a temporary file numbered by the folder's write count,
+// whichever file it writes: a folder standing at one of those names fails that write alone, and
+// the name without a number is never used.
+TEST_F(TwWorkFiles, EachWriteOfAFolderHasItsOwnNumberedTemporaryFile) {
+    const TetrawiseFolder work(folder());
+    EXPECT_EQ(work.fileNamed("autosave.json"), folder() + "/autosave.json");
+    for (const char* blocked : {"autosave.json.tmp", "autosave.json.1.tmp", "settings.json.1.tmp",
+                                "settings.json.tmp"}) {
+        std::filesystem::create_directories(folder() + "/" + blocked + "/block");
+    }
+    TwWorkState first;
+    first.sides["N"] = 1;
+    TwDisplaySettings settings;
+    settings.edgeSize = 16;
+    TwWorkState third;
+    third.sides["N"] = 3;
+
+    auto w0 = settle(writeTwAutosave(work, first));
+    auto w1 = settle(saveTwSettingsFile(work, settings));
+    auto w2 = settle(writeTwAutosave(work, third));
+    EXPECT_FALSE(w0.hasError()) << "write 0";
+    EXPECT_TRUE(w1.hasError()) << "write 1 goes through settings.json.1.tmp";
+    EXPECT_FALSE(w2.hasError()) << "write 2";
+    const auto back = readTwAutosave(folder());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->side("N"), 3);
+    EXPECT_EQ(readTwSettings(folder()), TwDisplaySettings{});
+    EXPECT_FALSE(std::filesystem::exists(folder() + "/autosave.json.0.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder() + "/autosave.json.2.tmp"));
+
+    // A copy of the folder counts on: its first write is the fourth of the folder.
+    const TetrawiseFolder copy = work;
+    std::filesystem::create_directories(folder() + "/autosave.json.3.tmp/block");
+    EXPECT_TRUE(settle(writeTwAutosave(copy, first)).hasError());
+    EXPECT_FALSE(settle(writeTwAutosave(work, first)).hasError());
 }
