@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QSlider>
 
 #include "plotsheet_test_support.h"
@@ -216,6 +217,28 @@ TEST_F(PlotSheet, LineMenuOffersTheLabelSize) {
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_DOUBLE_EQ(data(line)["labelSize"].get<double>(), 1.5);
     EXPECT_EQ(undoLabels(), (std::vector<std::string>{"লেখার আকার"}));
+}
+
+TEST_F(PlotSheet, TheLabelSizeDialogShowsItsWholeSwitchAndChips) {
+    const auto plot = add(square(0));
+    auto shown = primer::editPlotLabelSize(*state, plot);
+    ASSERT_TRUE(waitFor(QStringLiteral("label-size-smart-switch")));
+    pumpTurns();
+    auto* area = qobject_cast<QAbstractScrollArea*>(dialogKey("dialog-frame-content"));
+    ASSERT_NE(area, nullptr);
+    for (const char* key : {"label-size-smart-switch", "label-size-50", "label-size-200"}) {
+        SCOPED_TRACE(key);
+        QWidget* w = dialogKey(QString::fromLatin1(key));
+        ASSERT_NE(w, nullptr);
+        // Sideways: the dialog may scroll up and down on a low window.
+        const int left = w->mapTo(area->viewport(), QPoint(0, 0)).x();
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + w->width(), area->viewport()->width()) << left << "+" << w->width();
+    }
+    QWidget* toggle = dialogKey("label-size-smart-switch");
+    EXPECT_EQ(toggle->size(), toggle->sizeHint());
+    tap(QStringLiteral("label-size-cancel"));
+    ASSERT_TRUE(pumpUntil([&] { return shown.isCompleted(); }));
 }
 
 }  // namespace
