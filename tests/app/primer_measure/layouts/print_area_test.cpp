@@ -25,6 +25,7 @@
 #include "primer_measure/document/measure_editor.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
 #include "primer_measure/export/drawing_export.h"
 #include "primer_measure/export/measurement_report.h"
 #include "primer_measure/export/model_pdf.h"
@@ -197,6 +198,25 @@ TEST_F(PrintAreaEditor, WindowChoiceStartsThePrintWindowTool) {
     ASSERT_TRUE(testing::pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_EQ(state->tool, MeasureEditorTool::modelWindow);
     EXPECT_EQ(state->statusHint(), QString::fromUtf8(kPrintWindowHint));
+    EXPECT_FALSE(heldPrintWindow(*state));
+}
+
+// While a map waits for its place the editor keeps its tool: the status line goes on asking for
+// the map's place instead of announcing a rectangle drag that would not start.
+TEST_F(PrintAreaEditor, WindowChoiceWhileAMapAwaitsItsPlaceKeepsToolAndHint) {
+    editor->mapPlacementPending = true;
+    const QString waiting = QString::fromUtf8("ম্যাপের জায়গা · ট্যাপ করে বসান");
+    state->setStatusHint(waiting);
+    setHeldPrintWindow(*state, QRectF(1, 2, 3, 4));
+    const auto done = openCadPrint(*state);
+    ASSERT_TRUE(testing::pumpUntil([&] { return line("print-area-window") != nullptr; }));
+    line("print-area-window")->click();
+    ASSERT_TRUE(testing::pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(state->tool, MeasureEditorTool::pan);
+    EXPECT_EQ(state->statusHint(), waiting);
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back().text, QString::fromUtf8(kToolPlacementPending));
+    // The kept rectangle is given up all the same: the choice was to draw a new one.
     EXPECT_FALSE(heldPrintWindow(*state));
 }
 

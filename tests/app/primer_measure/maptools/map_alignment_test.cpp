@@ -354,6 +354,10 @@ TEST_F(MapAlign, RemovedLayerEndsTheToolAndDegenerateBasePointsAskForNewPlaces) 
     EXPECT_TRUE(toasts.back().error);
     EXPECT_EQ(state->pickedPoints.size(), 2u);
     EXPECT_EQ(state->tool, primer::MeasureEditorTool::mapAlign);
+    // The status line asks for the first place again: the next tap is one.
+    EXPECT_EQ(state->statusHint(),
+              QString::fromUtf8(
+                  "অটো বেস পয়েন্ট ঠিক (ম্যাপের নিচের ধার) · বসানোর ১ম জায়গায় ট্যাপ করুন"));
 
     // The first layer goes; the aligned one is found further up the list.
     editor->mapLayers.erase(editor->mapLayers.begin());
