@@ -1,12 +1,16 @@
 // The KMZ result sheet: the folder and file name texts, the size, and save then open with their
-// busy states, failures and answers.
+// busy states, failures and answers; a sheet too short for its content scrolls.
 #include "maps/georef/kmz_result_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
@@ -179,4 +183,59 @@ TEST(KmzResultDialog, IconsFollowTheSaveAndTheLocationBlinks) {
         << dialog.locationOpacity();
     ASSERT_TRUE(pumpUntil([&] { return dialog.locationOpacity() >= 1.0; }))
         << dialog.locationOpacity();
+}
+
+// A window too short for the whole sheet: the card keeps the given height, its content scrolls
+// under the wheel until "নতুন করে" lies inside the card, and a click there restarts. At the
+// content's own height the card shows everything without scrolling.
+TEST(KmzResultDialog, AShortSheetScrollsToItsLastButtons) {
+    ensureApp();
+    int restarts = 0;
+    KmzResultInputs inputs;
+    inputs.accent = QColor(0xFF1D9E75);
+    inputs.kmz = std::vector<std::uint8_t>(2048, 7);
+    inputs.controlPoints = 3;
+    inputs.fileName = QStringLiteral("mouza.kmz");
+    inputs.openedInApp = true;
+    inputs.restart = [&] { ++restarts; };
+    QWidget ground;
+    ground.resize(440, 260);
+    auto& dialog = *new KmzResultDialog(inputs, [](std::optional<bool>) {}, &ground);
+    const int needed = std::max(dialog.heightForWidth(420), dialog.sizeHint().height());
+    ASSERT_GT(needed, 300);
+    dialog.setGeometry(10, 10, 420, 220);
+    ground.show();
+    pumpTurns();
+    EXPECT_EQ(dialog.height(), 220);
+    auto* restart = findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-restart"));
+    ASSERT_NE(restart, nullptr);
+    const auto restartInCard = [&] {
+        return dialog.rect().contains(QRect(restart->mapTo(&dialog, QPoint(0, 0)), restart->size()));
+    };
+    EXPECT_FALSE(restartInCard());
+    // The card stays white where the content scrolls.
+    EXPECT_EQ(QColor(dialog.grab().toImage().pixel(6, 110)), QColor(Qt::white));
+    auto* viewport = findByKey<QWidget>(&dialog, QStringLiteral("kmz-export-scroll"));
+    ASSERT_NE(viewport, nullptr);
+    QWidget* target = viewport->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+    ASSERT_NE(target, nullptr);
+    for (int i = 0; i < 20 && !restartInCard(); ++i) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        pumpTurns();
+    }
+    ASSERT_TRUE(restartInCard());
+    QTest::mouseClick(restart, Qt::LeftButton, {}, restart->rect().center());
+    EXPECT_EQ(restarts, 1);
+
+    // Tall enough: nothing to scroll.
+    dialog.setGeometry(10, 10, 420, needed);
+    ground.resize(440, needed + 20);
+    pumpTurns();
+    EXPECT_EQ(dialog.height(), needed);
+    auto* save = findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-save"));
+    EXPECT_TRUE(dialog.rect().contains(QRect(save->mapTo(&dialog, QPoint(0, 0)), save->size())));
+    EXPECT_TRUE(restartInCard());
 }
