@@ -52,9 +52,8 @@ KmzResultDialog::KmzResultDialog(KmzResultInputs inputs,
     face.setFamily(QStringLiteral("SolaimanLipi"));
     setFont(face);
     // The card's content scrolls when the window is too short for all of it, so that the
-    // buttons at its foot stay within reach.
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
+    // buttons at its foot stay within reach. The scroll view fills the card without a layout of
+    // its own, so that the card's height for a width is its content's (see heightForWidth).
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("kmz-export-scroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -62,7 +61,6 @@ KmzResultDialog::KmzResultDialog(KmzResultInputs inputs,
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
-    frame->addWidget(scroll_);
     body_ = new QWidget();
     auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(20, 20, 20, 20);
@@ -177,6 +175,11 @@ int KmzResultDialog::heightForWidth(int width) const {
 
 QSize KmzResultDialog::sizeHint() const {
     return body_->layout()->totalSizeHint();
+}
+
+void KmzResultDialog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scroll_->setGeometry(rect());
 }
 
 KmzResultDialog::~KmzResultDialog() {

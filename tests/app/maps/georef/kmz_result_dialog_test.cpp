@@ -8,11 +8,15 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "framework/keys.h"
+#include "framework/media_settings.h"
+#include "framework/navigator.h"
 #include "shell/icons/font_icon.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -238,4 +242,60 @@ TEST(KmzResultDialog, AShortSheetScrollsToItsLastButtons) {
     auto* save = findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-save"));
     EXPECT_TRUE(dialog.rect().contains(QRect(save->mapTo(&dialog, QPoint(0, 0)), save->size())));
     EXPECT_TRUE(restartInCard());
+}
+
+// Shown as the program shows it, over a navigator: in a tall window the sheet is as tall as its
+// content and stands on the window's bottom edge; in a short one it takes the window's height
+// and its last button is reached by scrolling.
+TEST(KmzResultDialog, OverANavigatorTheSheetTakesTheHeightItNeeds) {
+    ensureApp();
+    for (const int windowHeight : {800, 260}) {
+        QWidget window;
+        window.resize(700, windowHeight);
+        framework::MediaSettingsHost media(
+            &window, framework::MediaSettings{QSizeF(700, windowHeight), 1.0, true});
+        auto* nav = new framework::Navigator(&window);
+        nav->setGeometry(0, 0, 700, windowHeight);
+        auto* anchor = new QWidget();
+        nav->push(std::make_shared<framework::PageRoute>([anchor](QWidget* parent) {
+            anchor->setParent(parent);
+            return anchor;
+        }));
+        window.show();
+        KmzResultInputs inputs;
+        inputs.accent = QColor(0xFF1D9E75);
+        inputs.kmz = std::vector<std::uint8_t>(2048, 7);
+        inputs.controlPoints = 3;
+        inputs.fileName = QStringLiteral("mouza.kmz");
+        auto answer = showKmzResultDialog(anchor, inputs);
+        KmzResultDialog* sheet = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            sheet = qobject_cast<KmzResultDialog*>(
+                findByKey<QWidget>(nav, QStringLiteral("kmz-export-complete")));
+            return sheet && sheet->isVisible();
+        }));
+        pumpTurns(40);
+        QTest::qWait(400);
+        const QRect placed(sheet->mapTo(&window, QPoint(0, 0)), sheet->size());
+        auto* restart = findByKey<QPushButton>(sheet, QStringLiteral("kmz-export-restart"));
+        ASSERT_NE(restart, nullptr);
+        const QRect button(restart->mapTo(&window, QPoint(0, 0)), restart->size());
+        auto* scroll = findByKey<QScrollArea>(sheet, QStringLiteral("kmz-export-scroll"));
+        ASSERT_NE(scroll, nullptr);
+        if (windowHeight == 800) {
+            EXPECT_GT(placed.height(), 250);
+            EXPECT_LT(placed.height(), windowHeight / 2);
+            EXPECT_EQ(placed.bottom(), windowHeight - 1);
+            EXPECT_TRUE(placed.contains(button));
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "nothing to scroll";
+        } else {
+            EXPECT_LE(placed.height(), windowHeight);
+            EXPECT_FALSE(placed.contains(button));
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+            scroll->ensureWidgetVisible(restart);
+            pumpTurns();
+            const QRect shown(restart->mapTo(&window, QPoint(0, 0)), restart->size());
+            EXPECT_TRUE(placed.contains(shown));
+        }
+    }
 }
