@@ -114,15 +114,18 @@ TEST_F(ProgramGeorefScreensTest, TheSatelliteButtonsPinMenuAndMapListShowTheirIc
     click(waitShown(QStringLiteral("mouza-workspace-tab-1")));
     ASSERT_NO_FATAL_FAILURE(waitForStandInImagery());
 
-    // The right-hand column: my location, zoom in and out, undo, each a 22 px icon font glyph.
+    // The right-hand column: my location (in the accent green), zoom in and out (slate), undo,
+    // each a 22 px icon font glyph.
     const QColor slate(0x33, 0x41, 0x55);
-    for (const char* key : {"mouza-gps", "mouza-zoom-in", "mouza-zoom-out"}) {
+    const QColor accent(0x1D, 0x9E, 0x75);
+    for (const auto& [key, ink] : {std::pair{"mouza-gps", accent}, std::pair{"mouza-zoom-in", slate},
+                                   std::pair{"mouza-zoom-out", slate}}) {
         auto* fab = qobject_cast<QToolButton*>(findShown(QString::fromUtf8(key)));
         ASSERT_NE(fab, nullptr) << key;
         EXPECT_TRUE(fab->text().isEmpty()) << key << " writes " << fab->text().toStdString();
         EXPECT_EQ(fab->iconSize(), QSize(22, 22)) << key;
         EXPECT_FALSE(fab->toolTip().isEmpty()) << key << " has no name";
-        ASSERT_NO_FATAL_FAILURE(expectIconButton(QString::fromUtf8(key), slate));
+        ASSERT_NO_FATAL_FAILURE(expectIconButton(QString::fromUtf8(key), ink));
     }
     auto* undo = qobject_cast<QToolButton*>(findShown(QStringLiteral("mouza-satellite-undo")));
     ASSERT_NE(undo, nullptr);

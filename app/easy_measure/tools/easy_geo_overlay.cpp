@@ -392,7 +392,12 @@ void EasyGeoUnderlay::sync() {
         return;
     }
     show();
-    if (auto camera = computeUnderlayCamera(*model_)) target_ = camera;
+    // Only another camera moves the map; an equal one changes nothing.
+    bool moved = false;
+    if (auto camera = computeUnderlayCamera(*model_); camera && camera != target_) {
+        target_ = camera;
+        moved = true;
+    }
     if (target_) setAccessibleDescription(underlayDescription(*target_));
     // The KMZ's shapes are made again only when its document or its effective opacity changed.
     const auto overlay = kmzOverlayOf(*model_);
@@ -416,9 +421,12 @@ void EasyGeoUnderlay::sync() {
     if (rebuild) {
         builtLabels_ = geo->labels;
         rebuildSurface();
-    } else if (target_) {
+        shown_ = target_.value_or(kDefaultCamera);
+    } else if (moved) {
         surface_->jumpTo(target_->target,
                          std::clamp(target_->zoom, maps::kMapMinZoom, maps::kMapMaxZoom));
+        // The map shows the zoom within its levels; the camera kept is the one asked for.
+        shown_ = target_;
     }
     // A turn or another frame only changes how the map is laid under the canvas.
     layoutMap();
@@ -468,7 +476,6 @@ void EasyGeoUnderlay::rebuildSurface() {
         if (std::fmod(image.bearing, 360.0) == 0) description.groundOverlays.push_back(image);
     }
     description.tileOverlays = overlays_.tiles;
-    description.onCameraMove = [this](const maps::GeoCamera& camera) { shown_ = camera; };
     dropSurface();
     auto* surface = new maps::MapSurface(std::move(description), easyGeoBaseLayers());
     framework::setKey(surface, QStringLiteral("easy-geo-map"));

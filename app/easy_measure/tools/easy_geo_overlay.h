@@ -132,7 +132,8 @@ class EasyGeoUnderlay : public QWidget {
     maps::MapSurface* surface() const { return surface_; }
     // The camera the map was last asked to show.
     const std::optional<maps::GeoCamera>& targetCamera() const { return target_; }
-    // The camera the map last reported (its zoom kept within the map's levels 2..22).
+    // The camera the map last reported: the one it was asked to follow, its zoom as asked even
+    // where the map itself stops at its levels 2..22.
     const std::optional<maps::GeoCamera>& shownCamera() const { return shown_; }
     // The map's own size before it is stretched by the frame's aspect and turned with the view:
     // the box of the turned layer.

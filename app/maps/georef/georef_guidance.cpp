@@ -122,6 +122,11 @@ void GlassFab::setLabel(const QString& label) {
     button_->setAccessibleName(label);
 }
 
+void GlassFab::setIconColour(const QColor& colour) {
+    iconColour_ = colour;
+    sync();
+}
+
 void GlassFab::setBusy(bool busy) {
     busy_ = busy;
     sync();
@@ -140,7 +145,7 @@ void GlassFab::sync() {
     button_->setEnabled(action_ && !busy_);
     // The spinner takes the icon's place.
     button_->setIcon(
-        busy_ ? QIcon() : namedFontIcon(icon_.toUtf8().constData(), QColor(0x33, 0x41, 0x55), 22));
+        busy_ ? QIcon() : namedFontIcon(icon_.toUtf8().constData(), iconColour_, 22));
     spinner_->setVisible(busy_);
     spinner_->raise();
     static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(shownOpacity());

@@ -84,6 +84,9 @@ class GlassFab : public QWidget {
     void setAction(std::function<void()> action);
     // What the button does, as its tooltip and accessible name.
     void setLabel(const QString& label);
+    // The ink of the icon (slate unless a screen gives the button a colour of its own).
+    void setIconColour(const QColor& colour);
+    const QColor& iconColour() const { return iconColour_; }
     void setBusy(bool busy);
     bool busy() const { return busy_; }
     bool hasAction() const { return static_cast<bool>(action_); }
@@ -94,6 +97,7 @@ class GlassFab : public QWidget {
     void sync();
 
     QString icon_;
+    QColor iconColour_ = QColor(0x33, 0x41, 0x55);
     std::function<void()> action_;
     bool busy_ = false;
     QToolButton* button_ = nullptr;

@@ -562,8 +562,11 @@ void continueWithOverlay(GeorefScreenState& screen, std::shared_ptr<KmzExportHoo
                                             KmzResultInputs inputs;
                                             inputs.accent = QColor::fromRgba(kGeorefAccent);
                                             inputs.kmz = *stored.value();
-                                            inputs.controlPoints =
-                                                static_cast<int>(screen.satellitePoints().size());
+                                            // The map's pairs: each image point with its
+                                            // place on the satellite map.
+                                            inputs.controlPoints = static_cast<int>(std::min(
+                                                screen.imagePoints().size(),
+                                                screen.satellitePoints().size()));
                                             inputs.fileName = kmzFileNameFor(hooks->mapName);
                                             inputs.restart = hooks->finish;
                                             inputs.openedInApp = !exportWeb;

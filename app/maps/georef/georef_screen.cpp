@@ -1372,6 +1372,7 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         auto* gps = new GlassFab(QStringLiteral("my_location"), QStringLiteral("mouza-gps"),
                                  georefAccent(), mapButtons_);
         gpsButton_ = gps;
+        gps->setIconColour(georefAccent());
         gps->setAction([this] { locateDevice(); });
         gps->setLabel(QStringLiteral("আমার অবস্থান"));
         column->addWidget(gps);
@@ -1393,6 +1394,8 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
             new GlassFab(QStringLiteral("undo"), QStringLiteral("mouza-satellite-undo"),
                          georefAccent(), mapButtons_);
         undoSatelliteButton_->setLabel(QStringLiteral("শেষ পয়েন্ট মুছুন"));
+        // The undo stands apart from the map's own buttons in indigo.
+        undoSatelliteButton_->setIconColour(QColor(0x4F, 0x46, 0xE5));
         column->addWidget(undoSatelliteButton_);
     }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -50,7 +51,18 @@ KmzResultDialog::KmzResultDialog(KmzResultInputs inputs,
     QFont face = font();
     face.setFamily(QStringLiteral("SolaimanLipi"));
     setFont(face);
-    auto* column = new QVBoxLayout(this);
+    // The card's content scrolls when the window is too short for all of it, so that the
+    // buttons at its foot stay within reach. The scroll view fills the card without a layout of
+    // its own, so that the card's height for a width is its content's (see heightForWidth).
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("kmz-export-scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    body_ = new QWidget();
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
     // The icon in a 64 x 64 square tinted with the accent.
@@ -149,7 +161,25 @@ KmzResultDialog::KmzResultDialog(KmzResultInputs inputs,
         if (restart) restart();
     });
     column->addWidget(restart_);
+    scroll_->setWidget(body_);
+    // The card's white shows through: the scroll area would fill its content otherwise.
+    body_->setAutoFillBackground(false);
     refresh();
+}
+
+int KmzResultDialog::heightForWidth(int width) const {
+    QLayout* column = body_->layout();
+    return column->hasHeightForWidth() ? column->totalHeightForWidth(width)
+                                       : column->totalSizeHint().height();
+}
+
+QSize KmzResultDialog::sizeHint() const {
+    return body_->layout()->totalSizeHint();
+}
+
+void KmzResultDialog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scroll_->setGeometry(rect());
 }
 
 KmzResultDialog::~KmzResultDialog() {

@@ -17,6 +17,7 @@
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVariantAnimation;
 
 namespace quillmark::georef {
@@ -68,8 +69,14 @@ class KmzResultDialog : public QWidget {
     // The saved location's opacity now (it blinks twice right after the save).
     double locationOpacity() const;
 
+    // As tall as its content at a width; a shorter sheet scrolls the content.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void refresh();
@@ -83,6 +90,8 @@ class KmzResultDialog : public QWidget {
     std::optional<storage::SavedFile> saved_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
+    QScrollArea* scroll_ = nullptr;
+    QWidget* body_ = nullptr;
     QLabel* icon_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* hint_ = nullptr;

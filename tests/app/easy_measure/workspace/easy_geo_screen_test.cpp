@@ -342,6 +342,34 @@ TEST_F(EasyGeoScreenTest, ABurstOfModelChangesMovesTheMapOnce) {
     EXPECT_EQ(underlay->syncCount(), before + 1);
 }
 
+// Beyond the map's levels the map stops at 22 (or 2) while the camera it keeps is the one asked
+// for; the same camera again moves nothing.
+TEST_F(EasyGeoScreenTest, TheMapStopsAtItsLevelsButKeepsTheAskedZoom) {
+    openGeoScreen();
+    auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));
+    pumpTurns();
+    struct Case {
+        double asked;
+        double shown;
+    } cases[] = {{23.5, 22}, {1, 2}, {15, 15}};
+    for (const Case& c : cases) {
+        model().view.zoom = geo().frame.scaleForZoom(c.asked);
+        model().notifyListeners();
+        pumpTurns();
+        ASSERT_TRUE(underlay->targetCamera().has_value());
+        EXPECT_NEAR(underlay->targetCamera()->zoom, c.asked, 1e-9) << c.asked;
+        EXPECT_NEAR(underlay->surface()->camera().zoom, c.shown, 1e-9) << c.asked;
+        ASSERT_TRUE(underlay->shownCamera().has_value());
+        EXPECT_NEAR(underlay->shownCamera()->zoom, c.asked, 1e-9) << c.asked;
+    }
+    // The map moved away by itself is not brought back by a sync of the same camera.
+    const maps::GeoPosition elsewhere{20.0, 88.0};
+    underlay->surface()->jumpTo(elsewhere, 10);
+    model().notifyListeners();
+    pumpTurns();
+    EXPECT_NEAR(underlay->surface()->camera().zoom, 10, 1e-9);
+}
+
 TEST_F(EasyGeoScreenTest, MapControlsZoomTurnUprightAndFit) {
     openGeoScreen();
     auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));

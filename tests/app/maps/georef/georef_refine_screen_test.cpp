@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <memory>
 
 #include "framework/keys.h"
@@ -143,6 +144,47 @@ TEST(GeorefRefineScreen, MyLocationButtonIsBusyWhileLocatingAndReportsAnswers) {
     ASSERT_TRUE(pumpUntil([&] { return !f.state->messages().empty(); }));
     EXPECT_EQ(f.state->messages().back(), QStringLiteral("কম্পিউটারের লোকেশন চালু করুন"));
     EXPECT_TRUE(pumpUntil([&] { return gps->isEnabled(); }));
+}
+
+// The satellite view's round buttons as painted: my location in the accent green, the undo of the
+// last satellite point in indigo, the zoom buttons in slate.
+TEST(GeorefRefineScreen, TheLocationAndUndoButtonsPaintTheirOwnColours) {
+    Fixture f;
+    f.state->switchGeorefTab(1);
+    pumpTurns();
+    f.state->mapSurface()->description().onTap(kGround[0]);
+    pumpTurns();
+    const auto inkIn = [&](const char* key, const QColor& ink) {
+        auto* button = findByKey<QToolButton>(f.screen, QString::fromUtf8(key));
+        EXPECT_NE(button, nullptr) << key;
+        if (!button) return 0;
+        EXPECT_TRUE(button->isVisible()) << key;
+        const QImage painted = button->grab().toImage();
+        const qreal ratio = painted.devicePixelRatio();
+        const QRect middle(QPoint(int((button->width() / 2 - 11) * ratio),
+                                  int((button->height() / 2 - 11) * ratio)),
+                           QSize(int(22 * ratio), int(22 * ratio)));
+        int hits = 0;
+        for (int y = middle.top(); y <= middle.bottom(); ++y) {
+            for (int x = middle.left(); x <= middle.right(); ++x) {
+                const QColor c = painted.pixelColor(x, y);
+                if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                        std::abs(c.blue() - ink.blue()) <
+                    60)
+                    ++hits;
+            }
+        }
+        return hits;
+    };
+    const QColor accent(0x1D, 0x9E, 0x75);
+    const QColor indigo(0x4F, 0x46, 0xE5);
+    const QColor slate(0x33, 0x41, 0x55);
+    EXPECT_GT(inkIn("mouza-gps", accent), 8);
+    EXPECT_EQ(inkIn("mouza-gps", slate), 0);
+    EXPECT_GT(inkIn("mouza-satellite-undo", indigo), 8);
+    EXPECT_EQ(inkIn("mouza-satellite-undo", slate), 0);
+    EXPECT_GT(inkIn("mouza-zoom-in", slate), 8);
+    EXPECT_EQ(inkIn("mouza-zoom-in", accent), 0);
 }
 
 // The preview step's status card follows the selected point and the point mode: locked, unlocked

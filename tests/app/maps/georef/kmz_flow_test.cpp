@@ -135,7 +135,8 @@ struct FlowFixture {
     std::shared_ptr<KmzExportHooks> hooks;
 
     explicit FlowFixture(Stand& stand, QString mapName = QStringLiteral("mouza 12.final.pdf"),
-                         std::function<void(KmzExportHooks&)> adjust = {}) {
+                         std::function<void(KmzExportHooks&)> adjust = {},
+                         ordered_json record = placedRecord()) {
         ensureApp();
         window = std::make_unique<QWidget>();
         window->resize(600, 700);
@@ -149,7 +150,7 @@ struct FlowFixture {
         args.mapImage = map;
         args.imagePoints = kPixels;
         args.title = mapName;
-        args.layerRecord = placedRecord();
+        args.layerRecord = std::move(record);
         hooks = stand.hooks(mapName);
         if (adjust) adjust(*hooks);
         args.kmzExport = hooks;
@@ -232,6 +233,23 @@ TEST(KmzExportFlow, FullKmzWithDetailTilesFromAnOverlayBuiltOnDemand) {
     EXPECT_EQ(count(kml, "<GroundOverlay>"), 1 + static_cast<int>(tiles.size()));
     EXPECT_TRUE(outsideToolsAccept(result.kmz));
     EXPECT_TRUE(f.state->messages().empty());
+}
+
+// A stored record with a satellite place more than the map has image points: the sheet counts
+// the pairs, one per image point.
+TEST(KmzExportFlow, TheResultCountsThePairsOfTheMap) {
+    Stand stand;
+    FlowFixture f(stand, QStringLiteral("mouza.png"), {}, [] {
+        ordered_json record = placedRecord();
+        record["geo"].push_back({23.7996, 90.400});
+        return record;
+    }());
+    ASSERT_EQ(f.state->satellitePoints().size(), 4u);
+    ASSERT_EQ(f.state->imagePoints().size(), 3u);
+    f.state->exportKmz();
+    ASSERT_TRUE(f.exportDone());
+    ASSERT_EQ(stand.results.size(), 1u);
+    EXPECT_EQ(stand.results[0].controlPoints, 3);
 }
 
 TEST(KmzExportFlow, BrowserKmzForAMapWithoutAName) {

@@ -1,14 +1,22 @@
 // The KMZ result sheet: the folder and file name texts, the size, and save then open with their
-// busy states, failures and answers.
+// busy states, failures and answers; a sheet too short for its content scrolls.
 #include "maps/georef/kmz_result_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "framework/keys.h"
+#include "framework/media_settings.h"
+#include "framework/navigator.h"
 #include "shell/icons/font_icon.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -179,4 +187,115 @@ TEST(KmzResultDialog, IconsFollowTheSaveAndTheLocationBlinks) {
         << dialog.locationOpacity();
     ASSERT_TRUE(pumpUntil([&] { return dialog.locationOpacity() >= 1.0; }))
         << dialog.locationOpacity();
+}
+
+// A window too short for the whole sheet: the card keeps the given height, its content scrolls
+// under the wheel until "নতুন করে" lies inside the card, and a click there restarts. At the
+// content's own height the card shows everything without scrolling.
+TEST(KmzResultDialog, AShortSheetScrollsToItsLastButtons) {
+    ensureApp();
+    int restarts = 0;
+    KmzResultInputs inputs;
+    inputs.accent = QColor(0xFF1D9E75);
+    inputs.kmz = std::vector<std::uint8_t>(2048, 7);
+    inputs.controlPoints = 3;
+    inputs.fileName = QStringLiteral("mouza.kmz");
+    inputs.openedInApp = true;
+    inputs.restart = [&] { ++restarts; };
+    QWidget ground;
+    ground.resize(440, 260);
+    auto& dialog = *new KmzResultDialog(inputs, [](std::optional<bool>) {}, &ground);
+    const int needed = std::max(dialog.heightForWidth(420), dialog.sizeHint().height());
+    ASSERT_GT(needed, 300);
+    dialog.setGeometry(10, 10, 420, 220);
+    ground.show();
+    pumpTurns();
+    EXPECT_EQ(dialog.height(), 220);
+    auto* restart = findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-restart"));
+    ASSERT_NE(restart, nullptr);
+    const auto restartInCard = [&] {
+        return dialog.rect().contains(QRect(restart->mapTo(&dialog, QPoint(0, 0)), restart->size()));
+    };
+    EXPECT_FALSE(restartInCard());
+    // The card stays white where the content scrolls.
+    EXPECT_EQ(QColor(dialog.grab().toImage().pixel(6, 110)), QColor(Qt::white));
+    auto* viewport = findByKey<QWidget>(&dialog, QStringLiteral("kmz-export-scroll"));
+    ASSERT_NE(viewport, nullptr);
+    QWidget* target = viewport->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+    ASSERT_NE(target, nullptr);
+    for (int i = 0; i < 20 && !restartInCard(); ++i) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        pumpTurns();
+    }
+    ASSERT_TRUE(restartInCard());
+    QTest::mouseClick(restart, Qt::LeftButton, {}, restart->rect().center());
+    EXPECT_EQ(restarts, 1);
+
+    // Tall enough: nothing to scroll.
+    dialog.setGeometry(10, 10, 420, needed);
+    ground.resize(440, needed + 20);
+    pumpTurns();
+    EXPECT_EQ(dialog.height(), needed);
+    auto* save = findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-save"));
+    EXPECT_TRUE(dialog.rect().contains(QRect(save->mapTo(&dialog, QPoint(0, 0)), save->size())));
+    EXPECT_TRUE(restartInCard());
+}
+
+// Shown as the program shows it, over a navigator: in a tall window the sheet is as tall as its
+// content and stands on the window's bottom edge; in a short one it takes the window's height
+// and its last button is reached by scrolling.
+TEST(KmzResultDialog, OverANavigatorTheSheetTakesTheHeightItNeeds) {
+    ensureApp();
+    for (const int windowHeight : {800, 260}) {
+        QWidget window;
+        window.resize(700, windowHeight);
+        framework::MediaSettingsHost media(
+            &window, framework::MediaSettings{QSizeF(700, windowHeight), 1.0, true});
+        auto* nav = new framework::Navigator(&window);
+        nav->setGeometry(0, 0, 700, windowHeight);
+        auto* anchor = new QWidget();
+        nav->push(std::make_shared<framework::PageRoute>([anchor](QWidget* parent) {
+            anchor->setParent(parent);
+            return anchor;
+        }));
+        window.show();
+        KmzResultInputs inputs;
+        inputs.accent = QColor(0xFF1D9E75);
+        inputs.kmz = std::vector<std::uint8_t>(2048, 7);
+        inputs.controlPoints = 3;
+        inputs.fileName = QStringLiteral("mouza.kmz");
+        auto answer = showKmzResultDialog(anchor, inputs);
+        KmzResultDialog* sheet = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            sheet = qobject_cast<KmzResultDialog*>(
+                findByKey<QWidget>(nav, QStringLiteral("kmz-export-complete")));
+            return sheet && sheet->isVisible();
+        }));
+        pumpTurns(40);
+        QTest::qWait(400);
+        const QRect placed(sheet->mapTo(&window, QPoint(0, 0)), sheet->size());
+        auto* restart = findByKey<QPushButton>(sheet, QStringLiteral("kmz-export-restart"));
+        ASSERT_NE(restart, nullptr);
+        const QRect button(restart->mapTo(&window, QPoint(0, 0)), restart->size());
+        auto* scroll = findByKey<QScrollArea>(sheet, QStringLiteral("kmz-export-scroll"));
+        ASSERT_NE(scroll, nullptr);
+        if (windowHeight == 800) {
+            EXPECT_GT(placed.height(), 250);
+            EXPECT_LT(placed.height(), windowHeight / 2);
+            EXPECT_EQ(placed.bottom(), windowHeight - 1);
+            EXPECT_TRUE(placed.contains(button));
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "nothing to scroll";
+        } else {
+            EXPECT_LE(placed.height(), windowHeight);
+            EXPECT_FALSE(placed.contains(button));
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+            scroll->ensureWidgetVisible(restart);
+            pumpTurns();
+            const QRect shown(restart->mapTo(&window, QPoint(0, 0)), restart->size());
+            EXPECT_TRUE(placed.contains(shown));
+        }
+    }
 }
