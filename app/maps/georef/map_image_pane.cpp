@@ -62,7 +62,8 @@ void paintPin(QPainter& p, const QPointF& origin, int index, double scale) {
     font.setWeight(QFont::ExtraBold);
     p.setFont(font);
     p.setPen(pinColour(index));
-    p.drawText(QRectF(11, 9, 16, 16), Qt::AlignCenter, QString::number(index + 1));
+    // Like every number the screen shows, the pin counts in Bengali digits.
+    p.drawText(QRectF(11, 9, 16, 16), Qt::AlignCenter, bengaliNumber(index + 1));
     p.restore();
 }
 
