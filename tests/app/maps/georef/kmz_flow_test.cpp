@@ -10,11 +10,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextDocumentFragment>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
 #include <numbers>
 
+#include "embedding/encodable_value.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/navigator.h"
@@ -535,6 +537,18 @@ TEST(KmzExportFlow, AnUnmeasurableTiffSaysItsSizeCouldNotBeRead) {
         native.reply("quillmark/native_files", "openMapSource", answer("scan-1", 6400.0, 4800.0));
         native.reply("quillmark/native_files", "closeMapSource", embedding::EncodableValue());
         EXPECT_EQ(failureOf(), "(measured)");
+        // Only the size is wanted: the native side is asked for the smallest preview, of the
+        // first page, of a file that is no PDF.
+        const auto open = std::find_if(native.calls.begin(), native.calls.end(),
+                                       [](const auto& c) { return c.method == "openMapSource"; });
+        ASSERT_NE(open, native.calls.end());
+        const auto argument = [&](const char* name) {
+            const auto* value = embedding::findStringKey(open->arguments, name);
+            return value ? *value : embedding::EncodableValue();
+        };
+        EXPECT_EQ(argument("previewMax"), embedding::EncodableValue(std::int32_t{256}));
+        EXPECT_EQ(argument("pdf"), embedding::EncodableValue(false));
+        EXPECT_EQ(argument("page"), embedding::EncodableValue(std::int32_t{1}));
     }
 }
 
