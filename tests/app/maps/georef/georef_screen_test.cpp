@@ -18,6 +18,7 @@
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "maps/base_map/georef_detail_tile_provider.h"
+#include "maps/georef/map_image_pane.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -215,6 +216,13 @@ TEST(GeorefScreen, TheNumberedPinsCycleEightColoursAndCountInBengali) {
         EXPECT_GT(asBengali, 0.5) << which[k];
         EXPECT_GT(asBengali, asAscii + 0.15) << which[k];
     }
+    // The colour and the number of one icon are given apart: colour 11 is the cycle's fourth.
+    const QImage apart = QImage::fromData(renderPinIcon(11, 7), "PNG");
+    ASSERT_EQ(apart.size(), QSize(114, 150));
+    EXPECT_EQ(apart.pixel(57, 87) & 0xFFFFFF, 0x10B981u);
+    EXPECT_GT(pinHeadMatch(apart, QStringLiteral("৭")), 0.5);
+    EXPECT_GT(pinHeadMatch(apart, QStringLiteral("৭")),
+              pinHeadMatch(apart, QStringLiteral("৪")) + 0.15);
 }
 
 TEST(GeorefScreen, ReadsTheLayerRecordTolerantly) {
@@ -373,7 +381,7 @@ TEST(GeorefScreen, AStaleBuildIsIgnoredAndTooFewPairsDropTheOverlay) {
     ASSERT_TRUE(pumpUntil([&] { return f.state->isOverlayCurrent(); }, 20000));
     ASSERT_TRUE(f.state->cleanedOverlay().has_value());
     // A build starts, then pairs go until fewer than two remain.
-    f.state->rebuildCleanedOverlay();
+    f.state->buildCleanedOverlay();
     f.state->deletePointPair(0);
     f.state->deletePointPair(0);
     EXPECT_FALSE(f.state->cleanedOverlay().has_value());
