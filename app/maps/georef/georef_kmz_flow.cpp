@@ -24,6 +24,7 @@ namespace {
 constexpr int kTileLoops = 3;
 constexpr double kCoarsePreviewScale = 1.05;
 constexpr double kRegionMargin = 1.15;
+constexpr int kSizeOnlyPreviewMax = 256;
 // Pixels per inch of a PDF page opened as a map source when the native side names none.
 constexpr double kPdfSourcePixelsPerInch = 216;
 
@@ -86,7 +87,7 @@ std::string kmzDocumentName(const QString& mapName) {
 QString pendingMapsText(int pending) {
     return QStringLiteral("বাকি ") + QString::number(pending) +
            QStringLiteral(
-               "টি ম্যাপও একই ব্রাউজার/Quillmark অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। এরপর "
+               "টি ম্যাপও একই ব্রাউজার/Pro অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। এরপর "
                "সব ম্যাপ এক KMZ-এ সেভ হবে। প্রজেক্ট ড্রাফট রাখতে সেভ করুন।");
 }
 
@@ -166,7 +167,11 @@ framework::Future<SourceResolution> measureMapSource(std::vector<std::uint8_t> s
     storage::PickedFile file;
     file.name = tiff ? "map.tif" : "map.pdf";
     file.bytes = std::move(source);
-    auto measured = mapsources::MapSource::open(std::move(file), {}).then(
+    // Only the size is read: the file is opened with the smallest preview, as a scan of many
+    // thousand pixels a side would otherwise be reduced to a full preview for nothing.
+    mapsources::MapSourceOpenOptions options;
+    options.previewMax = kSizeOnlyPreviewMax;
+    auto measured = mapsources::MapSource::open(std::move(file), {}, 1, std::move(options)).then(
         [tiff, previewWidth, previewHeight](const mapsources::MapSourcePtr& opened) {
             const double sourceWidth = opened->sourceWidth();
             const double sourceHeight = opened->sourceHeight();

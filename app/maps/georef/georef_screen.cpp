@@ -1,6 +1,5 @@
 #include "maps/georef/georef_screen.h"
 
-#include <QBuffer>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -80,14 +79,6 @@ const QMargins kShadowRoom(10, 4, 10, 12);
 // A glyph of the top bar, in slate.
 QIcon topBarIcon(const char* glyph) {
     return namedFontIcon(glyph, QColor(0x33, 0x41, 0x55), kTopBarIconSize);
-}
-
-QByteArray pngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // A widget that tells its owner when its size changes, so floating layers can be placed.
@@ -255,8 +246,8 @@ void GeorefScreenState::initState() {
     cleaning_ = settings.cleaning;
     opacity_ = settings.opacity;
     labels_ = settings.labels;
-    makePointMarkerIcons();
-    startMapLayerWorker();
+    buildPinIcons();
+    startRenderWorker();
     refreshFit();
     buildUi();
 }
@@ -375,17 +366,17 @@ void GeorefScreenState::scheduleOverlayRebuild() {
     });
     rebuildTimer_ = startTimer(std::chrono::milliseconds(kOverlayRebuildDelayMs), [this] {
         rebuildTimer_ = 0;
-        rebuildCleanedOverlay();
+        buildCleanedOverlay();
     });
 }
 
-void GeorefScreenState::rebuildCleanedOverlay(bool showProgress) {
+void GeorefScreenState::buildCleanedOverlay(bool showBusy) {
     if (!fit_ || !worker_) return;
     const GeorefInputSnapshot key = overlayInputsKey();
     const int generation = ++generation_;
     overlayCurrent_ = false;
     progress_ = 0;
-    if (showProgress) building_ = true;
+    if (showBusy) building_ = true;
     markNeedsRebuild();
     auto onProgress = guarded([this, generation](double value) {
         if (generation != generation_) return;
@@ -418,7 +409,7 @@ void GeorefScreenState::rebuildCleanedOverlay(bool showProgress) {
             }));
 }
 
-void GeorefScreenState::startMapLayerWorker() {
+void GeorefScreenState::startRenderWorker() {
     if (args_.mapBytes.empty()) return;
     worker_ = MapLayerRenderWorker::spawn(args_.mapBytes);
     worker_->ready().onComplete(guarded([this](const framework::Future<bool>& f) {
@@ -427,12 +418,12 @@ void GeorefScreenState::startMapLayerWorker() {
     }));
 }
 
-void GeorefScreenState::makePointMarkerIcons() {
+void GeorefScreenState::buildPinIcons() {
     const int last = static_cast<int>(imagePoints_.size()) + 1;
     bool added = false;
     for (int i = 0; i <= last; ++i) {
         if (markerIcons_.count(i)) continue;
-        markerIcons_[i] = pngBytes(numberedPinImage(i, 3.0));
+        markerIcons_[i] = renderPinIcon(i, i + 1);
         added = true;
     }
     if (added) markNeedsRebuild();
@@ -453,7 +444,7 @@ void GeorefScreenState::switchGeorefTab(int tab) {
     newPoint_ = false;
     if (tab == 2) {
         refreshFit();
-        if (!isOverlayCurrent()) rebuildCleanedOverlay();
+        if (!isOverlayCurrent()) buildCleanedOverlay();
     }
     markNeedsRebuild();
 }
@@ -462,7 +453,7 @@ void GeorefScreenState::switchGeorefTab(int tab) {
 
 void GeorefScreenState::addImagePoint(PixelPoint point) {
     imagePoints_.push_back(point);
-    makePointMarkerIcons();
+    buildPinIcons();
     onPointsChanged();
 }
 
@@ -684,7 +675,7 @@ void GeorefScreenState::placeAtMapCentre() {
     imagePoints_.push_back(*pixel);
     satellitePoints_.push_back(centre);
     selectedSatellite_ = static_cast<int>(satellitePoints_.size()) - 1;
-    makePointMarkerIcons();
+    buildPinIcons();
     refreshFit();
     scheduleOverlayRebuild();
     showMessage(QStringLiteral("নতুন পয়েন্ট যোগ হয়েছে ✓"));
@@ -1007,7 +998,7 @@ void GeorefScreenState::bakeOverlay() {
     framework::Promise<void> built;
     if (fit_ && worker_) {
         overlayWaiters_.push_back(built);
-        rebuildCleanedOverlay();
+        buildCleanedOverlay();
     } else {
         // Points that give no placement build nothing: the bake ends as failed.
         built.complete();
@@ -1711,7 +1702,7 @@ framework::Future<void> GeorefScreenState::rebuildOverlayForExport() {
         return built.future();
     }
     overlayWaiters_.push_back(built);
-    rebuildCleanedOverlay();
+    buildCleanedOverlay();
     return built.future();
 }
 

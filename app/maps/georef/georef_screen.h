@@ -161,7 +161,7 @@ class GeorefScreenState : public framework::ScreenState {
     void refreshFit();
     void onPointsChanged();
     void scheduleOverlayRebuild();
-    void rebuildCleanedOverlay(bool showProgress = true);
+    void buildCleanedOverlay(bool showBusy = true);
     void switchGeorefTab(int tab);
     // The step forward of a screen without a map image: builds the overlay behind the loader and
     // moves to the refine step once it stands.
@@ -224,8 +224,8 @@ class GeorefScreenState : public framework::ScreenState {
     QWidget* buildTopBar(QWidget* parent);
     QWidget* buildTabRow(QWidget* parent);
     QWidget* buildSatelliteWorkspace(QWidget* parent);
-    void startMapLayerWorker();
-    void makePointMarkerIcons();
+    void startRenderWorker();
+    void buildPinIcons();
     void cancelRebuildTimer();
     // The bake once both its build and its least time have passed: the refine step, or the
     // failure message when the build gave no overlay.

@@ -25,7 +25,9 @@ namespace quillmark::georef {
 
 QString savedFileFolder(const storage::SavedFile& file) {
     const QString path = QString::fromStdString(file.path);
-    const qsizetype last = path.lastIndexOf(QLatin1Char('/'));
+    // The native side may answer a Windows path: its folder ends at the last slash or backslash.
+    const qsizetype last =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     if (last <= 0) return path;
     return path.left(last);
 }

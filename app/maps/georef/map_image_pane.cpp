@@ -1,5 +1,6 @@
 #include "maps/georef/map_image_pane.h"
 
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -35,7 +36,7 @@ constexpr double kMagnifierSize = 160;
 constexpr double kMagnifierZoom = 2.6;
 constexpr double kTapSlop = 6;
 
-void paintPin(QPainter& p, const QPointF& origin, int index, double scale) {
+void paintPin(QPainter& p, const QPointF& origin, int colourIndex, int number, double scale) {
     p.save();
     p.translate(origin);
     p.scale(scale, scale);
@@ -51,7 +52,7 @@ void paintPin(QPainter& p, const QPointF& origin, int index, double scale) {
     drop.cubicTo(QPointF(21.7, 39.5), QPointF(34, 26.7), QPointF(34, 17));
     drop.cubicTo(QPointF(34, 8.7), QPointF(27.3, 2), QPointF(19, 2));
     drop.closeSubpath();
-    p.setBrush(pinColour(index));
+    p.setBrush(pinColour(colourIndex));
     p.setPen(QPen(Qt::white, 2));
     p.drawPath(drop);
     p.setPen(Qt::NoPen);
@@ -61,8 +62,9 @@ void paintPin(QPainter& p, const QPointF& origin, int index, double scale) {
     font.setPixelSize(13);
     font.setWeight(QFont::ExtraBold);
     p.setFont(font);
-    p.setPen(pinColour(index));
-    p.drawText(QRectF(11, 9, 16, 16), Qt::AlignCenter, QString::number(index + 1));
+    p.setPen(pinColour(colourIndex));
+    // Like every number the screen shows, the pin counts in Bengali digits.
+    p.drawText(QRectF(11, 9, 16, 16), Qt::AlignCenter, bengaliNumber(number));
     p.restore();
 }
 
@@ -108,13 +110,20 @@ QColor pinColour(int index) {
     return QColor::fromRgba(kPinPalette[static_cast<std::size_t>(((index % 8) + 8) % 8)]);
 }
 
-QImage numberedPinImage(int index, double scale) {
-    QImage image(static_cast<int>(std::ceil(38 * scale)), static_cast<int>(std::ceil(50 * scale)),
+QByteArray renderPinIcon(int colourIndex, int number) {
+    constexpr double kIconScale = 3;
+    QImage image(static_cast<int>(38 * kIconScale), static_cast<int>(50 * kIconScale),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter p(&image);
-    paintPin(p, QPointF(0, 0), index, scale);
-    return image;
+    {
+        QPainter p(&image);
+        paintPin(p, QPointF(0, 0), colourIndex, number, kIconScale);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QString paneScaleLabel(double scale) {
@@ -663,7 +672,7 @@ void MapImagePane::paintEvent(QPaintEvent*) {
     p.restore();
     for (int i = 0; i < static_cast<int>(points_.size()); ++i) {
         const QPointF at = view_.map(QPointF(points_[i].x, points_[i].y));
-        paintPin(p, at - QPointF(19, 45), i, 1.0);
+        paintPin(p, at - QPointF(19, 45), i, i + 1, 1.0);
     }
     // The magnifier: the map around the point at 2.6 times its on-screen size.
     std::optional<QPointF> focus = magnifier_;

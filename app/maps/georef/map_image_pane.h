@@ -36,8 +36,9 @@ inline constexpr double kPanePanMargin = 2000;
 
 // The eight colours that the numbered pins take in turn.
 QColor pinColour(int index);
-// A pin 38 x 50 units with its number, at the given scale, tip at (19, 45) x scale.
-QImage numberedPinImage(int index, double scale);
+// The satellite view's icon of a pin: colour `colourIndex` of the cycle and the number `number`,
+// drawn at scale 3 into 114 x 150 pixels (shown at 38 x 50), as PNG bytes.
+QByteArray renderPinIcon(int colourIndex, int number);
 
 // The scale as the zoom column shows it: at most one decimal, trailing zeros dropped, in Bengali
 // digits, then "×".

@@ -101,6 +101,7 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(storage::PickedFil
                                                               int page,
                                                               MapSourceOpenOptions options) {
     const MapQuality quality = options.quality.value_or(appMeasurePreferences().value().mapQuality);
+    const int previewMax = options.previewMax.value_or(previewMaxOf(quality));
     MapNativeCall call = options.call ? std::move(options.call) : hostMapNativeCall();
     RasterCache* cache = options.cache;
     const bool smoothDownscale = options.smoothDownscale;
@@ -123,7 +124,7 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(storage::PickedFil
         map.emplace(EncodableValue("pdf"), EncodableValue(isPdf));
         map.emplace(EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(page)));
         map.emplace(EncodableValue("previewMax"),
-                    EncodableValue(static_cast<std::int32_t>(previewMaxOf(quality))));
+                    EncodableValue(static_cast<std::int32_t>(previewMax)));
         map.emplace(EncodableValue("hq"), EncodableValue(quality == MapQuality::full));
         return map;
     };

@@ -56,6 +56,9 @@ double tileScaleOf(MapQuality quality);
 struct MapSourceOpenOptions {
     // The measuring preference in force when not given.
     std::optional<MapQuality> quality;
+    // The longest side of the preview the native side makes; the quality's own when not given.
+    // An open that only reads the file's size asks for the smallest.
+    std::optional<int> previewMax;
     // The native files channel when not given.
     MapNativeCall call;
     // The process-wide raster cache when not given.

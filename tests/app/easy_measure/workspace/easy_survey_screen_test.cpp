@@ -581,6 +581,39 @@ TEST_F(EasySurveyScreenTest, SurveyActionsRunFromTheRailSheet) {
     EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
 }
 
+// The main menu's "সব মুছুন": an empty drawing is not asked about; otherwise one question, "বাতিল"
+// keeps everything, "হ্যাঁ" empties the drawing with its survey frame and adds no undo step.
+TEST_F(EasySurveyScreenTest, TheMainMenuClearAsksOnceAndEmptiesTheDrawingOutsideTheHistory) {
+    EasyWorkspace& s = openWithPicker();
+    const auto openClear = [&] {
+        tap(key("tool-header-more"));
+        tapDialog("easy-menu-clear");
+    };
+    openClear();
+    pumpTurns();
+    EXPECT_EQ(dialogKey("easy-confirm-text"), nullptr);
+    waitClosed();
+
+    importField();
+    ASSERT_TRUE(s.model().drawing().surveyFrame.has_value());
+    const int cursor = s.model().history.cursor();
+    const int length = s.model().history.size();
+    openClear();
+    EXPECT_EQ(dialogText("easy-confirm-text"), QStringLiteral("সব প্লট ও পয়েন্ট মুছে দেবেন?"));
+    tapDialog("easy-confirm-no");
+    waitClosed();
+    EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
+
+    openClear();
+    tapDialog("easy-confirm-yes");
+    waitClosed();
+    EXPECT_TRUE(s.model().drawing().isEmpty());
+    EXPECT_FALSE(s.model().drawing().surveyFrame.has_value());
+    EXPECT_EQ(s.model().activeSurveyPoint, -1);
+    EXPECT_EQ(s.model().history.cursor(), cursor);
+    EXPECT_EQ(s.model().history.size(), length);
+}
+
 TEST_F(EasySurveyScreenTest, APointTypedByHandIsCheckedThenAddedWithUndo) {
     EasyWorkspace& s = openWithPicker();
     importField();

@@ -11,12 +11,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "maps/base_map/georef_detail_tile_provider.h"
+#include "maps/georef/map_image_pane.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -134,6 +136,93 @@ TEST(GeorefScreen, StartsFromItsDefaults) {
     EXPECT_TRUE(d.markers.empty());
     // The numbered pins for the points to come: 0 .. count + 1.
     EXPECT_EQ(s.markerIcons().size(), 2u);
+}
+
+namespace {
+
+// How closely the ink inside a pin's round head matches `text` painted there: head pixels far
+// from white in common with the text's pixels, over those in either, best over small shifts.
+double pinHeadMatch(const QImage& pin, const QString& text) {
+    QImage glyph(pin.size(), QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::transparent);
+    {
+        QPainter p(&glyph);
+        p.scale(3, 3);
+        QFont font(QStringLiteral("SolaimanLipi"));
+        font.setPixelSize(13);
+        font.setWeight(QFont::ExtraBold);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(11, 9, 16, 16), Qt::AlignCenter, text);
+    }
+    const QPoint centre(57, 51);  // the head's middle at scale 3
+    const auto inHead = [&](int x, int y) {
+        return std::hypot(x - centre.x(), y - centre.y()) < 23;
+    };
+    double best = 0;
+    for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+            int both = 0;
+            int either = 0;
+            for (int y = 0; y < pin.height(); ++y) {
+                for (int x = 0; x < pin.width(); ++x) {
+                    if (!inHead(x, y)) continue;
+                    const QRgb c = pin.pixel(x, y);
+                    const bool ink = qAlpha(c) > 200 && qRed(c) + qGreen(c) + qBlue(c) < 3 * 255 - 150;
+                    const int gx = x - dx;
+                    const int gy = y - dy;
+                    const bool painted = gx >= 0 && gy >= 0 && gx < glyph.width() &&
+                                         gy < glyph.height() && qAlpha(glyph.pixel(gx, gy)) > 110;
+                    both += ink && painted;
+                    either += ink || painted;
+                }
+            }
+            if (either > 0) best = std::max(best, double(both) / either);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+// The numbered pins of the satellite view: two more than the image points, 114 x 150 pixels
+// shown at 38 x 50, eight colours in turn, and their numbers in Bengali digits like every number
+// the screen shows.
+TEST(GeorefScreen, TheNumberedPinsCycleEightColoursAndCountInBengali) {
+    const std::vector<PixelPoint> seven{{20, 20},  {220, 20}, {220, 140}, {20, 140},
+                                        {120, 80}, {60, 40},  {180, 120}};
+    ScreenFixture three(kPixels);
+    EXPECT_EQ(three.state->markerIcons().size(), 5u);
+    ScreenFixture f(seven);
+    const auto& icons = f.state->markerIcons();
+    ASSERT_EQ(icons.size(), 9u);
+    const QRgb cycle[] = {0xEF4444, 0x3B82F6, 0xF59E0B, 0x10B981, 0xA855F7,
+                          0xEC4899, 0x14B8A6, 0xF97316, 0xEF4444};
+    std::vector<QImage> pins;
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_EQ(icons.count(i), 1u) << i;
+        const QImage pin = QImage::fromData(icons.at(i), "PNG");
+        ASSERT_EQ(pin.size(), QSize(114, 150)) << i;
+        // Inside the drop, below the white head.
+        EXPECT_EQ(pin.pixel(57, 87) & 0xFFFFFF, cycle[i]) << i;
+        pins.push_back(pin);
+    }
+    const QString bengali[] = {QStringLiteral("১"), QStringLiteral("২"), QStringLiteral("৫")};
+    const QString ascii[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")};
+    const int which[] = {0, 1, 4};
+    for (int k = 0; k < 3; ++k) {
+        const double asBengali = pinHeadMatch(pins[std::size_t(which[k])], bengali[k]);
+        const double asAscii = pinHeadMatch(pins[std::size_t(which[k])], ascii[k]);
+        EXPECT_GT(asBengali, 0.5) << which[k];
+        EXPECT_GT(asBengali, asAscii + 0.15) << which[k];
+    }
+    // The colour and the number of one icon are given apart: colour 11 is the cycle's fourth.
+    const QImage apart = QImage::fromData(renderPinIcon(11, 7), "PNG");
+    ASSERT_EQ(apart.size(), QSize(114, 150));
+    EXPECT_EQ(apart.pixel(57, 87) & 0xFFFFFF, 0x10B981u);
+    EXPECT_GT(pinHeadMatch(apart, QStringLiteral("৭")), 0.5);
+    EXPECT_GT(pinHeadMatch(apart, QStringLiteral("৭")),
+              pinHeadMatch(apart, QStringLiteral("৪")) + 0.15);
 }
 
 TEST(GeorefScreen, ReadsTheLayerRecordTolerantly) {
@@ -311,7 +400,7 @@ TEST(GeorefScreen, AStaleBuildIsIgnoredAndTooFewPairsDropTheOverlay) {
     ASSERT_TRUE(pumpUntil([&] { return f.state->isOverlayCurrent(); }, 20000));
     ASSERT_TRUE(f.state->cleanedOverlay().has_value());
     // A build starts, then pairs go until fewer than two remain.
-    f.state->rebuildCleanedOverlay();
+    f.state->buildCleanedOverlay();
     f.state->deletePointPair(0);
     f.state->deletePointPair(0);
     EXPECT_FALSE(f.state->cleanedOverlay().has_value());

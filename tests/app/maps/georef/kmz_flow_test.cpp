@@ -10,11 +10,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextDocumentFragment>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
 #include <numbers>
 
+#include "embedding/encodable_value.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/navigator.h"
@@ -483,7 +485,7 @@ TEST(KmzExportFlow, TheImageBudgetIs200MiBInclusive) {
 TEST(KmzExportFlow, ThePendingMapsDialogCountsInAsciiDigits) {
     EXPECT_EQ(
         pendingMapsText(3),
-        QStringLiteral("বাকি 3টি ম্যাপও একই ব্রাউজার/Quillmark অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। "
+        QStringLiteral("বাকি 3টি ম্যাপও একই ব্রাউজার/Pro অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। "
                        "এরপর সব ম্যাপ এক KMZ-এ সেভ হবে। প্রজেক্ট ড্রাফট রাখতে সেভ করুন।"));
     EXPECT_EQ(kmzDocumentName(QString()), "Mouza Map Overlay");
     EXPECT_EQ(kmzDocumentName(QStringLiteral("a.b.pdf")), "a.b.pdf");
@@ -491,7 +493,7 @@ TEST(KmzExportFlow, ThePendingMapsDialogCountsInAsciiDigits) {
     EXPECT_EQ(sourceResolutionLabel(true, true), QStringLiteral("TIFF-এর মূল রেজল্যুশন"));
 }
 
-TEST(KmzExportFlow, ThePendingMapsDialogShowsTheBrowserAndQuillmarkChoice) {
+TEST(KmzExportFlow, ThePendingMapsDialogAsksForTheSameBrowserOrProChoice) {
     ensureApp();
     QWidget window;
     window.resize(600, 700);
@@ -507,9 +509,9 @@ TEST(KmzExportFlow, ThePendingMapsDialogShowsTheBrowserAndQuillmarkChoice) {
         return text && text->isVisible();
     }));
     const QString shown = QTextDocumentFragment::fromHtml(text->text()).toPlainText();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("বাকি 2টি ম্যাপও একই ব্রাউজার/Quillmark অপশন")))
-        << shown.toStdString();
-    EXPECT_FALSE(shown.contains(QStringLiteral("Pro")));
+    EXPECT_EQ(shown, QStringLiteral("বাকি 2টি ম্যাপও একই ব্রাউজার/Pro অপশন দিয়ে রিফাইন করে এক্সপোর্ট "
+                                    "করুন। এরপর সব ম্যাপ এক KMZ-এ সেভ হবে। প্রজেক্ট ড্রাফট রাখতে "
+                                    "সেভ করুন।"));
     auto* ok = window.findChild<QPushButton*>(QStringLiteral("kmz-pending-maps-ok"));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("ঠিক আছে"));
@@ -553,6 +555,18 @@ TEST(KmzExportFlow, AnUnmeasurableTiffSaysItsSizeCouldNotBeRead) {
         native.reply("quillmark/native_files", "openMapSource", answer("scan-1", 6400.0, 4800.0));
         native.reply("quillmark/native_files", "closeMapSource", embedding::EncodableValue());
         EXPECT_EQ(failureOf(), "(measured)");
+        // Only the size is wanted: the native side is asked for the smallest preview, of the
+        // first page, of a file that is no PDF.
+        const auto open = std::find_if(native.calls.begin(), native.calls.end(),
+                                       [](const auto& c) { return c.method == "openMapSource"; });
+        ASSERT_NE(open, native.calls.end());
+        const auto argument = [&](const char* name) {
+            const auto* value = embedding::findStringKey(open->arguments, name);
+            return value ? *value : embedding::EncodableValue();
+        };
+        EXPECT_EQ(argument("previewMax"), embedding::EncodableValue(std::int32_t{256}));
+        EXPECT_EQ(argument("pdf"), embedding::EncodableValue(false));
+        EXPECT_EQ(argument("page"), embedding::EncodableValue(std::int32_t{1}));
     }
 }
 

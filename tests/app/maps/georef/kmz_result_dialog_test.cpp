@@ -37,6 +37,11 @@ TEST(KmzResultTexts, FolderNameAndSize) {
               QStringLiteral("/home/u/Downloads/Quillmark"));
     EXPECT_EQ(savedFileFolder(file("a.kmz")), QStringLiteral("a.kmz"));
     EXPECT_EQ(savedFileFolder(file("/a.kmz")), QStringLiteral("/a.kmz"));
+    // A Windows path ends its folder at the last backslash, a mixed one at the last of either.
+    EXPECT_EQ(savedFileFolder(file("C:\\Users\\u\\Downloads\\Quillmark\\a.kmz")),
+              QStringLiteral("C:\\Users\\u\\Downloads\\Quillmark"));
+    EXPECT_EQ(savedFileFolder(file("D:/maps\\mouza/x\\a.kmz")), QStringLiteral("D:/maps\\mouza/x"));
+    EXPECT_EQ(savedFileFolder(file("D:\\maps/a.kmz")), QStringLiteral("D:\\maps"));
     EXPECT_EQ(kmzFileNameFor(QStringLiteral("mouza.v2.pdf")), QStringLiteral("mouza.v2.kmz"));
     EXPECT_EQ(kmzFileNameFor(QStringLiteral("noext")), QStringLiteral("noext.kmz"));
     EXPECT_EQ(kmzFileNameFor(QString()), QStringLiteral("mouza-map.kmz"));
@@ -121,6 +126,40 @@ TEST(KmzResultDialog, SaveThenOpenWithBusyStatesAndAnswers) {
     EXPECT_EQ(answers[0], std::optional<bool>(true));
     EXPECT_EQ(answers[1], std::nullopt);
     EXPECT_EQ(restarts, 1);
+}
+
+// Saved into a Windows folder: the sheet names that folder, and a folder that cannot be opened
+// is named without the file.
+TEST(KmzResultDialog, AWindowsSaveNamesItsFolder) {
+    ensureApp();
+    std::vector<QString> messages;
+    KmzResultInputs inputs;
+    inputs.accent = QColor(0xFF1D9E75);
+    inputs.kmz = std::vector<std::uint8_t>(100, 1);
+    inputs.fileName = QStringLiteral("mouza.kmz");
+    inputs.save = [](std::vector<std::uint8_t>, std::string name, std::string) {
+        storage::SavedFile saved;
+        saved.name = name;
+        saved.path = "C:\\Users\\u\\Downloads\\Quillmark\\" + name;
+        return framework::readyFuture(saved);
+    };
+    inputs.open = [](const storage::SavedFile&) {
+        return framework::readyFuture(SaveOpenResult::none);
+    };
+    inputs.message = [&](const QString& m) { messages.push_back(m); };
+    KmzResultDialog dialog(inputs, [](std::optional<bool>) {});
+    dialog.show();
+    QTest::mouseClick(findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-save")),
+                      Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(findByKey<QLabel>(&dialog, QStringLiteral("kmz-export-folder"))->text(),
+              QStringLiteral("ফোল্ডার: C:\\Users\\u\\Downloads\\Quillmark"));
+    QTest::mouseClick(findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-open")),
+                      Qt::LeftButton);
+    pumpTurns();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(),
+              QStringLiteral("ফোল্ডার খোলা যায়নি। অবস্থান: C:\\Users\\u\\Downloads\\Quillmark"));
 }
 
 TEST(KmzResultTexts, TheLocationFadesTwiceInFourEqualParts) {
