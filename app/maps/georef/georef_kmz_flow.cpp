@@ -87,7 +87,7 @@ std::string kmzDocumentName(const QString& mapName) {
 QString pendingMapsText(int pending) {
     return QStringLiteral("বাকি ") + QString::number(pending) +
            QStringLiteral(
-               "টি ম্যাপও একই ব্রাউজার/Pro অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। এরপর "
+               "টি ম্যাপও একই ব্রাউজার/Quillmark অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। এরপর "
                "সব ম্যাপ এক KMZ-এ সেভ হবে। প্রজেক্ট ড্রাফট রাখতে সেভ করুন।");
 }
 

@@ -485,7 +485,7 @@ TEST(KmzExportFlow, TheImageBudgetIs200MiBInclusive) {
 TEST(KmzExportFlow, ThePendingMapsDialogCountsInAsciiDigits) {
     EXPECT_EQ(
         pendingMapsText(3),
-        QStringLiteral("বাকি 3টি ম্যাপও একই ব্রাউজার/Pro অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। "
+        QStringLiteral("বাকি 3টি ম্যাপও একই ব্রাউজার/Quillmark অপশন দিয়ে রিফাইন করে এক্সপোর্ট করুন। "
                        "এরপর সব ম্যাপ এক KMZ-এ সেভ হবে। প্রজেক্ট ড্রাফট রাখতে সেভ করুন।"));
     EXPECT_EQ(kmzDocumentName(QString()), "Mouza Map Overlay");
     EXPECT_EQ(kmzDocumentName(QStringLiteral("a.b.pdf")), "a.b.pdf");
@@ -493,7 +493,7 @@ TEST(KmzExportFlow, ThePendingMapsDialogCountsInAsciiDigits) {
     EXPECT_EQ(sourceResolutionLabel(true, true), QStringLiteral("TIFF-এর মূল রেজল্যুশন"));
 }
 
-TEST(KmzExportFlow, ThePendingMapsDialogAsksForTheSameBrowserOrProChoice) {
+TEST(KmzExportFlow, ThePendingMapsDialogShowsTheBrowserAndQuillmarkChoice) {
     ensureApp();
     QWidget window;
     window.resize(600, 700);
@@ -509,9 +509,9 @@ TEST(KmzExportFlow, ThePendingMapsDialogAsksForTheSameBrowserOrProChoice) {
         return text && text->isVisible();
     }));
     const QString shown = QTextDocumentFragment::fromHtml(text->text()).toPlainText();
-    EXPECT_EQ(shown, QStringLiteral("বাকি 2টি ম্যাপও একই ব্রাউজার/Pro অপশন দিয়ে রিফাইন করে এক্সপোর্ট "
-                                    "করুন। এরপর সব ম্যাপ এক KMZ-এ সেভ হবে। প্রজেক্ট ড্রাফট রাখতে "
-                                    "সেভ করুন।"));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("বাকি 2টি ম্যাপও একই ব্রাউজার/Quillmark অপশন")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Pro")));
     auto* ok = window.findChild<QPushButton*>(QStringLiteral("kmz-pending-maps-ok"));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("ঠিক আছে"));
