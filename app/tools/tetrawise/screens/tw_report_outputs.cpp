@@ -39,23 +39,31 @@ TwBytes bytesOf(const std::string& text) {
 
 }  // namespace
 
+TwPrintPdfHook twPrintPdfHook = [](const QByteArray& pdf, const QString& jobName) -> Future<void> {
+    const embedding::EncodableValue arguments(embedding::EncodableMap{
+        {"bytes", bytesOf(pdf)},
+        {"jobName", jobName.toStdString()},
+        {"paper", std::string("A4")},
+        {"landscape", false},
+    });
+    return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
+        .then([](const embedding::EncodableValue& reply) { storage::announcePrintedFile(reply); });
+};
+
+TwShareBytesHook twShareBytesHook = [](TwBytes bytes, const std::string& name,
+                                       const std::string& mime) -> Future<void> {
+    return storage::shareFileBytes(std::move(bytes), name, mime)
+        .then([](const std::optional<bool>&) {});
+};
+
 TwOutputServices defaultTwOutputServices() {
     TwOutputServices s;
-    s.printPdf = [](const QByteArray& pdf, const QString& jobName) -> Future<void> {
-        const embedding::EncodableValue arguments(embedding::EncodableMap{
-            {"bytes", bytesOf(pdf)},
-            {"jobName", jobName.toStdString()},
-            {"paper", std::string("A4")},
-            {"landscape", false},
-        });
-        return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
-            .then([](const embedding::EncodableValue& reply) {
-                storage::announcePrintedFile(reply);
-            });
+    // The slots are read when an output runs, not when the page opens.
+    s.printPdf = [](const QByteArray& pdf, const QString& jobName) {
+        return twPrintPdfHook(pdf, jobName);
     };
     s.shareBytes = [](TwBytes bytes, const std::string& name, const std::string& mime) {
-        return storage::shareFileBytes(std::move(bytes), name, mime)
-            .then([](const std::optional<bool>&) {});
+        return twShareBytesHook(std::move(bytes), name, mime);
     };
     s.saveBytes = [](TwBytes bytes, const std::string& name, const std::string& mime) {
         return storage::saveExportFile(std::move(bytes), name, mime).then([](const std::string&) {

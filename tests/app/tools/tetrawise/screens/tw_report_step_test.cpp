@@ -130,4 +130,53 @@ TEST(TwReportStep, MenuEntriesRunTheDrawingsAndARoughFigureIsRefused) {
     EXPECT_EQ(rough.toasts, (std::vector<QString>{u(kTwRoughOutputMessage)}));
 }
 
+// The page prints and shares through its two slots, read when the action runs: a slot put in
+// place after the page opened gets the report's bytes, its job name or file name and its type.
+TEST(TwReportStep, PrintAndShareGoThroughThePageSlotsReadAtTheMomentOfUse) {
+    struct Sent {
+        QByteArray bytes;
+        std::string name;
+        std::string mime;
+    };
+    std::vector<Sent> printed;
+    std::vector<Sent> shared;
+    const TwPrintPdfHook keptPrint = twPrintPdfHook;
+    const TwShareBytesHook keptShare = twShareBytesHook;
+    {
+        ReportPage page;
+        twPrintPdfHook = [&printed](const QByteArray& pdf, const QString& job) {
+            printed.push_back({pdf, job.toStdString(), {}});
+            return framework::readyFuture();
+        };
+        twShareBytesHook = [&shared](TwBytes bytes, const std::string& name,
+                                     const std::string& mime) {
+            shared.push_back({QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                         static_cast<qsizetype>(bytes.size())),
+                              name, mime});
+            return framework::readyFuture();
+        };
+        std::size_t sent = 0;
+        for (const char* action : {"print", "share"}) {
+            tap(page.find(QStringLiteral("tw-report-main")));
+            ASSERT_TRUE(
+                pumpUntil([&] { return page.find(QStringLiteral("tw-report-sheet-body")); }));
+            tap(page.find(QStringLiteral("tw-report-action-") + QString::fromLatin1(action)));
+            ++sent;
+            ASSERT_TRUE(pumpUntil([&] { return printed.size() + shared.size() == sent; }));
+            EXPECT_TRUE(
+                pumpUntil([&] { return !page.find(QStringLiteral("tw-report-sheet-body")); }));
+        }
+        EXPECT_TRUE(page.saved.empty());
+    }
+    twPrintPdfHook = keptPrint;
+    twShareBytesHook = keptShare;
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].bytes, QByteArray("%PDF"));
+    EXPECT_EQ(printed[0].name, "মূল প্লট রিপোর্ট");
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].bytes, QByteArray("%PDF"));
+    EXPECT_EQ(shared[0].name, "main_plot_report.pdf");
+    EXPECT_EQ(shared[0].mime, "application/pdf");
+}
+
 }  // namespace
