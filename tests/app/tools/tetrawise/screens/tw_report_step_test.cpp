@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "framework/keys.h"
+#include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
@@ -177,6 +178,36 @@ TEST(TwReportStep, PrintAndShareGoThroughThePageSlotsReadAtTheMomentOfUse) {
     EXPECT_EQ(shared[0].bytes, QByteArray("%PDF"));
     EXPECT_EQ(shared[0].name, "main_plot_report.pdf");
     EXPECT_EQ(shared[0].mime, "application/pdf");
+}
+
+// By default the report is printed on A4 portrait through the print channel, and the page tells
+// nothing of its own afterwards, even when the print went to a PDF file: the print dialog was the
+// feedback.
+TEST(TwReportStep, TheDefaultPrintSendsA4PortraitAndTellsNothingOfAPrintedFile) {
+    std::vector<std::string> notices;
+    storage::setSaveFeedback(
+        [&notices](const storage::SavedFile& file) { notices.push_back(file.path); });
+    {
+        ReportPage page;
+        page.native.reply("quillmark/print", "printPdf",
+                          quillmark::testing::EncodableValue(embedding::EncodableMap{
+                              {"path", "/d/Quillmark.pdf"}, {"name", "Quillmark.pdf"}}));
+        tap(page.find(QStringLiteral("tw-report-main")));
+        ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-report-sheet-body")); }));
+        tap(page.find(QStringLiteral("tw-report-action-print")));
+        ASSERT_TRUE(pumpUntil([&] { return page.native.count("printPdf") == 1; }));
+        EXPECT_EQ(page.native.calls.back().arguments,
+                  quillmark::testing::EncodableValue(embedding::EncodableMap{
+                      {"bytes", std::vector<std::uint8_t>{'%', 'P', 'D', 'F'}},
+                      {"jobName", std::string("মূল প্লট রিপোর্ট")},
+                      {"paper", std::string("A4")},
+                      {"landscape", false}}));
+        EXPECT_TRUE(pumpUntil([&] { return !page.state->busyLabel().has_value(); }));
+        pumpTurns();
+        EXPECT_TRUE(page.toasts.empty());
+    }
+    storage::setSaveFeedback(nullptr);
+    EXPECT_TRUE(notices.empty()) << notices.front();
 }
 
 }  // namespace
