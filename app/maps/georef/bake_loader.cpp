@@ -584,9 +584,8 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     outer->addLayout(tipRow);
     tip->setText(QString::fromUtf8(kTips[0]));
     // The tip moves on with the placement's phase timer, only while the loader is shown.
-    tipTimer_ =
-        new PlacementPhaseTimer([this] { return isVisible(); }, [this] { showTip(); }, this);
-    tipTimer_->start();
+    tipTimer_ = startPlacementPhaseTimer(
+        this, [this] { return isVisible(); }, [this] { showTip(); });
     setProgress(0, false, false);
     // The first look is there at once; only later changes are drawn out.
     for (int j = 0; j < 3; ++j) {

@@ -47,4 +47,11 @@ void PlacementPhaseTimer::tick() {
     if (rebuild_) rebuild_();
 }
 
+PlacementPhaseTimer* startPlacementPhaseTimer(QObject* screen, std::function<bool()> shown,
+                                              std::function<void()> rebuild) {
+    auto* timer = new PlacementPhaseTimer(std::move(shown), std::move(rebuild), screen);
+    timer->start();
+    return timer;
+}
+
 }  // namespace quillmark::georef

@@ -50,4 +50,9 @@ class PlacementPhaseTimer : public QObject {
     int phase_ = 0;
 };
 
+// Starts the phase timer of a placement screen: the timer is the screen's child, so it stops and
+// goes with the screen, which keeps the answered pointer in its state.
+PlacementPhaseTimer* startPlacementPhaseTimer(QObject* screen, std::function<bool()> shown,
+                                              std::function<void()> rebuild);
+
 }  // namespace quillmark::georef

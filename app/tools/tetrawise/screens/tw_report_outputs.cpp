@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "embedding/encodable_value.h"
+#include "export/drawing/pd_printing.h"
 #include "export/report/calculator_report_pdf.h"
 #include "shell/launcher/freeform_screen.h"
 #include "shell/launcher/tool_launcher.h"
@@ -39,23 +39,25 @@ TwBytes bytesOf(const std::string& text) {
 
 }  // namespace
 
+// The A4 sender of every printout: the print dialog is the feedback, so nothing is told after.
+TwPrintPdfHook twPrintPdfHook = [](const QByteArray& pdf, const QString& jobName) -> Future<void> {
+    return drawing_export::sendPdfToPrinter(bytesOf(pdf), jobName.toStdString());
+};
+
+TwShareBytesHook twShareBytesHook = [](TwBytes bytes, const std::string& name,
+                                       const std::string& mime) -> Future<void> {
+    return storage::shareFileBytes(std::move(bytes), name, mime)
+        .then([](const std::optional<bool>&) {});
+};
+
 TwOutputServices defaultTwOutputServices() {
     TwOutputServices s;
-    s.printPdf = [](const QByteArray& pdf, const QString& jobName) -> Future<void> {
-        const embedding::EncodableValue arguments(embedding::EncodableMap{
-            {"bytes", bytesOf(pdf)},
-            {"jobName", jobName.toStdString()},
-            {"paper", std::string("A4")},
-            {"landscape", false},
-        });
-        return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
-            .then([](const embedding::EncodableValue& reply) {
-                storage::announcePrintedFile(reply);
-            });
+    // The slots are read when an output runs, not when the page opens.
+    s.printPdf = [](const QByteArray& pdf, const QString& jobName) {
+        return twPrintPdfHook(pdf, jobName);
     };
     s.shareBytes = [](TwBytes bytes, const std::string& name, const std::string& mime) {
-        return storage::shareFileBytes(std::move(bytes), name, mime)
-            .then([](const std::optional<bool>&) {});
+        return twShareBytesHook(std::move(bytes), name, mime);
     };
     s.saveBytes = [](TwBytes bytes, const std::string& name, const std::string& mime) {
         return storage::saveExportFile(std::move(bytes), name, mime).then([](const std::string&) {

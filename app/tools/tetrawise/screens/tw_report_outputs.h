@@ -37,6 +37,17 @@ inline constexpr const char* kTwDivisionDxfFileName = "tetrawise_division.dxf";
 
 using TwBytes = std::vector<std::uint8_t>;
 
+// The page's ways to print a PDF and to share bytes: one slot each for every page, read at the
+// moment of use, so a host or a test can put its own in place while a page is open. By default
+// the PDF is printed on A4 portrait through the print channel and the bytes are shared through
+// the system share.
+using TwPrintPdfHook =
+    std::function<framework::Future<void>(const QByteArray& pdf, const QString& jobName)>;
+using TwShareBytesHook = std::function<framework::Future<void>(
+    TwBytes bytes, const std::string& name, const std::string& mime)>;
+extern TwPrintPdfHook twPrintPdfHook;
+extern TwShareBytesHook twShareBytesHook;
+
 // What the outputs need of the page.
 struct TwOutputHost {
     // The page's widget; null once the page is gone.

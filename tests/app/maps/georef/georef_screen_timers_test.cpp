@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include "tests/app/storage/files/storage_test_support.h"
 
@@ -91,4 +92,21 @@ TEST_F(TwScreenTimers, ThePhaseRunsRoundWhileTheScreenIsShown) {
     timer.stop();
     EXPECT_FALSE(timer.isActive());
     EXPECT_EQ(PlacementPhaseTimer::kIntervalMs, 3400);
+}
+
+// The screen's start: the timer runs at once, belongs to the screen and goes with it.
+TEST_F(TwScreenTimers, TheScreenStartsItsPhaseTimerAndKeepsIt) {
+    auto screen = std::make_unique<QObject>();
+    int rebuilds = 0;
+    PlacementPhaseTimer* started = startPlacementPhaseTimer(
+        screen.get(), [] { return true; }, [&rebuilds] { ++rebuilds; });
+    ASSERT_NE(started, nullptr);
+    EXPECT_TRUE(started->isActive());
+    EXPECT_EQ(started->parent(), screen.get());
+    for (int i = 0; i < 5; ++i) started->tick();
+    EXPECT_EQ(started->phase(), 1);
+    EXPECT_EQ(rebuilds, 5);
+    QPointer<PlacementPhaseTimer> kept(started);
+    screen.reset();
+    EXPECT_TRUE(kept.isNull());
 }

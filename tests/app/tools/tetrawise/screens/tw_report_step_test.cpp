@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "framework/keys.h"
+#include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
@@ -128,6 +129,85 @@ TEST(TwReportStep, MenuEntriesRunTheDrawingsAndARoughFigureIsRefused) {
     pumpTurns();
     EXPECT_TRUE(rough.saved.empty());
     EXPECT_EQ(rough.toasts, (std::vector<QString>{u(kTwRoughOutputMessage)}));
+}
+
+// The page prints and shares through its two slots, read when the action runs: a slot put in
+// place after the page opened gets the report's bytes, its job name or file name and its type.
+TEST(TwReportStep, PrintAndShareGoThroughThePageSlotsReadAtTheMomentOfUse) {
+    struct Sent {
+        QByteArray bytes;
+        std::string name;
+        std::string mime;
+    };
+    std::vector<Sent> printed;
+    std::vector<Sent> shared;
+    const TwPrintPdfHook keptPrint = twPrintPdfHook;
+    const TwShareBytesHook keptShare = twShareBytesHook;
+    {
+        ReportPage page;
+        twPrintPdfHook = [&printed](const QByteArray& pdf, const QString& job) {
+            printed.push_back({pdf, job.toStdString(), {}});
+            return framework::readyFuture();
+        };
+        twShareBytesHook = [&shared](TwBytes bytes, const std::string& name,
+                                     const std::string& mime) {
+            shared.push_back({QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                         static_cast<qsizetype>(bytes.size())),
+                              name, mime});
+            return framework::readyFuture();
+        };
+        std::size_t sent = 0;
+        for (const char* action : {"print", "share"}) {
+            tap(page.find(QStringLiteral("tw-report-main")));
+            ASSERT_TRUE(
+                pumpUntil([&] { return page.find(QStringLiteral("tw-report-sheet-body")); }));
+            tap(page.find(QStringLiteral("tw-report-action-") + QString::fromLatin1(action)));
+            ++sent;
+            ASSERT_TRUE(pumpUntil([&] { return printed.size() + shared.size() == sent; }));
+            EXPECT_TRUE(
+                pumpUntil([&] { return !page.find(QStringLiteral("tw-report-sheet-body")); }));
+        }
+        EXPECT_TRUE(page.saved.empty());
+    }
+    twPrintPdfHook = keptPrint;
+    twShareBytesHook = keptShare;
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].bytes, QByteArray("%PDF"));
+    EXPECT_EQ(printed[0].name, "মূল প্লট রিপোর্ট");
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].bytes, QByteArray("%PDF"));
+    EXPECT_EQ(shared[0].name, "main_plot_report.pdf");
+    EXPECT_EQ(shared[0].mime, "application/pdf");
+}
+
+// By default the report is printed on A4 portrait through the print channel, and the page tells
+// nothing of its own afterwards, even when the print went to a PDF file: the print dialog was the
+// feedback.
+TEST(TwReportStep, TheDefaultPrintSendsA4PortraitAndTellsNothingOfAPrintedFile) {
+    std::vector<std::string> notices;
+    storage::setSaveFeedback(
+        [&notices](const storage::SavedFile& file) { notices.push_back(file.path); });
+    {
+        ReportPage page;
+        page.native.reply("quillmark/print", "printPdf",
+                          quillmark::testing::EncodableValue(embedding::EncodableMap{
+                              {"path", "/d/Quillmark.pdf"}, {"name", "Quillmark.pdf"}}));
+        tap(page.find(QStringLiteral("tw-report-main")));
+        ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-report-sheet-body")); }));
+        tap(page.find(QStringLiteral("tw-report-action-print")));
+        ASSERT_TRUE(pumpUntil([&] { return page.native.count("printPdf") == 1; }));
+        EXPECT_EQ(page.native.calls.back().arguments,
+                  quillmark::testing::EncodableValue(embedding::EncodableMap{
+                      {"bytes", std::vector<std::uint8_t>{'%', 'P', 'D', 'F'}},
+                      {"jobName", std::string("মূল প্লট রিপোর্ট")},
+                      {"paper", std::string("A4")},
+                      {"landscape", false}}));
+        EXPECT_TRUE(pumpUntil([&] { return !page.state->busyLabel().has_value(); }));
+        pumpTurns();
+        EXPECT_TRUE(page.toasts.empty());
+    }
+    storage::setSaveFeedback(nullptr);
+    EXPECT_TRUE(notices.empty()) << notices.front();
 }
 
 }  // namespace
