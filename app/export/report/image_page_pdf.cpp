@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "export/drawing/pdf_text_string.h"
+
 namespace quillmark::report {
 
 namespace {
@@ -86,18 +88,8 @@ QByteArray assemble(const std::vector<ImagePage>& pages, const std::optional<QBy
 
 }  // namespace
 
-QByteArray imagePagePdfSafeTitle(const QString& title) {
-    QByteArray safe;
-    safe.reserve(title.size());
-    for (const QChar unit : title) {
-        const char16_t code = unit.unicode();
-        if (code < 0x20 || code > 0x7E || code == u'(' || code == u')' || code == u'\\') {
-            safe.append('_');
-        } else {
-            safe.append(static_cast<char>(code));
-        }
-    }
-    return safe;
+QByteArray imagePagePdfTitle(const QString& title) {
+    return QByteArray::fromStdString(pdfTextString(title.toStdString()));
 }
 
 QByteArray buildImagePagePdf(const std::vector<ImagePage>& pages) {
@@ -109,8 +101,8 @@ QByteArray buildImagePagePdf(const std::vector<ImagePage>& pages, const ImagePag
 }
 
 QByteArray buildImagePagePdfWithInfo(const std::vector<ImagePage>& pages, const QString& title) {
-    return assemble(pages, "<< /Title (" + imagePagePdfSafeTitle(title) +
-                               ") /Producer (Quillmark Tetrawise) >>");
+    return assemble(
+        pages, "<< /Title " + imagePagePdfTitle(title) + " /Producer (Quillmark Tetrawise) >>");
 }
 
 }  // namespace quillmark::report

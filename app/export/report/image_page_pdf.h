@@ -34,12 +34,12 @@ struct ImagePageFrame {
 // The PDF of the pages, each placed by `frame`, without a document information dictionary.
 QByteArray buildImagePagePdf(const std::vector<ImagePage>& pages, const ImagePageFrame& frame);
 
-// The PDF of the pages with an information dictionary carrying `title` (made safe: every UTF-16
-// unit outside printable ASCII, and every parenthesis or backslash, becomes "_", so the literal
-// never needs escaping) and the producer "Quillmark Tetrawise".
+// The PDF of the pages with an information dictionary carrying `title` and the producer
+// "Quillmark Tetrawise".
 QByteArray buildImagePagePdfWithInfo(const std::vector<ImagePage>& pages, const QString& title);
 
-// The title as the information dictionary writes it between its parentheses (see above).
-QByteArray imagePagePdfSafeTitle(const QString& title);
+// The title as the information dictionary writes it, so that a reader shows it as typed: a PDF
+// text string (printable ASCII as a literal, anything else as UTF-16 with its byte-order mark).
+QByteArray imagePagePdfTitle(const QString& title);
 
 }  // namespace quillmark::report

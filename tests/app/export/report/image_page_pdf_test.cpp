@@ -17,7 +17,7 @@
 using quillmark::report::buildImagePagePdf;
 using quillmark::report::buildImagePagePdfWithInfo;
 using quillmark::report::ImagePage;
-using quillmark::report::imagePagePdfSafeTitle;
+using quillmark::report::imagePagePdfTitle;
 
 namespace {
 
@@ -166,33 +166,29 @@ TEST(ImagePagePdf, NoPagesStillMakesAWellFormedFile) {
 
 struct TitleCase {
     QString title;
-    QByteArray safe;
+    QByteArray written;
 };
 
-class ImagePagePdfTitle : public ::testing::TestWithParam<TitleCase> {};
+class ImagePagePdfTitleForm : public ::testing::TestWithParam<TitleCase> {};
 
-// The title goes between the literal's parentheses as it is only when it is printable ASCII
-// without parentheses or backslashes; every other UTF-16 unit becomes one underscore, so the
-// literal never needs escaping.
-TEST_P(ImagePagePdfTitle, EveryUnitOutsidePrintableAsciiAndEveryParenOrBackslashIsAnUnderscore) {
+// Printable ASCII stays a literal string; anything else is UTF-16 big-endian with its mark.
+TEST_P(ImagePagePdfTitleForm, PrintableAsciiIsLiteralAndAnythingElseIsUtf16) {
     const TitleCase c = GetParam();
-    EXPECT_EQ(imagePagePdfSafeTitle(c.title), c.safe);
+    EXPECT_EQ(imagePagePdfTitle(c.title), c.written);
     const QByteArray pdf = buildImagePagePdfWithInfo({{awkwardBytes('t'), 1, 1}}, c.title);
-    EXPECT_EQ(objectBody(pdf, 6), "<< /Title (" + c.safe + ") /Producer (Quillmark Tetrawise) >>");
+    EXPECT_EQ(objectBody(pdf, 6), "<< /Title " + c.written + " /Producer (Quillmark Tetrawise) >>");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Titles, ImagePagePdfTitle,
-    ::testing::Values(
-        TitleCase{"Tetrawise main plot report", "Tetrawise main plot report"},
-        TitleCase{"Tetrawise division report", "Tetrawise division report"},
-        // জমি (ভাগ) রিপোর্ট: three, three and seven code units, vowel signs and virama included;
-        // the spaces stay.
-        TitleCase{QString::fromUtf8("জমি (ভাগ) রিপোর্ট"), "___ _____ _______"},
-        TitleCase{"a\\b(c)~ ", "a_b_c_~ "},
-        // A tab is below the printable range; a character beyond the basic plane is two units.
-        TitleCase{QString::fromUtf8("tab\there\xF0\x9F\x93\x90"), "tab_here__"},
-        TitleCase{"", ""}));
+    Titles, ImagePagePdfTitleForm,
+    ::testing::Values(TitleCase{"Tetrawise main plot report", "(Tetrawise main plot report)"},
+                      // জমি (ভাগ): vowel sign and parentheses kept as code units.
+                      TitleCase{QString::fromUtf8("জমি (ভাগ)"),
+                                "<FEFF099C09AE09BF0020002809AD09BE09970029>"},
+                      TitleCase{"a\\b(c)~ ", "(a\\\\b\\(c\\)~ )"},
+                      TitleCase{QString::fromUtf8("tab\there\xF0\x9F\x93\x90"),
+                                "<FEFF00740061006200090068006500720065D83DDCD0>"},
+                      TitleCase{"", "()"}));
 
 bool haveTools(std::initializer_list<const char*> tools) {
     for (const char* tool : tools) {
@@ -243,8 +239,10 @@ TEST(ImagePagePdfOutside, RealJpegPagesPassQpdfAndPdfimagesSeesTheirSizes) {
         EXPECT_TRUE(meta.contains(QRegularExpression(R"(Pages:\s+2\n)")));
         EXPECT_TRUE(meta.contains(QRegularExpression(R"(Page size:\s+595.28 x 841.89 pts \(A4\))")))
             << meta.toStdString();
-        // The parentheses and the three Bengali code units are underscores.
-        EXPECT_EQ(meta.contains(QRegularExpression(R"(Title:\s+Plot _____ 7\n)")), info)
+        // pdfinfo shows the title as typed.
+        EXPECT_EQ(
+            meta.contains(QRegularExpression(QString::fromUtf8(R"(Title:\s+Plot \(জমি\) 7\n)"))),
+            info)
             << meta.toStdString();
         EXPECT_EQ(meta.contains(QRegularExpression(R"(Producer:\s+Quillmark Tetrawise\n)")), info);
     }
