@@ -318,6 +318,32 @@ TEST(MuslimShares, ReadingOfCountTexts) {
     EXPECT_EQ(readHeirCount(HeirCountValue(std::int64_t{7})), 7);
 }
 
+// A count no family can hold (beyond a million million persons of one kind) is taken as
+// unreadable: the pair rule doubles counts and the estate sums them, which would run past 64 bits.
+TEST(MuslimShares, CountsBeyondAnyFamilyAreUnreadable) {
+    const struct {
+        HeirCountValue value;
+        std::int64_t count;
+    } cases[] = {
+        {HeirCountValue(std::int64_t{1'000'000'000'000}), 1'000'000'000'000},
+        {HeirCountValue(std::int64_t{1'000'000'000'001}), 0},
+        {HeirCountValue(std::numeric_limits<std::int64_t>::max()), 0},
+        {HeirCountValue(1e12), 1'000'000'000'000},
+        {HeirCountValue(9.3e18), 0},
+        {HeirCountValue(std::string("9223372036854775807")), 0},
+        {HeirCountValue(std::string("1e12")), 1'000'000'000'000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readHeirCount(c.value), c.count);
+
+    // A son counted beyond reading leaves the daughter as the only child.
+    HeirCounts counts;
+    counts.set("son", HeirCountValue(std::numeric_limits<std::int64_t>::max()));
+    counts.set("daughter", HeirCountValue(std::int64_t{1}));
+    const InheritanceResult r = computeMuslimShares(counts, {});
+    ASSERT_FALSE(r.error);
+    EXPECT_EQ(sharesOf(r), (ShareList{{"daughter", "1"}}));
+    expectConsistentTotals(r);
+}
 // Section 4: a pre-deceased child's living children take the parent's share 2:1.
 TEST(MuslimShares, PreDeceasedSonBranch) {
     const InheritanceResult r = computeMuslimShares(countsOf({{"son", 1}}), {{"", "son", 1, 1, 0}});
