@@ -47,8 +47,9 @@ QLabel* styleText(const QString& t, double size, int weight, QColor colour) {
     return l;
 }
 
+// Percentages are written with Latin digits, unlike the sheet's other numbers.
 QString percent(double value) {
-    return bengaliNumber(std::lround(value * 100)) + QStringLiteral("%");
+    return QString::number(std::lround(value * 100)) + QStringLiteral("%");
 }
 
 // A tile of the quick switches and choice strips: accent border and fill when on; a tap reports.

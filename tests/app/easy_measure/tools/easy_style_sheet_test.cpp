@@ -83,8 +83,8 @@ TEST_F(EasyStyleSheetTest, StartsFromTheSettings) {
     EXPECT_FALSE(selected("easy-style-corner-pin"));
     EXPECT_EQ(find("easy-style-corner-pin")->accessibleName(), QStringLiteral("পিন: জুমে"));
     EXPECT_EQ(find("easy-style-gap"), nullptr);
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), QStringLiteral("২৩০%"));
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-ring-opacity-value")->text(), QStringLiteral("৩৮%"));
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), QStringLiteral("230%"));
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-ring-opacity-value")->text(), QStringLiteral("38%"));
     EXPECT_EQ(find("easy-style-info")->toolTip(),
               QStringLiteral("লাইনের পুরুত্ব সবকিছুতে প্রযোজ্য। লাইনের ধরন শুধু এরপর আঁকা নতুন "
                              "লাইনে। লেখার স্ট্রোক লেখার মাপ অনুযায়ী চিকন কিনারা।"));
@@ -233,17 +233,17 @@ TEST_F(EasyStyleSheetTest, NoneKeepsTheStrokeColourForTheNextPickAndOtherAsksFor
     EXPECT_EQ(saved, 3);
 }
 
-TEST_F(EasyStyleSheetTest, SlidersStoreStepsAndShowTheirPercentInBengaliDigits) {
+TEST_F(EasyStyleSheetTest, SlidersStoreStepsAndShowTheirPercentWithLatinDigits) {
     open();
     dynamic_cast<PanelStepSlider*>(find("easy-style-line-weight"))->dragTo(1.23);
     EXPECT_DOUBLE_EQ(settings().lineThicknessScale, 1.25);
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), QStringLiteral("১২৫%"));
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), QStringLiteral("125%"));
     dynamic_cast<PanelStepSlider*>(find("easy-style-label-height"))->dragTo(12.3);
     EXPECT_DOUBLE_EQ(settings().labelHeightFt, 12.5);
     EXPECT_TRUE(settings().labelHeightUser);
     tap("easy-style-zoom-screen");
     ASSERT_NE(find("easy-style-visual-scale"), nullptr);
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-visual-scale-value")->text(), QStringLiteral("১১০%"));
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-visual-scale-value")->text(), QStringLiteral("110%"));
 }
 
 TEST_F(EasyStyleSheetTest, ResetRestoresTheStyleAndLaysTheServiceDefaultsOverIt) {
