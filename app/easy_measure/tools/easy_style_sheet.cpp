@@ -610,7 +610,12 @@ void EasyStyleSheet::rebuild() {
             const std::string hex = hexColorText(*colour).toStdString();
             self->applyStyleSetting([member, hex](MeasureViewSettings& st) { st.*member = hex; });
         };
-        tileRow->addWidget(new ColorSwatchButton(std::move(o)), 0, Qt::AlignHCenter);
+        const int swatchHeight = o.swatchHeight;
+        auto* swatch = new ColorSwatchButton(std::move(o));
+        // The tile is too low for the swatch's usual 40-pixel touch height under the name: the
+        // button takes what the tile leaves, down to the swatch itself, so none of it is cut off.
+        swatch->setMinimumHeight(swatchHeight);
+        tileRow->addWidget(swatch, 1, Qt::AlignHCenter);
         colourLayout->addWidget(tile, 1);
     }
     column->addWidget(row(QStringLiteral("রং"), colourRow));

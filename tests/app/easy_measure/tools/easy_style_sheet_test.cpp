@@ -341,5 +341,41 @@ TEST_F(EasyStyleSheetScreenTest, TheRailButtonOpensTheSheetAndMarksTheStyleConfi
     EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
 }
 
+// Each colour tile of the sheet shows its whole swatch under the name: nothing of the swatch is
+// cut off at the tile's edge, and its colour is painted down to the swatch's bottom row.
+TEST_F(EasyStyleSheetScreenTest, EachColourTileShowsItsWholeSwatch) {
+    EasyWorkspace& s = openScreen();
+    s.model().settings().lineColor = "#dc2626";
+    s.model().settings().textColor = "#111827";
+    s.model().settings().dimensionColor = "#2563eb";
+    drawSquare();
+    pumpTurns();
+    auto* button = key("easy-tool-style");
+    ASSERT_NE(button, nullptr);
+    s.toolSide()->railScroll()->ensureWidgetVisible(button);
+    pumpTurns();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+    QWidget* page = nav->currentRoute()->page();
+    for (const char* name : {"line", "text", "dimension"}) {
+        auto* tile = framework::findByKey<QWidget>(page, QStringLiteral("easy-style-color-") +
+                                                             QString::fromUtf8(name));
+        auto* swatch = dynamic_cast<ColorSwatchButton*>(framework::findByKey<QWidget>(
+            page, QStringLiteral("easy-style-swatch-") + QString::fromUtf8(name)));
+        ASSERT_NE(tile, nullptr) << name;
+        ASSERT_NE(swatch, nullptr) << name;
+        ASSERT_TRUE(pumpUntil([&] { return swatch->isVisible() && !swatch->rect().isEmpty(); }));
+        const QRect drawn = swatch->swatchRect();
+        EXPECT_EQ(drawn.size(), QSize(22, 20)) << name;
+        const QRect inTile(swatch->mapTo(tile, drawn.topLeft()), drawn.size());
+        EXPECT_TRUE(tile->rect().contains(inTile)) << name;
+        // What the tile paints: the swatch colour in the middle of the swatch's last rows.
+        const QImage shown = tile->grab().toImage();
+        const QPoint low(inTile.center().x(), inTile.bottom() - 3);
+        ASSERT_TRUE(shown.rect().contains(low)) << name;
+        EXPECT_EQ(shown.pixelColor(low).name(), swatch->swatchColor().name()) << name;
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::easy
