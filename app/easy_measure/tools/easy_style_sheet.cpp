@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_style_sheet.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include "shell/kits/elided_lines_label.h"
 #include "shell/kits/fit_scroll_area.h"
 #include "shell/kits/kit_style.h"
+#include "shell/tabs/accessible_nodes.h"
 #include "storage/primer_store/easy_restore.h"
 
 namespace quillmark::easy {
@@ -53,13 +55,26 @@ QString percent(double value) {
 }
 
 // A tile of the quick switches and choice strips: accent border and fill when on; a tap reports.
-class StyleTile : public QWidget {
+// A checkable button, so that assistive technology meets it as a button with its on state.
+class StyleTile : public QAbstractButton {
   public:
     StyleTile(bool on, std::function<void()> tap, int height) : on_(on), tap_(std::move(tap)) {
+        // A button node named by the tile's label, its check standing for the on state.
+        markAccessibleItem(this);
         setMinimumHeight(height);
         setCursor(Qt::PointingHandCursor);
         setProperty("selected", on);
         setAccessibleDescription(on ? QStringLiteral("on") : QStringLiteral("off"));
+        setCheckable(true);
+        setChecked(on);
+        // Space, Enter and the accessible press end here; the sheet rebuilds from the settings.
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            setChecked(on_);
+            if (tap_) {
+                auto tap = tap_;
+                tap();
+            }
+        });
     }
 
   protected:

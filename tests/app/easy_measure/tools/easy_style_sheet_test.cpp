@@ -4,6 +4,7 @@
 // info button, and the sheet opened from the tool rail.
 #include "easy_measure/tools/easy_style_sheet.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QToolTip>
 
@@ -108,6 +109,41 @@ TEST_F(EasyStyleSheetTest, QuickSwitchesFlipAndEveryChangeCountsAsAStyleChange) 
     EXPECT_EQ(saved, 4);
     EXPECT_EQ(notified, 4);
     EXPECT_EQ(model->history.size(), 1);
+}
+
+// Assistive technology meets every tile of the sheet as a button named by its label, whose
+// checked state is the tile's on or selected state, and which it can press.
+TEST_F(EasyStyleSheetTest, EveryTileReportsItselfAsAButtonWithItsLabelAndState) {
+    model->settings().showMagnifier = false;
+    open();
+    struct Case {
+        const char* key;
+        QString label;
+        bool on;
+    };
+    const std::vector<Case> cases{{"easy-style-magnifier", QStringLiteral("জুম বল"), false},
+                                  {"easy-style-smart-labels", QStringLiteral("স্মার্ট সাইজ"), true},
+                                  {"easy-style-corner-pin", QStringLiteral("পিন: জুমে"), false},
+                                  {"easy-style-line-normal", QStringLiteral("সলিড"), true},
+                                  {"easy-style-line-dashed", QStringLiteral("ড্যাশ"), false},
+                                  {"easy-style-dim-stroke-none", QStringLiteral("নেই"), true}};
+    for (const Case& c : cases) {
+        QWidget* tile = find(QString::fromUtf8(c.key));
+        ASSERT_NE(tile, nullptr) << c.key;
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(tile);
+        ASSERT_NE(node, nullptr) << c.key;
+        EXPECT_EQ(node->role(), QAccessible::Button) << c.key;
+        EXPECT_EQ(node->text(QAccessible::Name), c.label) << c.key;
+        EXPECT_TRUE(node->state().checkable) << c.key;
+        EXPECT_EQ(static_cast<bool>(node->state().checked), c.on) << c.key;
+    }
+    // Pressing through the accessible action does what a tap does.
+    QAccessibleInterface* magnifier =
+        QAccessible::queryAccessibleInterface(find("easy-style-magnifier"));
+    ASSERT_NE(magnifier->actionInterface(), nullptr);
+    magnifier->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(pumpUntil([&] { return settings().showMagnifier; }));
+    EXPECT_EQ(saved, 1);
 }
 
 TEST_F(EasyStyleSheetTest, ADashedLineShowsTheGapRowAndSolidHidesItKeepingTheGap) {
