@@ -67,6 +67,9 @@ class StyleTile : public QAbstractButton {
         setAccessibleDescription(on ? QStringLiteral("on") : QStringLiteral("off"));
         setCheckable(true);
         setChecked(on);
+        // A plain widget's sizing, not a push button's: tiles of a row share it equally and a
+        // wrapped label sets the height.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         // Space, Enter and the accessible press end here; the sheet rebuilds from the settings.
         connect(this, &QAbstractButton::clicked, this, [this] {
             setChecked(on_);
@@ -334,6 +337,8 @@ QWidget* EasyStyleSheet::row(const QString& caption, QWidget* control, const QSt
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto* label = styleText(caption, 12, 700, kMuted);
+    // A name too long for the column ("Dim. স্ট্রোক") takes a second line rather than being cut.
+    label->setWordWrap(true);
     label->setFixedWidth(58);
     layout->addWidget(label);
     layout->addWidget(control, 1);

@@ -5,6 +5,7 @@
 #include "easy_measure/tools/easy_style_sheet.h"
 
 #include <QAccessible>
+#include <algorithm>
 #include <QLabel>
 #include <QToolTip>
 
@@ -144,6 +145,54 @@ TEST_F(EasyStyleSheetTest, EveryTileReportsItselfAsAButtonWithItsLabelAndState) 
     magnifier->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(pumpUntil([&] { return settings().showMagnifier; }));
     EXPECT_EQ(saved, 1);
+}
+
+// Every row name of the sheet is shown whole in its 58-pixel column: a name too long for one
+// line ("Dim. স্ট্রোক") takes two lines within the row instead of losing its last letters.
+TEST_F(EasyStyleSheetTest, EveryRowNameIsShownWholeInItsColumn) {
+    model->settings().newLineStyle = "dashed";
+    open();
+    const QStringList names{QStringLiteral("লেখা"),  QStringLiteral("লাইন"), QStringLiteral("জুমে"),
+                            QStringLiteral("ধরন"),   QStringLiteral("ফাঁক"), QStringLiteral("পয়েন্ট"),
+                            QStringLiteral("সাইজ"), QStringLiteral("স্বচ্ছতা"), QStringLiteral("রং"),
+                            QStringLiteral("Dim. স্ট্রোক")};
+    for (const QString& name : names) {
+        QLabel* label = nullptr;
+        for (QLabel* l : sheet->findChildren<QLabel*>()) {
+            if (l->text() == name && l->isVisible() && l->width() == 58) label = l;
+        }
+        ASSERT_NE(label, nullptr) << name.toStdString();
+        const QFontMetrics metrics(label->font());
+        const QRect needed =
+            label->wordWrap()
+                ? metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, name)
+                : metrics.boundingRect(name);
+        EXPECT_LE(needed.width(), label->width()) << name.toStdString();
+        EXPECT_LE(needed.height(), label->height()) << name.toStdString();
+    }
+}
+
+// The four quick switches share their row in equal widths, however long their labels, and so do
+// the tiles of a choice strip.
+TEST_F(EasyStyleSheetTest, QuickSwitchesAndChoiceTilesShareTheirRowEqually) {
+    open();
+    const std::vector<std::vector<const char*>> rows{
+        {"easy-style-magnifier", "easy-style-smart-labels", "easy-style-live-sides",
+         "easy-style-corner-pin"},
+        {"easy-style-line-normal", "easy-style-line-dashed", "easy-style-line-dotted"},
+        {"easy-style-dim-stroke-none", "easy-style-dim-stroke-#ffffff",
+         "easy-style-dim-stroke-#111827", "easy-style-dim-stroke-other"}};
+    for (const auto& keys : rows) {
+        std::vector<int> widths;
+        for (const char* k : keys) {
+            QWidget* tile = find(QString::fromUtf8(k));
+            ASSERT_NE(tile, nullptr) << k;
+            widths.push_back(tile->width());
+        }
+        const auto [low, high] = std::minmax_element(widths.begin(), widths.end());
+        EXPECT_LE(*high - *low, 1) << keys.front();
+        EXPECT_GT(*low, 40) << keys.front();
+    }
 }
 
 TEST_F(EasyStyleSheetTest, ADashedLineShowsTheGapRowAndSolidHidesItKeepingTheGap) {
