@@ -363,7 +363,9 @@ void EasyCanvasGestures::classifyManualCut(CanvasPress& press, double unit) {
     fineCut.stepDrag.reset();
     fineCut.lastImage = press.downImage;
     if (!cut || cut->cutLine.size() < 2) {
+        // The magnifier helps to aim at the plot to be cut as well.
         press.kind = "manualPick";
+        model_.dragFocus = press.downScreen;
         return;
     }
     const EasyPoint start = cut->cutLine.front();

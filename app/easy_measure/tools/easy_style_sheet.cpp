@@ -1,5 +1,6 @@
 #include "easy_measure/tools/easy_style_sheet.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include "shell/kits/elided_lines_label.h"
 #include "shell/kits/fit_scroll_area.h"
 #include "shell/kits/kit_style.h"
+#include "shell/tabs/accessible_nodes.h"
 #include "storage/primer_store/easy_restore.h"
 
 namespace quillmark::easy {
@@ -47,18 +49,35 @@ QLabel* styleText(const QString& t, double size, int weight, QColor colour) {
     return l;
 }
 
+// Percentages are written with Latin digits, unlike the sheet's other numbers.
 QString percent(double value) {
-    return bengaliNumber(std::lround(value * 100)) + QStringLiteral("%");
+    return QString::number(std::lround(value * 100)) + QStringLiteral("%");
 }
 
 // A tile of the quick switches and choice strips: accent border and fill when on; a tap reports.
-class StyleTile : public QWidget {
+// A checkable button, so that assistive technology meets it as a button with its on state.
+class StyleTile : public QAbstractButton {
   public:
     StyleTile(bool on, std::function<void()> tap, int height) : on_(on), tap_(std::move(tap)) {
+        // A button node named by the tile's label, its check standing for the on state.
+        markAccessibleItem(this);
         setMinimumHeight(height);
         setCursor(Qt::PointingHandCursor);
         setProperty("selected", on);
         setAccessibleDescription(on ? QStringLiteral("on") : QStringLiteral("off"));
+        setCheckable(true);
+        setChecked(on);
+        // A plain widget's sizing, not a push button's: tiles of a row share it equally and a
+        // wrapped label sets the height.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        // Space, Enter and the accessible press end here; the sheet rebuilds from the settings.
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            setChecked(on_);
+            if (tap_) {
+                auto tap = tap_;
+                tap();
+            }
+        });
     }
 
   protected:
@@ -318,6 +337,8 @@ QWidget* EasyStyleSheet::row(const QString& caption, QWidget* control, const QSt
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto* label = styleText(caption, 12, 700, kMuted);
+    // A name too long for the column ("Dim. স্ট্রোক") takes a second line rather than being cut.
+    label->setWordWrap(true);
     label->setFixedWidth(58);
     layout->addWidget(label);
     layout->addWidget(control, 1);
@@ -609,7 +630,12 @@ void EasyStyleSheet::rebuild() {
             const std::string hex = hexColorText(*colour).toStdString();
             self->applyStyleSetting([member, hex](MeasureViewSettings& st) { st.*member = hex; });
         };
-        tileRow->addWidget(new ColorSwatchButton(std::move(o)), 0, Qt::AlignHCenter);
+        const int swatchHeight = o.swatchHeight;
+        auto* swatch = new ColorSwatchButton(std::move(o));
+        // The tile is too low for the swatch's usual 40-pixel touch height under the name: the
+        // button takes what the tile leaves, down to the swatch itself, so none of it is cut off.
+        swatch->setMinimumHeight(swatchHeight);
+        tileRow->addWidget(swatch, 1, Qt::AlignHCenter);
         colourLayout->addWidget(tile, 1);
     }
     column->addWidget(row(QStringLiteral("রং"), colourRow));

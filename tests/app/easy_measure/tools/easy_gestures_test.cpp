@@ -133,6 +133,37 @@ TEST_F(GesturesTest, ASecondFingerDropsADragWithoutCommittingIt) {
     EXPECT_FALSE(model.dragFocus.has_value());
 }
 
+// The magnifier follows every press of the manual split but a pan: the pick of the plot to cut
+// as well as the handles of a laid cut line.
+TEST_F(GesturesTest, EveryManualSplitPressButAPanPutsTheMagnifierOnTheFinger) {
+    model.drawing().plots.push_back(squarePlot(100, 100, 200));
+    model.setToolMode(toolmode::kManualPartition);
+    struct Case {
+        bool cutLaid;
+        QPointF press;
+        const char* kind;
+        bool focus;
+    };
+    const std::vector<Case> cases{{false, {150, 150}, "manualPick", true},
+                                  {true, {100, 200}, "manualStart", true},
+                                  {true, {300, 200}, "manualEnd", true},
+                                  {true, {200, 200}, "manualMid", true},
+                                  {true, {700, 550}, "pan", false}};
+    for (const Case& c : cases) {
+        model.manualPartition.reset();
+        model.setToolMode(toolmode::kManualPartition);
+        if (c.cutLaid) model.manualPartition = ManualPartitionState{0, {{100, 200}, {300, 200}}};
+        gestures->startPress(at(c.press.x(), c.press.y()));
+        ASSERT_TRUE(gestures->press().has_value());
+        EXPECT_EQ(gestures->press()->kind, c.kind);
+        const std::optional<ViewPoint> focus =
+            c.focus ? std::optional<ViewPoint>(ViewPoint{c.press.x(), c.press.y()}) : std::nullopt;
+        EXPECT_TRUE(model.dragFocus == focus) << c.kind;
+        gestures->completePress(at(c.press.x(), c.press.y()), true);
+        EXPECT_FALSE(model.dragFocus.has_value()) << c.kind;
+    }
+}
+
 TEST_F(GesturesTest, ACancelledDrawingTapAddsNoPoint) {
     model.setToolMode(toolmode::kDraw);
     gestures->startPress(at(100, 100));

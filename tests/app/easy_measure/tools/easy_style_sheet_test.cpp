@@ -4,6 +4,8 @@
 // info button, and the sheet opened from the tool rail.
 #include "easy_measure/tools/easy_style_sheet.h"
 
+#include <QAccessible>
+#include <algorithm>
 #include <QLabel>
 #include <QToolTip>
 
@@ -83,8 +85,8 @@ TEST_F(EasyStyleSheetTest, StartsFromTheSettings) {
     EXPECT_FALSE(selected("easy-style-corner-pin"));
     EXPECT_EQ(find("easy-style-corner-pin")->accessibleName(), QStringLiteral("পিন: জুমে"));
     EXPECT_EQ(find("easy-style-gap"), nullptr);
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), QStringLiteral("২৩০%"));
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-ring-opacity-value")->text(), QStringLiteral("৩৮%"));
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), QStringLiteral("230%"));
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-ring-opacity-value")->text(), QStringLiteral("38%"));
     EXPECT_EQ(find("easy-style-info")->toolTip(),
               QStringLiteral("লাইনের পুরুত্ব সবকিছুতে প্রযোজ্য। লাইনের ধরন শুধু এরপর আঁকা নতুন "
                              "লাইনে। লেখার স্ট্রোক লেখার মাপ অনুযায়ী চিকন কিনারা।"));
@@ -108,6 +110,89 @@ TEST_F(EasyStyleSheetTest, QuickSwitchesFlipAndEveryChangeCountsAsAStyleChange) 
     EXPECT_EQ(saved, 4);
     EXPECT_EQ(notified, 4);
     EXPECT_EQ(model->history.size(), 1);
+}
+
+// Assistive technology meets every tile of the sheet as a button named by its label, whose
+// checked state is the tile's on or selected state, and which it can press.
+TEST_F(EasyStyleSheetTest, EveryTileReportsItselfAsAButtonWithItsLabelAndState) {
+    model->settings().showMagnifier = false;
+    open();
+    struct Case {
+        const char* key;
+        QString label;
+        bool on;
+    };
+    const std::vector<Case> cases{{"easy-style-magnifier", QStringLiteral("জুম বল"), false},
+                                  {"easy-style-smart-labels", QStringLiteral("স্মার্ট সাইজ"), true},
+                                  {"easy-style-corner-pin", QStringLiteral("পিন: জুমে"), false},
+                                  {"easy-style-line-normal", QStringLiteral("সলিড"), true},
+                                  {"easy-style-line-dashed", QStringLiteral("ড্যাশ"), false},
+                                  {"easy-style-dim-stroke-none", QStringLiteral("নেই"), true}};
+    for (const Case& c : cases) {
+        QWidget* tile = find(QString::fromUtf8(c.key));
+        ASSERT_NE(tile, nullptr) << c.key;
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(tile);
+        ASSERT_NE(node, nullptr) << c.key;
+        EXPECT_EQ(node->role(), QAccessible::Button) << c.key;
+        EXPECT_EQ(node->text(QAccessible::Name), c.label) << c.key;
+        EXPECT_TRUE(node->state().checkable) << c.key;
+        EXPECT_EQ(static_cast<bool>(node->state().checked), c.on) << c.key;
+    }
+    // Pressing through the accessible action does what a tap does.
+    QAccessibleInterface* magnifier =
+        QAccessible::queryAccessibleInterface(find("easy-style-magnifier"));
+    ASSERT_NE(magnifier->actionInterface(), nullptr);
+    magnifier->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(pumpUntil([&] { return settings().showMagnifier; }));
+    EXPECT_EQ(saved, 1);
+}
+
+// Every row name of the sheet is shown whole in its 58-pixel column: a name too long for one
+// line ("Dim. স্ট্রোক") takes two lines within the row instead of losing its last letters.
+TEST_F(EasyStyleSheetTest, EveryRowNameIsShownWholeInItsColumn) {
+    model->settings().newLineStyle = "dashed";
+    open();
+    const QStringList names{QStringLiteral("লেখা"),  QStringLiteral("লাইন"), QStringLiteral("জুমে"),
+                            QStringLiteral("ধরন"),   QStringLiteral("ফাঁক"), QStringLiteral("পয়েন্ট"),
+                            QStringLiteral("সাইজ"), QStringLiteral("স্বচ্ছতা"), QStringLiteral("রং"),
+                            QStringLiteral("Dim. স্ট্রোক")};
+    for (const QString& name : names) {
+        QLabel* label = nullptr;
+        for (QLabel* l : sheet->findChildren<QLabel*>()) {
+            if (l->text() == name && l->isVisible() && l->width() == 58) label = l;
+        }
+        ASSERT_NE(label, nullptr) << name.toStdString();
+        const QFontMetrics metrics(label->font());
+        const QRect needed =
+            label->wordWrap()
+                ? metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, name)
+                : metrics.boundingRect(name);
+        EXPECT_LE(needed.width(), label->width()) << name.toStdString();
+        EXPECT_LE(needed.height(), label->height()) << name.toStdString();
+    }
+}
+
+// The four quick switches share their row in equal widths, however long their labels, and so do
+// the tiles of a choice strip.
+TEST_F(EasyStyleSheetTest, QuickSwitchesAndChoiceTilesShareTheirRowEqually) {
+    open();
+    const std::vector<std::vector<const char*>> rows{
+        {"easy-style-magnifier", "easy-style-smart-labels", "easy-style-live-sides",
+         "easy-style-corner-pin"},
+        {"easy-style-line-normal", "easy-style-line-dashed", "easy-style-line-dotted"},
+        {"easy-style-dim-stroke-none", "easy-style-dim-stroke-#ffffff",
+         "easy-style-dim-stroke-#111827", "easy-style-dim-stroke-other"}};
+    for (const auto& keys : rows) {
+        std::vector<int> widths;
+        for (const char* k : keys) {
+            QWidget* tile = find(QString::fromUtf8(k));
+            ASSERT_NE(tile, nullptr) << k;
+            widths.push_back(tile->width());
+        }
+        const auto [low, high] = std::minmax_element(widths.begin(), widths.end());
+        EXPECT_LE(*high - *low, 1) << keys.front();
+        EXPECT_GT(*low, 40) << keys.front();
+    }
 }
 
 TEST_F(EasyStyleSheetTest, ADashedLineShowsTheGapRowAndSolidHidesItKeepingTheGap) {
@@ -233,17 +318,17 @@ TEST_F(EasyStyleSheetTest, NoneKeepsTheStrokeColourForTheNextPickAndOtherAsksFor
     EXPECT_EQ(saved, 3);
 }
 
-TEST_F(EasyStyleSheetTest, SlidersStoreStepsAndShowTheirPercentInBengaliDigits) {
+TEST_F(EasyStyleSheetTest, SlidersStoreStepsAndShowTheirPercentWithLatinDigits) {
     open();
     dynamic_cast<PanelStepSlider*>(find("easy-style-line-weight"))->dragTo(1.23);
     EXPECT_DOUBLE_EQ(settings().lineThicknessScale, 1.25);
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), QStringLiteral("১২৫%"));
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), QStringLiteral("125%"));
     dynamic_cast<PanelStepSlider*>(find("easy-style-label-height"))->dragTo(12.3);
     EXPECT_DOUBLE_EQ(settings().labelHeightFt, 12.5);
     EXPECT_TRUE(settings().labelHeightUser);
     tap("easy-style-zoom-screen");
     ASSERT_NE(find("easy-style-visual-scale"), nullptr);
-    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-visual-scale-value")->text(), QStringLiteral("১১০%"));
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-visual-scale-value")->text(), QStringLiteral("110%"));
 }
 
 TEST_F(EasyStyleSheetTest, ResetRestoresTheStyleAndLaysTheServiceDefaultsOverIt) {
@@ -339,6 +424,42 @@ TEST_F(EasyStyleSheetScreenTest, TheRailButtonOpensTheSheetAndMarksTheStyleConfi
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
     EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+}
+
+// Each colour tile of the sheet shows its whole swatch under the name: nothing of the swatch is
+// cut off at the tile's edge, and its colour is painted down to the swatch's bottom row.
+TEST_F(EasyStyleSheetScreenTest, EachColourTileShowsItsWholeSwatch) {
+    EasyWorkspace& s = openScreen();
+    s.model().settings().lineColor = "#dc2626";
+    s.model().settings().textColor = "#111827";
+    s.model().settings().dimensionColor = "#2563eb";
+    drawSquare();
+    pumpTurns();
+    auto* button = key("easy-tool-style");
+    ASSERT_NE(button, nullptr);
+    s.toolSide()->railScroll()->ensureWidgetVisible(button);
+    pumpTurns();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+    QWidget* page = nav->currentRoute()->page();
+    for (const char* name : {"line", "text", "dimension"}) {
+        auto* tile = framework::findByKey<QWidget>(page, QStringLiteral("easy-style-color-") +
+                                                             QString::fromUtf8(name));
+        auto* swatch = dynamic_cast<ColorSwatchButton*>(framework::findByKey<QWidget>(
+            page, QStringLiteral("easy-style-swatch-") + QString::fromUtf8(name)));
+        ASSERT_NE(tile, nullptr) << name;
+        ASSERT_NE(swatch, nullptr) << name;
+        ASSERT_TRUE(pumpUntil([&] { return swatch->isVisible() && !swatch->rect().isEmpty(); }));
+        const QRect drawn = swatch->swatchRect();
+        EXPECT_EQ(drawn.size(), QSize(22, 20)) << name;
+        const QRect inTile(swatch->mapTo(tile, drawn.topLeft()), drawn.size());
+        EXPECT_TRUE(tile->rect().contains(inTile)) << name;
+        // What the tile paints: the swatch colour in the middle of the swatch's last rows.
+        const QImage shown = tile->grab().toImage();
+        const QPoint low(inTile.center().x(), inTile.bottom() - 3);
+        ASSERT_TRUE(shown.rect().contains(low)) << name;
+        EXPECT_EQ(shown.pixelColor(low).name(), swatch->swatchColor().name()) << name;
+    }
 }
 
 }  // namespace
