@@ -125,8 +125,39 @@ TEST(SheetExportOptions, SizeTexts) {
                                                                      {1, "১ KB"},
                                                                      {1'048'575, "১০২৪ KB"},
                                                                      {1'048'576, "১.০ MB"},
-                                                                     {10'800'000, "১০.৩ MB"}};
+                                                                     {10'800'000, "১০.৩ MB"},
+                                                                     // 1.25 and 2.75 exactly: a tie
+                                                                     // rounds up.
+                                                                     {1'310'720, "১.৩ MB"},
+                                                                     {2'883'584, "২.৮ MB"}};
     for (const auto& [bytes, text] : cases) EXPECT_EQ(exportSizeText(bytes), text) << bytes;
+}
+
+TEST(SheetExportOptions, PaperSizeAndResolutionTiesRoundUp) {
+    const SpliceProject project = scaledProject();
+    struct Case {
+        SheetRect region;
+        const char* customDpi;
+        std::string paper;
+    };
+    const std::vector<Case> cases = {
+        // 6075 px at 300 DPI are 20.25 inches, 3150 px 10.5.
+        {{0, 0, 6075, 3150}, nullptr, "২০.৩ × ১০.৫ ইঞ্চি · ৩০০ DPI"},
+        {{0, 0, 6225, 3000}, nullptr, "২০.৮ × ১০.০ ইঞ্চি · ৩০০ DPI"},
+        // A typed 150.5 DPI is shown as 151.
+        {kRegion, "150.5", "২০.০ × ১০.০ ইঞ্চি · ১৫১ DPI"},
+    };
+    for (const Case& c : cases) {
+        SheetExportOptions options = SheetExportOptions::initial(false, false);
+        options.format = "png";
+        options.resolutionTouched = true;
+        if (c.customDpi) {
+            options.customResolution = true;
+            options.customDpiText = c.customDpi;
+        }
+        const SheetExportPreview preview = previewSheetExport(project, c.region, options);
+        EXPECT_EQ(preview.paperText, c.paper) << preview.sizeText;
+    }
 }
 
 TEST(SheetExportOptions, ConfirmReadsTheCustomDpiAndTheModes) {
