@@ -74,6 +74,8 @@ void MapSpliceState::closeJointMatching() {
     setState([&] {
         tool_ = SplTool::move;
         jointDraft_.reset();
+        // A magnifier still held would place its point when the finger lifts.
+        loupe_.reset();
     });
 }
 
