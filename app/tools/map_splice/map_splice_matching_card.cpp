@@ -14,6 +14,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/panels/choices.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_model.h"
@@ -190,12 +191,13 @@ QWidget* buildMatchingCard(MapSpliceState& state, QWidget* parent) {
         QStringLiteral("background: #4F46E5; color: white; font-size: 11px; "
                        "border-radius: 9px; padding: 2px 7px;"));
     header->addWidget(step, 0, Qt::AlignTop);
-    auto* instruction = new QLabel(q(c.instruction));
+    // Four lines at most, 1.2 times the type apart; a longer list of sheet names ends in an
+    // ellipsis instead of being clipped mid-line.
+    auto* instruction = new kit::ElidedLinesLabel(q(c.instruction), 4);
     framework::setKey(instruction, QStringLiteral("splice-wizard-instruction"));
-    instruction->setWordWrap(true);
-    instruction->setMaximumHeight(instruction->fontMetrics().lineSpacing() * 4 + 4);
     instruction->setStyleSheet(
         QStringLiteral("font-size: 13.5px; font-weight: 600; color: #0F1B2D;"));
+    instruction->setLineSpacing(13.5 * 1.2);
     header->addWidget(instruction, 1);
     auto* countChip = new QLabel(q(c.count));
     framework::setKey(countChip, QStringLiteral("splice-wizard-count"));

@@ -714,8 +714,11 @@ void MapSpliceState::buildNextStepBar() {
 void MapSpliceState::placeOverlays() {
     if (!canvas_) return;
     if (wizardCard_) {
-        wizardCard_->setGeometry(8, 8, std::max(0, canvas_->width() - 16),
-                                 wizardCard_->sizeHint().height());
+        const int width = std::max(0, canvas_->width() - 16);
+        // As tall as its wrapped lines need at this width.
+        const int height = wizardCard_->hasHeightForWidth() ? wizardCard_->heightForWidth(width)
+                                                            : wizardCard_->sizeHint().height();
+        wizardCard_->setGeometry(8, 8, width, height);
         wizardCard_->raise();
     }
     if (zoomColumn_) {

@@ -3,6 +3,7 @@
 // restart the matching.
 #include <QComboBox>
 #include <algorithm>
+#include <cmath>
 
 #include "shell/panels/choices.h"
 #include "tests/app/tools/map_splice/map_splice_fixture.h"
@@ -170,6 +171,33 @@ TEST_F(MatchingCardTest, TheCardFollowsThePointsOfBothSteps) {
     EXPECT_EQ(s.tool(), SplTool::move);
     EXPECT_FALSE(s.jointDraft());
     EXPECT_EQ(card("splice-wizard-card"), nullptr);
+}
+
+TEST_F(MatchingCardTest, ALongInstructionIsCutAfterFourLinesWithAnEllipsis) {
+    openStarted();
+    load(1, "one.png", 1);
+    load(2, "two.png", 2);
+    std::string name;
+    for (int i = 0; i < 40; ++i) name += "উত্তর পাড়ার পুরনো মৌজা সিট ";
+    state->updateProject([&](SpliceProject& p) { p.findSheet(1)->name = name; });
+    state->startJointMatching();
+    press("align-two-points");
+    ASSERT_EQ(state->tool(), SplTool::wizard);
+    pumpTurns();
+    auto* instruction = card<QLabel>("splice-wizard-instruction");
+    ASSERT_NE(instruction, nullptr);
+    ASSERT_TRUE(instruction->isVisible());
+    // What is painted: four lines, the last ending in the ellipsis, each within the label.
+    const QStringList lines = instruction->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 4) << instruction->text().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << instruction->text().toStdString();
+    const QFontMetrics metrics(instruction->font());
+    for (const QString& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), instruction->width());
+    }
+    // Lines 1.2 times the 13.5 px type apart.
+    EXPECT_GE(instruction->height(), static_cast<int>(4 * 13.5 * 1.2));
+    EXPECT_LE(instruction->height(), static_cast<int>(std::ceil(4 * 13.5 * 1.2)) + 2);
 }
 
 TEST_F(MatchingCardTest, MorePointsAskForThreeWhenPressedAtTwo) {
