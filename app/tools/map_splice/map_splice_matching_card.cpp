@@ -256,6 +256,10 @@ QWidget* buildMatchingCard(MapSpliceState& state, QWidget* parent) {
             holder->addWidget(caption);
             auto* box = new QComboBox();
             framework::setKey(box, u(key));
+            // Half the row each, whatever the length of the sheet names in them.
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            box->setMinimumContentsLength(4);
+            box->setSizePolicy(QSizePolicy::Ignored, box->sizePolicy().verticalPolicy());
             for (const MatchingCardEntry& e : entries) {
                 box->addItem(q(e.label), QVariant::fromValue<qlonglong>(e.value));
                 if (e.value == selected) box->setCurrentIndex(box->count() - 1);

@@ -198,6 +198,14 @@ TEST_F(MatchingCardTest, ALongInstructionIsCutAfterFourLinesWithAnEllipsis) {
     // Lines 1.2 times the 13.5 px type apart.
     EXPECT_GE(instruction->height(), static_cast<int>(4 * 13.5 * 1.2));
     EXPECT_LE(instruction->height(), static_cast<int>(std::ceil(4 * 13.5 * 1.2)) + 2);
+
+    // The long name does not widen its drop-down: the two share the card's width by halves.
+    auto* reference = card<QComboBox>("splice-wizard-reference");
+    auto* target = card<QComboBox>("splice-wizard-target");
+    ASSERT_NE(reference, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_NEAR(reference->width(), target->width(), 1);
+    EXPECT_LT(reference->geometry().right(), target->geometry().left());
 }
 
 TEST_F(MatchingCardTest, MorePointsAskForThreeWhenPressedAtTwo) {
