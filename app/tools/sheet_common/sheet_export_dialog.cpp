@@ -162,9 +162,7 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
                                    s.customResolution = true;
                                    s.resolutionTouched = true;
                                }));
-    // The chips wrap over two rows: the source chip alone, then the rest.
-    content.push_back(chipRow({chips.front()}));
-    content.push_back(chipRow(std::vector<QPushButton*>(chips.begin() + 1, chips.end())));
+    content.push_back(chipRow(chips));
 
     if (o.customResolution) {
         auto* row = new QWidget();

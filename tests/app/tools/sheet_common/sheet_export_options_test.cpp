@@ -231,6 +231,14 @@ TEST_F(SheetExportDialogTest, ProposesTheResolutionAndAnswersTheChoice) {
     click("sheet-export-format-png");
     auto* chip200 = control<QPushButton>("sheet-export-dpi-200");
     ASSERT_NE(chip200, nullptr);
+    // One wrapping row of chips: the first value chip goes on beside the source chip.
+    auto* source = control<QPushButton>("sheet-export-dpi-source");
+    auto* chip400 = control<QPushButton>("sheet-export-dpi-400");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(chip400, nullptr);
+    EXPECT_EQ(chip400->parentWidget(), source->parentWidget());
+    EXPECT_EQ(chip400->y(), source->y());
+    EXPECT_GT(chip400->x(), source->geometry().right());
     EXPECT_TRUE(chip200->isChecked());
     EXPECT_TRUE(chip200->text().endsWith(QString::fromUtf8(" · প্রস্তাবিত")));
     EXPECT_EQ(value("sheet-export-pixels"), QString::fromUtf8("৪০০০ × ২০০০ px"));
