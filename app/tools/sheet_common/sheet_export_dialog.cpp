@@ -98,9 +98,9 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
                                      });
         *shown = legend;
         framework::setKey(legend->toggle(), QStringLiteral("sheet-export-legend"));
-        legend->setToolTip(QString::fromUtf8("সাংকেতিক card প্রস্তুত"));
+        legend->setSubtitle(QString::fromUtf8("সাংকেতিক card প্রস্তুত"),
+                            QStringLiteral("sheet-export-legend-line"));
         content.push_back(legend);
-        content.push_back(new QLabel(QString::fromUtf8("সাংকেতিক card প্রস্তুত")));
     }
     if (!o.printMode) {
         content.push_back(caption("ফরম্যাট"));

@@ -10,6 +10,7 @@
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_label.h"
+#include "shell/kits/settings_section.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tools/sheet_common/sheet_export_dialog.h"
 
@@ -223,6 +224,16 @@ TEST_F(SheetExportDialogTest, ProposesTheResolutionAndAnswersTheChoice) {
     auto* legend = control<quillmark::kit::ToggleSwitch>("sheet-export-legend");
     ASSERT_NE(legend, nullptr);
     EXPECT_TRUE(legend->isOn());
+    // The row's own second line says the legend card is ready, under the row's label.
+    auto* row = qobject_cast<SwitchRow*>(legend->parentWidget());
+    ASSERT_NE(row, nullptr);
+    QLabel* line = nullptr;
+    for (QLabel* label : row->findChildren<QLabel*>()) {
+        if (label->text() == QString::fromUtf8("সাংকেতিক card প্রস্তুত")) line = label;
+    }
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_GT(line->mapTo(row, QPoint()).y(), row->label()->mapTo(row, QPoint()).y());
     for (const bool next : {false, true}) {
         QTest::mouseClick(legend, Qt::LeftButton, Qt::NoModifier, legend->rect().center());
         quillmark::testing::pumpTurns();
