@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -93,6 +94,12 @@ QWidget* sheetToolCard(QWidget* content, const QString& border, QWidget* parent)
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(content);
+    // Raised over the canvas: a soft black shadow at 26 %, as at elevation 6.
+    auto* shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setColor(QColor(0, 0, 0, 66));
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 3);
+    card->setGraphicsEffect(shadow);
     return card;
 }
 

@@ -2,6 +2,7 @@
 // explanation, the collapse moving the zoom column, and the reference and target choices that
 // restart the matching.
 #include <QComboBox>
+#include <QGraphicsDropShadowEffect>
 #include <algorithm>
 #include <cmath>
 
@@ -206,6 +207,27 @@ TEST_F(MatchingCardTest, ALongInstructionIsCutAfterFourLinesWithAnEllipsis) {
     ASSERT_NE(target, nullptr);
     EXPECT_NEAR(reference->width(), target->width(), 1);
     EXPECT_LT(reference->geometry().right(), target->geometry().left());
+}
+
+TEST_F(MatchingCardTest, TheCardCastsASoftShadow) {
+    startWizard("align-two-points");
+    pumpTurns();
+    QWidget* matching = card("splice-wizard-card");
+    ASSERT_NE(matching, nullptr);
+    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(matching->graphicsEffect());
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->color(), QColor(0, 0, 0, 66));  // black at 26 %
+    EXPECT_GT(shadow->blurRadius(), 0);
+    // What is painted: just under the card the canvas is darker with the shadow than without.
+    QWidget* canvas = matching->parentWidget();
+    const QPoint below(matching->geometry().center().x(), matching->geometry().bottom() + 3);
+    const QImage with = canvas->grab().toImage();
+    shadow->setEnabled(false);
+    const QImage without = canvas->grab().toImage();
+    shadow->setEnabled(true);
+    const qreal ratio = with.devicePixelRatio();
+    const QPoint at(qRound(below.x() * ratio), qRound(below.y() * ratio));
+    EXPECT_LT(qGray(with.pixel(at)), qGray(without.pixel(at)));
 }
 
 TEST_F(MatchingCardTest, MorePointsAskForThreeWhenPressedAtTwo) {
