@@ -230,6 +230,29 @@ TEST_F(MatchingCardTest, TheCardCastsASoftShadow) {
     EXPECT_LT(qGray(with.pixel(at)), qGray(without.pixel(at)));
 }
 
+TEST_F(MatchingCardTest, StartingAMatchingReplacesThePendingJointWithAFreshOne) {
+    startWizard("align-two-points");
+    pick({20, 20}, 1);
+    state->undoWizardPoint();
+    ASSERT_FALSE(state->pointHistory().empty());
+    state->restartJointMatching(2, 1);
+    pick({30, 30}, 1);
+    state->startPointMatching(2, false);
+    pumpTurns();
+    ASSERT_TRUE(state->jointDraft());
+    EXPECT_EQ(state->tool(), SplTool::wizard);
+    EXPECT_EQ(state->jointDraft()->sheetId, 2);
+    EXPECT_TRUE(state->jointDraft()->reference.empty());
+    EXPECT_TRUE(state->jointDraft()->target.empty());
+    EXPECT_EQ(state->jointDraft()->referenceChoice, std::nullopt);
+    EXPECT_EQ(state->jointDraft()->mode, RescAlignMode::similarity);
+    EXPECT_FALSE(state->twoPointFit());
+    EXPECT_EQ(state->wizardStep(), 1);
+    EXPECT_TRUE(state->pointHistory().empty());
+    // The card shows the more-points method for the new joint.
+    EXPECT_EQ(text("splice-wizard-count"), QString::fromUtf8("০ পয়েন্ট"));
+}
+
 TEST_F(MatchingCardTest, MorePointsAskForThreeWhenPressedAtTwo) {
     startWizard("align-more-points");
     pick({20, 20}, 1);
