@@ -22,6 +22,7 @@
 #include "shell/kits/settings_section.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/sheet_qt_text.h"
+#include "tools/sheet_common/sheet_settings_dialog.h"
 
 namespace quillmark::sheets {
 
@@ -33,10 +34,9 @@ W* keyed(W* widget, const QString& key) {
     return widget;
 }
 
-QLabel* caption(const char* text) {
-    auto* label = new QLabel(QString::fromUtf8(text));
-    label->setStyleSheet(QStringLiteral("font-weight: 600; color: #334155;"));
-    return label;
+// The sheet-tool dialogs' caption above a choice.
+QWidget* caption(const char* text) {
+    return dialogCaption(QString::fromUtf8(text));
 }
 
 // A row of checkable chips; one is checked.

@@ -240,6 +240,19 @@ TEST_F(SheetExportDialogTest, ProposesTheResolutionAndAnswersTheChoice) {
         EXPECT_EQ(legend->isOn(), next);
     }
     click("sheet-export-format-png");
+    // Each caption is the sheet-tool dialogs' own: grey, semi-bold, with room above and below.
+    QWidget* page = nav->currentRoute()->page();
+    for (const char* text : {"ফরম্যাট", "রেজোলিউশন"}) {
+        QLabel* caption = nullptr;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->text() == QString::fromUtf8(text) && label->isVisible()) caption = label;
+        }
+        ASSERT_NE(caption, nullptr) << text;
+        EXPECT_EQ(caption->palette().color(caption->foregroundRole()), QColor(0x64, 0x74, 0x8B))
+            << text;
+        EXPECT_EQ(caption->font().weight(), QFont::DemiBold) << text;
+        EXPECT_GT(caption->contentsMargins().top(), 0) << text;
+    }
     auto* chip200 = control<QPushButton>("sheet-export-dpi-200");
     ASSERT_NE(chip200, nullptr);
     // One wrapping row of chips: the first value chip goes on beside the source chip.
