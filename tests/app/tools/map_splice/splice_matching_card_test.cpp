@@ -253,6 +253,27 @@ TEST_F(MatchingCardTest, StartingAMatchingReplacesThePendingJointWithAFreshOne) 
     EXPECT_EQ(text("splice-wizard-count"), QString::fromUtf8("০ পয়েন্ট"));
 }
 
+TEST_F(MatchingCardTest, TheZoomButtonsCastASoftShadow) {
+    startWizard("align-two-points");
+    pumpTurns();
+    for (const char* key : {"splice-zoom-in", "splice-zoom-out", "splice-zoom-fit"}) {
+        QWidget* button = card(key);
+        ASSERT_NE(button, nullptr) << key;
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(button->graphicsEffect());
+        ASSERT_NE(shadow, nullptr) << key;
+        // What is painted: just under the round button the column is darker with the shadow.
+        QWidget* column = button->parentWidget();
+        const QPoint below(button->geometry().center().x(), button->geometry().bottom() + 2);
+        const QImage with = column->parentWidget()->grab(column->geometry()).toImage();
+        shadow->setEnabled(false);
+        const QImage without = column->parentWidget()->grab(column->geometry()).toImage();
+        shadow->setEnabled(true);
+        const qreal ratio = with.devicePixelRatio();
+        const QPoint at(qRound(below.x() * ratio), qRound(below.y() * ratio));
+        EXPECT_LT(qGray(with.pixel(at)), qGray(without.pixel(at))) << key;
+    }
+}
+
 TEST_F(MatchingCardTest, MorePointsAskForThreeWhenPressedAtTwo) {
     startWizard("align-more-points");
     pick({20, 20}, 1);
