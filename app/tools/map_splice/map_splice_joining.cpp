@@ -46,7 +46,7 @@ framework::Future<void> MapSpliceState::startJointMatching(std::optional<std::in
     if (!reference || !reference->source || !overlay) {
         return showMessage("দয়া করে ম্যাপ ১ এবং অন্তত আরও একটি ম্যাপ আপলোড করুন।");
     }
-    return showPointCountDialog(screen(), u(kMapSpliceTitle))
+    return choosePointCount(screen(), u(kMapSpliceTitle))
         .then([this, alive = aliveCheck(), targetId](const std::optional<bool>& two) {
             if (!alive() || !two) return;
             // A named sheet that has gone meanwhile gives way to the next sheet to join.
@@ -56,24 +56,30 @@ framework::Future<void> MapSpliceState::startJointMatching(std::optional<std::in
                 if (const SpliceSheetLayer* next = nextSheetToJoin(project_)) target = next->id;
             }
             if (!target) return;
-            setState([&] {
-                resetToolState();
-                tool_ = SplTool::wizard;
-                SheetJoint draft;
-                draft.sheetId = *target;
-                jointDraft_ = draft;
-                twoPointFit_ = *two;
-                wizardStep_ = 1;
-                pointHistory_.clear();
-            });
+            startPointMatching(*target, *two);
             zoomToSheets(pendingReferenceIds());
         });
+}
+
+void MapSpliceState::startPointMatching(std::int64_t targetId, bool twoPoints) {
+    setState([&] {
+        resetToolState();
+        tool_ = SplTool::wizard;
+        SheetJoint draft;
+        draft.sheetId = targetId;
+        jointDraft_ = draft;
+        twoPointFit_ = twoPoints;
+        wizardStep_ = 1;
+        pointHistory_.clear();
+    });
 }
 
 void MapSpliceState::closeJointMatching() {
     setState([&] {
         tool_ = SplTool::move;
         jointDraft_.reset();
+        // A magnifier still held would place its point when the finger lifts.
+        loupe_.reset();
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/panels/choices.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_model.h"
@@ -92,6 +94,12 @@ QWidget* sheetToolCard(QWidget* content, const QString& border, QWidget* parent)
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(content);
+    // Raised over the canvas: a soft black shadow at 26 %, as at elevation 6.
+    auto* shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setColor(QColor(0, 0, 0, 66));
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 3);
+    card->setGraphicsEffect(shadow);
     return card;
 }
 
@@ -190,12 +198,13 @@ QWidget* buildMatchingCard(MapSpliceState& state, QWidget* parent) {
         QStringLiteral("background: #4F46E5; color: white; font-size: 11px; "
                        "border-radius: 9px; padding: 2px 7px;"));
     header->addWidget(step, 0, Qt::AlignTop);
-    auto* instruction = new QLabel(q(c.instruction));
+    // Four lines at most, 1.2 times the type apart; a longer list of sheet names ends in an
+    // ellipsis instead of being clipped mid-line.
+    auto* instruction = new kit::ElidedLinesLabel(q(c.instruction), 4);
     framework::setKey(instruction, QStringLiteral("splice-wizard-instruction"));
-    instruction->setWordWrap(true);
-    instruction->setMaximumHeight(instruction->fontMetrics().lineSpacing() * 4 + 4);
     instruction->setStyleSheet(
         QStringLiteral("font-size: 13.5px; font-weight: 600; color: #0F1B2D;"));
+    instruction->setLineSpacing(13.5 * 1.2);
     header->addWidget(instruction, 1);
     auto* countChip = new QLabel(q(c.count));
     framework::setKey(countChip, QStringLiteral("splice-wizard-count"));
@@ -254,6 +263,10 @@ QWidget* buildMatchingCard(MapSpliceState& state, QWidget* parent) {
             holder->addWidget(caption);
             auto* box = new QComboBox();
             framework::setKey(box, u(key));
+            // Half the row each, whatever the length of the sheet names in them.
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            box->setMinimumContentsLength(4);
+            box->setSizePolicy(QSizePolicy::Ignored, box->sizePolicy().verticalPolicy());
             for (const MatchingCardEntry& e : entries) {
                 box->addItem(q(e.label), QVariant::fromValue<qlonglong>(e.value));
                 if (e.value == selected) box->setCurrentIndex(box->count() - 1);

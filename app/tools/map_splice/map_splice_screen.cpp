@@ -445,7 +445,9 @@ void MapSpliceState::createFrame() {
 
     zoomColumn_ = new QWidget(canvas_);
     auto* zoomButtons = new QVBoxLayout(zoomColumn_);
-    zoomButtons->setContentsMargins(0, 0, 0, 0);
+    // Room under the last button for its shadow; the column's top and right edge stay where
+    // the buttons are.
+    zoomButtons->setContentsMargins(0, 0, 0, 6);
     // Round white buttons with a soft shadow and their glyph, the name as tooltip and accessible
     // name.
     auto addZoom = [&](const char* icon, const char* name, const char* key,
@@ -460,6 +462,11 @@ void MapSpliceState::createFrame() {
             QStringLiteral("QPushButton { background: white; border: 1px solid "
                            "#E0E3DE; border-radius: 22px; }"
                            "QPushButton:pressed { background: #EEF2FF; }"));
+        auto* shadow = new QGraphicsDropShadowEffect(b);
+        shadow->setColor(QColor(0, 0, 0, 50));
+        shadow->setBlurRadius(8);
+        shadow->setOffset(0, 2);
+        b->setGraphicsEffect(shadow);
         zoomButtons->addWidget(b);
     };
     addZoom("add", "Zoom in", "splice-zoom-in", [this] { zoomInStep(); });
@@ -714,8 +721,11 @@ void MapSpliceState::buildNextStepBar() {
 void MapSpliceState::placeOverlays() {
     if (!canvas_) return;
     if (wizardCard_) {
-        wizardCard_->setGeometry(8, 8, std::max(0, canvas_->width() - 16),
-                                 wizardCard_->sizeHint().height());
+        const int width = std::max(0, canvas_->width() - 16);
+        // As tall as its wrapped lines need at this width.
+        const int height = wizardCard_->hasHeightForWidth() ? wizardCard_->heightForWidth(width)
+                                                            : wizardCard_->sizeHint().height();
+        wizardCard_->setGeometry(8, 8, width, height);
         wizardCard_->raise();
     }
     if (zoomColumn_) {

@@ -263,6 +263,9 @@ class MapSpliceState : public framework::ScreenState {
 
     // ---- joining ----
     framework::Future<void> startJointMatching(std::optional<std::int64_t> targetId = std::nullopt);
+    // The matching of `targetId` begins once the method is chosen: a new pending joint, step 1,
+    // no redo history, exactly two points when `twoPoints`.
+    void startPointMatching(std::int64_t targetId, bool twoPoints);
     // The wizard's "নেক্সট" (step 1) and "জয়েন্ট করুন" (step 2).
     framework::Future<void> advanceJointMatching();
     void closeJointMatching();

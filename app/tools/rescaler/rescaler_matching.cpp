@@ -15,8 +15,8 @@
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
 #include "tools/rescaler/rescaler_screen.h"
-#include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/fit_result_dialog.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
@@ -46,7 +46,7 @@ framework::Future<void> RescalerState::startMatching() {
     }
     const std::int64_t baseId = bases.front()->id;
     const std::int64_t overlayId = overlays.front()->id;
-    return showPointCountDialog(screen()).then(
+    return choosePointCount(screen()).then(
         guarded([this, baseId, overlayId](const std::optional<bool>& twoPoints) {
             if (!twoPoints) return;
             pushUndo();
@@ -299,10 +299,10 @@ void RescalerState::buildMatchPanel() {
     titleLook.size = QFontInfo(matchPanel_->font()).pixelSize();
     titleLook.color = kit::kInk;
     titleLook.maxLines = 1;
-    auto* title = new kit::KitLabel(
-        QString::fromUtf8(matchStep_ == 1 ? "সাবেক ম্যাপে পয়েন্ট বাছাই করুন"
-                                          : "হাল ম্যাপে একই ক্রমে পয়েন্ট দিন"),
-        titleLook);
+    auto* title =
+        new kit::KitLabel(QString::fromUtf8(matchStep_ == 1 ? "সাবেক ম্যাপে পয়েন্ট বাছাই করুন"
+                                                            : "হাল ম্যাপে একই ক্রমে পয়েন্ট দিন"),
+                          titleLook);
     framework::setKey(title, QStringLiteral("resc-match-title"));
     header->addWidget(title, 1);
     QString counter;

@@ -22,6 +22,7 @@
 #include "shell/kits/settings_section.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/sheet_qt_text.h"
+#include "tools/sheet_common/sheet_settings_dialog.h"
 
 namespace quillmark::sheets {
 
@@ -33,10 +34,9 @@ W* keyed(W* widget, const QString& key) {
     return widget;
 }
 
-QLabel* caption(const char* text) {
-    auto* label = new QLabel(QString::fromUtf8(text));
-    label->setStyleSheet(QStringLiteral("font-weight: 600; color: #334155;"));
-    return label;
+// The sheet-tool dialogs' caption above a choice.
+QWidget* caption(const char* text) {
+    return dialogCaption(QString::fromUtf8(text));
 }
 
 // A row of checkable chips; one is checked.
@@ -98,9 +98,9 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
                                      });
         *shown = legend;
         framework::setKey(legend->toggle(), QStringLiteral("sheet-export-legend"));
-        legend->setToolTip(QString::fromUtf8("সাংকেতিক card প্রস্তুত"));
+        legend->setSubtitle(QString::fromUtf8("সাংকেতিক card প্রস্তুত"),
+                            QStringLiteral("sheet-export-legend-line"));
         content.push_back(legend);
-        content.push_back(new QLabel(QString::fromUtf8("সাংকেতিক card প্রস্তুত")));
     }
     if (!o.printMode) {
         content.push_back(caption("ফরম্যাট"));
@@ -162,9 +162,7 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
                                    s.customResolution = true;
                                    s.resolutionTouched = true;
                                }));
-    // The chips wrap over two rows: the source chip alone, then the rest.
-    content.push_back(chipRow({chips.front()}));
-    content.push_back(chipRow(std::vector<QPushButton*>(chips.begin() + 1, chips.end())));
+    content.push_back(chipRow(chips));
 
     if (o.customResolution) {
         auto* row = new QWidget();

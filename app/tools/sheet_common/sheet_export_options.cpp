@@ -1,11 +1,10 @@
 #include "tools/sheet_common/sheet_export_options.h"
 
 #include <cmath>
-#include <cstdio>
-#include <string_view>
 #include <vector>
 
 #include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
 
 namespace quillmark::sheets {
 
@@ -15,15 +14,10 @@ std::string digits(const std::string& text) {
     return formatBengaliDigits(text);
 }
 
+// Rounded the way the figures are shown everywhere else: on the exact value, a tie away from
+// zero, and a value that rounds to zero without its sign.
 std::string fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string_view text(buffer);
-    // A value that rounds to zero is shown without its sign.
-    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string_view::npos) {
-        text.remove_prefix(1);
-    }
-    return std::string(text);
+    return toStringAsFixed(value, decimals);
 }
 
 }  // namespace

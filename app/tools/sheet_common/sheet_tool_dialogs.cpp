@@ -274,8 +274,7 @@ void showSheetToolToast(QWidget* context, const QString& text) {
     showToast(context, text, false);
 }
 
-framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,
-                                                            const QString& title) {
+framework::Future<std::optional<bool>> choosePointCount(QWidget* context, const QString& title) {
     auto builder = [=](QWidget*) -> QWidget* {
         // Each choice answers for itself; the two-point one is the recommended first try.
         auto option = [](const char* title, const char* subtitle, const char* icon,

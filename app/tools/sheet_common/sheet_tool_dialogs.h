@@ -55,8 +55,8 @@ QPushButton* sheetDiscRow(const char* glyph, const QColor& disc, const QString& 
                           const QString& subtitle, std::any answer, const QString& key);
 
 // "২টি রেফারেন্স পয়েন্ট" answers true, "২-এর বেশি পয়েন্ট" false, "বাতিল" or a tap outside none.
-framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,
-                                                            const QString& title = QString());
+framework::Future<std::optional<bool>> choosePointCount(QWidget* context,
+                                                        const QString& title = QString());
 
 // A single-line field under the title, holding `initial` (the hint while empty); "ঠিক আছে" or
 // Enter answers the field's text untrimmed, "বাতিল" or a tap outside none.

@@ -268,11 +268,10 @@ QWidget* PdPropertiesSheet::buildHeader(const PdElement& element) {
     title->setFont(printDeskFont(16, true));
     framework::setKey(title, QStringLiteral("pd-props-title"));
     titles->addWidget(title);
-    auto* subtitle = new QLabel(elementTitle(element), header);
+    // Two lines at most; a longer name ends in an ellipsis rather than being clipped mid-line.
+    auto* subtitle = new PdElidedLabel(elementTitle(element), 2, header);
     subtitle->setFont(printDeskFont(12));
     subtitle->setStyleSheet(QStringLiteral("color:#64748B;"));
-    subtitle->setWordWrap(true);
-    subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 2 + 2);
     framework::setKey(subtitle, QStringLiteral("pd-props-element-title"));
     titles->addWidget(subtitle);
     row->addLayout(titles, 1);

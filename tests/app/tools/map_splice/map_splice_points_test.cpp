@@ -180,6 +180,32 @@ TEST_F(MapSplicePointsTest, AHeldFingerShowsTheMagnifierAndPlacesThePointOnRelea
     EXPECT_NEAR(s.jointDraft()->reference[0].point.y, 50, 1e-6);
 }
 
+TEST_F(MapSplicePointsTest, ClosingTheMatchingDropsAHeldMagnifier) {
+    openToolsScreen();
+    load(1, "one.png", 1);
+    confirmFirstScale();
+    load(2, "two.png", 2);
+    confirmFirstScale();
+    MapSpliceState& s = *state;
+    s.startJointMatching();
+    press("align-two-points");
+    ASSERT_EQ(s.tool(), SplTool::wizard);
+    s.longPressStart(onScreen(s.project().findSheet(1)->placement().apply({60, 30})));
+    ASSERT_TRUE(s.loupe());
+    pumpTurns();
+    auto* close = framework::findByKey<QPushButton>(screen, "splice-wizard-close");
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(s.tool(), SplTool::move);
+    EXPECT_FALSE(s.jointDraft());
+    EXPECT_FALSE(s.loupe());
+    // The finger lifting afterwards places nothing anywhere.
+    s.longPressEnd();
+    EXPECT_FALSE(s.jointDraft());
+    EXPECT_EQ(s.tool(), SplTool::move);
+}
+
 TEST_F(MapSplicePointsTest, TheRailAsksWhichSideMoves) {
     MapSpliceState& s = openToolsScreen();
     auto* rail = framework::findByKey<QPushButton>(screen, "splice-rail-move-point");

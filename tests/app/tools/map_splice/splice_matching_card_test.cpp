@@ -2,7 +2,9 @@
 // explanation, the collapse moving the zoom column, and the reference and target choices that
 // restart the matching.
 #include <QComboBox>
+#include <QGraphicsDropShadowEffect>
 #include <algorithm>
+#include <cmath>
 
 #include "shell/panels/choices.h"
 #include "tests/app/tools/map_splice/map_splice_fixture.h"
@@ -170,6 +172,106 @@ TEST_F(MatchingCardTest, TheCardFollowsThePointsOfBothSteps) {
     EXPECT_EQ(s.tool(), SplTool::move);
     EXPECT_FALSE(s.jointDraft());
     EXPECT_EQ(card("splice-wizard-card"), nullptr);
+}
+
+TEST_F(MatchingCardTest, ALongInstructionIsCutAfterFourLinesWithAnEllipsis) {
+    openStarted();
+    load(1, "one.png", 1);
+    load(2, "two.png", 2);
+    std::string name;
+    for (int i = 0; i < 40; ++i) name += "উত্তর পাড়ার পুরনো মৌজা সিট ";
+    state->updateProject([&](SpliceProject& p) { p.findSheet(1)->name = name; });
+    state->startJointMatching();
+    press("align-two-points");
+    ASSERT_EQ(state->tool(), SplTool::wizard);
+    pumpTurns();
+    auto* instruction = card<QLabel>("splice-wizard-instruction");
+    ASSERT_NE(instruction, nullptr);
+    ASSERT_TRUE(instruction->isVisible());
+    // What is painted: four lines, the last ending in the ellipsis, each within the label.
+    const QStringList lines = instruction->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 4) << instruction->text().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << instruction->text().toStdString();
+    const QFontMetrics metrics(instruction->font());
+    for (const QString& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), instruction->width());
+    }
+    // Lines 1.2 times the 13.5 px type apart.
+    EXPECT_GE(instruction->height(), static_cast<int>(4 * 13.5 * 1.2));
+    EXPECT_LE(instruction->height(), static_cast<int>(std::ceil(4 * 13.5 * 1.2)) + 2);
+
+    // The long name does not widen its drop-down: the two share the card's width by halves.
+    auto* reference = card<QComboBox>("splice-wizard-reference");
+    auto* target = card<QComboBox>("splice-wizard-target");
+    ASSERT_NE(reference, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_NEAR(reference->width(), target->width(), 1);
+    EXPECT_LT(reference->geometry().right(), target->geometry().left());
+}
+
+TEST_F(MatchingCardTest, TheCardCastsASoftShadow) {
+    startWizard("align-two-points");
+    pumpTurns();
+    QWidget* matching = card("splice-wizard-card");
+    ASSERT_NE(matching, nullptr);
+    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(matching->graphicsEffect());
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->color(), QColor(0, 0, 0, 66));  // black at 26 %
+    EXPECT_GT(shadow->blurRadius(), 0);
+    // What is painted: just under the card the canvas is darker with the shadow than without.
+    QWidget* canvas = matching->parentWidget();
+    const QPoint below(matching->geometry().center().x(), matching->geometry().bottom() + 3);
+    const QImage with = canvas->grab().toImage();
+    shadow->setEnabled(false);
+    const QImage without = canvas->grab().toImage();
+    shadow->setEnabled(true);
+    const qreal ratio = with.devicePixelRatio();
+    const QPoint at(qRound(below.x() * ratio), qRound(below.y() * ratio));
+    EXPECT_LT(qGray(with.pixel(at)), qGray(without.pixel(at)));
+}
+
+TEST_F(MatchingCardTest, StartingAMatchingReplacesThePendingJointWithAFreshOne) {
+    startWizard("align-two-points");
+    pick({20, 20}, 1);
+    state->undoWizardPoint();
+    ASSERT_FALSE(state->pointHistory().empty());
+    state->restartJointMatching(2, 1);
+    pick({30, 30}, 1);
+    state->startPointMatching(2, false);
+    pumpTurns();
+    ASSERT_TRUE(state->jointDraft());
+    EXPECT_EQ(state->tool(), SplTool::wizard);
+    EXPECT_EQ(state->jointDraft()->sheetId, 2);
+    EXPECT_TRUE(state->jointDraft()->reference.empty());
+    EXPECT_TRUE(state->jointDraft()->target.empty());
+    EXPECT_EQ(state->jointDraft()->referenceChoice, std::nullopt);
+    EXPECT_EQ(state->jointDraft()->mode, RescAlignMode::similarity);
+    EXPECT_FALSE(state->twoPointFit());
+    EXPECT_EQ(state->wizardStep(), 1);
+    EXPECT_TRUE(state->pointHistory().empty());
+    // The card shows the more-points method for the new joint.
+    EXPECT_EQ(text("splice-wizard-count"), QString::fromUtf8("০ পয়েন্ট"));
+}
+
+TEST_F(MatchingCardTest, TheZoomButtonsCastASoftShadow) {
+    startWizard("align-two-points");
+    pumpTurns();
+    for (const char* key : {"splice-zoom-in", "splice-zoom-out", "splice-zoom-fit"}) {
+        QWidget* button = card(key);
+        ASSERT_NE(button, nullptr) << key;
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(button->graphicsEffect());
+        ASSERT_NE(shadow, nullptr) << key;
+        // What is painted: just under the round button the column is darker with the shadow.
+        QWidget* column = button->parentWidget();
+        const QPoint below(button->geometry().center().x(), button->geometry().bottom() + 2);
+        const QImage with = column->parentWidget()->grab(column->geometry()).toImage();
+        shadow->setEnabled(false);
+        const QImage without = column->parentWidget()->grab(column->geometry()).toImage();
+        shadow->setEnabled(true);
+        const qreal ratio = with.devicePixelRatio();
+        const QPoint at(qRound(below.x() * ratio), qRound(below.y() * ratio));
+        EXPECT_LT(qGray(with.pixel(at)), qGray(without.pixel(at))) << key;
+    }
 }
 
 TEST_F(MatchingCardTest, MorePointsAskForThreeWhenPressedAtTwo) {

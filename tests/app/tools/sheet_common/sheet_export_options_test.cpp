@@ -10,6 +10,7 @@
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_label.h"
+#include "shell/kits/settings_section.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tools/sheet_common/sheet_export_dialog.h"
 
@@ -125,8 +126,39 @@ TEST(SheetExportOptions, SizeTexts) {
                                                                      {1, "১ KB"},
                                                                      {1'048'575, "১০২৪ KB"},
                                                                      {1'048'576, "১.০ MB"},
-                                                                     {10'800'000, "১০.৩ MB"}};
+                                                                     {10'800'000, "১০.৩ MB"},
+                                                                     // 1.25 and 2.75 exactly: a tie
+                                                                     // rounds up.
+                                                                     {1'310'720, "১.৩ MB"},
+                                                                     {2'883'584, "২.৮ MB"}};
     for (const auto& [bytes, text] : cases) EXPECT_EQ(exportSizeText(bytes), text) << bytes;
+}
+
+TEST(SheetExportOptions, PaperSizeAndResolutionTiesRoundUp) {
+    const SpliceProject project = scaledProject();
+    struct Case {
+        SheetRect region;
+        const char* customDpi;
+        std::string paper;
+    };
+    const std::vector<Case> cases = {
+        // 6075 px at 300 DPI are 20.25 inches, 3150 px 10.5.
+        {{0, 0, 6075, 3150}, nullptr, "২০.৩ × ১০.৫ ইঞ্চি · ৩০০ DPI"},
+        {{0, 0, 6225, 3000}, nullptr, "২০.৮ × ১০.০ ইঞ্চি · ৩০০ DPI"},
+        // A typed 150.5 DPI is shown as 151.
+        {kRegion, "150.5", "২০.০ × ১০.০ ইঞ্চি · ১৫১ DPI"},
+    };
+    for (const Case& c : cases) {
+        SheetExportOptions options = SheetExportOptions::initial(false, false);
+        options.format = "png";
+        options.resolutionTouched = true;
+        if (c.customDpi) {
+            options.customResolution = true;
+            options.customDpiText = c.customDpi;
+        }
+        const SheetExportPreview preview = previewSheetExport(project, c.region, options);
+        EXPECT_EQ(preview.paperText, c.paper) << preview.sizeText;
+    }
 }
 
 TEST(SheetExportOptions, ConfirmReadsTheCustomDpiAndTheModes) {
@@ -192,14 +224,45 @@ TEST_F(SheetExportDialogTest, ProposesTheResolutionAndAnswersTheChoice) {
     auto* legend = control<quillmark::kit::ToggleSwitch>("sheet-export-legend");
     ASSERT_NE(legend, nullptr);
     EXPECT_TRUE(legend->isOn());
+    // The row's own second line says the legend card is ready, under the row's label.
+    auto* row = qobject_cast<SwitchRow*>(legend->parentWidget());
+    ASSERT_NE(row, nullptr);
+    QLabel* line = nullptr;
+    for (QLabel* label : row->findChildren<QLabel*>()) {
+        if (label->text() == QString::fromUtf8("সাংকেতিক card প্রস্তুত")) line = label;
+    }
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_GT(line->mapTo(row, QPoint()).y(), row->label()->mapTo(row, QPoint()).y());
     for (const bool next : {false, true}) {
         QTest::mouseClick(legend, Qt::LeftButton, Qt::NoModifier, legend->rect().center());
         quillmark::testing::pumpTurns();
         EXPECT_EQ(legend->isOn(), next);
     }
     click("sheet-export-format-png");
+    // Each caption is the sheet-tool dialogs' own: grey, semi-bold, with room above and below.
+    QWidget* page = nav->currentRoute()->page();
+    for (const char* text : {"ফরম্যাট", "রেজোলিউশন"}) {
+        QLabel* caption = nullptr;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->text() == QString::fromUtf8(text) && label->isVisible()) caption = label;
+        }
+        ASSERT_NE(caption, nullptr) << text;
+        EXPECT_EQ(caption->palette().color(caption->foregroundRole()), QColor(0x64, 0x74, 0x8B))
+            << text;
+        EXPECT_EQ(caption->font().weight(), QFont::DemiBold) << text;
+        EXPECT_GT(caption->contentsMargins().top(), 0) << text;
+    }
     auto* chip200 = control<QPushButton>("sheet-export-dpi-200");
     ASSERT_NE(chip200, nullptr);
+    // One wrapping row of chips: the first value chip goes on beside the source chip.
+    auto* source = control<QPushButton>("sheet-export-dpi-source");
+    auto* chip400 = control<QPushButton>("sheet-export-dpi-400");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(chip400, nullptr);
+    EXPECT_EQ(chip400->parentWidget(), source->parentWidget());
+    EXPECT_EQ(chip400->y(), source->y());
+    EXPECT_GT(chip400->x(), source->geometry().right());
     EXPECT_TRUE(chip200->isChecked());
     EXPECT_TRUE(chip200->text().endsWith(QString::fromUtf8(" · প্রস্তাবিত")));
     EXPECT_EQ(value("sheet-export-pixels"), QString::fromUtf8("৪০০০ × ২০০০ px"));

@@ -69,6 +69,34 @@ TEST_F(PdPropsScreenTest, ALongPressOnABodyTextOpensItsPropertiesSheet) {
     ASSERT_TRUE(pumpUntil([&] { return modal("pd-props-sheet") == nullptr; }));
 }
 
+TEST_F(PdPropsScreenTest, ALongPictureNameIsCutAfterTwoLinesWithAnEllipsis) {
+    open();
+    QString name;
+    for (int i = 0; i < 30; ++i) name += QStringLiteral("উত্তর মৌজার নকশা ");
+    add({{"id", "pic"},
+         {"type", "image"},
+         {"zone", "body"},
+         {"fileName", name.toStdString()},
+         {"x", 100},
+         {"y", 420},
+         {"w", 200},
+         {"h", 120}});
+    stage().onElementMenu("pic", {150, 440});
+    ASSERT_TRUE(pumpUntil([&] { return modal("pd-props-sheet") != nullptr; }));
+    pumpTurns();
+    auto* title = framework::findByKey<QLabel>(window.get(), "pd-props-element-title");
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->isVisible());
+    // What is painted: two lines at most, the second ending in the ellipsis.
+    const QStringList lines = title->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 2) << title->text().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("ছবি — উত্তর")));
+    EXPECT_LE(title->height(), title->fontMetrics().lineSpacing() * 2 + 2);
+    const QFontMetrics metrics(title->font());
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), title->width());
+}
+
 TEST_F(PdPropsScreenTest, ALongPressOnTheScaleTextOpensTheScaleEditor) {
     open();
     if (!controller().document.elementById("pd2-header-scale")) {
