@@ -2947,7 +2947,8 @@ TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage
     QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
     ASSERT_NE(canvas, nullptr);
 
-    // The joint: two points on the reference sheet, then the same places on sheet 2.
+    // The joint: two points on the reference sheet, then places on sheet 2 a little beside the
+    // same ones, so that sheet 2 lies a few pixels off sheet 1 and a strip of each shows.
     click(waitShown(QStringLiteral("splice-rail-joint")));
     click(waitShown(QStringLiteral("align-two-points")));
     ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
@@ -2964,7 +2965,7 @@ TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage
     pumpTurns(10);
     const QRect two = paintedBox(canvas, second);
     ASSERT_TRUE(two.isValid() && two.width() > 40) << two.width();
-    for (const QPoint at : {within(two, 0.2, 0.25), within(two, 0.8, 0.75)}) {
+    for (const QPoint at : {within(two, 0.22, 0.28), within(two, 0.82, 0.78)}) {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
         pumpTurns(4);
     }
@@ -3001,8 +3002,8 @@ TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage
     const ToolOutput check = runProgram(QStringLiteral("pngcheck"), {QStringLiteral("-v"), saved});
     EXPECT_EQ(check.status, 0) << check.output.toStdString();
 
-    // Sheet 2 now lies on sheet 1: the joined map is about one sheet large, at the sheets' 300
-    // DPI, and both sheets' inks are in it.
+    // Sheet 2 now lies almost on sheet 1: the joined map is about one sheet large, at the
+    // sheets' 300 DPI, and both sheets' inks are in it.
     QImage image(saved);
     ASSERT_FALSE(image.isNull());
     EXPECT_NEAR(image.width(), 600, 20);
