@@ -94,9 +94,11 @@ struct IsoParts {
     std::optional<int> offsetSeconds;
 };
 
+// ISO 8601 in its extended form (2025-03-07T10:15:00) and in its basic form, without the
+// separators (20250307T101500), as hand-edited files may hold either.
 std::optional<IsoParts> parseIso(const std::string& text) {
     static const std::regex pattern(
-        R"(^([+-]?\d{4,6})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?)?$)");
+        R"(^([+-]?\d{4,6})-?(\d{2})-?(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?)?$)");
     // No date text is long; the length check also keeps the matcher's recursion shallow on
     // hand-edited files.
     if (text.size() > 64) return std::nullopt;

@@ -365,10 +365,10 @@ void ColorSwatchButton::mouseReleaseEvent(QMouseEvent* event) {
     if (rect().contains(event->position().toPoint())) press();
 }
 
-void ColorSwatchButton::press() {
+framework::Future<void> ColorSwatchButton::press() {
     ColorTextPrompt prompt = options_.prompt ? options_.prompt : colorTextPromptAt(this);
     auto onChange = options_.onChange;
-    prompt(options_.promptTitle, options_.colorText)
+    return prompt(options_.promptTitle, options_.colorText)
         .then([onChange](const std::optional<QString>& text) {
             if (text && onChange) onChange(*text);
         })

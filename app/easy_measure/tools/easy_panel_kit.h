@@ -184,8 +184,9 @@ class ColorSwatchButton : public QWidget {
     QColor swatchColor() const { return colorOrRed(options_.colorText); }
     QRect swatchRect() const;
     QSize sizeHint() const override;
-    // What a tap does.
-    void press();
+    // What a tap does; the answer completes once the dialog has closed and the handler, when it
+    // was called, has returned.
+    framework::Future<void> press();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -279,6 +279,41 @@ TEST(MemoRecords, FieldReaders) {
     EXPECT_EQ(memoJsonText(texts, "missing"), "");
 }
 
+TEST(MemoRecords, DatesAndTimeStampsReadInTheBasicFormToo) {
+    struct DateCase {
+        const char* text;
+        std::optional<QDate> date;
+    };
+    const DateCase dates[] = {
+        {"20250307", QDate(2025, 3, 7)},
+        {"২০২৫০৩০৭", QDate(2025, 3, 7)},
+        {"20250307T231500", QDate(2025, 3, 7)},
+        {"20250307T030000+0600", QDate(2025, 3, 6)},
+        {"20250230", std::nullopt},
+        {"2025037", std::nullopt},
+        {"202503071", std::nullopt},
+    };
+    for (const DateCase& c : dates) {
+        const MemoJson value(c.text);
+        EXPECT_EQ(readMemoDate(&value), c.date) << c.text;
+    }
+
+    const QDateTime local(QDate(2026, 1, 5), QTime(9, 5, 7, 123));
+    const MemoTime expected(std::chrono::microseconds(local.toMSecsSinceEpoch() * 1000 + 45));
+    EXPECT_EQ(parseMemoTime("20260105T090507.123045"), expected);
+    EXPECT_EQ(parseMemoTime("2026-01-05T09:05:07.123045"), expected);
+
+    // A memo whose dates and stamps were written that way keeps them.
+    const SurveyorMemo memo = memoFromJson(MemoJson{{"customer", MemoJson::object()},
+                                                    {"date", "20250307"},
+                                                    {"scheduledDate", "20250310"},
+                                                    {"updatedAt", "20260105T090507.123045"}});
+    EXPECT_EQ(memo.date, QDate(2025, 3, 7));
+    EXPECT_EQ(memo.scheduledDate, QDate(2025, 3, 10));
+    EXPECT_EQ(memo.updatedAt, expected);
+    EXPECT_EQ(memo.createdAt, expected);
+}
+
 TEST(MemoRecords, DateAndTimeTexts) {
     EXPECT_EQ(memoDateText(QDate(2025, 3, 7)), "2025-03-07");
     EXPECT_EQ(memoDateText(QDate(987, 1, 2)), "987-01-02");

@@ -228,6 +228,47 @@ TEST_F(EasyPanelsTest, ColourSwatchShowsRedForNoColourAndPassesTheAnswerUnchange
     EXPECT_EQ(changes.size(), 1u);
 }
 
+TEST_F(EasyPanelsTest, ColourSwatchTapCompletesAfterTheDialogAndTheHandler) {
+    // The dialog stays open until its answer is given below.
+    framework::Promise<std::optional<QString>> answer;
+    std::vector<QString> changes;
+    bool doneWhenHandled = true;
+    framework::Future<void> tapDone;
+    ColorSwatchButtonOptions o;
+    o.colorText = QStringLiteral("#DC2626");
+    o.promptTitle = QStringLiteral("রং");
+    o.prompt = [&](const QString&, const QString&) { return answer.future(); };
+    o.onChange = [&](const QString& text) {
+        changes.push_back(text);
+        doneWhenHandled = tapDone.isCompleted();
+    };
+    ColorSwatchButton swatch(o);
+    tapDone = swatch.press();
+    quillmark::testing::pumpTurns();
+    EXPECT_FALSE(tapDone.isCompleted()) << "the tap ends only when the dialog has closed";
+    EXPECT_TRUE(changes.empty());
+    // Confirmed without another choice: the dialog's own text, in its letter case.
+    answer.complete(std::optional<QString>(QStringLiteral("#dc2626")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return tapDone.isCompleted(); }));
+    EXPECT_FALSE(tapDone.hasError());
+    EXPECT_EQ(changes, (std::vector<QString>{"#dc2626"}));
+    EXPECT_FALSE(doneWhenHandled) << "the handler runs before the tap completes";
+
+    // Cancelled and confirmed empty: the tap completes either way; only a text reaches the owner.
+    struct Case {
+        std::optional<QString> answer;
+        std::size_t changes;
+    };
+    for (const Case& c : {Case{std::nullopt, 1u}, Case{QString(), 2u}}) {
+        o.prompt = [&c](const QString&, const QString&) { return framework::readyFuture(c.answer); };
+        ColorSwatchButton again(o);
+        framework::Future<void> done = again.press();
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
+        EXPECT_EQ(changes.size(), c.changes);
+    }
+    EXPECT_EQ(changes.back(), QString());
+}
+
 TEST_F(EasyPanelsTest, ModeChipShowsItsLabelOrItsIconAndRunsItsHandler) {
     int taps = 0;
     std::unique_ptr<QWidget> chip(modeChip(QStringLiteral("শেষ করুন"), [&] { ++taps; }));
