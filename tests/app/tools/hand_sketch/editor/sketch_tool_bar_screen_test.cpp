@@ -269,7 +269,8 @@ TEST(SketchToolBarScreen, AutoDimensionExplanationHasOneAndAHalfLineSpacing) {
     plain.setFont(intro->font());
     plain.setWordWrap(true);
     plain.setTextFormat(Qt::RichText);
-    plain.setText(intro->text().remove(QRegularExpression(QStringLiteral("line-height:[^;\"]*;?"))));
+    plain.setText(
+        intro->text().remove(QRegularExpression(QStringLiteral("line-height:[^;\"]*;?"))));
     for (int width : {200, 320}) {
         const double ratio =
             static_cast<double>(intro->heightForWidth(width)) / plain.heightForWidth(width);
