@@ -231,10 +231,11 @@ framework::Future<void> SketchEditor::autoDimension() {
         intro->setWordWrap(true);
         intro->setTextFormat(Qt::RichText);
         intro->setText(
-            QStringLiteral("<span style=\"color:#4A5A70;line-height:150%;\">") +
+            // The spacing belongs to the paragraph: rich text takes line heights from blocks only.
+            QStringLiteral("<p style=\"color:#4A5A70;line-height:150%;margin:0;\">") +
             QStringLiteral("Dimension কোন পাশে থাকবে তা বেছে preview দেখুন। তৈরি হওয়ার পর প্রতিটি ") +
             QStringLiteral("<b style=\"color:#2563EB;\">Tap</b>") +
-            QStringLiteral(" লেখায় চাপ দিয়ে মাপ লিখুন।</span>"));
+            QStringLiteral(" লেখায় চাপ দিয়ে মাপ লিখুন।</p>"));
         column->addWidget(intro);
         std::vector<std::pair<std::string, QString>> scopes;
         if (state->plot >= 0) scopes.emplace_back("selected", QStringLiteral("নির্বাচিত plot"));

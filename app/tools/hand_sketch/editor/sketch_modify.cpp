@@ -331,8 +331,8 @@ bool SketchEditor::applyTransform(ModifySheetState& state) {
     const double sx = state.mirrorH ? -scale : scale;
     const double sy = state.mirrorV ? -scale : scale;
     if (!transformSketchObject(document, target, dx, dy, angle, sx, sy)) {
-        // A copy made for a transform that failed would stay without an undo entry.
-        if (state.copy) restoreSnapshot(snap);
+        // A copy made before the refusal stays where it was inserted, selected, for the user
+        // to move by hand or delete; only an invalid outline below takes the snapshot back.
         notify("Modify করা যায়নি");
         return false;
     }

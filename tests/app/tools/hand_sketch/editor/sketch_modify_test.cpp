@@ -142,6 +142,25 @@ TEST(SketchModify, CopyIsInsertedAfterTheObjectWithFreshPointsAndUndoRemovesIt) 
     EXPECT_EQ(f.doc().plots.size(), 2u);
 }
 
+TEST(SketchModify, RefusedTransformOfACopyKeepsTheCopyMadeBeforeIt) {
+    EditFixture f;
+    f.doc().plots.push_back(rectangle(0, 0, 10, 10, "A"));
+    // Locked after the sheet opened: the copy carries the lock and refuses the transform.
+    f.doc().plots[0].locked = true;
+    ModifySheetState state = stateFor("plot", 0);
+    state.copy = true;
+    state.moveX = "20";
+    EXPECT_FALSE(f.editor->applyTransform(state));
+    EXPECT_EQ(f.lastToast(), "Modify করা যায়নি");
+    ASSERT_EQ(f.doc().plots.size(), 2u);
+    EXPECT_EQ(f.doc().plots[0].name, "A");
+    EXPECT_EQ(f.doc().plots[1].name, "A Copy");
+    EXPECT_EQ(f.doc().plots[0].points[0].pos(), (Vec2{0, 0}));
+    EXPECT_EQ(f.doc().plots[1].points[0].pos(), (Vec2{0, 0}));
+    EXPECT_EQ(f.editor->selection, (EditorSelection{"plot", 1, -1}));
+    EXPECT_TRUE(f.editor->undoStack.empty());
+}
+
 TEST(SketchModify, TextsMarksDimensionsAndCurvedPlots) {
     EditFixture f;
     SketchText text;

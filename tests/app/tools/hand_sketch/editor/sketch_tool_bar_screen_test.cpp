@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -247,4 +248,34 @@ TEST(SketchToolBarScreen, HatchToolTapActsWhereThePointerIsReleased) {
         }
         EXPECT_FALSE(doc.plots[0].hatch.has_value());
     }
+}
+
+// The explanation at the top of the Auto Dimension sheet stands at one and a half times the
+// type's own line spacing, like the sheets' other grey notes.
+TEST(SketchToolBarScreen, AutoDimensionExplanationHasOneAndAHalfLineSpacing) {
+    ToolBarScreenPage page;
+    page.editor().document.plots.push_back(
+        SketchPlot::make("P", {SketchVertex::make(0, 0), SketchVertex::make(200, 0),
+                               SketchVertex::make(200, 200), SketchVertex::make(0, 200)}));
+    page.editor().refresh();
+    tap(page.tool("autodim"));
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("Auto Dimension"); }, 3000));
+    QLabel* intro = nullptr;
+    for (auto* label : page.window->window->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().contains(u("preview দেখুন"))) intro = label;
+    ASSERT_NE(intro, nullptr);
+    // The same words and marks at the font's own spacing, at a width that wraps them.
+    QLabel plain;
+    plain.setFont(intro->font());
+    plain.setWordWrap(true);
+    plain.setTextFormat(Qt::RichText);
+    plain.setText(
+        intro->text().remove(QRegularExpression(QStringLiteral("line-height:[^;\"]*;?"))));
+    for (int width : {200, 320}) {
+        const double ratio =
+            static_cast<double>(intro->heightForWidth(width)) / plain.heightForWidth(width);
+        EXPECT_GT(ratio, 1.35) << width;
+        EXPECT_LT(ratio, 1.65) << width;
+    }
+    EXPECT_TRUE(intro->text().contains(u("#2563EB")));
 }
