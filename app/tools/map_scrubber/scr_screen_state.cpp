@@ -27,9 +27,10 @@ bool isAlive(const std::weak_ptr<bool>& alive) {
     return flag && *flag;
 }
 
+// The very same bytes object: another page of the shown job. A file picked again is a new job
+// even when its bytes are equal, and is fitted like any other new file.
 bool sameBytes(const mapfolders::SourceBytes& a, const mapfolders::SourceBytes& b) {
-    if (a == b) return static_cast<bool>(a);
-    return a && b && *a == *b;
+    return a && a == b;
 }
 
 // Forgets what the folder last wrote and deletes it with its contents, after every task queued

@@ -840,6 +840,21 @@ TEST_F(ScrubberScreenTest, AnotherPageKeepsTheZoomAndANewFileIsFittedAgain) {
     EXPECT_FALSE(s.view().needsFit);
 }
 
+// Picking a file again is a new job even when its bytes equal the shown ones: only another
+// page of the job's own bytes keeps the zoom.
+TEST_F(ScrubberScreenTest, PickingAnEqualCopyOfTheShownFileFitsItAgain) {
+    ScrScreen& s = openScreen();
+    pick("mouza.pdf");
+    ASSERT_TRUE(s.job());
+    tapKey(QStringLiteral("scr-zoom-in"));
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১২০%"));
+    const ScrPreviewPtr first = s.job();
+    pick("mouza.pdf");
+    ASSERT_NE(s.job(), first);
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১০০%"));
+    EXPECT_FALSE(s.view().needsFit);
+}
+
 TEST_F(ScrubberScreenTest, LeavingTheForegroundSavesTheJobAtOnce) {
     ScrScreen& s = openScreen();
     pick("mouza.pdf");
