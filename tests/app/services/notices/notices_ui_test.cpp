@@ -10,6 +10,7 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
+#include "framework/theme.h"
 #include "notices_test_support.h"
 #include "services/client/community_rest_client.h"
 #include "services/client/rest_clients.h"
@@ -20,7 +21,6 @@
 #include "services/notices/page_notice_host.h"
 #include "services/notices/page_notice_inbox.h"
 #include "services/notices/unread_counts_poller.h"
-#include "framework/theme.h"
 #include "shell/community_kit/unread_badge.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home/elided_text.h"
@@ -260,7 +260,8 @@ TEST_F(NoticesUiTest, NoticeFromTheInboxClosesAtOnceAndOnlyMarksRead) {
 // In the dark theme the notice dialog stands on that theme's card surface with its title in that
 // theme's ink, as a notice opened from the inbox and as a popup.
 TEST_F(NoticesUiTest, InTheDarkThemeTheNoticeDialogsTitleIsInItsInk) {
-    const framework::ThemeData dark = framework::ThemeData::fromPalette(framework::Brightness::dark);
+    const framework::ThemeData dark =
+        framework::ThemeData::fromPalette(framework::Brightness::dark);
     framework::overrideTheme(window.get(), dark);
     loadNotices({noticeRecord("n", "all", {{"close_delay", 0}})});
     const PageNotice notice = service->notices()[0];
