@@ -1818,6 +1818,42 @@ TEST_F(ProgramCommunityTest, TheNoticeCardsTakeTheDarkThemesColours) {
     ASSERT_NO_FATAL_FAILURE(toggle());
 }
 
+// In the dark theme a page notice opened from the inbox reads in that theme's light ink on its
+// dark card.
+TEST_F(ProgramCommunityTest, APageNoticesDialogTakesTheDarkThemesInk) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute("GET", kCommunity + "/notices",
+                               ScriptedReply::json(200, R"({"notices":[],"unread":0})"));
+    fakeService().replaceRoute(
+        "GET", "/wp-json/quillmark/v1/page-notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":"d1","title":"নতুন নির্দেশনা",
+            "body":"মাপের আগে সেটিংস দেখুন","target":"all","delivery":"inbox",
+            "platform":"native","os":"windows"}]})"));
+    const auto toggle = [] { toggleTheme(true); };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
+    QWidget* row = waitShown(QStringLiteral("app-notice-d1"), 10000);
+    ASSERT_NE(row, nullptr);
+    clickInList(row);
+    QWidget* title = waitShown(QStringLiteral("page-notice-title"), 10000);
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(waitRested(title));
+    shoot(QStringLiteral("notice-dialog-dark"));
+    EXPECT_GT(lightestOf(title), 150);
+    // The dialog's own surface, left of its title.
+    QWidget* dialog = waitShown(QStringLiteral("app-page-notice"));
+    const QImage face = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(face.pixelColor(QPoint(6, face.height() / 2)).lightness(), 90);
+    click(waitShown(QStringLiteral("page-notice-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("app-page-notice")));
+    click(waitShown(QStringLiteral("page-back")));
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    ASSERT_NO_FATAL_FAILURE(toggle());
+}
+
 // A community notice's body takes four lines at most on its card, the rest cut off.
 TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
