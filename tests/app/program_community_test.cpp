@@ -1818,6 +1818,91 @@ TEST_F(ProgramCommunityTest, TheNoticeCardsTakeTheDarkThemesColours) {
     ASSERT_NO_FATAL_FAILURE(toggle());
 }
 
+// In the dark theme a page notice opened from the inbox reads in that theme's light ink on its
+// dark card.
+TEST_F(ProgramCommunityTest, APageNoticesDialogTakesTheDarkThemesInk) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute("GET", kCommunity + "/notices",
+                               ScriptedReply::json(200, R"({"notices":[],"unread":0})"));
+    fakeService().replaceRoute(
+        "GET", "/wp-json/quillmark/v1/page-notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":"d1","title":"নতুন নির্দেশনা",
+            "body":"মাপের আগে সেটিংস দেখুন","target":"all","delivery":"inbox",
+            "platform":"native","os":"windows"}]})"));
+    const auto toggle = [] { toggleTheme(true); };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
+    QWidget* row = waitShown(QStringLiteral("app-notice-d1"), 10000);
+    ASSERT_NE(row, nullptr);
+    clickInList(row);
+    QWidget* title = waitShown(QStringLiteral("page-notice-title"), 10000);
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(waitRested(title));
+    shoot(QStringLiteral("notice-dialog-dark"));
+    EXPECT_GT(lightestOf(title), 150);
+    // The dialog's own surface, left of its title.
+    QWidget* dialog = waitShown(QStringLiteral("app-page-notice"));
+    const QImage face = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(face.pixelColor(QPoint(6, face.height() / 2)).lightness(), 90);
+    click(waitShown(QStringLiteral("page-notice-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("app-page-notice")));
+    click(waitShown(QStringLiteral("page-back")));
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    ASSERT_NO_FATAL_FAILURE(toggle());
+}
+
+// In the dark theme the profile page's expert card shows the certificate tile in the dark
+// warning colour, and the certificate sheet's upload button on the dark theme's primary colour.
+TEST_F(ProgramCommunityTest, TheExpertCardAndItsCertificateSheetTakeTheDarkThemesColours) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/experts/me",
+        ScriptedReply::json(200, R"({"expert":{"id":8,"status":"approved","is_published":true,
+            "name":"করিম","designation":"আমিন","district":"Gazipur","category_ids":[2],
+            "certificate_required":true},
+            "categories":[{"id":2,"name":"জরিপ","slug":"survey"}],"min_categories":1})"));
+    const auto toggle = [] { toggleTheme(true); };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openProfile();
+    QWidget* tile = waitShown(QStringLiteral("my-expert-certificate"), 10000);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(waitRested(tile));
+    shootPage(QStringLiteral("expert-card-dark"), QStringLiteral("my-expert-card"));
+    const auto near = [](const QImage& picture, const QColor& colour) {
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                        std::abs(c.blue() - colour.blue()) <
+                    40)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    // The icon and the label in the dark theme's warning colour.
+    EXPECT_GT(near(tile->grab().toImage(), QColor(0xF2, 0xC2, 0x7B)), 10);
+    click(tile);
+    QWidget* upload = waitShown(QStringLiteral("cert-upload"), 10000);
+    ASSERT_NE(upload, nullptr);
+    ASSERT_TRUE(waitRested(upload));
+    shoot(QStringLiteral("certificate-sheet-dark"));
+    const QImage face = upload->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor fill = face.pixelColor(QPoint(face.width() - 12, face.height() / 2));
+    // The dark theme's primary colour is a light green; the light theme's is a deep one.
+    EXPECT_GT(fill.lightness(), 150) << fill.name().toStdString();
+    EXPECT_GT(fill.green(), fill.red()) << fill.name().toStdString();
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("certificate-upload-sheet")));
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    ASSERT_NO_FATAL_FAILURE(toggle());
+}
+
 // A community notice's body takes four lines at most on its card, the rest cut off.
 TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());

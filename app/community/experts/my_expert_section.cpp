@@ -207,8 +207,21 @@ framework::Future<std::optional<MyExpertProfile>> showSheet(
     options.key = key;
     options.fullHeight = true;
     options.extent = extent;
+    // A sheet's content is made before it stands under the page: it is made inside a holder that
+    // carries the theme in force where the sheet opens, so that what reads the theme while being
+    // made (labels, buttons, fields) takes that one and not the light default.
+    framework::ContentBuilder themed = [builder = std::move(builder),
+                                        theme = framework::themeOf(context)](QWidget* parent) {
+        auto* holder = new QWidget(parent);
+        framework::overrideTheme(holder, theme);
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        if (builder) layout->addWidget(builder(holder));
+        return holder;
+    };
     try {
-        return framework::showAppBottomSheet(context, std::move(builder), options)
+        return framework::showAppBottomSheet(context, std::move(themed), options)
             .then([](const std::any& answer) { return profileOf(answer); });
     } catch (...) {
         return framework::readyFuture(std::optional<MyExpertProfile>());
@@ -458,7 +471,9 @@ void MyExpertSection::rebuild() {
 
 QWidget* MyExpertSection::buildJoinBanner() {
     QPointer<MyExpertSection> self(this);
-    auto* body = new QWidget;
+    // Built inside the section: parts that read the theme while they are made (chips, tiles, the
+    // card's shadows) find the one in force where the section stands, not the light default.
+    auto* body = new QWidget(this);
     const framework::AppPalette& palette = framework::themeOf(this).palette;
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
@@ -480,12 +495,15 @@ QWidget* MyExpertSection::buildJoinBanner() {
     row->addLayout(column, 1);
     row->addSpacing(6);
     row->addWidget(new SettingsGlyph(QStringLiteral("chevron_right"), 22, palette.mutedText, body));
-    auto* card = new CommunityCard(body, 16, [self] {
-        if (!self) return;
-        startJoinAsExpert(self, self->openWebPage_, self->client_).then([self](bool opened) {
-            if (opened && self) self->load();
-        });
-    });
+    auto* card = new CommunityCard(
+        body, 16,
+        [self] {
+            if (!self) return;
+            startJoinAsExpert(self, self->openWebPage_, self->client_).then([self](bool opened) {
+                if (opened && self) self->load();
+            });
+        },
+        this);
     framework::setKey(card, QStringLiteral("my-expert-join"));
     return card;
 }
@@ -493,7 +511,8 @@ QWidget* MyExpertSection::buildJoinBanner() {
 QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
     const MyExpertProfile& e = *state.expert;
     const framework::AppPalette& palette = framework::themeOf(this).palette;
-    auto* body = new QWidget;
+    // Inside the section for the theme, as the join banner.
+    auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -648,7 +667,7 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
     for (const MyExpertAction& action : actions) tileHighlights_[action.key] = action.highlighted;
     column->addWidget(grid);
 
-    auto* card = new CommunityCard(body, 16);
+    auto* card = new CommunityCard(body, 16, {}, this);
     framework::setKey(card, QStringLiteral("my-expert-card"));
     return card;
 }
@@ -970,7 +989,8 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     framework::setKey(scroll, QStringLiteral("cert-scroll"));
-    body_ = new QWidget;
+    // Inside the sheet, so that its buttons and fields take the theme in force.
+    body_ = new QWidget(this);
     body_->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(20, 8, 20, 16);

@@ -280,11 +280,22 @@ framework::Future<void> showNoticeDetail(QWidget* context, const PageNotice& not
     options.background = framework::themeOf(context).palette.cardSurface;
     options.maxWidth = NoticeDetailDialog::kContentWidth + 48;
     options.useRootNavigator = false;
+    // The dialog's content is made before it stands under the page; made inside a holder that
+    // carries the page's theme, its title and texts take that theme's ink and not the light
+    // default.
+    const framework::ThemeData theme = framework::themeOf(context);
     try {
         return framework::showAppDialog(
                    context,
-                   [notice, service, popup, timers](QWidget* parent) -> QWidget* {
-                       return new NoticeDetailDialog(notice, service, popup, timers, parent);
+                   [notice, service, popup, timers, theme](QWidget* parent) -> QWidget* {
+                       auto* holder = new QWidget(parent);
+                       framework::overrideTheme(holder, theme);
+                       auto* layout = new QVBoxLayout(holder);
+                       layout->setContentsMargins(0, 0, 0, 0);
+                       layout->setSpacing(0);
+                       layout->addWidget(
+                           new NoticeDetailDialog(notice, service, popup, timers, holder));
+                       return holder;
                    },
                    options)
             .then([](const std::any&) {});

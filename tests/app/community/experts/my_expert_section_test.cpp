@@ -19,6 +19,7 @@
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
 #include "shell/home/main_navigation_shell.h"
+#include "shell/kits/surface_effect.h"
 #include "shell/settings_page/settings_glyph.h"
 
 using namespace quillmark;
@@ -797,3 +798,137 @@ TEST_F(MyExpertSectionTest, InstallingPutsTheSectionInTheHubAndTheJoinOnTheLandi
 }
 
 }  // namespace
+
+namespace {
+
+// How many pixels of the picture lie within a small distance of the colour.
+int pixelsNear(const QImage& picture, const QColor& colour, int tolerance = 40) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QColor over(const QColor& ground, const QColor& paint, double opacity) {
+    const auto mix = [opacity](int a, int b) { return qRound(a + (b - a) * opacity); };
+    return QColor(mix(ground.red(), paint.red()), mix(ground.green(), paint.green()),
+                  mix(ground.blue(), paint.blue()));
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <=
+           9;
+}
+
+}  // namespace
+
+// In the dark theme the listing's card is drawn in that theme's colours from the start: its status
+// chip, the certificate tile's warning fill and colour, the ordinary tiles and the category chips,
+// with no shadow under the card; the certificate sheet's buttons take the dark theme too.
+TEST_F(MyExpertSectionTest, InTheDarkThemeTheCardAndTheCertificateSheetTakeItsColours) {
+    const framework::ThemeData dark =
+        framework::ThemeData::fromPalette(framework::Brightness::dark);
+    framework::overrideTheme(window.get(), dark);
+    Json required = expertJson("approved");
+    required["certificate_required"] = true;
+    required["is_verified"] = true;
+    routeMe(meWith(required));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    pumpTurns(6);
+
+    auto* chip = find<StatusChip>(QStringLiteral("status-ok"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->textColour().name().toStdString(), "#7fdcb4");
+    EXPECT_GT(pixelsNear(chip->grab().toImage(), QColor(0x7F, 0xDC, 0xB4)), 10);
+
+    struct TileCase {
+        const char* key;
+        QColor fill;  // over the ground the tile stands on, at `opacity`
+        double opacity;
+        QColor mark;  // the icon's and the label's colour
+    };
+    const TileCase tiles[] = {
+        {"my-expert-certificate", QColor(0xB4, 0x53, 0x09), 0.22, QColor(0xF2, 0xC2, 0x7B)},
+        {"my-expert-edit", dark.palette.raisedSurface, 1.0, dark.palette.ink},
+    };
+    for (const TileCase& c : tiles) {
+        SCOPED_TRACE(c.key);
+        auto* tile = find<MyExpertActionTile>(QString::fromLatin1(c.key));
+        ASSERT_NE(tile, nullptr);
+        const QImage picture = tile->grab().toImage();
+        const QColor ground = picture.pixelColor(0, 0);
+        const QColor fill = picture.pixelColor(4, picture.height() / 2);
+        EXPECT_TRUE(near(fill, over(ground, c.fill, c.opacity)))
+            << fill.name().toStdString() << " on " << ground.name().toStdString();
+        EXPECT_GT(pixelsNear(picture, c.mark), 10);
+    }
+
+    QWidget* chips = find(QStringLiteral("my-expert-categories-chips"));
+    ASSERT_NE(chips, nullptr);
+    EXPECT_GT(pixelsNear(chips->grab().toImage(), dark.palette.raisedSurface, 6), 50);
+    EXPECT_EQ(
+        pixelsNear(
+            chips->grab().toImage(),
+            framework::ThemeData::fromPalette(framework::Brightness::light).palette.raisedSurface,
+            6),
+        0);
+
+    QWidget* card = find(QStringLiteral("my-expert-card"));
+    ASSERT_NE(card, nullptr);
+    for (QWidget* w = card; w && w != section; w = w->parentWidget()) {
+        auto* effect = qobject_cast<kit::SurfaceEffect*>(w->graphicsEffect());
+        EXPECT_TRUE(effect == nullptr || effect->shadows().empty()) << w->metaObject()->className();
+    }
+
+    click(QStringLiteral("my-expert-certificate"));
+    ASSERT_TRUE(waitShown(QStringLiteral("certificate-upload-sheet")));
+    pumpTurns(6);
+    auto* upload = find<QAbstractButton>(QStringLiteral("cert-upload"));
+    ASSERT_NE(upload, nullptr);
+    const QImage face = upload->grab().toImage();
+    EXPECT_TRUE(near(face.pixelColor(face.width() - 12, face.height() / 2), dark.primary))
+        << face.pixelColor(face.width() - 12, face.height() / 2).name().toStdString();
+    auto* pick = find<QAbstractButton>(QStringLiteral("cert-pick"));
+    ASSERT_NE(pick, nullptr);
+    EXPECT_GT(pixelsNear(pick->grab().toImage(), dark.palette.ink), 10);
+}
+
+// Without a listing, the dark theme's join banner casts no shadow, and the category sheet opens in
+// the dark theme's colours: its explanation is in that theme's muted text.
+TEST_F(MyExpertSectionTest, InTheDarkThemeTheBannerAndTheCategorySheetTakeItsColours) {
+    const framework::ThemeData dark =
+        framework::ThemeData::fromPalette(framework::Brightness::dark);
+    const framework::ThemeData light =
+        framework::ThemeData::fromPalette(framework::Brightness::light);
+    framework::overrideTheme(window.get(), dark);
+    routeMe(Json{{"expert", nullptr}});
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    QWidget* banner = find(QStringLiteral("my-expert-join"));
+    ASSERT_NE(banner, nullptr);
+    auto* effect = qobject_cast<kit::SurfaceEffect*>(banner->graphicsEffect());
+    EXPECT_TRUE(effect == nullptr || effect->shadows().empty());
+
+    Json expert = expertJson("approved");
+    expert["category_ids"] = {2};
+    routeMe(meWith(expert, 1));
+    section->load();
+    ASSERT_TRUE(pumpUntil([&] { return shown(QStringLiteral("my-expert-card")); }));
+    click(QStringLiteral("my-expert-categories"));
+    ASSERT_TRUE(waitShown(QStringLiteral("expert-category-sheet")));
+    pumpTurns(6);
+    QWidget* hint = find(QStringLiteral("cat-hint"));
+    ASSERT_NE(hint, nullptr);
+    const QImage picture = hint->grab().toImage();
+    EXPECT_GT(pixelsNear(picture, dark.palette.mutedText, 20), 10);
+    EXPECT_EQ(pixelsNear(picture, light.palette.mutedText, 20), 0);
+}

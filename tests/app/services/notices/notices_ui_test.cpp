@@ -10,6 +10,7 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
+#include "framework/theme.h"
 #include "notices_test_support.h"
 #include "services/client/community_rest_client.h"
 #include "services/client/rest_clients.h"
@@ -254,6 +255,44 @@ TEST_F(NoticesUiTest, NoticeFromTheInboxClosesAtOnceAndOnlyMarksRead) {
     EXPECT_EQ(close->text(), QStringLiteral("বন্ধ করুন"));
     close->click();
     ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+}
+
+// In the dark theme the notice dialog stands on that theme's card surface with its title in that
+// theme's ink, as a notice opened from the inbox and as a popup.
+TEST_F(NoticesUiTest, InTheDarkThemeTheNoticeDialogsTitleIsInItsInk) {
+    const framework::ThemeData dark =
+        framework::ThemeData::fromPalette(framework::Brightness::dark);
+    framework::overrideTheme(window.get(), dark);
+    loadNotices({noticeRecord("n", "all", {{"close_delay", 0}})});
+    const PageNotice notice = service->notices()[0];
+    for (const bool popup : {false, true}) {
+        SCOPED_TRACE(popup ? "popup" : "inbox");
+        auto closed = showNoticeDetail(anchor, notice, service.get(), popup, &timers);
+        pumpTurns(6);
+        auto* title = byKey<QLabel>(window.get(), "page-notice-title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->palette().color(QPalette::WindowText).name().toStdString(),
+                  dark.palette.ink.name().toStdString());
+        // What is painted: the title's letters in the ink on the card surface.
+        const QImage picture = title->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - dark.palette.ink.red()) +
+                        std::abs(c.green() - dark.palette.ink.green()) +
+                        std::abs(c.blue() - dark.palette.ink.blue()) <
+                    30)
+                    ++inked;
+            }
+        }
+        EXPECT_GT(inked, 20);
+        auto* close = byKey<QAbstractButton>(window.get(), "page-notice-close");
+        ASSERT_NE(close, nullptr);
+        close->click();
+        ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+        pumpTurns(6);
+    }
 }
 
 TEST_F(NoticesUiTest, NoticeDialogImagesAndBody) {
