@@ -77,6 +77,16 @@ QString q(const char* text) {
     return QString::fromUtf8(text);
 }
 
+// A text button of the method step: its label centred, 13-point semibold blue, no frame.
+QPushButton* methodTextButton(const QString& text, const QString& key) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(key);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #2563EB; font-size: 13px; font-weight: 600; border: none; }"));
+    return button;
+}
+
 QLabel* label(const QString& text, int size, int weight, const QColor& colour,
               const QString& key = {}) {
     auto* l = new QLabel(text);
@@ -1599,11 +1609,8 @@ QWidget* TetrawiseState::buildMethodStep() {
                 applyTwEdit([text](TwSolver& solver) { setTwAngleInput(solver, text); },
                             "in-angle");
             }));
-        auto* back = new QPushButton(q("← কর্ণ পদ্ধতিতে ফিরে যান"));
-        back->setObjectName(QStringLiteral("tw-back-to-diag"));
-        back->setFlat(true);
-        back->setStyleSheet(
-            QStringLiteral("QPushButton { color: #2563EB; font-weight: 600; border: none; }"));
+        auto* back = methodTextButton(q("← কর্ণ পদ্ধতিতে ফিরে যান"),
+                                      QStringLiteral("tw-back-to-diag"));
         QObject::connect(back, &QPushButton::clicked, back, [this] {
             applyTwEdit([](TwSolver& solver) { setTwDiagMethod(solver, "diag"); });
         });
@@ -1675,11 +1682,8 @@ QWidget* TetrawiseState::buildMethodStep() {
             columns.push_back(columnOf({caption, field, length}, 4));
         }
         children.push_back(rowOf(columns, 8));
-        auto* back = new QPushButton(q("← সরাসরি কর্ণ পদ্ধতিতে ফিরে যান"));
-        back->setObjectName(QStringLiteral("tw-back-to-diag"));
-        back->setFlat(true);
-        back->setStyleSheet(
-            QStringLiteral("QPushButton { color: #2563EB; font-weight: 600; border: none; }"));
+        auto* back = methodTextButton(q("← সরাসরি কর্ণ পদ্ধতিতে ফিরে যান"),
+                                      QStringLiteral("tw-back-to-diag"));
         QObject::connect(back, &QPushButton::clicked, back, [this] {
             applyTwEdit([](TwSolver& solver) { setTwDiagMethod(solver, "diag"); });
         });

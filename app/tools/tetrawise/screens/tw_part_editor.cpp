@@ -265,8 +265,8 @@ QWidget* buildTwPartEditor(TwSolver& solver, int owner,
                             700, kSlate, QStringLiteral("tw-part-length-label")));
         TwNumberFieldOptions lengthOptions;
         lengthOptions.text = q(values->length);
+        // The label above already names the feet.inch form; the box holds only its hint.
         lengthOptions.hint = q("২০.৬");
-        lengthOptions.suffix = q("ফুট.ইঞ্চি");
         lengthOptions.key = QStringLiteral("tw-part-length");
         lengthOptions.large = true;
         lengthOptions.onChanged = [values](const QString& t) { values->length = t.toStdString(); };

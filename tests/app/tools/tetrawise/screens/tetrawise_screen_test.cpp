@@ -359,6 +359,45 @@ TEST(TetrawiseScreen, TieLineCaptionsFollowTheCorner) {
                          .toBool());
 }
 
+// The way back to the measured diagonal, from the angle and from the tie-line, is a centred
+// 13-point semibold blue text button, drawn as it is laid out on the page.
+TEST(TetrawiseScreen, TheBackToDiagonalButtonsAreThirteenPointSemiboldBlue) {
+    Page page(false);
+    page.typeRectangle();
+    for (const char* method : {"angle", "tieLine"}) {
+        const std::string m = method;
+        page.state->applyTwEdit([m](TwSolver& s) {
+            goToTwStep(s, 2);
+            setTwDiagMethod(s, m);
+        });
+        pumpTurns();
+        auto* back = page.find<QPushButton>(QStringLiteral("tw-back-to-diag"));
+        ASSERT_NE(back, nullptr) << method;
+        ASSERT_TRUE(back->isVisible()) << method;
+        const QFontInfo shown(back->font());
+        EXPECT_EQ(shown.pixelSize(), 13) << method;
+        EXPECT_EQ(back->font().weight(), QFont::DemiBold) << method;
+        // The painted text is blue and stands in the middle of the button.
+        const QImage drawn = back->grab().toImage();
+        int left = drawn.width(), right = -1, blue = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                if (c.blue() > 150 && c.red() < 120 && c.green() < 160) {
+                    ++blue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GT(blue, 20) << method;
+        EXPECT_NEAR((left + right) / 2.0, drawn.width() / 2.0, 4) << method;
+        // Pressed, it leads back to the diagonal.
+        page.clickKey(QStringLiteral("tw-back-to-diag"));
+        EXPECT_EQ(page.state->solver().state.diagMethod, "diag") << method;
+    }
+}
+
 // Each method card carries its symbol; the chosen one is light blue with a light blue border
 // and a blue symbol, the others white and grey; the tie-line button has its amber building.
 TEST(TetrawiseScreen, MethodCardsShowTheirSymbolsAndTheChosenOne) {

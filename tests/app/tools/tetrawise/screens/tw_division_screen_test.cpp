@@ -272,6 +272,37 @@ TEST(TetrawiseDivisionStep, FrontageCutFillsLengthsFromTheParts) {
     EXPECT_EQ(page.field("len-0")->text(), u("১২"));
 }
 
+// In the part editor the frontage is named by its label (the side and the feet.inch form); the
+// field itself carries only its hint, and a typed frontage is applied to the owner.
+TEST(TetrawiseDivisionStep, PartEditorFrontageFieldCarriesOnlyItsHint) {
+    DivisionPage page;
+    page.click(QStringLiteral("tw-div-cut-sideLength-tap"));
+    ASSERT_EQ(page.spec().cut, TwCutMode::sideLength);
+    page.click(QStringLiteral("tw-div-dot-0"));
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-part-editor")) != nullptr; }));
+    EXPECT_TRUE(page.text(QStringLiteral("tw-part-length-label"))
+                    .endsWith(u(" বাহু বরাবর মাপ (ফুট.ইঞ্চি)")));
+    auto* frontage = dynamic_cast<TwNumberField*>(page.find(QStringLiteral("tw-part-length")));
+    ASSERT_NE(frontage, nullptr);
+    EXPECT_EQ(frontage->placeholderText(), u("২০.৬"));
+    EXPECT_EQ(frontage->suffixLabel(), nullptr);
+    EXPECT_EQ(frontage->text(), u("৫০"));
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        page.find(QStringLiteral("tw-part-editor"))
+            ->grab()
+            .save(dir + "/tetrawise-part-frontage.png");
+    frontage->replaceRangeByKeyboard(0, static_cast<int>(frontage->text().size()), u("৪০"));
+    page.click(QStringLiteral("tw-part-ok"));
+    EXPECT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-part-editor")) == nullptr; }));
+    EXPECT_EQ(page.spec().owners[0].length, "৪০");
+    // The last owner takes the rest: no frontage field in that owner's editor.
+    page.click(QStringLiteral("tw-div-dot-1"));
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-part-editor")) != nullptr; }));
+    EXPECT_EQ(page.find(QStringLiteral("tw-part-length")), nullptr);
+    page.click(QStringLiteral("tw-part-close"));
+    EXPECT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-part-editor")) == nullptr; }));
+}
+
 TEST(TetrawiseDivisionStep, RoadModeWidthAndRows) {
     DivisionPage page;
     page.choose(QStringLiteral("tw-div-road-mode"), 1);  // along a side
