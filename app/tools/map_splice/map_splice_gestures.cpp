@@ -104,7 +104,7 @@ void MapSpliceState::dragMove(SheetPoint focal, double scale) {
             break;
         case SpliceDrag::point:
             if (tool_ == SplTool::refine) {
-                moveRefinePoint(focal, c);
+                dragJointPoint(focal, c);
                 break;
             }
             setState([&] {

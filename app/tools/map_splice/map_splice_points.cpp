@@ -100,7 +100,7 @@ bool MapSpliceState::startRefineDrag(SheetPoint focal, SheetPoint world) {
     return true;
 }
 
-void MapSpliceState::moveRefinePoint(SheetPoint focal, SheetPoint world) {
+void MapSpliceState::dragJointPoint(SheetPoint focal, SheetPoint world) {
     if (!refineSheetId_ || draggedPointIndex_ < 0) return;
     const auto found = project_.joints.find(*refineSheetId_);
     if (found == project_.joints.end()) return;
@@ -299,7 +299,7 @@ void MapSpliceState::longPressStart(SheetPoint screenPoint) {
     }
     if (tool_ != SplTool::move) return;
     const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom),
-                                       TextHitBox::upright);
+                                       TextHitBox::halfOpen);
     if (hit < 0) return;
     const SheetAnnotation& annotation = project_.annotations[static_cast<std::size_t>(hit)];
     if (annotation.type == SheetAnnotationType::text) editTextAnnotation(annotation.id);

@@ -526,7 +526,7 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> openPrintDeskWith(nlohmann::ordered_json handoff);
     // The Move Point drag: false when no marker is within reach of the press.
     bool startRefineDrag(SheetPoint focal, SheetPoint world);
-    void moveRefinePoint(SheetPoint focal, SheetPoint world);
+    void dragJointPoint(SheetPoint focal, SheetPoint world);
     void endRefineDrag();
     void createFrame();
     void buildStartPanel();

@@ -126,22 +126,13 @@ int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoi
         }
         const double grow = 6 / zoom;
         const QRectF box = textAnnotationBox(a).adjusted(-grow, -grow, grow, grow);
-        if (textBox == TextHitBox::upright) {
-            const double x = w.x - a.position.x;
-            const double y = w.y - a.position.y;
+        const double x = w.x - a.position.x;
+        const double y = w.y - a.position.y;
+        if (textBox == TextHitBox::halfOpen) {
             if (x >= box.left() && x < box.right() && y >= box.top() && y < box.bottom()) return i;
             continue;
         }
-        // The point in the text's own frame: the text is drawn turned about its position.
-        const double rad = -a.rotate * M_PI / 180;
-        const double dx = w.x - a.position.x;
-        const double dy = w.y - a.position.y;
-        const QPointF local(dx * std::cos(rad) - dy * std::sin(rad),
-                            dx * std::sin(rad) + dy * std::cos(rad));
-        if (local.x() > box.left() && local.x() < box.right() && local.y() > box.top() &&
-            local.y() < box.bottom()) {
-            return i;
-        }
+        if (x > box.left() && x < box.right() && y > box.top() && y < box.bottom()) return i;
     }
     return -1;
 }

@@ -250,6 +250,29 @@ TEST_F(RescalerAnnotationsTest, ATapSelectsATextAndTheBarChangesIt) {
     EXPECT_EQ(s.undoStack().size(), 1u);
 }
 
+// A tap on the canvas finds a text by its box as laid out at its position, whatever its turn:
+// a text turned by 90° is selected where its upright box lies, not where its letters run.
+TEST_F(RescalerAnnotationsTest, ATapFindsATurnedTextByItsUprightBox) {
+    RescalerState& s = workspace();
+    const std::int64_t id = addText({100, 100}, 24);
+    s.updateProject([](SheetProject& p) { p.annotations.back().rotate = 90; });
+    pumpTurns();
+    const QRectF box = textAnnotationBox(s.project().annotations.back());
+    ASSERT_GT(box.width(), 30);
+    QWidget* canvas = framework::findByKey<QWidget>(screen, QStringLiteral("resc-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const auto tap = [&](QPointF at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at.toPoint());
+        pumpTurns();
+    };
+    // Below the position, where the turned letters run: nothing is found.
+    tap({96, 100 + box.width() - 4});
+    EXPECT_FALSE(s.editingTextId());
+    // To the right of the position, inside the upright box: the text.
+    tap({100 + box.width() - 4, 110});
+    EXPECT_EQ(s.editingTextId(), id);
+}
+
 TEST_F(RescalerAnnotationsTest, ALongPressOpensTheTextForEditingKeepingItsPlace) {
     RescalerState& s = workspace();
     addText({100, 100}, 30);

@@ -154,7 +154,7 @@ TEST(AnnotationHits, TopmostVisibleUnlockedWithinFourteenScreenPixels) {
     EXPECT_EQ(hitTestAnnotations(dot, {10, 25}, 1), -1);
 }
 
-TEST(AnnotationHits, TextsByTheirTurnedBoxGrownBySixPixels) {
+TEST(AnnotationHits, TextsByTheirUprightBoxGrownBySixPixels) {
     TextAnnotationStyle style;
     style.text = "ABCDEFGH";
     SheetAnnotation text = newTextAnnotation(style, {100, 100}, 1, 7);
@@ -164,11 +164,15 @@ TEST(AnnotationHits, TextsByTheirTurnedBoxGrownBySixPixels) {
     const std::vector<SheetAnnotation> flat = {text};
     EXPECT_EQ(hitTestAnnotations(flat, {100 + box.width() + 5, 110}, 1), 0);
     EXPECT_EQ(hitTestAnnotations(flat, {100 + box.width() + 6, 110}, 1), -1);  // strictly inside
-    // Turned by 90°: the text runs downwards from its position.
+    // Turned by 90° the text runs downwards from its position, but the box it is found by stays
+    // as laid out.
     text.rotate = 90;
     const std::vector<SheetAnnotation> turned = {text};
-    EXPECT_EQ(hitTestAnnotations(turned, {90, 100 + box.width() - 2}, 1), 0);
-    EXPECT_EQ(hitTestAnnotations(turned, {100 + box.width() - 2, 110}, 1), -1);
+    EXPECT_EQ(hitTestAnnotations(turned, {90, 100 + box.width() - 2}, 1), -1);
+    EXPECT_EQ(hitTestAnnotations(turned, {100 + box.width() - 2, 110}, 1), 0);
+    // Its edges grown by 6 pixels lie outside.
+    EXPECT_EQ(hitTestAnnotations(turned, {94, 110}, 1), -1);
+    EXPECT_EQ(hitTestAnnotations(turned, {94.5, 94.5}, 1), 0);
     // A background grows the box by a fifth of the size.
     text.rotate = 0;
     text.background = 0xFFFFFFFFu;
