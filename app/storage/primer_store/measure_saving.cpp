@@ -53,10 +53,12 @@ QString taskFailureMessage(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const storage::StorageFormatError& e) {
-        return QString::fromStdString(e.what());
+        // A refusal without words of its own would show as an empty red toast.
+        const QString own = QString::fromStdString(e.what());
+        if (!own.trimmed().isEmpty()) return own;
     } catch (...) {
-        return QString::fromUtf8(kTaskFailedMessage);
     }
+    return QString::fromUtf8(kTaskFailedMessage);
 }
 
 // The storage folder: asks the native side (with the picker when `force`). A refusal with its

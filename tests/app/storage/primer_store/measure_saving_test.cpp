@@ -8,6 +8,7 @@
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
 #include "shell/seams/store_saves.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
 
 namespace {
@@ -268,6 +269,37 @@ TEST_F(MeasureSaving, FailedSaveShowsItsMessageAndKeepsWhatWasThere) {
         EXPECT_FALSE(editor->busy);
         EXPECT_FALSE(editor->autosaveArmed()) << "a failed save does not count as a change";
         EXPECT_EQ(readWhole(bundlePath()), "old local bundle") << c.label;
+    }
+}
+
+// A long operation that fails tells the user why in its own words when it has some; a failure
+// without words (an empty or blank message) gets the general message, never an empty red toast.
+TEST_F(MeasureSaving, AFailedTaskShowsItsOwnMessageOrTheGeneralOne) {
+    const QString fallback = "কাজটি সম্পন্ন হয়নি। ফাইল ও সংযোগ পরীক্ষা করুন।";
+    struct Case {
+        const char* label;
+        std::function<void()> fail;
+        QString message;
+    };
+    const Case cases[] = {
+        {"own message", [] { throw storage::StorageFormatError("ম্যাপ খোলা যায়নি"); },
+         "ম্যাপ খোলা যায়নি"},
+        {"empty message", [] { throw storage::StorageFormatError(""); }, fallback},
+        {"blank message", [] { throw storage::StorageFormatError("  "); }, fallback},
+        {"other failure", [] { throw std::runtime_error("socket closed"); }, fallback},
+    };
+    openDocument();
+    for (const Case& c : cases) {
+        host->removeCurrentSnackBar();
+        pumpTurns();
+        auto ran = settle(primer_store::runMeasureSaveTask(editor, "কাজ চলছে…", [&c] {
+            c.fail();
+            return framework::readyFuture();
+        }));
+        EXPECT_FALSE(ran.value()) << c.label;
+        EXPECT_EQ(editor->lastError, c.message) << c.label;
+        EXPECT_EQ(messageText(), c.message) << c.label;
+        EXPECT_FALSE(editor->busy) << c.label;
     }
 }
 
