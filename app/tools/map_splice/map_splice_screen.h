@@ -52,6 +52,7 @@ class AutosaveChain;
 namespace quillmark::sheets {
 
 struct ToolbarMenuEntry;
+struct SheetScaleAnswer;
 
 class MapSpliceCanvas;
 class SheetSliderRow;
@@ -255,6 +256,9 @@ class MapSpliceState : public framework::ScreenState {
     // The scale dialog in its change form for the sheet; an answer is written into the sheet it
     // names (one undo step) and that sheet is rescaled even when joined.
     framework::Future<void> askReferenceScale(std::int64_t sheetId);
+    // Writes a scale answer into the sheet it names and rescales the sheets with that sheet
+    // forced, in one rebuild; a sheet gone meanwhile is left alone.
+    void applySheetScale(const SheetScaleAnswer& answer);
     // The rail's scale: the selected sheet with an image, else the first one with an image.
     framework::Future<void> scaleFromRail();
     // The seam check of the present project; a row's sheet is then shown with its reference
