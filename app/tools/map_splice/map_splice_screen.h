@@ -332,9 +332,9 @@ class MapSpliceState : public framework::ScreenState {
     // The adjusted joint's points as numbered markers (none without that joint).
     std::vector<NumberedMarker> refineMarkers() const;
     // The magnifier while a point is placed or dragged.
-    const std::optional<SpliceLoupe>& loupe() const { return loupe_; }
+    const std::optional<LoupeState>& loupe() const { return loupe_; }
     // On the wizard's target side: the reference sheets with the reference picks numbered.
-    std::optional<SpliceReferenceInset> referenceInset() const;
+    std::optional<ReferenceInset> referenceInset() const;
 
     // ---- size and rotation nudges ----
     // One undo step each; a sheet with a free transform is first resolved into centre, rotation
@@ -570,7 +570,7 @@ class MapSpliceState : public framework::ScreenState {
     std::optional<std::int64_t> selectedAnnotationId_;
     std::optional<std::int64_t> movingAnnotationId_;
     SheetPoint refineDragStartOffset_;
-    std::optional<SpliceLoupe> loupe_;
+    std::optional<LoupeState> loupe_;
     SheetPoint movingStartPosition_;
     SheetPoint movingStartEnd_;
     std::optional<std::string> guideMode_;
