@@ -42,8 +42,8 @@ struct SpliceCanvasInput {
     // The text with a selection frame.
     std::optional<std::int64_t> selectedAnnotationId;
     // The magnifier and the reference inset, drawn last.
-    std::optional<SpliceLoupe> loupe;
-    std::optional<SpliceReferenceInset> referenceInset;
+    std::optional<LoupeState> loupe;
+    std::optional<ReferenceInset> referenceInset;
 };
 
 inline constexpr std::uint32_t kSpliceCanvasBackground = 0xFFF4F6FAu;

@@ -60,7 +60,7 @@ void MapSpliceState::dragStart(SheetPoint focal, int pointers) {
         if (index >= 0) {
             gesture_ = SpliceDrag::point;
             draggedPointIndex_ = index;
-            loupe_ = SpliceLoupe{focal, markers[static_cast<std::size_t>(index)].point,
+            loupe_ = LoupeState{focal, markers[static_cast<std::size_t>(index)].point,
                                  wizardSideIds()};
         }
     } else if (tool_ == SplTool::refine) {
@@ -128,7 +128,7 @@ void MapSpliceState::dragMove(SheetPoint focal, double scale) {
                 // The magnifier follows the dragged point.
                 const std::vector<NumberedMarker> markers = wizardMarkers();
                 if (index < markers.size()) {
-                    loupe_ = SpliceLoupe{focal, markers[index].point, wizardSideIds()};
+                    loupe_ = LoupeState{focal, markers[index].point, wizardSideIds()};
                 }
             });
             break;

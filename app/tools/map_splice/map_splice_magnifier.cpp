@@ -32,7 +32,7 @@ QRectF referenceInsetRect(QSizeF canvasSize) {
 }
 
 std::optional<QRectF> referenceInsetBounds(const SpliceProject& project,
-                                           const SpliceReferenceInset& inset) {
+                                           const ReferenceInset& inset) {
     std::vector<SheetPoint> points;
     if (inset.markers.size() >= 2) {
         for (const NumberedMarker& marker : inset.markers) points.push_back(marker.point);
@@ -63,7 +63,7 @@ ViewPlacement referenceInsetView(const QRectF& bounds, const QRectF& rect) {
     return view;
 }
 
-void paintLoupe(QPainter& canvas, QSizeF size, const SpliceLoupe& loupe, double zoom,
+void paintLoupe(QPainter& canvas, QSizeF size, const LoupeState& loupe, double zoom,
                 QColor background, const std::vector<NumberedMarker>& markers,
                 const SpliceSheetDrawer& drawSheets) {
     const QPointF c = loupeCentre(loupe.screen, size);
@@ -106,7 +106,7 @@ void paintLoupe(QPainter& canvas, QSizeF size, const SpliceLoupe& loupe, double 
 }
 
 void paintReferenceInset(QPainter& canvas, QSizeF size, const SpliceProject& project,
-                         const SpliceReferenceInset& inset, QColor background,
+                         const ReferenceInset& inset, QColor background,
                          const SpliceSheetDrawer& drawSheets) {
     const std::optional<QRectF> bounds = referenceInsetBounds(project, inset);
     if (!bounds) return;

@@ -21,14 +21,14 @@ namespace quillmark::sheets {
 
 // The magnifier: the finger in screen pixels, the point shown in world units, and the sheets to
 // show (none: all).
-struct SpliceLoupe {
+struct LoupeState {
     SheetPoint screen;
     SheetPoint world;
     std::optional<std::vector<std::int64_t>> sheetIds;
 };
 
 // The reference inset: the reference sheets and their numbered picks.
-struct SpliceReferenceInset {
+struct ReferenceInset {
     std::vector<std::int64_t> sheetIds;
     std::vector<NumberedMarker> markers;
 };
@@ -47,7 +47,7 @@ QRectF referenceInsetRect(QSizeF canvasSize);
 // markers' bounding box; grown on every side by max(0.25 × the longer side, 1). None without
 // anything to frame.
 std::optional<QRectF> referenceInsetBounds(const SpliceProject& project,
-                                           const SpliceReferenceInset& inset);
+                                           const ReferenceInset& inset);
 // The scale and pan that fit `bounds` into `rect`, centred.
 ViewPlacement referenceInsetView(const QRectF& bounds, const QRectF& rect);
 
@@ -55,11 +55,11 @@ ViewPlacement referenceInsetView(const QRectF& bounds, const QRectF& rect);
 using SpliceSheetDrawer = std::function<void(QPainter& canvas, SheetPoint pan, double zoom,
                                              const std::optional<std::vector<std::int64_t>>& ids)>;
 
-void paintLoupe(QPainter& canvas, QSizeF size, const SpliceLoupe& loupe, double zoom,
+void paintLoupe(QPainter& canvas, QSizeF size, const LoupeState& loupe, double zoom,
                 QColor background, const std::vector<NumberedMarker>& markers,
                 const SpliceSheetDrawer& drawSheets);
 void paintReferenceInset(QPainter& canvas, QSizeF size, const SpliceProject& project,
-                         const SpliceReferenceInset& inset, QColor background,
+                         const ReferenceInset& inset, QColor background,
                          const SpliceSheetDrawer& drawSheets);
 
 // ---- overlap preview ----

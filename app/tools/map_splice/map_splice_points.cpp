@@ -96,7 +96,7 @@ bool MapSpliceState::startRefineDrag(SheetPoint focal, SheetPoint world) {
     dragStartWorld_ = world;
     gesture_ = SpliceDrag::point;
     draggedPointIndex_ = index;
-    loupe_ = SpliceLoupe{focal, markers[at].point, std::nullopt};
+    loupe_ = LoupeState{focal, markers[at].point, std::nullopt};
     return true;
 }
 
@@ -129,7 +129,7 @@ void MapSpliceState::dragJointPoint(SheetPoint focal, SheetPoint world) {
             project_.joints[*refineSheetId_] = moved;
         }
         const std::vector<NumberedMarker> markers = refineMarkers();
-        if (index < markers.size()) loupe_ = SpliceLoupe{focal, markers[index].point, std::nullopt};
+        if (index < markers.size()) loupe_ = LoupeState{focal, markers[index].point, std::nullopt};
     });
 }
 
@@ -147,9 +147,9 @@ void MapSpliceState::endRefineDrag() {
 
 namespace quillmark::sheets {
 
-std::optional<SpliceReferenceInset> MapSpliceState::referenceInset() const {
+std::optional<ReferenceInset> MapSpliceState::referenceInset() const {
     if (tool_ != SplTool::wizard || wizardStep_ != 2 || !jointDraft_) return std::nullopt;
-    SpliceReferenceInset inset;
+    ReferenceInset inset;
     inset.sheetIds = pendingReferenceIds();
     for (std::size_t i = 0; i < jointDraft_->reference.size(); ++i) {
         const JointReferencePoint& pick = jointDraft_->reference[i];
@@ -294,7 +294,7 @@ void MapSpliceState::longPressStart(SheetPoint screenPoint) {
     const SheetPoint world = screenToWorld(screenPoint, project_.pan, clampViewZoom(project_.zoom));
     if (tool_ == SplTool::wizard && jointDraft_) {
         const std::vector<std::int64_t> side = wizardSideIds();
-        setState([&] { loupe_ = SpliceLoupe{screenPoint, snapPoint(world, side), side}; });
+        setState([&] { loupe_ = LoupeState{screenPoint, snapPoint(world, side), side}; });
         return;
     }
     if (tool_ != SplTool::move) return;
@@ -309,7 +309,7 @@ void MapSpliceState::longPressMove(SheetPoint screenPoint) {
     if (!loupe_ || tool_ != SplTool::wizard) return;
     const SheetPoint world = screenToWorld(screenPoint, project_.pan, clampViewZoom(project_.zoom));
     const std::vector<std::int64_t> side = wizardSideIds();
-    setState([&] { loupe_ = SpliceLoupe{screenPoint, snapPoint(world, side), side}; });
+    setState([&] { loupe_ = LoupeState{screenPoint, snapPoint(world, side), side}; });
 }
 
 void MapSpliceState::longPressEnd() {

@@ -666,7 +666,9 @@ void MapSpliceState::buildNextStepBar() {
             break;
         case NextStepKind::addSheet:
             if (hint.sheetId) {
-                action = [this, id = *hint.sheetId] { uploadSheetFile(id); };
+                // Several files at once, as from the new map dialog: each further file fills
+                // the next empty side sheet or becomes a sheet of its own.
+                action = [this, id = *hint.sheetId] { uploadSheetFiles(id, true); };
             } else {
                 action = [this] { addSheets(); };
             }

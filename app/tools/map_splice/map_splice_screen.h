@@ -52,6 +52,7 @@ class AutosaveChain;
 namespace quillmark::sheets {
 
 struct ToolbarMenuEntry;
+struct SheetScaleAnswer;
 
 class MapSpliceCanvas;
 class SheetSliderRow;
@@ -255,6 +256,9 @@ class MapSpliceState : public framework::ScreenState {
     // The scale dialog in its change form for the sheet; an answer is written into the sheet it
     // names (one undo step) and that sheet is rescaled even when joined.
     framework::Future<void> askReferenceScale(std::int64_t sheetId);
+    // Writes a scale answer into the sheet it names and rescales the sheets with that sheet
+    // forced, in one rebuild; a sheet gone meanwhile is left alone.
+    void applySheetScale(const SheetScaleAnswer& answer);
     // The rail's scale: the selected sheet with an image, else the first one with an image.
     framework::Future<void> scaleFromRail();
     // The seam check of the present project; a row's sheet is then shown with its reference
@@ -328,9 +332,9 @@ class MapSpliceState : public framework::ScreenState {
     // The adjusted joint's points as numbered markers (none without that joint).
     std::vector<NumberedMarker> refineMarkers() const;
     // The magnifier while a point is placed or dragged.
-    const std::optional<SpliceLoupe>& loupe() const { return loupe_; }
+    const std::optional<LoupeState>& loupe() const { return loupe_; }
     // On the wizard's target side: the reference sheets with the reference picks numbered.
-    std::optional<SpliceReferenceInset> referenceInset() const;
+    std::optional<ReferenceInset> referenceInset() const;
 
     // ---- size and rotation nudges ----
     // One undo step each; a sheet with a free transform is first resolved into centre, rotation
@@ -566,7 +570,7 @@ class MapSpliceState : public framework::ScreenState {
     std::optional<std::int64_t> selectedAnnotationId_;
     std::optional<std::int64_t> movingAnnotationId_;
     SheetPoint refineDragStartOffset_;
-    std::optional<SpliceLoupe> loupe_;
+    std::optional<LoupeState> loupe_;
     SheetPoint movingStartPosition_;
     SheetPoint movingStartEnd_;
     std::optional<std::string> guideMode_;

@@ -481,8 +481,13 @@ framework::Future<void> MapSpliceState::askReferenceScale(std::int64_t sheetId) 
         .then([this, alive = aliveCheck()](const std::optional<SheetScaleAnswer>& answer) {
             if (!answer || !alive() || !project_.findSheet(answer->sheetId)) return;
             pushUndoSnapshot();
-            setState([&] { applySheetScaleChoice(project_, answer->sheetId, answer->choice); });
+            applySheetScale(*answer);
         });
+}
+
+void MapSpliceState::applySheetScale(const SheetScaleAnswer& answer) {
+    if (!project_.findSheet(answer.sheetId)) return;
+    setState([&] { applySheetScaleChoice(project_, answer.sheetId, answer.choice); });
 }
 
 framework::Future<void> MapSpliceState::scaleFromRail() {

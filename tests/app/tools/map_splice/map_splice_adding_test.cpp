@@ -4,6 +4,7 @@
 #include "tools/map_splice/map_splice_adding.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 
 #include "map_splice_tools_fixture.h"
@@ -298,6 +299,27 @@ TEST_F(MapSpliceAddingTest, TheNewMapDialogLeadsIntoAChoiceOfSeveralFiles) {
     EXPECT_EQ(maps[1].source->filename, "south.png");
     // The dialog's sheet and the upload are two undo steps.
     EXPECT_EQ(s.undoStack().size(), 2u);
+}
+
+// The guide's step for the first side sheet asks for several files at once, as the new map
+// dialog does: each further file becomes a sheet of its own.
+TEST_F(MapSpliceAddingTest, TheGuidesAddSheetStepTakesSeveralFilesIntoTheEmptySideSheet) {
+    MapSpliceState& s = openToolsScreen();
+    load(1, "reference.png", 1);
+    auto* step = framework::findByKey<QPushButton>(screen, "splice-step-action");
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->text(), QString::fromUtf8("সিট যোগ"));
+    nextPicks = {fileNamed("east.png", 2), fileNamed("west.png", 3)};
+    QTest::mouseClick(step, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] {
+        return s.project().maps.size() == 3u && s.project().maps[2].source.has_value();
+    }));
+    EXPECT_TRUE(askedSeveral);
+    const auto& maps = s.project().maps;
+    ASSERT_TRUE(maps[1].source);
+    EXPECT_EQ(maps[1].source->filename, "east.png");
+    EXPECT_EQ(maps[2].source->filename, "west.png");
+    EXPECT_EQ(maps[0].source->filename, "reference.png");
 }
 
 }  // namespace

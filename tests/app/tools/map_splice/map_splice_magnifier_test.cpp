@@ -28,6 +28,44 @@ TEST(MapSpliceMagnifier, TheLensStaysAboveTheFingerAndInsideTheCanvas) {
     }
 }
 
+// A marker is drawn in the lens only while its lens position lies inside the lens radius: one
+// just outside it stays out even where its disc would reach into the lens.
+TEST(MapSpliceMagnifier, TheLensShowsOnlyTheMarkersWithinItsRadius) {
+    testing::ensureApp();
+    LoupeState loupe;
+    loupe.screen = {200, 300};  // lens centre (200, 190)
+    loupe.world = {100, 100};
+    // At three times zoom 1 a world unit is 3 lens pixels from the centre.
+    NumberedMarker inside;
+    inside.point = {110, 100 + 25.0 / 3};  // lens (230, 215): 39 from the centre
+    inside.label = QStringLiteral("১");
+    NumberedMarker outside = inside;
+    outside.point = {100 + 64.0 / 3, 100};  // lens (264, 190): 64 from the centre
+    outside.label = QStringLiteral("২");
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintLoupe(painter, QSizeF(400, 400), loupe, 1, QColor(0xF4, 0xF6, 0xFA),
+                   {inside, outside}, {});
+    }
+    const auto redIn = [&image](int left, int top, int right, int bottom) {
+        int red = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++red;
+            }
+        }
+        return red;
+    };
+    EXPECT_GT(redIn(222, 207, 238, 223), 20);
+    // Inside the lens, between its centre's crosshair and its ring, where the outer marker's
+    // disc would reach.
+    EXPECT_EQ(redIn(250, 183, 259, 197), 0);
+    EXPECT_EQ(image.pixelColor(250, 190), QColor(0xF4, 0xF6, 0xFA));
+}
+
 TEST(MapSpliceMagnifier, TheInsetFramesTheSheetsOrTheirPoints) {
     EXPECT_EQ(referenceInsetRect({300, 600}), QRectF(8, 600 - 8 - 102, 102, 102));
     EXPECT_EQ(referenceInsetRect({1000, 600}), QRectF(8, 600 - 8 - 132, 132, 132));
@@ -35,7 +73,7 @@ TEST(MapSpliceMagnifier, TheInsetFramesTheSheetsOrTheirPoints) {
     SpliceProject project = newSpliceProject();
     project.maps[0].source = SheetSourceFile("a.png", "image/png", nullptr, 200, 100);
     project.maps[0].center = {100, 50};  // covers (0, 0) … (200, 100)
-    SpliceReferenceInset inset;
+    ReferenceInset inset;
     inset.sheetIds = {1, 99};  // an id without a sheet adds nothing
     NumberedMarker one;
     one.point = {20, 20};
@@ -51,7 +89,7 @@ TEST(MapSpliceMagnifier, TheInsetFramesTheSheetsOrTheirPoints) {
     inset.markers[1].point = {20, 20};
     EXPECT_EQ(referenceInsetBounds(project, inset), QRectF(QPointF(19, 19), QPointF(21, 21)));
     // Nothing to frame.
-    EXPECT_FALSE(referenceInsetBounds(project, SpliceReferenceInset{{2}, {}}));
+    EXPECT_FALSE(referenceInsetBounds(project, ReferenceInset{{2}, {}}));
 
     // The frame is fitted into the inset about both centres.
     const QRectF rect(8, 460, 132, 132);

@@ -9,6 +9,7 @@
 #include "tests/app/tools/map_splice/map_splice_fixture.h"
 #include "tests/app/tools/sheet_common/dialog_support.h"
 #include "tools/sheet_common/sheet_scale.h"
+#include "tools/sheet_common/sheet_scale_dialog.h"
 
 namespace quillmark::sheets {
 namespace {
@@ -100,6 +101,39 @@ TEST_F(SpliceDialogsFlowTest, ChangeFormIsOneUndoStepAndRescalesAJoinedSheet) {
     EXPECT_DOUBLE_EQ(s.project().findSheet(2)->scale, 0.25);
     EXPECT_EQ(s.undoStack().size(), undo + 1);
     s.undo();
+    EXPECT_EQ(s.project().toJsonText(), before);
+}
+
+// The workspace's scale step: inch-per-mile always, the DPI only where the sheet's DPI is not
+// the PDF's own and differs, and nothing at all for a sheet that has gone.
+TEST_F(SpliceDialogsFlowTest, TheScaleStepKeepsAPdfDpiAndSkipsAGoneSheet) {
+    MapSpliceState& s = openStarted();
+    loadWithScale(1, "one.png", 1, "16", "300");
+    loadWithScale(2, "two.png", 2, "16", "300");
+    s.updateProject([](SpliceProject& p) {
+        p.findSheet(2)->dpi = 216;
+        p.findSheet(2)->dpiSource = RescDpiSource::pdf;
+    });
+    s.applySheetScale(SheetScaleAnswer{2, SheetScaleChoice{32, 300}});
+    pumpTurns();
+    const SpliceSheetLayer* pdf = s.project().findSheet(2);
+    EXPECT_EQ(pdf->inchPerMile, 32.0);
+    EXPECT_EQ(pdf->dpi, 216.0);
+    EXPECT_EQ(pdf->dpiSource, RescDpiSource::pdf);
+    // Twice the inches per mile at the reference's DPI: half the reference's size per pixel,
+    // and 300 / 216 for the PDF's own DPI.
+    EXPECT_NEAR(pdf->scale, 0.5 * 300.0 / 216.0, 1e-9);
+
+    // An equal DPI leaves the sheet's DPI kind as it was; another one is the user's own.
+    s.updateProject([](SpliceProject& p) { p.findSheet(1)->dpiSource = RescDpiSource::exif; });
+    s.applySheetScale(SheetScaleAnswer{1, SheetScaleChoice{16, 300}});
+    EXPECT_EQ(s.project().findSheet(1)->dpiSource, RescDpiSource::exif);
+    s.applySheetScale(SheetScaleAnswer{1, SheetScaleChoice{16, 400}});
+    EXPECT_EQ(s.project().findSheet(1)->dpi, 400.0);
+    EXPECT_EQ(s.project().findSheet(1)->dpiSource, RescDpiSource::manual);
+
+    const std::string before = s.project().toJsonText();
+    s.applySheetScale(SheetScaleAnswer{99, SheetScaleChoice{64, 100}});
     EXPECT_EQ(s.project().toJsonText(), before);
 }
 
