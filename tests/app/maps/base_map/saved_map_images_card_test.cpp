@@ -6,8 +6,8 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <string>
 #include <cstdlib>
+#include <string>
 
 #include "framework/keys.h"
 #include "framework/theme.h"
