@@ -11,6 +11,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
+#include "framework/theme.h"
 #include "maps/base_map/map_hub_service.h"
 
 namespace quillmark {
@@ -20,9 +21,25 @@ const char* const kSavedMapsClearedMessage = "জমানো ম্যাপ �
 
 namespace {
 
+// Keeping is the quiet choice, a text button in the theme's primary ink; clearing is the filled
+// button in the theme's primary colour.
 QPushButton* answerButton(QWidget* parent, const char* text, const char* key, bool answer) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     framework::setKey(button, QString::fromLatin1(key));
+    const framework::ThemeData& theme = framework::themeOf(parent);
+    const QColor face = answer ? theme.primary : QColor(Qt::transparent);
+    const QColor ink = answer ? theme.onPrimary : theme.primary;
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
+                       " min-height: 40px; padding: 0 16px; font-weight: 600; }"
+                       "QPushButton:pressed { background: %3; }")
+            .arg(face.name(QColor::HexArgb), ink.name(QColor::HexArgb),
+                 answer ? theme.primary.darker(115).name(QColor::HexArgb)
+                        : QStringLiteral("rgba(%1, %2, %3, 31)")
+                              .arg(theme.primary.red())
+                              .arg(theme.primary.green())
+                              .arg(theme.primary.blue())));
+    button->setCursor(Qt::PointingHandCursor);
     QObject::connect(button, &QPushButton::clicked, button,
                      [button, answer] { framework::closeModal(button, std::any(answer)); });
     return button;

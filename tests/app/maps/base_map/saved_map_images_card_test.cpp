@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <cstdlib>
 #include <string>
 
 #include "framework/keys.h"
@@ -78,6 +79,54 @@ TEST_F(SavedMapImagesCardTest, ClearingAsksFirst) {
     }));
     tap(framework::findByKey<QPushButton>(window.window.get(), "map-storage-confirm"));
     ASSERT_TRUE(pumpUntil([&] { return clearings == 1 && button->isEnabled(); }));
+}
+
+// "থাক" is a text button (no face of its own, the theme's primary ink) and "মুছুন" a filled
+// one (the theme's primary face, its own ink on it), as painted in the open dialog.
+TEST_F(SavedMapImagesCardTest, TheDialogKeepsAsATextButtonAndClearsAsAFilledOne) {
+    KitWindow window;
+    SavedMapImagesEnvironment env;
+    env.clear = [](QWidget* context) { return savedMapsClearDialog(context).then([](bool) {}); };
+    auto* card = window.place(new SavedMapImagesCard(env, nullptr));
+    tap(framework::findByKey<QPushButton>(card, QStringLiteral("map-storage-clear")));
+    QPushButton* keep = nullptr;
+    QPushButton* clear = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        keep = framework::findByKey<QPushButton>(window.window.get(), "map-storage-cancel");
+        clear = framework::findByKey<QPushButton>(window.window.get(), "map-storage-confirm");
+        return keep && clear && keep->isVisible() && clear->isVisible();
+    }));
+    const framework::ThemeData& theme = framework::themeOf(keep);
+    // Both buttons as the dialog paints them, over its own surface.
+    QWidget* face = keep->parentWidget();
+    ASSERT_EQ(clear->parentWidget(), face);
+    const QImage painted = face->grab().toImage();
+    const auto shot = [&](QPushButton* b) {
+        return painted.copy(QRect(b->mapTo(face, QPoint(0, 0)), b->size()));
+    };
+    const QImage keepShot = shot(keep);
+    const QImage clearShot = shot(clear);
+    const QColor surface = painted.pixelColor(keep->mapTo(face, QPoint(-2, keep->height() / 2)));
+    // Left of the label, halfway down: the button's face.
+    EXPECT_EQ(keepShot.pixelColor(6, keepShot.height() / 2).rgb(), surface.rgb())
+        << "the text button has a face";
+    EXPECT_EQ(clearShot.pixelColor(6, clearShot.height() / 2).rgb(), theme.primary.rgb());
+    // The label's ink: the primary colour on the text button, the colour on primary on the fill.
+    const auto inked = [](const QImage& image, const QColor& ink) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                        std::abs(c.blue() - ink.blue()) <
+                    40)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(inked(keepShot, theme.primary), 20);
+    EXPECT_GT(inked(clearShot, theme.onPrimary), 20);
+    tap(keep);
 }
 
 TEST(SavedMapImagesCardInstall, FillsTheSettingsPagesMapCacheSlot) {
