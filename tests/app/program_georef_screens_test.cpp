@@ -818,5 +818,33 @@ TEST_F(ProgramGeorefScreensTest, TheSurveyImportSheetDrawsItsSignsAsIcons) {
     shoot(QStringLiteral("easy-survey-sheet-swapped"));
 }
 
+// A back (Escape) steps inside the tool: from a map to the project lists, and only from there
+// does it close the tool. Closing the tab is no back and closes it from a map too.
+TEST_F(ProgramGeorefScreensTest, ABackLeavesTheMapForTheListsAndClosesOnlyFromThere) {
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    click(waitShown(QStringLiteral("georef-new-project"), 60000));
+    click(waitShown(QStringLiteral("georef-source-device")));
+    ASSERT_NE(waitShown(QStringLiteral("georef-image-step"), 60000), nullptr) << shownKeys();
+    QTest::keyClick(programView()->window(), Qt::Key_Escape);
+    ASSERT_NE(waitShown(QStringLiteral("georef-new-project")), nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("georef-image-step")), nullptr);
+    QTest::keyClick(programView()->window(), Qt::Key_Escape);
+    EXPECT_TRUE(pumpUntil([] { return findShown(QStringLiteral("georef-new-project")) == nullptr; }))
+        << shownKeys();
+
+    // Again onto a map; the tab's close shortcut closes the tool at once.
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    click(waitShown(QStringLiteral("georef-new-project"), 60000));
+    click(waitShown(QStringLiteral("georef-source-device")));
+    ASSERT_NE(waitShown(QStringLiteral("georef-image-step"), 60000), nullptr) << shownKeys();
+    QTest::keyClick(programView()->window(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(pumpUntil([] {
+        return findShown(QStringLiteral("georef-image-step")) == nullptr &&
+               findShown(QStringLiteral("georef-new-project")) == nullptr;
+    })) << shownKeys();
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

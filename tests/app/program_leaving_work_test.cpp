@@ -170,13 +170,19 @@ TEST_F(LeavingWorkProgramTest, GeoreferencingAsksBeforeEscapeOrTheTabDropsPlaced
         pumpTurns(20);
     };
 
-    // Nothing placed: Escape closes the tool at once, as before.
+    // Nothing placed: Escape leaves the map for the project lists without a question, and a
+    // second Escape there closes the tool.
     ASSERT_NO_FATAL_FAILURE(openSheet());
+    pressEscape(view);
+    ASSERT_NE(waitShown(QStringLiteral("georef-new-project")), nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("georef-leave-map")), nullptr);
+    EXPECT_NE(tabClose(), nullptr);
     pressEscape(view);
     EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
     EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
 
-    // A point placed: Escape asks, and "থাকুন" keeps the point.
+    // A point placed: Escape asks whether to leave the map, and "থাকুন" keeps the point.
     ASSERT_NO_FATAL_FAILURE(openSheet());
     QWidget* pane = findShown(QStringLiteral("mouza-image-pane"));
     ASSERT_NE(pane, nullptr);
@@ -186,12 +192,11 @@ TEST_F(LeavingWorkProgramTest, GeoreferencingAsksBeforeEscapeOrTheTabDropsPlaced
     ASSERT_TRUE(pumpUntil([&] { return labelText(badge) != empty; })) << empty.toStdString();
     const QString placed = labelText(badge);
     pressEscape(view);
-    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
-    EXPECT_TRUE(labelText(QStringLiteral("unsaved-work-text"))
-                    .contains(QStringLiteral("আবার খুললে এটি ফিরে আসবে না")));
+    ASSERT_NE(waitShown(QStringLiteral("georef-leave-map")), nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
     shoot(QStringLiteral("georef-escape-question"));
-    click(findShown(QStringLiteral("unsaved-work-stay")));
-    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    click(findShown(QStringLiteral("georef-leave-stay")));
+    ASSERT_TRUE(waitGone(QStringLiteral("georef-leave-map")));
     pumpTurns(10);
     ASSERT_NE(findShown(QStringLiteral("mouza-image-pane")), nullptr) << shownKeys();
     EXPECT_EQ(labelText(badge), placed);

@@ -423,15 +423,37 @@ framework::Future<void> showEasySurveyFileError(QWidget* context, const QString&
                    lines->setSpacing(4);
                    lines->addWidget(kit::plainLabel(QStringLiteral("সঠিক ফাইলের উদাহরণ (PNEZD)"),
                                                     12, 700, QColor(0x93, 0xC5, 0xFD), example));
-                   for (const QString& row :
-                        {QStringLiteral("1, 2534120.250, 512880.400, 10.50, BM"),
-                         QStringLiteral("2, 2534145.900, 512902.150, 10.42, খুঁটি")}) {
-                       auto* line =
-                           kit::plainLabel(row, 12, 600, QColor(0xF1, 0xF5, 0xF9), example);
-                       QFont font = line->font();
-                       font.setStyleHint(QFont::Monospace);
-                       font.setFamilies({QStringLiteral("monospace")});
-                       line->setFont(font);
+                   // The figures and the code stand apart: a line holding Bengali letters is
+                   // set whole in a Bengali font, whose figures are not all of one width, and the
+                   // columns of the two lines would not meet.
+                   const std::pair<QString, QString> rows[] = {
+                       {QStringLiteral("1, 2534120.250, 512880.400, 10.50, "),
+                        QStringLiteral("BM")},
+                       {QStringLiteral("2, 2534145.900, 512902.150, 10.42, "),
+                        QStringLiteral("খুঁটি")}};
+                   int number = 0;
+                   for (const auto& [figures, code] : rows) {
+                       const QString key =
+                           QStringLiteral("easy-survey-example-") + QString::number(++number);
+                       auto* line = new QWidget(example);
+                       framework::setKey(line, key);
+                       auto* parts = new QHBoxLayout(line);
+                       parts->setContentsMargins(0, 0, 0, 0);
+                       parts->setSpacing(0);
+                       for (const auto& [text, part] :
+                            {std::pair{figures, QStringLiteral("-figures")},
+                             std::pair{code, QStringLiteral("-code")}}) {
+                           auto* label =
+                               kit::plainLabel(text, 12, 600, QColor(0xF1, 0xF5, 0xF9), line);
+                           label->setWordWrap(false);
+                           QFont font = label->font();
+                           font.setStyleHint(QFont::Monospace);
+                           font.setFamilies({QStringLiteral("monospace")});
+                           label->setFont(font);
+                           framework::setKey(label, key + part);
+                           parts->addWidget(label);
+                       }
+                       parts->addStretch(1);
                        lines->addWidget(line);
                    }
                    auto* note = kit::plainLabel(

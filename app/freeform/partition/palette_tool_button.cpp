@@ -1,5 +1,7 @@
 #include "freeform/partition/palette_tool_button.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPaintEvent>
@@ -7,6 +9,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <cmath>
+#include <mutex>
 
 #include "framework/keys.h"
 #include "freeform/partition/panel_kit_names.h"
@@ -82,6 +85,49 @@ QFont labelFont(const PaletteToolButtonSpec& spec, const QWidget& button, const 
         if (labelFits(font, box, spec.label, 1)) break;
     }
     return font;
+}
+
+// The button for assistive technology: a button named by its label, disabled while it cannot
+// be tapped, selected while it is the chosen one, whose press taps it at once.
+class PaletteToolButtonNode : public QAccessibleWidget {
+  public:
+    explicit PaletteToolButtonNode(PaletteToolButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!button()->isActive()) state.disabled = true;
+        state.selectable = true;
+        state.selected = button()->spec().selected;
+        return state;
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (button()->isActive()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            if (button()->isActive()) button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+  private:
+    PaletteToolButton* button() const { return static_cast<PaletteToolButton*>(widget()); }
+};
+
+QAccessibleInterface* paletteToolButtonNode(const QString&, QObject* object) {
+    auto* button = qobject_cast<PaletteToolButton*>(object);
+    return button ? new PaletteToolButtonNode(button) : nullptr;
+}
+
+// Before the first button is made: assistive technology keeps the first node it makes for a
+// widget.
+void installPaletteToolButtonNodes() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(paletteToolButtonNode); });
 }
 
 }  // namespace
@@ -189,6 +235,7 @@ void paintToolButtonIcon(QPainter& painter, const ToolButtonIcon& icon, const QR
 
 PaletteToolButton::PaletteToolButton(PaletteToolButtonSpec spec, QWidget* parent)
     : QAbstractButton(parent), spec_(std::move(spec)) {
+    installPaletteToolButtonNodes();
     framework::setKey(this, spec_.key);
     setText(spec_.label);
     setFixedSize(spec_.width, spec_.height);

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -220,15 +221,15 @@ std::string GeorefToolScreenState::currentPoints() const {
 }
 
 void GeorefToolScreenState::dispose() {
+    delete backWatcher_.data();
+    backGuard_.reset();
+    backRefused_.reset();
     delete pointsGuard_.data();
 }
 
 void GeorefToolScreenState::initState() {
-    {
-        UnsavedWork work;
-        work.lostOnLeave = [this] { return currentPoints() != savedPoints_; };
-        pointsGuard_ = new UnsavedWorkGuard(screen(), std::move(work));
-    }
+    guardPoints();
+    guardBack();
     auto* layout = new QVBoxLayout(screen());
     layout->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(screen());
@@ -370,6 +371,57 @@ void GeorefToolScreenState::importProjectZip() {
                     setState([this] { phase_ = georef::Phase::landing; });
                 });
             }));
+}
+
+namespace {
+
+// Runs `shown` each time the watched widget is shown.
+class ShowWatcher : public QObject {
+  public:
+    ShowWatcher(QWidget* watched, std::function<void()> shown)
+        : QObject(watched), shown_(std::move(shown)) {
+        watched->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && shown_) shown_();
+        return false;
+    }
+
+  private:
+    std::function<void()> shown_;
+};
+
+}  // namespace
+
+void GeorefToolScreenState::guardPoints() {
+    delete pointsGuard_.data();
+    UnsavedWork work;
+    work.lostOnLeave = [this] { return currentPoints() != savedPoints_; };
+    pointsGuard_ = new UnsavedWorkGuard(screen(), std::move(work));
+}
+
+void GeorefToolScreenState::guardBack() {
+    if (!backWatcher_) backWatcher_ = new ShowWatcher(screen(), [this] { guardBack(); });
+    if (backGuard_.active()) return;
+    framework::Route* route = framework::Route::of(screen());
+    if (!route) return;
+    backGuard_ = route->addPopGuard([this] {
+        // A close the points' question let go (its "close anyway") is a close too.
+        const bool allowed = toolCloseInProgress() || phase_ == georef::Phase::landing ||
+                             (pointsGuard_ && pointsGuard_->leaving());
+        backRefusedHere_ = !allowed;
+        return allowed;
+    });
+    backRefused_ = route->onPopRefused([this] {
+        if (!backRefusedHere_) return;
+        backRefusedHere_ = false;
+        if (onMap()) leaveMap();
+    });
+    // The points' guard goes on the route after this one, so that a back on a map leaves the
+    // map (which asks about its points itself) rather than asking whether to close the tool.
+    guardPoints();
 }
 
 bool GeorefToolScreenState::onMap() const {

@@ -18,6 +18,7 @@
 
 #include "framework/future.h"
 #include "framework/screen.h"
+#include "framework/subscription.h"
 #include "maps/archive/mouza_archive_browser.h"
 #include "maps/georef/georef_kmz_flow.h"
 #include "maps/georef/georef_map_list.h"
@@ -232,6 +233,14 @@ class GeorefToolScreenState : public framework::ScreenState {
     // asked about before the tool closes, as nothing keeps them otherwise.
     std::string savedPoints_;
     QPointer<UnsavedWorkGuard> pointsGuard_;
+    // A back steps inside the tool: from a map to the project lists, nothing while a map loads;
+    // only the lists let the page go (a close of the tool's tab always does).
+    void guardBack();
+    void guardPoints();
+    QPointer<QObject> backWatcher_;
+    framework::Subscription backGuard_;
+    framework::Subscription backRefused_;
+    bool backRefusedHere_ = false;
     // The control points of the open map now, in the form `savedPoints_` keeps.
     std::string currentPoints() const;
 };

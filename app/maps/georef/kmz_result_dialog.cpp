@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -34,10 +33,9 @@ QString savedFileFolder(const storage::SavedFile& file) {
 
 QString kmzFileNameFor(const QString& mapName) {
     if (mapName.isEmpty()) return QStringLiteral("mouza-map.kmz");
-    static const QRegularExpression extension(QStringLiteral("\\.[^.]+$"));
-    QString base = mapName;
-    base.remove(extension);
-    return base + QStringLiteral(".kmz");
+    // The text from the last "." on is the extension, even when the dot ends the name.
+    const qsizetype dot = mapName.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? mapName : mapName.left(dot)) + QStringLiteral(".kmz");
 }
 
 QString kmzSizeText(std::size_t bytes) {

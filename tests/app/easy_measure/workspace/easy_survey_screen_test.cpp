@@ -4,6 +4,7 @@
 // it, the survey point actions from the rail's sheet with undo, the bottom column's bin, the
 // drawing-tools help and colour presets, and a saved project opened from the start card.
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -239,6 +240,53 @@ TEST_F(EasySurveyScreenTest, AFileThatIsNoPointFileIsRefusedAndTheDrawingStays) 
     EXPECT_TRUE(pumpUntil([&] { return cancelled.isCompleted(); }));
     EXPECT_EQ(nav->routeCount(), 1);
     EXPECT_EQ(s.model().history.size(), entries);
+}
+
+// The two example lines stand in figures of one width, so their columns line up under each other
+// whether the code is written in Latin or in Bengali letters.
+TEST_F(EasySurveyScreenTest, TheRefusalsExampleLinesKeepTheirFiguresInColumns) {
+    EasyWorkspace& s = openWithPicker();
+    pickNext("notes.txt", "hello\nthis is not a survey\n");
+    auto done = runMainMenuEntry(s, "survey-import");
+    const QStringList lines{QStringLiteral("1, 2534120.250, 512880.400, 10.50, BM"),
+                            QStringLiteral("2, 2534145.900, 512902.150, 10.42, খুঁটি")};
+    std::vector<int> inkEnds;
+    std::vector<int> codeStarts;
+    for (int i = 0; i < lines.size(); ++i) {
+        const std::string row = "easy-survey-example-" + std::to_string(i + 1);
+        QWidget* line = waitDialog(row.c_str());
+        ASSERT_NE(line, nullptr) << row;
+        auto* figures = qobject_cast<QLabel*>(dialogKey((row + "-figures").c_str()));
+        auto* code = qobject_cast<QLabel*>(dialogKey((row + "-code").c_str()));
+        ASSERT_TRUE(figures && code) << row;
+        EXPECT_EQ(figures->text() + code->text(), lines[i]);
+        EXPECT_TRUE(QFontInfo(figures->font()).fixedPitch()) << row;
+        // Where the figures' ink ends, as painted on the dialog.
+        QWidget* dialog = dialogKey("easy-survey-error");
+        ASSERT_NE(dialog, nullptr);
+        const QImage painted = dialog->grab().toImage();
+        const QRect box(figures->mapTo(dialog, QPoint(0, 0)), figures->size());
+        const QColor ground = painted.pixelColor(box.topLeft());
+        int last = -1;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const QColor c = painted.pixelColor(x, y);
+                if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                        std::abs(c.blue() - ground.blue()) >
+                    150) {
+                    last = x;
+                }
+            }
+        }
+        ASSERT_GE(last, 0) << row;
+        inkEnds.push_back(last);
+        codeStarts.push_back(code->mapTo(line, QPoint(0, 0)).x());
+    }
+    EXPECT_LE(std::abs(inkEnds[0] - inkEnds[1]), 1);
+    EXPECT_EQ(codeStarts[0], codeStarts[1]);
+    tapDialog("easy-survey-error-ok");
+    waitClosed();
+    EXPECT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
 }
 
 TEST_F(EasySurveyScreenTest, OverADrawingThePlacementIsAskedFirst) {

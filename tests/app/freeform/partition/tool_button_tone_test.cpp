@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
@@ -113,6 +114,60 @@ TEST(ToolButtonIcon, ACallerPainterDrawsInTheContentColourAboveTheLabel) {
     EXPECT_EQ(picture.pixelColor(picture.rect().center().x(), 12 * picture.height() / 44).rgb(),
               button.contentColor().rgb());
 }
+
+struct SpokenCase {
+    const char* name;
+    bool selected;
+    bool enabled;
+};
+
+void PrintTo(const SpokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ToolButtonSpokenTest : public ::testing::TestWithParam<SpokenCase> {};
+
+// Assistive technology hears a button with its label, whether it can be used and whether it is
+// the one chosen; its press action taps it only while it can be used.
+TEST_P(ToolButtonSpokenTest, AnnouncesLabelEnabledAndSelected) {
+    ensureApp();
+    const SpokenCase& c = GetParam();
+    int taps = 0;
+    PaletteToolButtonSpec spec;
+    spec.key = QStringLiteral("spoken");
+    spec.label = QStringLiteral("ভাগ");
+    spec.tooltip = QStringLiteral("Undo");
+    spec.selected = c.selected;
+    spec.enabled = c.enabled;
+    spec.onTap = [&taps] { ++taps; };
+    QWidget window;
+    auto* button = new PaletteToolButton(spec, &window);
+    window.show();
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::Button);
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("ভাগ"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Undo"));
+    const QAccessible::State state = node->state();
+    EXPECT_EQ(static_cast<bool>(state.selected), c.selected);
+    EXPECT_EQ(static_cast<bool>(state.disabled), !c.enabled);
+    QAccessibleActionInterface* actions = node->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames().contains(QAccessibleActionInterface::pressAction()),
+              c.enabled);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(taps, c.enabled ? 1 : 0);
+    // A pointer tap agrees with the press action.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(taps, c.enabled ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ToolButtonSpokenTest,
+                         ::testing::Values(SpokenCase{"plain", false, true},
+                                           SpokenCase{"selected", true, true},
+                                           SpokenCase{"selected_disabled", true, false},
+                                           SpokenCase{"disabled", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolButtonFocus, ARailButtonLeavesTheFocusWhereItIs) {
     ensureApp();

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 
+#include "framework/navigator.h"
 #include "maps/archive/mouza_archive_actions.h"
 #include "maps/georef/georef_screen.h"
 #include "maps/georef/georef_tool_screen.h"
@@ -303,3 +304,53 @@ TEST(GeorefWorkspaceMaps, FailedLoadsGoBackWithTheirMessage) {
     ASSERT_TRUE(pumpUntil([&] { return f.mapCount() == 2u; }));
     EXPECT_EQ(f.state().mapName(), QStringLiteral("মৌজা.png"));
 }
+
+// The tool's page on a navigator: a back waits while a map loads, leaves a map for the project
+// lists, and lets the page go only from there.
+TEST(GeorefWorkspaceBack, ABackWaitsOutALoadingMapAndLeavesAMapForTheLists) {
+    ensureApp();
+    QWidget window;
+    window.resize(500, 600);
+    auto* nav = new framework::Navigator(&window);
+    nav->setGeometry(0, 0, 500, 600);
+    nav->push(std::make_shared<framework::PageRoute>([](QWidget* parent) {
+        return new QWidget(parent);
+    }));
+    GeorefToolScreen* screen = nullptr;
+    nav->push(std::make_shared<framework::PageRoute>(
+        [&screen](QWidget* parent) {
+            screen = new GeorefToolScreen(parent);
+            return screen;
+        },
+        framework::RouteSettings(), std::nullopt, std::chrono::milliseconds(0)));
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return screen && screen->toolState(); }));
+    GeorefToolScreenState& state = *screen->toolState();
+    framework::Promise<ImageBytes> download;
+    GeorefMapListHooks hooks;
+    hooks.pickCloudMap = [] {
+        return framework::readyFuture(std::optional<ArchivePick>(ArchivePick{"tok", "m.png", ""}));
+    };
+    hooks.downloadCloudMap = [&download](const ArchivePick&) { return download.future(); };
+    state.setMapListHooks(std::move(hooks));
+    pumpTurns();
+    ASSERT_EQ(nav->routeCount(), 2);
+
+    state.addMapFromCloud();
+    ASSERT_TRUE(pumpUntil([&] { return state.phase() == georef::Phase::loading; }));
+    EXPECT_FALSE(nav->maybePop());
+    pumpTurns();
+    EXPECT_EQ(nav->routeCount(), 2);
+    EXPECT_EQ(state.phase(), georef::Phase::loading);
+
+    download.complete(png(40, 30));
+    ASSERT_TRUE(pumpUntil([&] { return state.phase() == georef::Phase::local; }));
+    // Nothing placed on the map: it is left without a question.
+    EXPECT_FALSE(nav->maybePop());
+    ASSERT_TRUE(pumpUntil([&] { return state.phase() == georef::Phase::landing; }));
+    EXPECT_EQ(nav->routeCount(), 2);
+
+    EXPECT_TRUE(nav->maybePop());
+    EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+}
+

@@ -44,6 +44,11 @@ TEST(KmzResultTexts, FolderNameAndSize) {
     EXPECT_EQ(savedFileFolder(file("D:\\maps/a.kmz")), QStringLiteral("D:\\maps"));
     EXPECT_EQ(kmzFileNameFor(QStringLiteral("mouza.v2.pdf")), QStringLiteral("mouza.v2.kmz"));
     EXPECT_EQ(kmzFileNameFor(QStringLiteral("noext")), QStringLiteral("noext.kmz"));
+    EXPECT_EQ(kmzFileNameFor(QStringLiteral("mouza 12.final.pdf")),
+              QStringLiteral("mouza 12.final.kmz"));
+    // The text from the last "." on goes, also when the dot ends the name.
+    EXPECT_EQ(kmzFileNameFor(QStringLiteral("mouza.")), QStringLiteral("mouza.kmz"));
+    EXPECT_EQ(kmzFileNameFor(QStringLiteral("mouza..")), QStringLiteral("mouza..kmz"));
     EXPECT_EQ(kmzFileNameFor(QString()), QStringLiteral("mouza-map.kmz"));
     EXPECT_EQ(kmzSizeText(1536), QStringLiteral("২ KB"));
     EXPECT_EQ(kmzSizeText(511), QStringLiteral("০ KB"));
