@@ -115,17 +115,9 @@ CadViewEdits cadDrawingFromJson(const Json& stored) {
         drawing.geometryTransforms[handle] = std::move(read);
     }
 
-    const Json& bounds = valueOf(stored, "referenceBounds");
-    if (bounds.is_array()) {
-        if (bounds.size() < 4 || !std::all_of(bounds.begin(), bounds.begin() + 4,
-                                              [](const Json& v) { return v.is_number(); })) {
-            throw RecordTypeError("\"referenceBounds\" needs four numbers");
-        }
-        const double left = bounds[0].get<double>();
-        const double top = bounds[1].get<double>();
-        drawing.referenceBounds = CadReferenceBounds{left, top, left + bounds[2].get<double>(),
-                                                     top + bounds[3].get<double>()};
-    }
+    // A rectangle that is not four numbers is left out rather than refusing the whole drawing:
+    // the model then lays the drawing out on its own extent, as it does for one stored without.
+    drawing.referenceBounds = storedCadReferenceBounds(stored);
 
     const Json& deleted = valueOf(stored, "deletedHandles");
     if (!deleted.is_null()) {

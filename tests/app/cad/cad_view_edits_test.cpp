@@ -119,6 +119,27 @@ TEST(CadViewEdits, MissingEditsAreEmpty) {
     }
 }
 
+// A stored rectangle that is not four numbers is left out: the drawing still opens with its edits
+// and lays itself out on its own extent, as a drawing stored without one does.
+TEST(CadViewEdits, ReferenceBoundsWithoutFourNumbersAreLeftOut) {
+    const char* bounds[] = {"[1,2,3]", "[1,2,\"3\",4]", "[]", "[null,0,10,10]", "[1,2,3,true]"};
+    for (const char* value : bounds) {
+        const std::string text = std::string(R"({"source":{},"visibility":{"WALLS":false},)") +
+                                 R"("referenceBounds":)" + value + "}";
+        CadViewEdits drawing;
+        ASSERT_NO_THROW(drawing = cadDrawingFromJson(Json::parse(text))) << value;
+        EXPECT_FALSE(drawing.referenceBounds.has_value()) << value;
+        EXPECT_EQ(drawing.visibility, Json::parse(R"({"WALLS":false})")) << value;
+    }
+    const CadViewEdits kept = cadDrawingFromJson(
+        Json::parse(R"({"source":{},"referenceBounds":[10,20,100,50,7]})"));
+    ASSERT_TRUE(kept.referenceBounds.has_value());
+    EXPECT_EQ(kept.referenceBounds->left, 10);
+    EXPECT_EQ(kept.referenceBounds->top, 20);
+    EXPECT_EQ(kept.referenceBounds->right, 110);
+    EXPECT_EQ(kept.referenceBounds->bottom, 70);
+}
+
 TEST(CadViewEdits, BrokenStoredDrawingsFail) {
     const char* broken[] = {
         R"({})",
@@ -129,8 +150,6 @@ TEST(CadViewEdits, BrokenStoredDrawingsFail) {
         R"({"source":{},"textProperties":{"1":"bold"}})",
         R"({"source":{},"geometryTransforms":{"1":{"s":"2"}}})",
         R"({"source":{},"geometryTransforms":{"1":3}})",
-        R"({"source":{},"referenceBounds":[1,2,3]})",
-        R"({"source":{},"referenceBounds":[1,2,"3",4]})",
         R"({"source":{},"deletedHandles":[1]})",
         R"({"source":{},"deletedHandles":"1A"})",
         "[]",
