@@ -7,6 +7,7 @@
 
 #include "embedding/encodable_value.h"
 #include "framework/timer.h"
+#include "memo/memo_rich_text.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
 #include "storage/files/native_method.h"
@@ -118,17 +119,20 @@ std::string memoPdfFileName(const SurveyorMemo& memo, MemoPrintMode mode, bool s
     const std::string number = memoTrim(memo.memoNo);
     std::string cleaned;
     bool inRun = false;
-    for (char c : number) {
-        const bool unsafe = std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos ||
-                            c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' ||
-                            c == '\v';
+    for (std::size_t i = 0; i < number.size();) {
+        // A no-break or ideographic space is as much a gap in the number as a plain one.
+        const std::size_t space = memoSpaceLengthAt(number, i);
+        const std::size_t length = space > 0 ? space : 1;
+        const bool unsafe =
+            space > 0 || std::string_view("\\/:*?\"<>|").find(number[i]) != std::string_view::npos;
         if (unsafe) {
             if (!inRun) cleaned.push_back('-');
             inRun = true;
         } else {
-            cleaned.push_back(c);
+            cleaned.push_back(number[i]);
             inRun = false;
         }
+        i += length;
     }
     std::string name = sample ? "surveyor-memo-sample" : "surveyor-memo";
     name += "-" + (cleaned.empty() ? std::string("memo") : cleaned);

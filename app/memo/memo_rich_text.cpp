@@ -372,6 +372,13 @@ bool isBlankText(std::string_view text) {
     return memoTrim(text).empty();
 }
 
+std::size_t memoSpaceLengthAt(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    std::size_t length = 1;
+    const char32_t c = codePointAt(text, at, length);
+    return isSpaceCodePoint(c) && c != 0x85 ? length : 0;
+}
+
 std::string richBlockTag(RichBlockType type) {
     switch (type) {
         case RichBlockType::paragraph:

@@ -33,6 +33,9 @@ std::string colorToHex(const MemoColour& colour);
 std::string memoTrim(std::string_view text);
 // Whether the text is empty after trimming.
 bool isBlankText(std::string_view text);
+// The byte length of the white space (ASCII or a Unicode space, not NEL) starting at `at`, or 0
+// when none starts there.
+std::size_t memoSpaceLengthAt(std::string_view text, std::size_t at);
 
 
 // The element name a block is written with: "p", "h2", "h3", "h4", and "li" for both lists.

@@ -179,6 +179,11 @@ TEST(MemoEditorTexts, NumbersNamesAndPresets) {
         {"", MemoPrintMode::single, false, "surveyor-memo-memo.pdf"},
         {"a:/ \\*b", MemoPrintMode::single, false, "surveyor-memo-a-b.pdf"},
         {"মেমো ১", MemoPrintMode::single, false, "surveyor-memo-মেমো-১.pdf"},
+        // Unicode spaces (no-break, ideographic, em) are white space too, alone or in a run.
+        {"2026\u00A0001", MemoPrintMode::single, false, "surveyor-memo-2026-001.pdf"},
+        {"2026\u3000/\u2003001", MemoPrintMode::double_, false,
+         "surveyor-memo-2026-001-double.pdf"},
+        {"SM\u202F1", MemoPrintMode::single, true, "surveyor-memo-sample-SM-1.pdf"},
     };
     for (const Case& c : cases) {
         SurveyorMemo memo;
