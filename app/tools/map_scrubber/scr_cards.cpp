@@ -686,9 +686,15 @@ ScrDropZone::ScrDropZone(ScrScreen& screen, QWidget* parent)
     column->addWidget(scrText(inner, QStringLiteral("সব প্রসেসিং আপনার ডিভাইসেই হবে"), 12,
                               kitweight::regular, kitColor(kScrGreen)));
     row->addLayout(column, 1);
+    // As tall as its text needs and centred in the row, its ends rounded by half its height: a
+    // label left to the row's stretch became a tall box with small corners.
+    constexpr int kPillHeight = 32;
     auto* pill = scrPill(inner, QStringLiteral("ফাইল নিন"), 13, kitweight::semibold, Qt::white,
-                         QStringLiteral("background:#4F46E5;border-radius:14px;padding:6px 12px;"));
-    row->addWidget(pill);
+                         QStringLiteral("background:#4F46E5;border-radius:%1px;padding:0 14px;")
+                             .arg(kPillHeight / 2),
+                         QStringLiteral("scr-drop-pill"));
+    pill->setFixedHeight(kPillHeight);
+    row->addWidget(pill, 0, Qt::AlignVCenter);
     setChild(inner);
 }
 

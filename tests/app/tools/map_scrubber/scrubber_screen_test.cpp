@@ -870,3 +870,31 @@ TEST_F(ScrubberScreenTest, LeavingTheForegroundSavesTheJobAtOnce) {
     }));
     framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationActive);
 }
+
+// The drop zone's "ফাইল নিন" is a pill: as tall as its text needs, centred in the row, with
+// ends rounded by half its height; a box stretched to the row's height with small corners is not.
+TEST_F(ScrubberScreenTest, TheDropZonesTakeFileButtonIsAPill) {
+    openScreen();
+    pumpTurns();
+    QWidget* zone = find(QStringLiteral("scr-drop-zone"));
+    QWidget* pill = find(QStringLiteral("scr-drop-pill"));
+    ASSERT_NE(zone, nullptr);
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(text(QStringLiteral("scr-drop-pill")), u("ফাইল নিন"));
+    const QRect box(pill->mapTo(zone, QPoint(0, 0)), pill->size());
+    EXPECT_LT(box.height(), zone->height() / 2) << "stretched to the row";
+    EXPECT_NEAR(box.center().y(), zone->rect().center().y(), 2);
+    const QImage shot = zone->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    auto colourAt = [&](int x, int y) {
+        return QColor(shot.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)));
+    };
+    const QColor accent(kScrAccent);
+    auto isAccent = [&](const QColor& c) {
+        return std::abs(c.red() - accent.red()) < 20 && std::abs(c.green() - accent.green()) < 20 &&
+               std::abs(c.blue() - accent.blue()) < 20;
+    };
+    EXPECT_TRUE(isAccent(colourAt(box.left() + 4, box.center().y())));
+    // A fifth of the way down its left edge lies outside round ends, inside small corners.
+    EXPECT_FALSE(isAccent(colourAt(box.left() + 1, box.top() + box.height() / 5)));
+}
