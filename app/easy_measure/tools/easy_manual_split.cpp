@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QSizePolicy>
 #include <QLabel>
 #include <QSize>
 #include <QString>
@@ -15,6 +17,7 @@
 #include "easy_measure/canvas/easy_canvas_view.h"
 #include "easy_measure/document/easy_division_report.h"
 #include "easy_measure/tools/easy_hit_tests.h"
+#include "easy_measure/tools/easy_mode_bar.h"
 #include "easy_measure/tools/easy_prop_division_panel.h"
 #include "easy_measure/tools/easy_sharers_division.h"
 #include "easy_measure/workspace/easy_map_loading.h"
@@ -181,53 +184,42 @@ EasyManualSplitBar::EasyManualSplitBar(EasyWorkspace& workspace, QWidget* screen
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* rowBox = new QWidget(this);
-    framework::setKey(rowBox, QStringLiteral("easy-manual-split-row"));
-    rowBox->setAttribute(Qt::WA_StyledBackground);
-    rowBox->setStyleSheet(
-        QStringLiteral("#easy-manual-split-row{background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                       "stop:0 #B91C1C, stop:1 #EA580C); border-radius: 20px;}"));
-    rowBox->setMaximumWidth(560);
-    auto* row = new QHBoxLayout(rowBox);
-    row->setContentsMargins(12, 6, 8, 6);
-    row->setSpacing(8);
-    // The row's sign and its close button are the icon font's glyphs, as on the other tool rows.
-    auto* sign = kit::plainLabel(QString(), 15, 700, Qt::white, rowBox);
-    framework::setKey(sign, QStringLiteral("easy-split-icon"));
-    showSign(sign, QStringLiteral("content_cut"), 15, Qt::white);
-    row->addWidget(sign);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(1);
-    headline_ = kit::plainLabel(QString(), 12, 700, Qt::white, rowBox);
+    // The row is a tool mode bar like the other tools' rows: the same box, shadow and chips.
+    auto* texts = new QWidget();
+    auto* textColumn = new QVBoxLayout(texts);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    textColumn->setSpacing(1);
+    headline_ = kit::plainLabel(QString(), 12, 700, Qt::white, texts);
+    // The areas stay on one line; the row grows to hold them.
+    headline_->setWordWrap(false);
     framework::setKey(headline_, QStringLiteral("easy-split-headline"));
-    guide_ = kit::plainLabel(QString(), 10, 500, QColor(255, 255, 255, 220), rowBox);
+    guide_ = kit::plainLabel(QString(), 10, 500, QColor(255, 255, 255, 220), texts);
     guide_->setWordWrap(true);
     framework::setKey(guide_, QStringLiteral("easy-split-guide"));
-    texts->addWidget(headline_);
-    texts->addWidget(guide_);
-    row->addLayout(texts, 1);
+    textColumn->addWidget(headline_);
+    textColumn->addWidget(guide_);
     EasyWorkspace* ws = &workspace;
-    CompactDialogButtonOptions apply;
-    apply.label = QStringLiteral("কাটুন ✓");
-    apply.key = QStringLiteral("easy-split-apply");
-    apply.fill = QColor(0x16, 0xA3, 0x4A);
-    apply.minimumSize = QSize(48, 30);
-    apply.onTap = [ws] { applyManualSplit(ws->model()); };
-    apply_ = new CompactDialogButton(std::move(apply), rowBox);
-    row->addWidget(apply_);
-    CompactDialogButtonOptions close;
-    // White ink, as the row's other signs, on the light chip.
-    close.variant = CompactButtonVariant::primary;
-    close.icon = namedFontIcon("close", Qt::white, 18);
-    close.fontSize = 16;
-    close.key = QStringLiteral("easy-split-close");
-    close.fill = QColor(255, 255, 255, 64);
-    close.minimumSize = QSize(30, 30);
-    close.onTap = [ws] {
+    apply_ = modeChip(
+        QStringLiteral("কাটুন ✓"), [ws] { applyManualSplit(ws->model()); }, QIcon(),
+        QColor(0x16, 0xA3, 0x4A));
+    framework::setKey(modeChipTapTarget(apply_), QStringLiteral("easy-split-apply"));
+    QWidget* close = modeGlyphChip("close", kModeChipCloseTip, [ws] {
         ws->model().manualPartition.reset();
         ws->selectTool(toolmode::kPan);
-    };
-    row->addWidget(new CompactDialogButton(std::move(close), rowBox));
+    });
+    framework::setKey(modeChipTapTarget(close), QStringLiteral("easy-split-close"));
+    QLinearGradient fill(0, 0, 1, 0);
+    fill.setCoordinateMode(QGradient::ObjectMode);
+    fill.setColorAt(0, QColor(0xB9, 0x1C, 0x1C));
+    fill.setColorAt(1, QColor(0xEA, 0x58, 0x0C));
+    QWidget* rowBox =
+        modeBar(fill, namedFontIcon("content_cut", Qt::white, 15), {texts, apply_, close},
+                QColor(0x4F, 0x46, 0xE5, 128), this);
+    texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    framework::setKey(rowBox, QStringLiteral("easy-manual-split-row"));
+    if (auto* sign = framework::findByKey<QWidget>(rowBox, QStringLiteral("mode-row-icon"))) {
+        framework::setKey(sign, QStringLiteral("easy-split-icon"));
+    }
     column->addWidget(rowBox, 0, Qt::AlignHCenter);
 
     // The fine pad stands on its own over the bottom edge, where the thumb that steps the line

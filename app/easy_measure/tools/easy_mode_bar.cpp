@@ -90,7 +90,8 @@ QWidget* tapBox(const QString& label, std::function<void()> onTap, const QIcon& 
     } else {
         row->addWidget(kit::plainLabel(label, textSize, 700, Qt::white, box));
     }
-    outerRow->addWidget(box);
+    // A chip keeps its own height, centred, beside texts that wrap to two lines.
+    outerRow->addWidget(box, 0, Qt::AlignVCenter);
     return outer;
 }
 

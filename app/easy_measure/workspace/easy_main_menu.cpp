@@ -215,9 +215,9 @@ framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::st
         }
         return framework::readyFuture();
     }
-    // Every entry of the menu has its branch above; anything else is a fault of the caller.
-    qWarning("easy main menu: no action for \"%s\"", key.c_str());
-    workspace.showHint(QString::fromUtf8(kUnknownMenuEntryMessage));
+    // Every entry of the menu has its branch above; any other key does nothing for the user and
+    // only leaves a trace for whoever added an entry without its action.
+    qWarning("%s \"%s\"", kUnknownMenuEntryWarning, key.c_str());
     return framework::readyFuture();
 }
 

@@ -46,10 +46,10 @@ struct EasyMenuGroup {
 // The menu's groups in order.
 std::vector<EasyMenuGroup> easyMainMenuGroups();
 
-// What the user reads when a key without an action reaches the menu.
-inline constexpr const char* kUnknownMenuEntryMessage = "এই কাজটি এখনো পাওয়া যাচ্ছে না।";
+// The warning logged when a key without an action reaches the menu.
+inline constexpr const char* kUnknownMenuEntryWarning = "easy main menu: no action for";
 
-// Runs the entry of `key` (an unknown key logs a warning and shows kUnknownMenuEntryMessage);
+// Runs the entry of `key` (an unknown key only logs kUnknownMenuEntryWarning and does nothing);
 // completes when its action did. "toolbar" moves the tool rail between the bottom and the top.
 framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::string& key,
                                          ReportSaver saver = {});

@@ -1824,7 +1824,7 @@ TEST_F(EasyStartProgramTest, TheManualSplitRowShowsTheScissorsAndTheCloseGlyph) 
         int size;
     };
     const Sign signs[] = {{"easy-split-icon", "content_cut", 15},
-                          {"easy-split-close", "close", 18}};
+                          {"easy-split-close", "close", 14}};
     for (const Sign& sign : signs) {
         SCOPED_TRACE(sign.key);
         QWidget* shown = findShown(QString::fromLatin1(sign.key));

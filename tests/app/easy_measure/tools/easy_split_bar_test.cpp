@@ -3,6 +3,7 @@
 // (toggle, plus and minus, offset, the missing-scale note) and the close button.
 #include <gtest/gtest.h>
 
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <algorithm>
 #include <cstdlib>
@@ -49,6 +50,38 @@ class EasySplitBarTest : public EasyScreenFixture {
         pumpTurns();
     }
 };
+
+// The split row is a tool mode bar as the other tools' rows: the bar's shadow under it, and its
+// apply and close buttons are the bar's small chips (a 14 sign or an 11 label, 9 by 5 inside).
+TEST_F(EasySplitBarTest, TheSplitRowIsAModeBarWithTheBarsShadowAndChips) {
+    openScreen();
+    drawSquare();
+    pumpTurns();
+    state->selectTool(toolmode::kManualPartition);
+    pumpTurns();
+    tapMap({5, 5});
+    ASSERT_TRUE(shown("easy-split-apply"));
+    QWidget* row = key("easy-manual-split-row");
+    ASSERT_TRUE(row);
+    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(row->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->offset(), QPointF(0, 4));
+    EXPECT_EQ(shadow->blurRadius(), 20);
+    EXPECT_EQ(shadow->color(), QColor(0x4F, 0x46, 0xE5, 128));
+    EXPECT_LE(row->width(), 560);
+    QWidget* close = key("easy-split-close");
+    ASSERT_TRUE(close && close->isVisibleTo(screen));
+    EXPECT_EQ(close->height(), 14 + 5 + 5);
+    EXPECT_EQ(close->width(), 14 + 9 + 9);
+    QWidget* apply = key("easy-split-apply");
+    auto* label = apply->findChild<QLabel*>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("কাটুন ✓"));
+    EXPECT_EQ(label->font().pixelSize(), 11);
+    // The chip still cuts the plot.
+    click("easy-split-apply");
+    EXPECT_EQ(state->model().drawing().plots.size(), 2u);
+}
 
 TEST_F(EasySplitBarTest, ATappedPlotIsCutFromTheBarAndThePadStepsTheLine) {
     openScreen();

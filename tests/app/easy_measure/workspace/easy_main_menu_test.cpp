@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "easy_measure/document/easy_project_zip.h"
@@ -140,22 +141,43 @@ TEST_F(MainMenuTest, TheToolbarEntryMovesTheRailToTheTopAndBack) {
     EXPECT_EQ(rail->geometry().top(), standing);
 }
 
-// Every entry of the menu reaches an action of its own; only a key outside it says the work is
-// not available.
-TEST_F(MainMenuTest, EveryMenuEntryHasAnAction) {
+namespace {
+// The warnings of the menu's dispatcher logged while a test runs.
+QStringList menuWarnings;
+void collectMenuWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QString::fromUtf8(kUnknownMenuEntryWarning))) {
+        menuWarnings << message;
+    }
+}
+}  // namespace
+
+// Every entry of the menu reaches an action of its own; a key outside the menu does nothing at
+// all: no hint, no dialog, no change to the drawing.
+TEST_F(MainMenuTest, EveryMenuEntryHasAnActionAndAnUnknownKeyDoesNothing) {
     openScreen();
+    menuWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMenuWarnings);
     for (const EasyMenuGroup& group : easyMainMenuGroups()) {
         for (const EasyMenuEntry& entry : group.entries) {
-            state->showHint(QString());
             runMainMenuEntry(*state, entry.key);
             quillmark::testing::pumpTurns(8);
-            EXPECT_NE(hint(), QString::fromUtf8(kUnknownMenuEntryMessage)) << entry.key;
+            EXPECT_TRUE(menuWarnings.isEmpty()) << entry.key;
+            menuWarnings.clear();
             while (QWidget* page = topPage()) framework::closeModal(page);
             quillmark::testing::pumpTurns(4);
         }
     }
+    drawSquare();
+    quillmark::testing::pumpTurns(8);
+    state->showHint(QString());
+    const std::size_t plots = state->model().drawing().plots.size();
     runMainMenuEntry(*state, "no-such-entry");
-    EXPECT_EQ(hint(), QString::fromUtf8(kUnknownMenuEntryMessage));
+    quillmark::testing::pumpTurns(8);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(menuWarnings.size(), 1);
+    EXPECT_EQ(hint(), QString());
+    EXPECT_EQ(topPage(), nullptr);
+    EXPECT_EQ(state->model().drawing().plots.size(), plots);
 }
 
 TEST_F(MainMenuTest, HubOffersThePresentActionsAndRunsTheChosenOne) {
