@@ -1,6 +1,8 @@
 // Drawing a road by hand in the Freeform divider of the assembled program: the wizard's card over
-// the canvas leaves the plot in view at every step, a tap on the plot adds a point at every stage
-// of the path, and each press of the card moves the road on by one step.
+// the canvas leaves the plot in view at every step, taps on the plot add points once the path is
+// being drawn (not while the place or the path type is chosen), and each press of the card moves
+// the road on by one step.
+
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +91,15 @@ void tapPlot(QWidget* canvas, QPoint at) {
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, at));
     EXPECT_TRUE(pumpUntil([&] { return paintedChangeNear(before, canvas, at); }))
         << "nothing painted where the tap at (" << at.x() << ", " << at.y() << ") landed";
+}
+
+// A tap on the plot that the canvas gives no answer to.
+void tapPlotUnanswered(QWidget* canvas, QPoint at) {
+    const QImage before = canvasPicture(canvas);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, at));
+    pumpTurns(10);
+    EXPECT_FALSE(paintedChangeNear(before, canvas, at))
+        << "a mark was painted where the tap at (" << at.x() << ", " << at.y() << ") landed";
 }
 
 // The status line of the path-type card reads `points` points of the first section.
@@ -207,7 +218,7 @@ void expectIconAboveLabel(const QString& key) {
 TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
     const RoadWalk walks[] = {
         {"wide window, place chosen first", QSize(1280, 800), false},
-        {"narrow window, the first tap takes the place inside", QSize(700, 800), true},
+        {"narrow window, a tap before the place is chosen adds nothing", QSize(700, 800), true},
         {"low window", QSize(1100, 640), false},
     };
     for (const RoadWalk& walk : walks) {
@@ -225,27 +236,25 @@ TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
         shoot(QStringLiteral("road-%1-place").arg(walk.window.width()));
 
         if (walk.tapBeforePlace) {
-            ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.25, 0.55)));
-            ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("১")));
-            EXPECT_EQ(buttonText(QStringLiteral("road-loc-back")),
-                      oneSpelling(QStringLiteral("প্লটের ভিতরে")));
-        } else {
-            ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-loc-inside")));
-            ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("০")));
-            ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "path type"));
-            ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.25, 0.55)));
-            ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("১")));
+            ASSERT_NO_FATAL_FAILURE(tapPlotUnanswered(canvas, inPlot(canvas, 0.25, 0.55)));
+            EXPECT_NE(findShown(QStringLiteral("road-loc-inside")), nullptr)
+                << "a tap moved the card on from the choice of place";
         }
-        ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "path type, one point"));
-        ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.7, 0.55)));
-        ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("২")));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-loc-inside")));
+        ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("০")));
+        ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "path type"));
+        // The path type comes before the path: a tap on the plot adds no point yet.
+        ASSERT_NO_FATAL_FAILURE(tapPlotUnanswered(canvas, inPlot(canvas, 0.25, 0.55)));
+        ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("০")));
         shoot(QStringLiteral("road-%1-path").arg(walk.window.width()));
 
-        // "রাস্তা আঁকুন": the drawing bar, where a tap still adds a point.
+        // "রাস্তা আঁকুন": the drawing bar, where taps add the path's points.
         ASSERT_EQ(buttonText(QStringLiteral("road-next")),
                   oneSpelling(QStringLiteral("রাস্তা আঁকুন")));
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
         ASSERT_NE(waitShown(QStringLiteral("road-confirm-path")), nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.25, 0.55)));
+        ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.7, 0.55)));
         ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "drawing"));
         ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.72, 0.3)));
         shoot(QStringLiteral("road-%1-drawing").arg(walk.window.width()));
@@ -315,10 +324,10 @@ TEST_F(ProgramRoadWizardTest, TheTotalWidthFieldTakesTheNumberItsTextStartsWith)
     EXPECT_TRUE(inkAt(10, 10) && inkAt(15, 10)) << "no plus beside the road";
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-loc-inside")));
     ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "path type"));
-    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.3, 0.5)));
-    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.6, 0.5)));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
     ASSERT_NE(waitShown(QStringLiteral("road-confirm-path")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.3, 0.5)));
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.6, 0.5)));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-confirm-path"))));
     ASSERT_NE(waitShown(QStringLiteral("road-width-total")), nullptr) << shownKeys();
     const auto total = [] {
@@ -409,10 +418,10 @@ void divideAndDrawRoadAcross(double down) {
     ASSERT_NE(waitShown(QStringLiteral("road-wizard-bar")), nullptr) << shownKeys();
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-loc-inside")));
     pumpTurns(20);
-    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.02, down)));
-    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.98, down)));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
     ASSERT_NE(waitShown(QStringLiteral("road-confirm-path")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.02, down)));
+    ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.98, down)));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-confirm-path"))));
     ASSERT_NE(waitShown(QStringLiteral("road-width-confirm")), nullptr) << shownKeys();
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-width-confirm"))));

@@ -408,6 +408,13 @@ TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCa
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("part-road")));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-loc-inside")));
     pumpTurns(10);
+    // The path's points go down in the drawing bar.
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-next")));
+    auto* routeIcon = qobject_cast<QLabel*>(waitShown(QStringLiteral("road-close-icon")));
+    ASSERT_NE(routeIcon, nullptr) << "the drawing bar's header icon: " << shownKeys();
+    const QImage route = routeIcon->pixmap().toImage();
+    ASSERT_NE(waitShown(QStringLiteral("road-confirm-path")), nullptr) << shownKeys();
+    pumpTurns(10);
     const QRect plot = paintedPlotBox(canvas);
     const auto at = [&](double across, double down) {
         return QPoint(plot.left() + static_cast<int>(across * plot.width()),
@@ -416,14 +423,10 @@ TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCa
     for (const QPoint p : {at(0.25, 0.55), at(0.75, 0.55)}) {
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, p));
     }
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-add-section")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-branch")));
     for (const QPoint p : {at(0.5, 0.55), at(0.5, 0.85)}) {
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, p));
     }
-    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-next")));
-    auto* routeIcon = qobject_cast<QLabel*>(waitShown(QStringLiteral("road-close-icon")));
-    ASSERT_NE(routeIcon, nullptr) << "the drawing bar's header icon: " << shownKeys();
-    const QImage route = routeIcon->pixmap().toImage();
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-confirm-path")));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-width-confirm")));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(QStringLiteral("road-next")));

@@ -163,11 +163,8 @@ std::optional<RoadPenWidthHandles> roadPenWidthHandles(const RoadPenSession& ses
 
 void roadPenTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
     RoadPenSession* session = drawingSession(workspace);
-    if (!session || session->step != "path") return;
-    // The path step asks for taps on the canvas from its first card on: a tap before the road's
-    // place is chosen takes the one the session starts with (inside the plot), which the card's
-    // location pill then shows and can change; the path-type card counts the points it is given.
-    if (session->pathStage == "location") session->pathStage = "geometry";
+    // Points go down only once the path is being drawn: the place and the path type come first.
+    if (!session || session->step != "path" || session->pathStage != "drawing") return;
     session->pushUndo();
     const RoadPenSnap snap = roadPenSnap(workspace, *session, pointer.planPoint, pointer.zoom);
     auto [point, paths] = joinToEarlierPath(snap, session->sections);

@@ -279,28 +279,24 @@ TEST(JoinToEarlierPath, JoinsVerticesAndSegmentsOfTheNamedPath) {
 
 // --- pen taps ---
 
-TEST_F(RoadPen, TapsAppendPointsInEveryStageOfThePathStep) {
+TEST_F(RoadPen, TapsAppendPointsOnlyWhileThePathIsDrawn) {
     open();
-    // Before the road's place is chosen, a tap takes the place the session starts with and the
-    // path-type card, which counts the points.
-    startPen("location");
-    tap(10, 10);
-    EXPECT_EQ(session().pathStage, "geometry");
-    EXPECT_EQ(session().location, "inside");
-    EXPECT_EQ(session().currentPoints, (RoadPath{{10, 10}}));
+    // Before the drawing stage a tap changes nothing: not the stage, not the place, no point and
+    // no undo step.
+    for (const char* stage : {"location", "geometry"}) {
+        SCOPED_TRACE(stage);
+        startPen(stage);
+        const std::string location = session().location;
+        tap(10, 10);
+        EXPECT_EQ(session().pathStage, stage);
+        EXPECT_EQ(session().location, location);
+        EXPECT_TRUE(session().currentPoints.empty()) << "no points before the drawing stage";
+        EXPECT_TRUE(session().undoStack.empty());
+    }
 
-    // An outside road chosen first stays outside.
-    startPen("location");
-    session().location = "outside";
-    tap(10, 10);
-    EXPECT_EQ(session().location, "outside");
-    EXPECT_EQ(session().pathStage, "geometry");
-
-    startPen("geometry");
+    session().pathStage = "drawing";
     tap(10, 10);
     tap(40.5, 12.25);
-    EXPECT_EQ(session().pathStage, "geometry");
-    session().pathStage = "drawing";
     tap(80, 30);
     EXPECT_EQ(session().currentPoints, (RoadPath{{10, 10}, {40.5, 12.25}, {80, 30}}));
     EXPECT_EQ(session().undoStack.size(), 3u);
