@@ -213,10 +213,7 @@ QWidget* buildCalibrateRow(EasyWorkspace& workspace) {
         ws->selectTool(toolmode::kDraw);
     });
     framework::setKey(tappable(close), QStringLiteral("easy-calibrate-close"));
-    QLinearGradient fill(0, 0, 1, 0);
-    fill.setCoordinateMode(QGradient::ObjectMode);
-    fill.setColorAt(0, QColor(0x4F, 0x46, 0xE5));
-    fill.setColorAt(1, QColor(0x7C, 0x3A, 0xED));
+    const QLinearGradient fill = modeBarFill(QColor(0x4F, 0x46, 0xE5), QColor(0x7C, 0x3A, 0xED));
     QWidget* bar = modeBar(fill, namedFontIcon("straighten", Qt::white, 15), {text, length, close});
     framework::setKey(bar, QStringLiteral("easy-calibrate-row"));
     return bar;

@@ -219,10 +219,7 @@ EasyDimensionRow::EasyDimensionRow(EasyWorkspace& workspace, QWidget* parent)
     QWidget* close =
         modeGlyphChip("close", kModeChipCloseTip, [ws] { ws->selectTool(toolmode::kPan); });
     framework::setKey(tappable(close), QStringLiteral("easy-dimension-close"));
-    QLinearGradient fill(0, 0, 1, 0);
-    fill.setCoordinateMode(QGradient::ObjectMode);
-    fill.setColorAt(0, QColor(0x25, 0x63, 0xEB));
-    fill.setColorAt(1, QColor(0x1D, 0x4E, 0xD8));
+    const QLinearGradient fill = modeBarFill(QColor(0x25, 0x63, 0xEB), QColor(0x1D, 0x4E, 0xD8));
     QWidget* bar = modeBar(fill, namedFontIcon("square_foot", Qt::white, 15),
                            {hint_, undo_, finish_, centre_, close});
     auto* column = new QHBoxLayout(this);

@@ -208,10 +208,7 @@ EasyManualSplitBar::EasyManualSplitBar(EasyWorkspace& workspace, QWidget* screen
         ws->selectTool(toolmode::kPan);
     });
     framework::setKey(modeChipTapTarget(close), QStringLiteral("easy-split-close"));
-    QLinearGradient fill(0, 0, 1, 0);
-    fill.setCoordinateMode(QGradient::ObjectMode);
-    fill.setColorAt(0, QColor(0xB9, 0x1C, 0x1C));
-    fill.setColorAt(1, QColor(0xEA, 0x58, 0x0C));
+    const QLinearGradient fill = modeBarFill(QColor(0xB9, 0x1C, 0x1C), QColor(0xEA, 0x58, 0x0C));
     QWidget* rowBox =
         modeBar(fill, namedFontIcon("content_cut", Qt::white, 15), {texts, apply_, close},
                 QColor(0x4F, 0x46, 0xE5, 128), this);

@@ -15,6 +15,14 @@
 
 namespace quillmark::easy {
 
+QLinearGradient modeBarFill(const QColor& from, const QColor& to) {
+    QLinearGradient fill(0, 0, 1, 0);
+    fill.setCoordinateMode(QGradient::ObjectMode);
+    fill.setColorAt(0, from);
+    fill.setColorAt(1, to);
+    return fill;
+}
+
 namespace {
 
 // A rounded box painted with one brush and an optional border; taps run the handler.

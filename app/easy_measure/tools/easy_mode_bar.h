@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QGradient>
+#include <QLinearGradient>
 #include <QIcon>
 #include <QString>
 #include <QWidget>
@@ -14,6 +15,9 @@
 namespace quillmark::easy {
 
 inline constexpr int kModeBarMaxWidth = 560;
+
+// A bar's background: `from` at its left edge to `to` at its right, whatever its size.
+QLinearGradient modeBarFill(const QColor& from, const QColor& to);
 
 // A box with corner radius 20, the gradient as its background and one shadow (offset 4 down,
 // blur 20); inside, the white icon (15), 8 of space and the children; padding 12 × 6.

@@ -192,10 +192,7 @@ EasySelectRow::EasySelectRow(EasyWorkspace& workspace, QWidget* parent)
     QWidget* close =
         modeGlyphChip("close", kModeChipCloseTip, [ws] { closeSelection(ws->model()); });
     framework::setKey(tappable(close), QStringLiteral("easy-select-close"));
-    QLinearGradient fill(0, 0, 1, 0);
-    fill.setCoordinateMode(QGradient::ObjectMode);
-    fill.setColorAt(0, QColor(0x0F, 0x76, 0x6E));
-    fill.setColorAt(1, QColor(0x0E, 0x74, 0x90));
+    const QLinearGradient fill = modeBarFill(QColor(0x0F, 0x76, 0x6E), QColor(0x0E, 0x74, 0x90));
     QWidget* bar =
         modeBar(fill, QIcon(),
                 {count_, shapeChip, subtractBox_, all, invert, previous, remove, desk, dxf, close});

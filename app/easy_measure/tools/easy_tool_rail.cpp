@@ -511,14 +511,6 @@ QLabel* rowText(const QString& text, const char* key, int size = 12, int weight 
     return label;
 }
 
-QLinearGradient rowFill(const QColor& from, const QColor& to) {
-    QLinearGradient fill(0, 0, 1, 0);
-    fill.setCoordinateMode(QGradient::ObjectMode);
-    fill.setColorAt(0, from);
-    fill.setColorAt(1, to);
-    return fill;
-}
-
 QWidget* keyedBar(QWidget* bar, const char* key) {
     framework::setKey(bar, QString::fromLatin1(key));
     return bar;
@@ -551,7 +543,7 @@ SurveyPlotRowTexts surveyPlotRowTexts(const EasyWorkspaceModel& model) {
 
 QWidget* buildCircleRow(EasyWorkspace& workspace) {
     QWidget* text = rowText(QStringLiteral("মানচিত্রে ট্যাপ করুন — বৃত্ত বসাতে"), "easy-circle-hint");
-    QWidget* bar = modeBar(rowFill(QColor(0x0D, 0x94, 0x88), QColor(0x05, 0x96, 0x69)),
+    QWidget* bar = modeBar(modeBarFill(QColor(0x0D, 0x94, 0x88), QColor(0x05, 0x96, 0x69)),
                            namedFontIcon("radio_button_unchecked", Qt::white, 15),
                            {text, closeToPanChip(workspace, "easy-circle-close")},
                            QColor(0x0D, 0x94, 0x88, 128));
@@ -595,7 +587,7 @@ QWidget* buildSurveyPlotRow(EasyWorkspace& workspace) {
     }
     children.push_back(closeToPanChip(workspace, "easy-survey-plot-close"));
     QWidget* bar =
-        modeBar(rowFill(QColor(0x05, 0x96, 0x69), QColor(0x0E, 0x74, 0x90)),
+        modeBar(modeBarFill(QColor(0x05, 0x96, 0x69), QColor(0x0E, 0x74, 0x90)),
                 namedFontIcon("polyline", Qt::white, 15), children, QColor(0x05, 0x96, 0x69, 128));
     return keyedBar(bar, "easy-survey-plot-row");
 }
@@ -611,7 +603,7 @@ QWidget* buildSurveyAlignRow(EasyWorkspace& workspace) {
     };
     QWidget* text =
         rowText(QStringLiteral("আঙুলে টেনে পয়েন্টগুলো ম্যাপে মেলান"), "easy-survey-align-hint");
-    QWidget* bar = modeBar(rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)),
+    QWidget* bar = modeBar(modeBarFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)),
                            namedFontIcon("open_with", Qt::white, 15),
                            {text,
                             keyedGlyphChip("rotate_left", QStringLiteral("বামে ঘোরান"),
@@ -648,10 +640,7 @@ QWidget* buildLineToolRow(EasyWorkspace& workspace) {
         chip(QStringLiteral("ক্লিয়ার"), "easy-line-clear", [ws] { clearActiveLine(ws->model()); });
     QWidget* close = keyedGlyphChip("close", kModeChipCloseTip, "easy-line-close",
                                     [ws] { ws->selectTool(toolmode::kPan); });
-    QLinearGradient fill(0, 0, 1, 0);
-    fill.setCoordinateMode(QGradient::ObjectMode);
-    fill.setColorAt(0, QColor(0x0E, 0x74, 0x90));
-    fill.setColorAt(1, QColor(0x25, 0x63, 0xEB));
+    const QLinearGradient fill = modeBarFill(QColor(0x0E, 0x74, 0x90), QColor(0x25, 0x63, 0xEB));
     QWidget* bar = modeBar(fill, QIcon(), {status, undoChip, save, clear, close},
                            QColor(0x0E, 0x74, 0x90, 128));
     framework::setKey(bar, QStringLiteral("easy-line-row"));
