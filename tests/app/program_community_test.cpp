@@ -1903,6 +1903,37 @@ TEST_F(ProgramCommunityTest, TheExpertCardAndItsCertificateSheetTakeTheDarkTheme
     ASSERT_NO_FATAL_FAILURE(toggle());
 }
 
+// In the dark theme a notice's details sheet, made before it stands under the page, writes its
+// title in that theme's light ink on the dark sheet from the start.
+TEST_F(ProgramCommunityTest, ANoticesDetailsSheetTakesTheDarkThemeFromTheStart) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":41,"title":"নিয়ম বদল","body":"",
+            "action":"info","read":true}],"unread":0})"));
+    const auto toggle = [] { toggleTheme(true); };
+    ASSERT_NO_FATAL_FAILURE(toggle());
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    QWidget* card = waitShown(QStringLiteral("notice-41"), 10000);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    clickInList(card);
+    QWidget* title = waitShown(QStringLiteral("notice-detail-title"), 10000);
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(waitRested(title));
+    pumpTurns(60);
+    shoot(QStringLiteral("notice-details-dark"));
+    EXPECT_GT(lightestOf(title), 150) << "the title's ink";
+    const QImage face =
+        title->parentWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(face.pixelColor(QPoint(4, face.height() / 2)).lightness(), 90) << "the sheet";
+    click(waitShown(QStringLiteral("notice-detail-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("notice-detail-title")));
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    ASSERT_NO_FATAL_FAILURE(toggle());
+}
+
 // A community notice's body takes four lines at most on its card, the rest cut off.
 TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());

@@ -9,6 +9,7 @@
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/theme.h"
+#include "framework/theme_while_building.h"
 
 namespace quillmark::framework {
 
@@ -64,6 +65,16 @@ class SheetSurface : public ModalSurface {
     QElapsedTimer clock_;
 };
 
+// The builder run so that what it makes without a parent reads `theme`, the one in force where
+// the dialog or sheet opens.
+ContentBuilder madeInTheme(ContentBuilder builder, const ThemeData& theme) {
+    if (!builder) return builder;
+    return [builder = std::move(builder), theme](QWidget* parent) {
+        const ThemeWhileBuilding building(theme);
+        return builder(parent);
+    };
+}
+
 }  // namespace
 
 // --- dialog ------------------------------------------------------------------------------------
@@ -102,8 +113,9 @@ Future<std::any> showAppDialog(QWidget* context, ContentBuilder builder, DialogO
         return Future<std::any>::failed(
             std::make_exception_ptr(std::logic_error("no navigator above the dialog's context")));
     }
-    return nav->push(
-        std::make_shared<DialogRoute>(std::move(builder), std::move(options), themeOf(context)));
+    const ThemeData& theme = themeOf(context);
+    return nav->push(std::make_shared<DialogRoute>(madeInTheme(std::move(builder), theme),
+                                                   std::move(options), theme));
 }
 
 // --- bottom sheet ------------------------------------------------------------------------------
@@ -186,8 +198,9 @@ Future<std::any> showAppBottomSheet(QWidget* context, ContentBuilder builder,
         return Future<std::any>::failed(
             std::make_exception_ptr(std::logic_error("no navigator above the sheet's context")));
     }
-    return nav->push(std::make_shared<BottomSheetRoute>(std::move(builder), std::move(options),
-                                                        themeOf(context)));
+    const ThemeData& theme = themeOf(context);
+    return nav->push(std::make_shared<BottomSheetRoute>(madeInTheme(std::move(builder), theme),
+                                                        std::move(options), theme));
 }
 
 // --- adaptive sheet ----------------------------------------------------------------------------

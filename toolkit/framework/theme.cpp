@@ -1,4 +1,5 @@
 #include "framework/theme.h"
+#include "framework/theme_while_building.h"
 
 #include <QFont>
 #include <QObject>
@@ -121,9 +122,21 @@ void ThemeHost::apply() {
     root_->setFont(font);
 }
 
+namespace {
+// The theme of the content being made, if any (widgets are made on the GUI thread only).
+const ThemeData* buildingTheme = nullptr;
+}  // namespace
+
+ThemeWhileBuilding::ThemeWhileBuilding(const ThemeData& data) : previous_(buildingTheme) {
+    buildingTheme = &data;
+}
+
+ThemeWhileBuilding::~ThemeWhileBuilding() { buildingTheme = previous_; }
+
 const ThemeData& themeOf(const QObject* widget) {
     static const ThemeData fallback = ThemeData::fromPalette(Brightness::light);
     if (ThemeHost* host = themeHostOf(widget)) return host->data();
+    if (buildingTheme) return *buildingTheme;
     return fallback;
 }
 

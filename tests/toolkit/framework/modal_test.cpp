@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "framework/dialogs.h"
@@ -276,4 +277,38 @@ TEST_F(ModalTest, NoNavigatorIsAnError) {
     QWidget alone;
     auto f = showAppDialog(&alone, [](QWidget*) { return new QLabel("x"); });
     EXPECT_TRUE(f.hasError());
+}
+
+// A dialog's or sheet's content is made before it stands under the window: what reads the theme
+// while being made takes the theme in force where it opens (here the dark one), and once made,
+// a loose widget is back to the light default.
+TEST_F(ModalTest, ContentMadeForADialogOrSheetReadsTheThemeWhereItOpens) {
+    const ThemeData dark = ThemeData::fromPalette(Brightness::dark);
+    const ThemeData light = ThemeData::fromPalette(Brightness::light);
+    ASSERT_NE(dark.palette.ink, light.palette.ink);
+    overrideTheme(window.get(), dark);
+    struct Case {
+        const char* name;
+        std::function<void(ContentBuilder)> open;
+    };
+    const Case cases[] = {
+        {"dialog", [this](ContentBuilder b) { showAppDialog(anchor, std::move(b)); }},
+        {"sheet", [this](ContentBuilder b) { showAppBottomSheet(anchor, std::move(b)); }},
+        {"adaptive", [this](ContentBuilder b) { showAdaptiveSheet(anchor, std::move(b)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QColor seen;
+        c.open([&seen](QWidget*) {
+            auto* label = new QLabel("made loose");
+            seen = themeOf(label).palette.ink;
+            return label;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return seen.isValid(); }));
+        EXPECT_EQ(seen, dark.palette.ink);
+        QLabel loose;
+        EXPECT_EQ(themeOf(&loose).palette.ink, light.palette.ink);
+        nav->pop();
+        pumpTurns();
+    }
 }
