@@ -16,7 +16,6 @@
 #include "shell/icons/font_icon.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
-#include "tools/print_desk/screen/pd_drawing_preview.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/pd_qt_text.h"
@@ -499,12 +498,6 @@ PdPlotStyleCard::PdPlotStyleCard(PdController& controller, QWidget* parent)
     if (!found) return;
     const PdElement e = *found;
     PdController& c = controller;
-    // The drawing as it prints with the colours and sizes chosen below; the card is rebuilt
-    // after every change, so the preview follows each one.
-    auto* preview = new PdDrawingPreviewCanvas();
-    preview->setFixedHeight(140);
-    preview->setElement(std::make_shared<const PdElement>(e));
-    addChild(preview);
     const auto colourOf = [&e](const char* key) {
         const std::string v = e.text(key);
         return q(v.empty() ? jsonText(printReadyStyle(), key) : v);

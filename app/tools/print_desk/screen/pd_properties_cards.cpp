@@ -15,7 +15,6 @@
 #include "shell/common/pd_json.h"
 #include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
-#include "tools/print_desk/screen/pd_drawing_preview.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_hit_test.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
@@ -367,12 +366,6 @@ QWidget* buildDrawingColourCard(PdController& controller, const PdElement& eleme
     spec.title = QStringLiteral("রং");
     spec.key = QStringLiteral("pd-props-colour-card");
     auto* card = new PdSectionCard(spec);
-    // The drawing as it prints with these colours; the sheet is rebuilt after every change, so
-    // the preview follows each one.
-    auto* preview = new PdDrawingPreviewCanvas();
-    preview->setFixedHeight(140);
-    preview->setElement(std::make_shared<const PdElement>(element));
-    card->addChild(preview);
     PdController& c = controller;
     const std::string id = element.id();
     struct Entry {

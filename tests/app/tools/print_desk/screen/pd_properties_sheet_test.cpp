@@ -157,8 +157,6 @@ TEST_F(PropsSheetTest, EachKindOfElementGetsItsCardsAndButtons) {
                   c.textField);
         EXPECT_EQ(key("pd-props-inner-card") != nullptr, c.innerAndColours);
         EXPECT_EQ(key("pd-props-colour-card") != nullptr, c.innerAndColours);
-        // A drawing painted from its payload shows itself with the sheet's colours.
-        EXPECT_EQ(key("pd-drawing-preview") != nullptr, c.innerAndColours);
         EXPECT_EQ(key("pd-props-vector-note") != nullptr, c.vectorNote);
         EXPECT_EQ(key("pd-props-rotation") != nullptr, c.rotation);
         EXPECT_EQ(key("pd-props-rot-p90") != nullptr, c.rotation);
