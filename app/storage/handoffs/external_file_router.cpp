@@ -11,6 +11,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/zip_reader.h"
 #include "shell/home/main_navigation_shell.h"
+#include "shell/kits/sheet_labels.h"
 #include "shell/launcher/freeform_screen.h"
 #include "shell/launcher/launcher_dialogs.h"
 #include "shell/launcher/survey_file_chooser.h"
@@ -422,7 +423,9 @@ Future<void> routeDxfFile(QWidget* context, PickedFile file) {
             }
             if (*slug != kEasyMeasureSlug && *slug != kFreeformSlug) return readyFuture();
             const std::string target = *slug;
-            const QString stem = fileStemOf(file.name);
+            // The drawing's name in the tool is the file name up to its first dot, as every tool
+            // names work taken from a picked file.
+            const QString stem = fileNameStem(QString::fromStdString(file.name));
             Future<std::optional<DxfPlotsAndLines>> converted;
             try {
                 converted = convertDxf(shell, std::move(file));

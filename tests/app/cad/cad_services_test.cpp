@@ -106,7 +106,7 @@ TEST_F(CadHandIn, ADxfInMetresReachesTheEasyWorkspaceInFeet) {
     ASSERT_NE(arguments, nullptr);
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(unitQuestions_, 0);
-    EXPECT_EQ(arguments->name, QStringLiteral("site.v2"));
+    EXPECT_EQ(arguments->name, QStringLiteral("site"));
     ASSERT_TRUE(arguments->dxfImport);
     const DxfPlotsAndLines& transfer = *arguments->dxfImport;
     EXPECT_EQ(transfer.feetPerUnit, kFeetPerMetre);

@@ -184,7 +184,7 @@ TEST_F(DxfChoice, ClosedAndOpenShapesReachEachToolAsTheyAreInTheDrawing) {
         }
     };
 
-    // The simple workspace: the stem and every closed plot and open line.
+    // The simple workspace: the name up to its first dot, and every closed plot and open line.
     handIn("rampur.v2.dxf", drawing);
     ASSERT_TRUE(drain());
     ASSERT_TRUE(pumpUntil([this] { return find("dxf-open-sheet") != nullptr; }));
@@ -195,7 +195,7 @@ TEST_F(DxfChoice, ClosedAndOpenShapesReachEachToolAsTheyAreInTheDrawing) {
     EXPECT_EQ(opened_[0].slug, kEasyMeasureSlug);
     const auto* easy = std::any_cast<EasyMeasureArguments>(&opened_[0].arguments);
     ASSERT_NE(easy, nullptr);
-    EXPECT_EQ(easy->name, QStringLiteral("rampur.v2"));
+    EXPECT_EQ(easy->name, QStringLiteral("rampur"));
     EXPECT_FALSE(easy->surveyImport);
     ASSERT_TRUE(easy->dxfImport);
     EXPECT_EQ(easy->dxfImport->feetPerUnit, kFeetPerMetre);
@@ -236,7 +236,7 @@ TEST_F(DxfChoice, ClosedAndOpenShapesReachEachToolAsTheyAreInTheDrawing) {
                                               "exactPoints", "areaDec", "sourceFeetPerPixel"}));
     EXPECT_EQ(first["kind"], "qm_primer_measure_to_freeform");
     EXPECT_EQ(first["source"], "dxf");
-    EXPECT_EQ(first["title"], "rampur.v2 · প্লট ১");
+    EXPECT_EQ(first["title"], "rampur · প্লট ১");
     EXPECT_EQ(first["dagNo"], "");
     ASSERT_EQ(first["points"].size(), 4u);
     EXPECT_NEAR(first["points"][2]["x"].get<double>(), 10 * kFeetPerMetre, 1e-9);
@@ -245,7 +245,7 @@ TEST_F(DxfChoice, ClosedAndOpenShapesReachEachToolAsTheyAreInTheDrawing) {
     EXPECT_NEAR(first["areaDec"].get<double>(), 80 * kFeetPerMetre * kFeetPerMetre / 435.6, 1e-9);
     EXPECT_EQ(first["sourceFeetPerPixel"], 1.0);
     const nlohmann::ordered_json& second = (*freeform->plotHandoff)[1];
-    EXPECT_EQ(second["title"], "rampur.v2 · প্লট ২");
+    EXPECT_EQ(second["title"], "rampur · প্লট ২");
     EXPECT_NEAR(second["areaDec"].get<double>(), 25 * kFeetPerMetre * kFeetPerMetre / 435.6, 1e-9);
 }
 
