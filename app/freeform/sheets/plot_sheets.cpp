@@ -1279,10 +1279,12 @@ EndpointSolution solveEndpoint(const std::vector<PlanePoint>& points, int i,
         double diagonal = boundsDiagonal(mainPoints);
         if (!(diagonal > 0)) diagonal = 1;
         const double g = std::clamp(0.0015 * diagonal, 0.18, 0.65);
+        // Measured to the edge as drawn: an end on a curved main edge lies off its chord.
         for (std::size_t j = 0; j < mainPoints.size(); ++j) {
-            const SegmentProjection hit =
-                projectOntoSegment(M, mainPoints[j], mainPoints[(j + 1) % mainPoints.size()]);
-            if (hit.distance <= g) hits.push_back({static_cast<int>(j), hit.t, hit.distance});
+            const EdgeDistance hit =
+                distanceToPolygonEdge(geometry, M, static_cast<int>(j), mainPoints);
+            if (hit.t >= -1e-5 && hit.t <= 1.00001 && hit.distance <= g)
+                hits.push_back({static_cast<int>(j), std::clamp(hit.t, 0.0, 1.0), hit.distance});
         }
         std::sort(hits.begin(), hits.end(),
                   [](const Hit& a, const Hit& b) { return a.distance < b.distance; });

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include "freeform/geometry/boundary_geometry.h"
@@ -356,6 +358,43 @@ TEST_F(PartitionSheetsTest, ACornerAngleSlidesAnEndOnTheMainEdgeAndTakesTheNeigh
     EXPECT_EQ(*refused.error,
               "নির্বাচিত বাহুর endpoint মূল plot-এর corner—detach না করে সরানো যাবে না। অন্য বাহু "
               "নির্বাচন করুন।");
+}
+
+// The far end of a side that sits on a curved main edge lies well off that edge's chord: it
+// still slides along the curve, so the plot stays joined to the main boundary.
+TEST_F(PartitionSheetsTest, ACornerAngleSlidesAnEndAlongACurvedMainEdge) {
+    freeform::ProjectDocument document = rectangle();
+    freeform::CurveSpec bulge;
+    bulge.type = "arc";
+    bulge.sagitta = 10;
+    document.curves.emplace_back("0", bulge);
+    const auto geometry = freeform::boundaryGeometryOf(document, 1, false);
+    const auto edge = geometry.edgeCurve(0, {0, 0}, {100, 0}, true);
+    ASSERT_TRUE(edge);
+    const freeform::PlanePoint half = edge->pointAt(0.5);
+    ASSERT_GT(std::abs(half.y), 5) << "the end must lie far off the chord";
+    // Corner (50, 60); its previous neighbour is the middle of the curved bottom edge.
+    document.subPlots = {freeform::SubPlotRecord(
+        std::string("PLOT_c"), std::string("প্লট গ"), std::string("#ffffff"),
+        {point(0, 0), point(half.x, half.y), point(50, 60), point(0, 60)})};
+    ws().loadDocument(std::move(document), FreeformWorkflow::partition);
+    ws().setToolMode(std::string("partition"));
+    ASSERT_NEAR(freeform::innerAngleAt(models()[0].points, 2).value_or(0), 90, 1e-6);
+
+    const auto edit =
+        freeform::moveEndpointToAngle(ws(), 0, 2, freeform::MovingEndpoint::previous, 80);
+    ASSERT_FALSE(edit.error) << *edit.error;
+    const auto& moved = edit.plots[0].points;
+    EXPECT_NEAR(freeform::innerAngleAt(moved, 2).value_or(0), 80, 0.35);
+    EXPECT_NEAR(moved[2].x, 50, 1e-12);
+    EXPECT_NEAR(moved[2].y, 60, 1e-12);
+    double offCurve = std::numeric_limits<double>::infinity();
+    for (int j = 0; j <= 4000; ++j) {
+        const freeform::PlanePoint on = edge->pointAt(j / 4000.0);
+        offCurve = std::min(offCurve, std::hypot(on.x - moved[1].x, on.y - moved[1].y));
+    }
+    EXPECT_LT(offCurve, 0.01) << "the end stays on the curve: (" << moved[1].x << ", "
+                              << moved[1].y << ")";
 }
 
 TEST_F(PartitionSheetsTest, ACornerMoveKeepsTheNeighboursSideMarksOnTheirSides) {
