@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -21,6 +22,7 @@
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_size_input.h"
 #include "services/client/service_client.h"
+#include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
@@ -486,7 +488,7 @@ void DrawingStyleSheet::rebuild() {
                     });
                     refreshers_.push_back([this, minus, plus, value, whole] {
                         const double stored = numberOr(editedSettings(), "areaLabelPrecision", 0);
-                        value->setText(QString::number(whole()));
+                        value->setText(QString::fromStdString(formatBengaliDigits(std::to_string(whole()))));
                         minus->setEnabled(stored > 0);
                         plus->setEnabled(stored < 6);
                     });
@@ -663,7 +665,7 @@ QWidget* DrawingStyleSheet::sliderRow(const QString& label, const char* key, dou
     });
     refreshers_.push_back([this, slider, value, key, min, max] {
         const double stored = numberOr(editedSettings(), key, min);
-        value->setText(QString::fromStdString(toStringAsFixed(stored, 2)));
+        value->setText(QString::fromStdString(formatBengaliDigits(toStringAsFixed(stored, 2))));
         if (slider->isSliderDown()) return;  // the hand on the slider decides where it is
         const double shown = std::isfinite(stored) ? std::clamp(stored, min, max) : min;
         const QSignalBlocker block(slider);

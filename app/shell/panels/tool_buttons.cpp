@@ -521,7 +521,6 @@ ToolStrip::ToolStrip(const std::vector<QWidget*>& children, QWidget* parent) : Q
     area_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     area_->viewport()->setAutoFillBackground(false);
     auto* row = new QWidget(area_);
-    row->setAutoFillBackground(false);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(3, 1, 3, 4);
     // The children stand side by side; any room between them is their own.
@@ -529,6 +528,8 @@ ToolStrip::ToolStrip(const std::vector<QWidget*>& children, QWidget* parent) : Q
     for (QWidget* child : children) layout->addWidget(child, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     area_->setWidget(row);
+    // Taking the row turns its fill on; it is turned off again after.
+    row->setAutoFillBackground(false);
     bar_ = new StripScrollBar(area_, this);
 }
 

@@ -4,6 +4,7 @@
 
 #include "primer_measure/screen/measure_editor_bars.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -536,6 +537,25 @@ TEST_F(BarsTest, PaletteHoldsTwelveButtonsInOrderWhenEverythingIsWired) {
     auto* area = palette->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
     EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+}
+
+// The palette is a white bar under its one-pixel rule: the strip and its row of buttons let the
+// bar's white show between and beside the buttons.
+TEST_F(BarsTest, PaletteIsAWhiteBarUnderItsRule) {
+    openSquares(1);
+    auto palette = build<ToolPalette>();
+    palette->resize(900, palette->sizeHint().height());
+    pumpTurns();
+    const QImage shot = palette->grab().toImage();
+    ASSERT_EQ(shot.height(), 53);
+    // The rule, then white down to the strip's thin bar, far right of the last button.
+    EXPECT_EQ(shot.pixelColor(880, 0), QColor(0xE0, 0xE3, 0xDE));
+    for (int y : {1, 10, 30, 47}) EXPECT_EQ(shot.pixelColor(880, y), QColor(Qt::white)) << y;
+    // Above the icon of a button that is not highlighted: its box is clear.
+    auto* circle = find<QWidget>(palette.get(), "measure-tool-circle");
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(shot.pixelColor(circle->mapTo(palette.get(), QPoint(circle->width() / 2, 2))),
+              QColor(Qt::white));
 }
 
 // The tool buttons stand in the shared tool strip: 52 high with its thin bar over its lower

@@ -364,7 +364,9 @@ TEST_F(StyleSheetTest, PrecisionStaysWithinZeroToSix) {
         bool plus;
         const char* shown;
     };
-    const Case cases[] = {{0, false, true, "0"}, {6, true, false, "6"}, {2.7, true, true, "2"}};
+    // The number shown is written in Bengali digits.
+    const Case cases[] = {
+        {0, false, true, "০"}, {6, true, false, "৬"}, {4, true, true, "৪"}, {2.7, true, true, "২"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.dump());
         drawing["areaLabelPrecision"] = c.stored;
@@ -373,7 +375,7 @@ TEST_F(StyleSheetTest, PrecisionStaysWithinZeroToSix) {
         EXPECT_EQ(find<QToolButton>("style-areaLabelPrecision-minus")->isEnabled(), c.minus);
         EXPECT_EQ(find<QToolButton>("style-areaLabelPrecision-plus")->isEnabled(), c.plus);
         EXPECT_EQ(find<QLabel>("style-areaLabelPrecision-value")->text(),
-                  QString::fromLatin1(c.shown));
+                  QString::fromUtf8(c.shown));
     }
     // 2.7 drops its fraction: minus stores 1.
     applied.clear();
@@ -390,7 +392,7 @@ TEST_F(StyleSheetTest, OutOfRangeSliderAndUnknownChoiceAreShownNotWritten) {
     open();
     auto* slider = find<QSlider>("style-pointRingScale");
     EXPECT_EQ(slider->value(), slider->maximum());
-    EXPECT_EQ(find<QLabel>("style-pointRingScale-value")->text(), QStringLiteral("5.00"));
+    EXPECT_EQ(find<QLabel>("style-pointRingScale-value")->text(), QString::fromUtf8("৫.০০"));
     EXPECT_EQ(find<QSlider>("style-pointRingOpacity")->value(), 0);
     EXPECT_EQ(find<QComboBox>("style-pointRingStyle")->currentIndex(), 0);
     EXPECT_TRUE(applied.empty());
@@ -403,7 +405,7 @@ TEST_F(StyleSheetTest, OutOfRangeSliderAndUnknownChoiceAreShownNotWritten) {
     slider->setValue(500);
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_NEAR(applied[0].value.get<double>(), 0.3 + 0.85 * 0.5, 1e-12);
-    EXPECT_EQ(find<QLabel>("style-pointRingScale-value")->text(), QStringLiteral("0.72"));
+    EXPECT_EQ(find<QLabel>("style-pointRingScale-value")->text(), QString::fromUtf8("০.৭২"));
 }
 
 TEST_F(StyleSheetTest, FillRowsFollowTheirSwitches) {
