@@ -189,8 +189,17 @@ framework::Future<void> centreOnLocation(EasyWorkspace& workspace, bool onlyWhen
             ws->setState([s] {
                 if (s) s->located = true;
             });
-            setModelGeoView(model, fix.lat, fix.lon, kGeoLocateZoom);
-            reanchorGeoFrame(model);
+            if (model.drawing().isEmpty()) {
+                // An empty drawing takes the place as the map's own, and its frame with it.
+                setModelGeoView(model, fix.lat, fix.lon, kGeoLocateZoom);
+                reanchorGeoFrame(model);
+            } else {
+                // Over a drawing only the view goes there: the place the map keeps as its own
+                // stays the one the work was left at.
+                setGeoView(model.view, *model.project.geoOverlay, fix.lat, fix.lon,
+                           kGeoLocateZoom);
+                model.notifyListeners();
+            }
             if (!onlyWhenEmpty) ws->showHint(locatedHint(fix));
             return;
         }
