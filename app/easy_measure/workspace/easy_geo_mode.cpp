@@ -125,15 +125,10 @@ framework::Future<EasyLocationFix> lookUpDeviceLocation(const EasyLocationServic
             .then([fix](const georef::DevicePosition& p) {
                 return fix(EasyGeoFix::ok, p.latitude, p.longitude, p.accuracy);
             })
-            .catchError([fix, last](std::exception_ptr error) {
-                try {
-                    std::rethrow_exception(error);
-                } catch (const georef::LocationDeniedError&) {
-                    return fix(EasyGeoFix::denied);
-                } catch (const georef::LocationServiceOffError&) {
-                    return fix(EasyGeoFix::serviceOff);
-                } catch (...) {
-                }
+            // The service and the permission were checked before: whatever stops the current
+            // position now (the time limit, a refusal, the receiver gone), the last known fix
+            // stands in for it.
+            .catchError([fix, last](std::exception_ptr) {
                 return last ? fix(EasyGeoFix::ok, last->latitude, last->longitude, last->accuracy)
                             : fix(EasyGeoFix::failed);
             });
@@ -194,8 +189,17 @@ framework::Future<void> centreOnLocation(EasyWorkspace& workspace, bool onlyWhen
             ws->setState([s] {
                 if (s) s->located = true;
             });
-            setModelGeoView(model, fix.lat, fix.lon, kGeoLocateZoom);
-            reanchorGeoFrame(model);
+            if (model.drawing().isEmpty()) {
+                // An empty drawing takes the place as the map's own, and its frame with it.
+                setModelGeoView(model, fix.lat, fix.lon, kGeoLocateZoom);
+                reanchorGeoFrame(model);
+            } else {
+                // Over a drawing only the view goes there: the place the map keeps as its own
+                // stays the one the work was left at.
+                setGeoView(model.view, *model.project.geoOverlay, fix.lat, fix.lon,
+                           kGeoLocateZoom);
+                model.notifyListeners();
+            }
             if (!onlyWhenEmpty) ws->showHint(locatedHint(fix));
             return;
         }

@@ -181,7 +181,9 @@ TEST(EasyGeoLocation, LookupGivesTheStatusOfEachStep) {
     }
 }
 
-TEST(EasyGeoLocation, AFailureMidRequestKeepsItsKindAndAFixItsAccuracy) {
+// Whatever stops the current position (a refusal, the service gone, the time limit), the last
+// known fix stands in for it, and without one the lookup has failed.
+TEST(EasyGeoLocation, AFailureMidRequestFallsBackOnTheLastFixAndAFixKeepsItsAccuracy) {
     quillmark::testing::ensureApp();
     struct Case {
         const char* name;
@@ -192,12 +194,20 @@ TEST(EasyGeoLocation, AFailureMidRequestKeepsItsKindAndAFixItsAccuracy) {
     };
     const Case cases[] = {
         {"a fix", nullptr, std::nullopt, EasyGeoFix::ok, 5},
-        {"refused while asked", std::make_exception_ptr(georef::LocationDeniedError()),
-         georef::DevicePosition{22.25, 91.75, 30}, EasyGeoFix::denied, std::nullopt},
-        {"gone while asked", std::make_exception_ptr(georef::LocationServiceOffError()),
-         georef::DevicePosition{22.25, 91.75, 30}, EasyGeoFix::serviceOff, std::nullopt},
+        {"refused while asked, the last fix",
+         std::make_exception_ptr(georef::LocationDeniedError()),
+         georef::DevicePosition{22.25, 91.75, 30}, EasyGeoFix::ok, 30},
+        {"gone while asked, the last fix",
+         std::make_exception_ptr(georef::LocationServiceOffError()),
+         georef::DevicePosition{22.25, 91.75, 30}, EasyGeoFix::ok, 30},
         {"time-out, the last fix", std::make_exception_ptr(georef::LocationTimeoutError()),
          georef::DevicePosition{22.25, 91.75, 30}, EasyGeoFix::ok, 30},
+        {"refused while asked, no last fix",
+         std::make_exception_ptr(georef::LocationDeniedError()), std::nullopt, EasyGeoFix::failed,
+         std::nullopt},
+        {"gone while asked, no last fix",
+         std::make_exception_ptr(georef::LocationServiceOffError()), std::nullopt,
+         EasyGeoFix::failed, std::nullopt},
     };
     for (const Case& c : cases) {
         EasyLocationService s;
@@ -215,6 +225,9 @@ TEST(EasyGeoLocation, AFailureMidRequestKeepsItsKindAndAFixItsAccuracy) {
         ASSERT_TRUE(settle(result)) << c.name;
         EXPECT_EQ(result.value().status, c.status) << c.name;
         EXPECT_EQ(result.value().accuracy, c.accuracy) << c.name;
+        EXPECT_EQ(result.value().lat, c.status == EasyGeoFix::ok ? (c.last ? c.last->latitude : 24.5)
+                                                                  : 0.0)
+            << c.name;
     }
 }
 

@@ -321,6 +321,9 @@ TEST_F(EasyGeoScreenTest, TheDevicePositionMovesTheViewThereAndTheFrameAlong) {
     EXPECT_NEAR(level(), 18, 1e-9);
     EXPECT_NEAR(geo().frame.refLat(), 22.3569, 1e-6) << "the frame is re-anchored there";
     EXPECT_NEAR(geo().frame.refLon(), 91.7832, 1e-6);
+    ASSERT_TRUE(geo().lat && geo().zoom);
+    EXPECT_NEAR(*geo().lat, 22.3569, 1e-6) << "an empty drawing's map keeps the place as its own";
+    EXPECT_NEAR(*geo().zoom, 18, 1e-9);
     // The map under the canvas is asked for the view's camera.
     auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));
     ASSERT_TRUE(underlay->targetCamera().has_value());
@@ -329,6 +332,29 @@ TEST_F(EasyGeoScreenTest, TheDevicePositionMovesTheViewThereAndTheFrameAlong) {
     EXPECT_NEAR(underlay->surface()->camera().target.latitude, 22.3569, 1e-6);
     ASSERT_TRUE(underlay->shownCamera().has_value());
     EXPECT_NEAR(underlay->shownCamera()->target.longitude, 91.7832, 1e-6);
+}
+
+// Over a drawing the located place only moves the view: the frame the plots stand on stays,
+// and so does the place the map keeps as its own (the place an empty drawing opens at).
+TEST_F(EasyGeoScreenTest, ALocateOverADrawingMovesOnlyTheView) {
+    openGeoScreen();
+    drawSquare();
+    setModelGeoView(model(), 23.8, 90.4, 16);
+    pumpTurns();
+    const double refLat = geo().frame.refLat();
+    const double refLon = geo().frame.refLon();
+    locate(georef::DevicePosition{22.3569, 91.7832, 10});
+    click(screen, "map-ctl-locate");
+    ASSERT_TRUE(pumpUntil([&] { return geoLocated(*state); }));
+    EXPECT_NEAR(centre().lat, 22.3569, 1e-6);
+    EXPECT_NEAR(centre().lon, 91.7832, 1e-6);
+    EXPECT_NEAR(level(), 18, 1e-9);
+    EXPECT_EQ(geo().frame.refLat(), refLat) << "the plots keep their frame";
+    EXPECT_EQ(geo().frame.refLon(), refLon);
+    ASSERT_TRUE(geo().lat && geo().lon && geo().zoom);
+    EXPECT_NEAR(*geo().lat, 23.8, 1e-9);
+    EXPECT_NEAR(*geo().lon, 90.4, 1e-9);
+    EXPECT_NEAR(*geo().zoom, 16, 1e-9);
 }
 
 TEST_F(EasyGeoScreenTest, ABurstOfModelChangesMovesTheMapOnce) {

@@ -78,6 +78,44 @@ TEST(KmzTileGrid, LevelsThatGrowTooLargeAreRefused) {
     }
 }
 
+// A plot of 0.01 degrees a side near 24 degrees north, over a 4096-pixel overlay: how the
+// pyramid grows as the source gets finer, and where the planning stops (the running total at the
+// zoom that passes the limit, not the total of every zoom).
+TEST(KmzTileGrid, ThePyramidOfASmallPlotAtEachSourceResolution) {
+    const maps::GeoBounds plot = bounds(24.005, 23.995, 90.01, 90.00);
+    struct Case {
+        double metresPerPixel;
+        std::vector<int> zooms;
+        std::vector<long long> tiles;  // per zoom
+        const char* refusal;           // the start of the message, or none
+    };
+    const Case cases[] = {
+        {0.5, {}, {}, nullptr},
+        {0.1, {19, 20}, {255, 990}, nullptr},
+        {0.05, {19, 20, 21}, {255, 990, 3835}, nullptr},
+        {0.02, {}, {}, "এই মানে অন্তত 20173টি অংশ লাগবে (সীমা 8192টি)।"},
+        {0.002, {}, {}, "এই মানে KMZ অনেক বড় হবে।"},
+    };
+    for (const Case& c : cases) {
+        try {
+            const std::vector<int> zooms = detailZoomLevels(plot, 4096, c.metresPerPixel);
+            EXPECT_EQ(c.refusal, nullptr) << c.metresPerPixel;
+            EXPECT_EQ(zooms, c.zooms) << c.metresPerPixel;
+            for (std::size_t i = 0; i < zooms.size() && i < c.tiles.size(); ++i) {
+                EXPECT_EQ(tileRangeAt(plot, zooms[i]).count(), c.tiles[i])
+                    << c.metresPerPixel << " at " << zooms[i];
+            }
+        } catch (const KmzPlanningError& e) {
+            ASSERT_NE(c.refusal, nullptr) << c.metresPerPixel << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.refusal, 0), 0u) << e.what();
+        }
+    }
+    // The option of the 0.05 m level counts its tiles over every zoom.
+    const KmzQualityOption option = buildQualityOption(0, plot, 4096, 4096, 0.05);
+    EXPECT_FALSE(option.blockedReason.has_value());
+    EXPECT_EQ(option.tileCount, 5080);
+}
+
 TEST(KmzQualityOptions, SixLevelsScaledCappedAndRefusedWhereTooLarge) {
     // A 12000 x 9000 scan at 0.1 m per pixel over the plot.
     const auto options = buildQualityOptions(kPlot, 9000, 12000, 0.1);
