@@ -334,12 +334,14 @@ std::optional<RoadCaption> placeRoadTotalCaption(std::span<const RoadModel> road
         end = {maxX, middle};
     }
 
+    // The total and the label scale are those of the whole list the layer passes (a network
+    // keeps its first road's scale even when that road is too short to draw).
     RoadCaption caption;
-    caption.text = roadTotalText(insideRoadsArea(considered));
+    caption.text = roadTotalText(insideRoadsArea(roads));
     const double width = std::max(carrier->width.value_or(8.0), 1.0);
     caption.size =
         std::max(roadWorldSize(sizing, 4.2),
-                 std::min(roadWorldSize(sizing, 6.2), 0.38 * width * roadLabelScale(considered)));
+                 std::min(roadWorldSize(sizing, 6.2), 0.38 * width * roadLabelScale(roads)));
     const double radius =
         std::max(3 * caption.size, textLength(caption.text) * caption.size * 0.28);
     caption.position = bandPointAt(*carrier, start, end, 0.5);

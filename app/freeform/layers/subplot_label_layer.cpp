@@ -92,6 +92,12 @@ void paintSubPlotLabelLayer(QPainter& painter, const CanvasPaintContext& context
         // hands it sizes reduced by as much, and spreads its lines by its own scale.
         const double shrink = block.glyphs / canvasGlyphScale();
         const double spread = zoom * block.glyphs;
+        // The mark of the label being moved or edited lies under its lines, which stay readable
+        // where they cross it.
+        if (marks && (marks->labelMovePlot == block.index || marks->labelEditPlot == block.index)) {
+            drawDashedCircle(painter, QPointF(a.x, a.y + 4 * namePixels / 11),
+                             26 * std::max(0.6, namePixels / 11));
+        }
         painter.save();
         painter.translate(a.x, a.y);
         if (layout.rotation != 0) painter.rotate(layout.rotation);
@@ -110,12 +116,6 @@ void paintSubPlotLabelLayer(QPainter& painter, const CanvasPaintContext& context
                            colorOrDefault(block.roadColor), layout.roadSize * zoom * shrink);
         }
         painter.restore();
-        // The mark of the label being moved or edited goes over its lines, whose halos would
-        // otherwise cover it where the enlarged lines reach past the circle.
-        if (marks && (marks->labelMovePlot == block.index || marks->labelEditPlot == block.index)) {
-            drawDashedCircle(painter, QPointF(a.x, a.y + 4 * namePixels / 11),
-                             26 * std::max(0.6, namePixels / 11));
-        }
     }
 }
 

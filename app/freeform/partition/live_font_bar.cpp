@@ -93,17 +93,16 @@ double autoAnnotationScale(const std::vector<PlanePoint>& boundary, double canva
                            double canvasWidth, double zoom, bool touchInput) {
     double base = 15;
     if (!touchInput) base = std::min(canvasHeight, canvasWidth) >= 700 ? 12 : 15;
-    const double z = (zoom == 0 || std::isnan(zoom)) ? 1.0 : zoom;
+    // The zoom, not the measured side, has the floor: a far zoomed-out view of a very large
+    // plot still sizes by its sides.
+    const double z = std::max((zoom == 0 || std::isnan(zoom)) ? 1.0 : zoom, 0.0001);
     double shortest = std::numeric_limits<double>::infinity();
     const std::size_t n = boundary.size();
     // A lone point closes on itself: its one side has no length.
-    if (n >= 1) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const PlanePoint& a = boundary[i];
-            const PlanePoint& b = boundary[(i + 1) % n];
-            shortest = std::min(shortest, std::hypot(b.x - a.x, b.y - a.y) * z);
-        }
-        shortest = std::max(shortest, 0.0001);
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlanePoint& a = boundary[i];
+        const PlanePoint& b = boundary[(i + 1) % n];
+        shortest = std::min(shortest, std::hypot(b.x - a.x, b.y - a.y) * z);
     }
     double f = std::isfinite(shortest) ? std::min(base, 0.2 * shortest) : base;
     f = std::max(f, 9.0);

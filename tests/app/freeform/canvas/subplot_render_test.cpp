@@ -2,6 +2,8 @@
 // colours with their opacity, hatches clipped to their sub-plot, outlines, corner dots, the area
 // fix marks, the automatic division's pick marks and the merged source plots.
 
+#include <cmath>
+#include <numbers>
 #include <variant>
 
 #include "freeform/canvas/freeform_canvas_painter.h"
@@ -271,6 +273,7 @@ TEST(SubPlotLabelMarks, MovedLabelGetsADashedCircle) {
     } reset;
     const auto blue = [](const QColor& c) { return c.blue() - c.red() > 80; };
     QImage image = h.render();
+    const QImage before = image;
     EXPECT_FALSE(blue(image.pixelColor(145, 126))) << text(image.pixelColor(145, 126));
     registerSubPlotToolMarksLookup([](FreeformWorkspace&) {
         SubPlotToolMarks marks;
@@ -278,10 +281,59 @@ TEST(SubPlotLabelMarks, MovedLabelGetsADashedCircle) {
         return std::optional(marks);
     });
     image = h.render();
-    // Anchor (120, 120) on the canvas; the circle is centred 4 px lower with radius 26: its first
-    // dash runs clockwise from 3 o'clock for 1/28 of a turn, then a gap of the same length.
-    EXPECT_TRUE(blue(image.pixelColor(145, 126))) << text(image.pixelColor(145, 126));
-    EXPECT_FALSE(blue(image.pixelColor(144, 133))) << text(image.pixelColor(144, 133));
+    // Anchor (120, 120) on the canvas; the circle is centred 4 px lower with radius 26: its
+    // dashes run clockwise from 3 o'clock for 1/28 of a turn each, with gaps of the same length,
+    // so that below the block the seventh dash (k = 6) ends at 6 o'clock and a gap follows it.
+    EXPECT_FALSE(blue(before.pixelColor(122, 149))) << text(before.pixelColor(122, 149));
+    EXPECT_TRUE(blue(image.pixelColor(122, 149))) << text(image.pixelColor(122, 149));
+    EXPECT_FALSE(blue(image.pixelColor(117, 149))) << text(image.pixelColor(117, 149));
+}
+
+// The mark lies under the label block: where the circle crosses the name or the area, the
+// letters are written over its dashes.
+TEST(SubPlotLabelMarks, TheLabelIsWrittenOverTheDashedCircle) {
+    // A name wider than the circle, so that both lines of the block cross it.
+    std::vector<PlotRecord> plots = twoHalves("#ffffff", "#ffffff");
+    std::get<SubPlotRecord>(plots[0]).label = "প্লট কখগঘঙ";
+    SubPlotHarness h(rectangleDocument(std::move(plots)));
+    struct Reset {
+        ~Reset() { registerSubPlotToolMarksLookup({}); }
+    } reset;
+    const auto blue = [](const QColor& c) { return c.blue() - c.red() > 80; };
+    const QImage unmarked = h.render();
+    registerSubPlotToolMarksLookup([](FreeformWorkspace&) {
+        SubPlotToolMarks marks;
+        marks.labelMovePlot = 0;
+        return std::optional(marks);
+    });
+    const QImage marked = h.render();
+    // The circle of radius 26 round (120, 124); dash k of 28 runs clockwise from k/28 of a turn,
+    // every even one drawn. Only pixels well inside a dash and on the ring are looked at.
+    int onLetters = 0;
+    int blueOnLetters = 0;
+    int blueElsewhere = 0;
+    for (int y = 90; y <= 160; ++y) {
+        for (int x = 85; x <= 160; ++x) {
+            const double dx = x + 0.5 - 120;
+            const double dy = y + 0.5 - 124;
+            if (std::abs(std::hypot(dx, dy) - 26) > 0.8) continue;
+            double turn = std::atan2(dy, dx) / (2 * std::numbers::pi);
+            if (turn < 0) turn += 1;
+            const double dash = turn * 28;
+            const double within = dash - std::floor(dash);
+            if (static_cast<int>(std::floor(dash)) % 2 != 0 || within < 0.2 || within > 0.8)
+                continue;
+            if (qGray(unmarked.pixel(x, y)) < 150) {
+                ++onLetters;
+                if (blue(marked.pixelColor(x, y))) ++blueOnLetters;
+            } else if (blue(marked.pixelColor(x, y))) {
+                ++blueElsewhere;
+            }
+        }
+    }
+    ASSERT_GT(onLetters, 0) << "the circle crosses no letter";
+    EXPECT_GT(blueElsewhere, 20) << "no dashes drawn";
+    EXPECT_EQ(blueOnLetters, 0) << "of " << onLetters;
 }
 
 TEST(SubPlotLabelMarks, MagnifierLeavesTheTextsOut) {

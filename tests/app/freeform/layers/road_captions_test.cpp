@@ -226,6 +226,29 @@ TEST(RoadTotalCaption, OnTheLongestSegmentOrTheNextFreePlace) {
     expectPoint(placeRoadTotalCaption(scene.roads, fixedSizing(), full)->position, {50, 25});
 }
 
+// The text size takes the label scale of the whole list, as the road layer passes it: a network
+// whose first road has too few points to be drawn still scales the caption by that road.
+TEST(RoadTotalCaption, SizedByTheLabelScaleOfTheWholeList) {
+    MiddleRoadScene scene;
+    RoadModel stub = bandRoad({{0, 0}, {10, 0}}, 5, 5);
+    stub.points = {{0, 0}, {10, 0}};
+    stub.guidedFontScale = 4;
+    std::vector<RoadModel> network = {stub, scene.roads.front()};
+    std::vector<PlacedLabel> placed;
+    // At zoom 1: 0.38 x 10 ft x 4 passes 6.2 px, where the drawn road's own scale 1 gives 3.8,
+    // below the floor of 4.2 px.
+    const auto scaled = placeRoadTotalCaption(network, fixedSizing(1), placed);
+    ASSERT_TRUE(scaled);
+    EXPECT_DOUBLE_EQ(scaled->size, 6.2);
+    std::vector<PlacedLabel> alone;
+    const auto plain = placeRoadTotalCaption(scene.roads, fixedSizing(1), alone);
+    ASSERT_TRUE(plain);
+    EXPECT_DOUBLE_EQ(plain->size, 4.2);
+    // The carrier and the total stay those of the drawn road.
+    expectPoint(scaled->position, plain->position);
+    EXPECT_EQ(scaled->text, plain->text);
+}
+
 TEST(RoadTotalCaption, CarrierFallbacksAndNone) {
     std::vector<PlacedLabel> placed;
     RoadModel curved = bandRoad({{0, 0}, {60, 0}}, 4, 4);

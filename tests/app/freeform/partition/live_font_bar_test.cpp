@@ -152,6 +152,7 @@ TEST_F(LiveFontBarTest, TheAutomaticScale) {
     using Points = std::vector<PlanePoint>;
     const Points square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     const Points tiny{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const Points huge{{0, 0}, {500000, 0}, {500000, 500000}, {0, 500000}};
     Points nine;
     for (int i = 0; i < 9; ++i)
         nine.push_back({100 * std::cos(i * 0.698), 100 * std::sin(i * 0.698)});
@@ -172,6 +173,9 @@ TEST_F(LiveFontBarTest, TheAutomaticScale) {
         {"short sides limit the size", tiny, 800, 1200, 5, false, 1.0},
         {"but never under 9", tiny, 800, 1200, 1, false, 0.9},
         {"zoom 0 counts as 1", tiny, 800, 1200, 0, false, 0.9},
+        // Sides of 500,000 ft at zoom 1e-6 are measured at the zoom's floor 1e-4: 50 px, t = 10.
+        {"the zoom is at least 1e-4", huge, 800, 1200, 1e-6, false, 1.0},
+        {"a negative zoom counts as 1e-4", huge, 800, 1200, -2, false, 1.0},
         {"no outline: the base", {}, 800, 1200, 1, false, 1.2},
         {"one point: a side of no length", {{5, 5}}, 800, 1200, 1, false, 0.9},
         {"no outline on touch: the base", {}, 800, 1200, 1, true, 1.5},
