@@ -83,7 +83,13 @@ const std::vector<std::string>& swatchPalette() {
 
 QWidget* panelSection(const QString& title, const QString& subtitle,
                       const std::vector<QWidget*>& children, QWidget* parent) {
-    auto* card = new QWidget(parent);
+    // The card keeps 10 free below it, so sections stacked in a panel stand apart.
+    auto* section = new QWidget(parent);
+    auto* frame = new QVBoxLayout(section);
+    frame->setContentsMargins(0, 0, 0, 10);
+    frame->setSpacing(0);
+    auto* card = new QWidget(section);
+    frame->addWidget(card);
     card->setObjectName(QStringLiteral("panelSection"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("#panelSection{background:white;border:1px solid %1;"
@@ -99,7 +105,7 @@ QWidget* panelSection(const QString& title, const QString& subtitle,
         child->setParent(card);
         column->addWidget(child);
     }
-    return card;
+    return section;
 }
 
 QWidget* panelCaption(const QString& value, QWidget* parent) {

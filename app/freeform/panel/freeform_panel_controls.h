@@ -24,7 +24,8 @@ inline const QColor kViolet{0x4F, 0x46, 0xE5};
 // The swatch palette, in order.
 const std::vector<std::string>& swatchPalette();
 
-// White card (radius 16) with a title, an optional subtitle and the children below.
+// White card (radius 16) with a title, an optional subtitle and the children below, and 10 free
+// below the card.
 QWidget* panelSection(const QString& title, const QString& subtitle,
                       const std::vector<QWidget*>& children, QWidget* parent = nullptr);
 // A bold slate line naming a group of controls.

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "framework/dialogs.h"
@@ -102,6 +104,29 @@ QWidget* hubCard(const char* icon, const QString& title, const QString& subtitle
     return card;
 }
 
+// The cards' scroller asks for the cards' whole height, so the sheet grows to show them all where
+// the window has room and scrolls only where it has not.
+class HubScroll : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QSize inner = widget() ? widget()->sizeHint() : QSize();
+        const int height = width() > 0 ? heightForWidth(width()) : inner.height();
+        return {inner.width(), height};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        // Wrapped texts take as many lines as the width leaves them.
+        const QWidget* inner = widget();
+        if (!inner) return 0;
+        const int innerWidth = std::max(0, width - 2 * frameWidth());
+        const int height = inner->hasHeightForWidth() ? inner->heightForWidth(innerWidth)
+                                                      : inner->sizeHint().height();
+        return height + 2 * frameWidth();
+    }
+    QSize minimumSizeHint() const override { return {0, 120}; }
+};
+
 std::vector<SurveyReferencePoint> documentPoints(const FreeformWorkspace& workspace) {
     return freeform::readSurveyReferencePoints(workspace.document());
 }
@@ -179,8 +204,31 @@ SurveyHubSheet::SurveyHubSheet(FreeformWorkspace& workspace, QWidget* context, Q
     connect(close, &QPushButton::clicked, this, [this] { framework::closeModal(this); });
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
-    body_ = new QWidget(this);
-    column->addWidget(body_);
+    // The cards scroll under the header where the window is too low for all of them, instead of
+    // being pressed together until their texts and buttons are cut off.
+    scroll_ = new HubScroll(this);
+    framework::setKey(scroll_, QStringLiteral("survey-hub-scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral(
+        "QScrollArea{background:transparent;}"
+        "QScrollBar:vertical{background:transparent;width:6px;margin:0;}"
+        "QScrollBar::handle:vertical{background:#C9CFC6;border-radius:3px;min-height:24px;}"
+        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}"));
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto* page = new QWidget();
+    page->setAttribute(Qt::WA_TranslucentBackground);
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    body_ = new QWidget(page);
+    pageColumn->addWidget(body_);
+    pageColumn->addStretch(1);
+    scroll_->setWidget(page);
+    // The sheet's own ground shows through.
+    page->setAutoFillBackground(false);
+    column->addWidget(scroll_, 1);
     QPointer<SurveyHubSheet> self(this);
     listener_ = workspace_.addListener([self] {
         if (self) self->rebuild();
@@ -196,8 +244,8 @@ void SurveyHubSheet::rebuild() {
     if (!ref_.get()) return;
     // The old body may hold the button whose press got here; it goes once that event is over.
     QWidget* old = body_;
-    body_ = new QWidget(this);
-    layout()->replaceWidget(old, body_);
+    body_ = new QWidget(old->parentWidget());
+    old->parentWidget()->layout()->replaceWidget(old, body_);
     old->hide();
     old->deleteLater();
     auto* column = new QVBoxLayout(body_);
@@ -276,6 +324,8 @@ void SurveyHubSheet::rebuild() {
         count == 0 ? QStringLiteral("এই প্রজেক্টে কোনো রেফারেন্স পয়েন্ট নেই। ফাইল আনলে এখানে দেখাবে।")
                    : hubText(referencePointsSummary(count)),
         QStringLiteral("survey-hub-ref-card"), refBody, body_));
+    // The sheet takes the new height of the cards.
+    scroll_->updateGeometry();
 }
 
 QWidget* SurveyHubSheet::liveContext() const {

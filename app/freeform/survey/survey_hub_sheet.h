@@ -6,6 +6,7 @@
 // and the sheet rebuilds whenever the workspace changes.
 
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 #include <string>
 
@@ -53,6 +54,7 @@ class SurveyHubSheet : public QWidget {
     // The workspace may go before the sheet (its screen closed under the hub).
     freeform::WorkspaceRef ref_;
     QPointer<QWidget> context_;
+    QScrollArea* scroll_ = nullptr;
     QWidget* body_ = nullptr;
     std::uint64_t listener_ = 0;
 };

@@ -132,9 +132,7 @@ void DeviceLocator::finish() {
     if (changed_) changed_();
 }
 
-void DeviceLocator::locate(
-    std::function<std::function<void(const maps::GeoPosition&)>()> moveCamera,
-    std::function<void()> changed) {
+void DeviceLocator::locate(std::function<MoveCamera()> moveCamera, std::function<void()> changed) {
     if (running_) return;
     running_ = true;
     changed_ = std::move(changed);
@@ -169,15 +167,22 @@ void DeviceLocator::locate(
                 [this, alive, moveCamera, fail](const framework::Future<DevicePosition>& f) {
                     if (alive.expired()) return;
                     if (f.hasError()) return fail(f.error());
+                    framework::Future<void> moved = framework::readyFuture();
                     try {
                         const DevicePosition p = f.value();
                         if (auto move = moveCamera ? moveCamera() : nullptr) {
-                            move(maps::GeoPosition::normalized(p.latitude, p.longitude));
+                            moved = move(maps::GeoPosition::normalized(p.latitude, p.longitude));
                         }
                     } catch (...) {
                         return fail(std::current_exception());
                     }
-                    finish();
+                    // The request lasts until the camera has arrived, so the button stays busy
+                    // and a second press waits for the move.
+                    moved.onComplete([this, alive, fail](const framework::Future<void>& m) {
+                        if (alive.expired()) return;
+                        if (m.hasError()) return fail(m.error());
+                        finish();
+                    });
                 });
     };
     auto afterPermission = [this, alive, settings, fetch](LocationPermission p) {

@@ -65,11 +65,13 @@ DeviceLocationService desktopDeviceLocation();
 framework::Future<std::optional<DevicePosition>> desktopLastKnownPosition();
 
 // Runs one location request at a time: service check, permission (asked once), position, and
-// the camera move; every failure becomes one message. `moveCamera` empty: no map view yet, the
-// position is fetched and nothing moves.
+// the camera move, which the request waits for; every failure becomes one message. `moveCamera`
+// empty: no map view yet, the position is fetched and nothing moves.
 class DeviceLocator {
   public:
     using ShowMessage = std::function<void(const QString& text, std::function<void()> settings)>;
+    // Moves the satellite view to a position; completes when the camera has arrived.
+    using MoveCamera = std::function<framework::Future<void>(const maps::GeoPosition&)>;
 
     DeviceLocator(DeviceLocationService service, ShowMessage showMessage);
     ~DeviceLocator();
@@ -77,8 +79,7 @@ class DeviceLocator {
     bool running() const { return running_; }
     // `changed` runs when running starts and ends (the screen rebuilds); `moveCamera` is asked
     // for when the position arrives.
-    void locate(std::function<std::function<void(const maps::GeoPosition&)>()> moveCamera,
-                std::function<void()> changed);
+    void locate(std::function<MoveCamera()> moveCamera, std::function<void()> changed);
 
   private:
     void finish();

@@ -798,9 +798,11 @@ void GeorefScreenState::locateDevice() {
             }));
     }
     locator_->locate(
-        [this]() -> std::function<void(const maps::GeoPosition&)> {
+        [this]() -> DeviceLocator::MoveCamera {
             if (!controller_) return nullptr;
-            return [this](const maps::GeoPosition& p) { controller_->moveTo(p); };
+            return [this](const maps::GeoPosition& p) {
+                return controller_ ? controller_->moveTo(p) : framework::readyFuture();
+            };
         },
         guarded([this] { markNeedsRebuild(); }));
 }

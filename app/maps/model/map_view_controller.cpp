@@ -19,19 +19,19 @@ std::optional<GeoCamera> MapViewController::cameraPosition() const {
     return owner->camera();
 }
 
-void MapViewController::animateCamera(const CameraUpdate& update) {
+framework::Future<void> MapViewController::animateCamera(const CameraUpdate& update) {
     auto owner = readyOwner();
-    if (!owner) return;
+    if (!owner) return framework::readyFuture();
     const CameraFit fit = resolveCameraUpdate(update, owner->viewSize());
-    owner->animateCamera(planCameraMove(owner->camera(), fit.centre, fit.zoom));
+    return owner->animateCamera(planCameraMove(owner->camera(), fit.centre, fit.zoom));
 }
 
 void MapViewController::fitBounds(const GeoPosition& southWest, const GeoPosition& northEast) {
     animateCamera(fitBoundsUpdate({southWest, northEast}));
 }
 
-void MapViewController::moveTo(const GeoPosition& point) {
-    animateCamera(pointZoomUpdate(point));
+framework::Future<void> MapViewController::moveTo(const GeoPosition& point) {
+    return animateCamera(pointZoomUpdate(point));
 }
 
 void MapViewController::zoomBy(double delta) {

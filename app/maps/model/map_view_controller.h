@@ -3,13 +3,15 @@
 // view (through MapCameraOwner, which the map view implements) for its camera and size, and
 // starts animated moves there: fitting bounds with a 60 px margin, centring a point at zoom 17,
 // zooming by steps. Every operation does nothing before the map is ready or after the map view
-// has gone; the handle never raises errors to its callers.
+// has gone; the handle never raises errors to its callers. A move answers when it is over (ended,
+// stopped or replaced by another), at once when nothing moves.
 
 #include <QSizeF>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "framework/future.h"
 #include "maps/model/map_camera.h"
 
 namespace quillmark::maps {
@@ -25,8 +27,9 @@ class MapCameraOwner {
     // The move being animated, none when idle.
     virtual std::optional<CameraMovePlan> runningMove() const = 0;
     // Stops any running move and animates this one (over cameraMoveDuration of the motion
-    // level; at once when motion is off).
-    virtual void animateCamera(const CameraMovePlan& plan) = 0;
+    // level; at once when motion is off). Completes when the move is over: ended, stopped, or
+    // replaced by another.
+    virtual framework::Future<void> animateCamera(const CameraMovePlan& plan) = 0;
     // Drops and reloads every tile of the tile overlay `id`; nothing for an overlay it lacks.
     virtual void clearTileCache(const std::string& id) { (void)id; }
 };
@@ -41,10 +44,10 @@ class MapViewController {
     std::optional<GeoCamera> cameraPosition() const;
 
     // Animates the camera with the update; nothing before the map is ready.
-    void animateCamera(const CameraUpdate& update);
+    framework::Future<void> animateCamera(const CameraUpdate& update);
     void fitBounds(const GeoPosition& southWest, const GeoPosition& northEast);
     // Centres the point at zoom 17.
-    void moveTo(const GeoPosition& point);
+    framework::Future<void> moveTo(const GeoPosition& point);
     // From the zoom the move in progress ends at, so quick steps add up.
     void zoomBy(double delta);
     void zoomIn() { zoomBy(1); }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTransform>
 #include <QWheelEvent>
@@ -88,8 +89,9 @@ class MapSurface::Bridge : public MapCameraOwner {
     std::optional<CameraMovePlan> runningMove() const override {
         return surface_ ? surface_->plan_ : std::nullopt;
     }
-    void animateCamera(const CameraMovePlan& plan) override {
-        if (surface_) surface_->animateCamera(plan);
+    framework::Future<void> animateCamera(const CameraMovePlan& plan) override {
+        if (!surface_) return framework::readyFuture();
+        return surface_->animateCamera(plan);
     }
     void clearTileCache(const std::string& id) override {
         if (surface_) surface_->clearTileCache(id);
@@ -289,13 +291,13 @@ void MapSurface::stopMove() {
     animation_->stop();
 }
 
-void MapSurface::animateCamera(const CameraMovePlan& plan) {
+framework::Future<void> MapSurface::animateCamera(const CameraMovePlan& plan) {
     stopMove();
     const auto duration = cameraMoveDuration(framework::motionLevelOf(this));
     if (duration.count() == 0) {
         const GeoCamera end = plan.endCamera();
         setCamera(end.target, end.zoom, plan.endRotation);
-        return;
+        return framework::readyFuture();
     }
     plan_ = plan;
     animation_->setDuration(duration);
@@ -309,8 +311,13 @@ void MapSurface::animateCamera(const CameraMovePlan& plan) {
         setCamera(at.target, at.zoom, rotation);
     });
     const CameraMovePlan started = plan;
+    // The run's future completes when it ends, is stopped or is replaced, and when the map view
+    // goes with its animation; the move is over then in every case.
+    framework::Promise<void> over;
     animation_->forward(0.0).onComplete(
-        [this, alive = std::weak_ptr<Bridge>(bridge_), started](const framework::Future<void>&) {
+        [this, alive = std::weak_ptr<Bridge>(bridge_), started,
+         over](const framework::Future<void>&) {
+            const auto done = qScopeGuard([over] { over.complete(); });
             if (alive.expired() || !plan_) return;
             // Only the move that just ended clears the plan; a newer one keeps its own.
             if (plan_->target == started.target && plan_->endZoom == started.endZoom &&
@@ -321,6 +328,7 @@ void MapSurface::animateCamera(const CameraMovePlan& plan) {
                 setCamera(end.target, end.zoom, started.endRotation);
             }
         });
+    return over.future();
 }
 
 void MapSurface::markReady() {

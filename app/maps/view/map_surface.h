@@ -215,7 +215,7 @@ class MapSurface : public QWidget {
     void syncOverlaySlots();
     void markReady();
     void setCamera(const GeoPosition& centre, double zoom, double rotation);
-    void animateCamera(const CameraMovePlan& plan);
+    framework::Future<void> animateCamera(const CameraMovePlan& plan);
     void stopMove();
     void cameraChanged();
     void scheduleBaseTiles();

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <cmath>
 #include <QTest>
 
@@ -115,6 +117,32 @@ TEST_F(PanelControlsTest, SwitchTilesLockButtonsAndTabsReportTheirTaps) {
     tap(tab);
     tap(round);
     EXPECT_EQ(presses, 111);
+}
+
+TEST_F(PanelControlsTest, SectionsKeepTenFreeBelowTheirCard) {
+    // A section followed by another control: the white card ends 10 above it.
+    auto* column = place(new QWidget(), QRect(0, 0, 300, 400));
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QWidget* section = panelSection(QStringLiteral("শিরোনাম"), QStringLiteral("উপশিরোনাম"),
+                                    {new QLabel(QStringLiteral("ভিতরে"))}, column);
+    layout->addWidget(section);
+    auto* next = new QWidget(column);
+    next->setFixedHeight(20);
+    layout->addWidget(next);
+    layout->addStretch(1);
+    pumpTurns();
+    QWidget* card = section->objectName() == QStringLiteral("panelSection")
+                        ? section
+                        : section->findChild<QWidget*>(QStringLiteral("panelSection"));
+    ASSERT_NE(card, nullptr);
+    const int cardBottom = card->mapTo(column, QPoint(0, card->height())).y();
+    EXPECT_EQ(next->y() - cardBottom, 10);
+    // The gap is free: the panel's ground shows there, not the card's white.
+    const QImage shot = column->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(150, cardBottom - 4), QColor(Qt::white));
+    EXPECT_NE(shot.pixelColor(150, cardBottom + 5), QColor(Qt::white));
 }
 
 TEST_F(PanelControlsTest, HintsKeepTheirLinesSpacedAtOneAndAHalfTheirSize) {

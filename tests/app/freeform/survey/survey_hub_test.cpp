@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 #include "freeform/export/export_geometry.h"
@@ -226,6 +227,36 @@ TEST_F(SurveyHubTest, RemoveRestoreAndHideTheReferencePoints) {
     EXPECT_EQ(documentIds(), (std::vector<std::string>{"1", "2", "3"}));
     ASSERT_TRUE(pumpUntil([&] { return hubKey("survey-hub-ref-restore") == nullptr; }));
     EXPECT_EQ(subtitle().toStdString(), referencePointsSummary(3));
+}
+
+TEST_F(SurveyHubTest, InALowWindowTheCardsScrollWholeUnderTheHeader) {
+    storePoints(pointsOf({"B1", "B2"}));
+    freeform::survey::surveyReferenceRestoreOf(*workspace).points = pointsOf({"A1"});
+    // Without motion the sheet stands at its place at once.
+    setMotion(framework::MotionLevel::off);
+    resizeTo(420, 480);
+    openHub();
+    pumpTurns();
+    // Every text keeps all its lines rather than being pressed to fewer.
+    for (const char* name : {"survey-hub-import-card-subtitle", "survey-hub-export-card-subtitle",
+                             "survey-hub-ref-card-subtitle"}) {
+        auto* label = qobject_cast<QLabel*>(hubKey(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+    }
+    auto* scroll = qobject_cast<QScrollArea*>(hubKey("survey-hub-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    // The last button lies below the fold; scrolled to, it shows whole and takes a real click.
+    auto* restore = qobject_cast<QAbstractButton*>(hubKey("survey-hub-ref-restore"));
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->height(), 38);
+    EXPECT_TRUE(restore->visibleRegion().boundingRect().height() < restore->height());
+    scroll->ensureWidgetVisible(restore);
+    pumpTurns();
+    EXPECT_EQ(restore->visibleRegion().boundingRect().size(), restore->size());
+    QTest::mouseClick(restore, Qt::LeftButton, {}, restore->rect().center());
+    pumpTurns();
+    EXPECT_EQ(documentIds(), (std::vector<std::string>{"A1"}));
 }
 
 TEST_F(SurveyHubTest, RestoreSwapsWithThePointsOfALaterImport) {

@@ -72,9 +72,12 @@ void locateOnce(LocateRun& run, DeviceLocationService service, bool withMap = tr
                           });
     int changes = 0;
     locator.locate(
-        [&run, withMap]() -> std::function<void(const maps::GeoPosition&)> {
+        [&run, withMap]() -> DeviceLocator::MoveCamera {
             if (!withMap) return nullptr;
-            return [&run](const maps::GeoPosition& p) { run.moved = p; };
+            return [&run](const maps::GeoPosition& p) {
+                run.moved = p;
+                return framework::readyFuture();
+            };
         },
         [&changes] { ++changes; });
     EXPECT_TRUE(locator.running());
@@ -162,8 +165,11 @@ TEST(DeviceLocator, ASecondPressWhileRunningDoesNothing) {
                  [pending] { return pending.future(); }),
         [&run](const QString& t, std::function<void()>) { run.messages.push_back(t); });
     int moves = 0;
-    auto mover = [&moves]() -> std::function<void(const maps::GeoPosition&)> {
-        return [&moves](const maps::GeoPosition&) { ++moves; };
+    auto mover = [&moves]() -> DeviceLocator::MoveCamera {
+        return [&moves](const maps::GeoPosition&) {
+            ++moves;
+            return framework::readyFuture();
+        };
     };
     locator.locate(mover, {});
     ASSERT_TRUE(pumpUntil([&] { return run.positionAsks == 1; }));
@@ -173,6 +179,59 @@ TEST(DeviceLocator, ASecondPressWhileRunningDoesNothing) {
     pending.complete(DevicePosition{23, 90, 1});
     ASSERT_TRUE(pumpUntil([&] { return !locator.running(); }));
     EXPECT_EQ(moves, 1);
+}
+
+TEST(DeviceLocator, TheRequestLastsUntilTheCameraHasArrived) {
+    ensureApp();
+    struct Case {
+        const char* name;
+        std::exception_ptr moveError;
+        const char* message;  // none: the move ended quietly
+    } cases[] = {
+        {"arrived", nullptr, nullptr},
+        {"move failed", std::make_exception_ptr(std::runtime_error("no camera")),
+         "লোকেশন পাওয়া যায়নি"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocateRun run;
+        DeviceLocator locator(
+            scripted(run, true, LocationPermission::whileInUse, LocationPermission::whileInUse,
+                     [] { return ready(DevicePosition{23.7, 90.4, 4}); }),
+            [&run](const QString& t, std::function<void()>) { run.messages.push_back(t); });
+        framework::Promise<void> arrival;
+        int moves = 0;
+        auto mover = [&moves, arrival]() -> DeviceLocator::MoveCamera {
+            return [&moves, arrival](const maps::GeoPosition&) {
+                ++moves;
+                return arrival.future();
+            };
+        };
+        int changes = 0;
+        locator.locate(mover, [&changes] { ++changes; });
+        ASSERT_TRUE(pumpUntil([&] { return moves == 1; }));
+        // The camera is still on its way: the request runs on and a second press does nothing.
+        quillmark::testing::pumpTurns(6);
+        EXPECT_TRUE(locator.running());
+        EXPECT_EQ(changes, 1);
+        locator.locate(mover, {});
+        quillmark::testing::pumpTurns(6);
+        EXPECT_EQ(run.positionAsks, 1);
+        EXPECT_EQ(moves, 1);
+        if (c.moveError) {
+            arrival.completeError(c.moveError);
+        } else {
+            arrival.complete();
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !locator.running(); }));
+        EXPECT_EQ(changes, 2);
+        if (c.message) {
+            ASSERT_EQ(run.messages.size(), 1u);
+            EXPECT_EQ(run.messages[0], QString::fromUtf8(c.message));
+        } else {
+            EXPECT_TRUE(run.messages.empty());
+        }
+    }
 }
 
 TEST(KmzExportDialogs, OpenChoiceAnswersPerEntryAndArrangingShowsItsText) {

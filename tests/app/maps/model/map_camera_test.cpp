@@ -36,7 +36,10 @@ class RecordingMap : public MapCameraOwner {
         if (!keepRunning || moves.empty()) return std::nullopt;
         return moves.back();
     }
-    void animateCamera(const CameraMovePlan& plan) override { moves.push_back(plan); }
+    quillmark::framework::Future<void> animateCamera(const CameraMovePlan& plan) override {
+        moves.push_back(plan);
+        return quillmark::framework::readyFuture();
+    }
 };
 
 }  // namespace

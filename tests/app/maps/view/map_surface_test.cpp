@@ -160,6 +160,29 @@ TEST(MapSurface, DraggingTheMapStopsARunningMoveWhereItIs) {
     EXPECT_LT(stopped.zoom, 17.0);
 }
 
+TEST(MapSurface, AMoveAnswersOnceItIsOver) {
+    // With motion on, a move answers when its camera has arrived, and one that a newer move
+    // replaces answers then.
+    MapFixture f(dhaka(10), /*animate=*/true);
+    auto first = f.controller->moveTo(GeoPosition{22.0, 91.0});
+    EXPECT_FALSE(first.isCompleted());
+    auto second = f.controller->moveTo(GeoPosition{24.0, 89.0});
+    ASSERT_TRUE(pumpUntil([&] { return first.isCompleted(); }));
+    EXPECT_FALSE(second.isCompleted());
+    EXPECT_TRUE(f.map->runningMove().has_value());
+    ASSERT_TRUE(pumpUntil([&] { return second.isCompleted(); }));
+    EXPECT_FALSE(f.map->runningMove().has_value());
+    EXPECT_NEAR(f.map->camera().target.latitude, 24.0, 1e-9);
+    EXPECT_NEAR(f.map->camera().target.longitude, 89.0, 1e-9);
+    EXPECT_DOUBLE_EQ(f.map->camera().zoom, 17.0);
+
+    // With motion off the camera lands at once, and so does the answer.
+    MapFixture still(dhaka(10));
+    auto landed = still.controller->moveTo(GeoPosition{22.0, 91.0});
+    EXPECT_TRUE(landed.isCompleted());
+    EXPECT_DOUBLE_EQ(still.map->camera().zoom, 17.0);
+}
+
 TEST(MapSurface, TapsAndLongPressesReportTheirPosition) {
     std::optional<GeoPosition> tapped;
     std::optional<GeoPosition> pressed;
