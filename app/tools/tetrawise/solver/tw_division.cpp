@@ -40,6 +40,26 @@ const std::pair<std::string, std::string>& sideEnds(const std::string& side) {
     return it == twSideCorners.end() ? twSideCorners.at("N") : it->second;
 }
 
+// Every run of white space (no-break, thin, ideographic and the other spaces a pasted share
+// may carry) as one ASCII space, since the fraction patterns below only see ASCII spaces.
+std::string withAsciiSpaces(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::string_view rest = text.substr(pos);
+        const std::size_t space = rest.size() - trimTwWhiteSpace(rest, true, false).size();
+        if (space > 0) {
+            out += ' ';
+            pos += space;
+        } else {
+            out += text[pos];
+            ++pos;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 // ---- owner targets ----
@@ -61,7 +81,7 @@ const TwAreaUnitInfo& twAreaUnitOf(std::string_view key) {
 std::optional<double> parseShareFraction(std::string_view text) {
     std::string ascii = bengaliDigitsToAscii(text);
     ascii.erase(std::remove(ascii.begin(), ascii.end(), ','), ascii.end());
-    const std::string t(trimTwWhiteSpace(ascii));
+    const std::string t = withAsciiSpaces(trimTwWhiteSpace(ascii));
     if (t.empty()) return std::nullopt;
     static const std::regex mixed(R"(^(\d+)\s+(\d+)\s*/\s*(\d+)$)");
     static const std::regex fraction(R"(^(\d+(?:\.\d+)?)\s*/\s*(\d+(?:\.\d+)?)$)");

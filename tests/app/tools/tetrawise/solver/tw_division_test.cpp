@@ -164,6 +164,21 @@ TEST(TwShareFraction, NumbersFractionsAndMixedFractions) {
     EXPECT_STREQ(twAreaUnitOf("acre").key, "shatak");
 }
 
+// A pasted share keeps the spaces it came with: a no-break or thin space between the whole
+// number and the fraction, or around the slash, still reads as a space.
+TEST(TwShareFraction, OtherSpacesInsideAFraction) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"১\u00A0১/২", 1.5},
+        {"3\u2009/\u20094", 0.75},
+        {"2\u3000\u00A01/4", 2.25},
+        {"1.5\u202F/\u202F3", 0.5},
+        {"1\u00A0/0", std::nullopt},
+        {"1\u00A02", std::nullopt},
+        {"\u00A0\u00A0", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(parseShareFraction(text), value) << text;
+}
+
 TEST(TwPolygonPrimitives, ClippingCleaningAndDirections) {
     const TwPolygon square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const TwDir up{0, 1};
