@@ -1,11 +1,12 @@
 // The background writer and its link: replies in arrival order, the checks of the worker's
-// answers, bands written in order, failures that abort the worker and leave no file behind, and the
-// file a worker that never got going opened, which stays.
+// answers, bands written in order, failures that abort the worker and leave no file behind, even
+// one that a worker which never got going had opened.
 #include "tools/sheet_common/sheet_export_worker.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -235,18 +236,23 @@ TEST_F(ExportWorkerTest, StartFailures) {
         ExportWorkerEntry entry;
         const char* error;
     };
+    // The path the worker was given, for the check of its name.
+    auto given = std::make_shared<std::string>();
     const std::vector<Case> cases = {
         // The worker could not open its file: its own text, not the start message.
-        {[](ExportWorkerJob job, ExportWorkerInboxPtr, ExportReplySink reply) {
+        {[given](ExportWorkerJob job, ExportWorkerInboxPtr, ExportReplySink reply) {
+             *given = job.output.path;
              writeAll(job.output.path, {9});
              reply({Kind::error, "ফাইল লেখা যায়নি", 0, {}});
          },
          "ফাইল লেখা যায়নি"},
-        {[](ExportWorkerJob, ExportWorkerInboxPtr, ExportReplySink reply) {
+        {[](ExportWorkerJob job, ExportWorkerInboxPtr, ExportReplySink reply) {
+             writeAll(job.output.path, {9});
              reply(ExportWorkerReply::ofText("ok"));
          },
          kExportNotStartedText},
-        {[](ExportWorkerJob, ExportWorkerInboxPtr, ExportReplySink) {
+        {[](ExportWorkerJob job, ExportWorkerInboxPtr, ExportReplySink) {
+             writeAll(job.output.path, {9});
              throw std::runtime_error("crashed");
          },
          "crashed"},
@@ -256,29 +262,25 @@ TEST_F(ExportWorkerTest, StartFailures) {
                    std::chrono::system_clock::now().time_since_epoch())
             .count();
     };
+    std::int64_t before = 0;
+    std::int64_t after = 0;
     for (const Case& c : cases) {
         ExportStreamRequest request = bandRequest(dir, "png");
         request.workerEntry = c.entry;
-        const std::int64_t before = micros();
+        if (&c == &cases.front()) before = micros();
         auto bytes = streamExportBands(std::move(request));
-        const std::int64_t after = micros();
+        if (&c == &cases.front()) after = micros();
         waitFor(bytes);
         EXPECT_EQ(errorText(bytes), c.error);
-        const std::vector<std::string> left = filesLeft();
-        if (c.error != std::string("ফাইল লেখা যায়নি")) {
-            EXPECT_TRUE(left.empty()) << c.error;
-            continue;
-        }
-        // The file the worker opened before it failed stays; its name carries the time of the
-        // export in microseconds.
-        ASSERT_EQ(left.size(), 1u);
-        const QString name = QString::fromStdString(left.front());
-        ASSERT_TRUE(name.startsWith("export-") && name.endsWith(".png")) << left.front();
-        const std::int64_t stamp = name.mid(7, name.size() - 11).toLongLong();
-        EXPECT_GE(stamp, before);
-        EXPECT_LE(stamp, after);
-        std::filesystem::remove(dir.filePath(name).toStdString());
+        // Even a file the worker wrote before it failed is deleted.
+        EXPECT_TRUE(filesLeft().empty()) << c.error;
     }
+    // The temporary file is named by the time of the export in microseconds.
+    const QString name = QFileInfo(QString::fromStdString(*given)).fileName();
+    ASSERT_TRUE(name.startsWith("export-") && name.endsWith(".png")) << *given;
+    const std::int64_t stamp = name.mid(7, name.size() - 11).toLongLong();
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
 }
 
 TEST_F(ExportWorkerTest, AFileAboveTheLimitIsRefusedWithItsSize) {
