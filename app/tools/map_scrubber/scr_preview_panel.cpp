@@ -1,11 +1,13 @@
 #include "tools/map_scrubber/scr_preview_panel.h"
 
+#include <QGestureEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPinchGesture>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdint>
@@ -244,11 +246,20 @@ void ScrPreviewCanvas::resizeEvent(QResizeEvent*) {
 }
 
 void ScrPreviewCanvas::mousePressEvent(QMouseEvent* event) {
+    dragRestarts_ = false;
     screen_.previewGestureStart(event->position());
 }
 
 void ScrPreviewCanvas::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) screen_.previewGestureUpdate(event->position(), 1.0);
+    if (!(event->buttons() & Qt::LeftButton) || pinching_) return;
+    // The finger left on the glass after a pinch drags on from where it stands, at the zoom the
+    // pinch reached.
+    if (dragRestarts_) {
+        dragRestarts_ = false;
+        screen_.previewGestureStart(event->position());
+        return;
+    }
+    screen_.previewGestureUpdate(event->position(), 1.0);
 }
 
 void ScrPreviewCanvas::mouseDoubleClickEvent(QMouseEvent*) {
@@ -256,6 +267,26 @@ void ScrPreviewCanvas::mouseDoubleClickEvent(QMouseEvent*) {
 }
 
 bool ScrPreviewCanvas::event(QEvent* event) {
+    if (event->type() == QEvent::Gesture) {
+        auto* gestures = static_cast<QGestureEvent*>(event);
+        auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture));
+        if (pinch == nullptr) return QWidget::event(event);
+        const QPointF focal = mapFromGlobal(pinch->centerPoint());
+        gestures->accept(pinch);
+        // The end of a pinch carries no usable point once a finger has left: the view stays
+        // where the last update put it.
+        if (pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled) {
+            pinching_ = false;
+            dragRestarts_ = true;
+            return true;
+        }
+        if (pinch->state() == Qt::GestureStarted || !pinching_) {
+            pinching_ = true;
+            screen_.previewGestureStart(focal);
+        }
+        screen_.previewGestureUpdate(focal, pinch->totalScaleFactor());
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::BeginNativeGesture) {

@@ -58,6 +58,9 @@ class ScrPreviewCanvas : public QWidget {
     std::shared_ptr<ScrTileCacheOrder> tileOrder_;
     std::string signature_;
     double pinchScale_ = 1;
+    // A touch pinch is under way: the pointer moves made from its first finger do not pan.
+    bool pinching_ = false;
+    bool dragRestarts_ = false;
     int paints_ = 0;
 };
 

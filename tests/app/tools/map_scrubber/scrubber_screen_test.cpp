@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "framework/app_lifecycle.h"
 #include "scrubber_screen_fixture.h"
+#include "shell/panels/kit_style.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/prefs/app_measure_preferences.h"
@@ -683,6 +685,59 @@ TEST_F(ScrubberScreenTest, TheDividerAndTheZoomButtonsChangeThePreview) {
     pumpTurns();
     EXPECT_DOUBLE_EQ(s.view().split, 0.02);
     EXPECT_NEAR(divider->geometry().center().x(), width * 0.02, 1.5);
+}
+
+// Two fingers on a touch screen: moving them apart zooms about the point between them, and the
+// finger left on the glass then drags the page on at the zoom the pinch reached.
+TEST_F(ScrubberScreenTest, ATwoFingerPinchZoomsAboutThePointBetweenTheFingers) {
+    ScrScreen& s = openScreen();
+    auto kind = s.changeInputKind(ScrInput::image);
+    pumpUntil([&] { return kind.isCompleted(); });
+    pick("scan.jpg");
+    ASSERT_TRUE(s.job());
+    pumpTurns();
+    QWidget* canvas = find(QStringLiteral("scr-preview-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const double fit = s.view().fitZoom;
+    ASSERT_GT(fit, 0);
+    const QPoint c = canvas->rect().center();
+    const QPointF focal(c);
+    // The page point under the point between the fingers.
+    const auto pagePointAtFocal = [&] { return (focal - s.view().offset) / s.view().zoom; };
+    const QPointF held = pagePointAtFocal();
+    static QPointingDevice* fingers = QTest::createTouchDevice();
+    QTest::touchEvent(canvas, fingers).press(0, c - QPoint(20, 0)).press(1, c + QPoint(20, 0));
+    pumpTurns();
+    std::vector<double> zooms;
+    for (int step = 1; step <= 4; ++step) {
+        QTest::touchEvent(canvas, fingers)
+            .move(0, c - QPoint(20 + 10 * step, 0))
+            .move(1, c + QPoint(20 + 10 * step, 0));
+        pumpTurns();
+        zooms.push_back(s.view().zoom);
+    }
+    // From 80 apart to 120 apart the page grows by half, about the point between the fingers.
+    EXPECT_NEAR(zooms[3] / zooms[1], 120.0 / 80.0, 1e-6);
+    EXPECT_GT(zooms[3], fit * 1.4);
+    EXPECT_NEAR(pagePointAtFocal().x(), held.x(), 1e-6);
+    EXPECT_NEAR(pagePointAtFocal().y(), held.y(), 1e-6);
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")),
+              kitNumberText(std::lround(s.view().zoom / fit * 100)) + QStringLiteral("%"));
+    EXPECT_NE(text(QStringLiteral("scr-zoom-text")), u("১০০%"));
+
+    QTest::touchEvent(canvas, fingers).stationary(0).release(1, c + QPoint(60, 0));
+    pumpTurns();
+    const double pinched = s.view().zoom;
+    const QPointF before = s.view().offset;
+    QTest::touchEvent(canvas, fingers).move(0, c - QPoint(60, 30));
+    pumpTurns();
+    QTest::touchEvent(canvas, fingers).move(0, c - QPoint(50, 30));
+    pumpTurns();
+    EXPECT_DOUBLE_EQ(s.view().zoom, pinched);
+    EXPECT_NEAR(s.view().offset.x() - before.x(), 10, 1.0);
+    QTest::touchEvent(canvas, fingers).release(0, c - QPoint(50, 30));
+    pumpTurns();
+    EXPECT_DOUBLE_EQ(s.view().zoom, pinched);
 }
 
 TEST_F(ScrubberScreenTest, AFailedOpenShowsItsTextWithARetryThatPicksAgain) {
