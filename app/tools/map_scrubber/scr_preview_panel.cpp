@@ -1,5 +1,6 @@
 #include "tools/map_scrubber/scr_preview_panel.h"
 
+#include <QCoreApplication>
 #include <QGestureEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -478,14 +479,47 @@ bool ScrPreviewPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == area_ && event->type() == QEvent::Resize) {
         placeOverlays();
     } else if (watched == divider_) {
+        // The band lies over the preview and the preview still hears it: a drag that sets off
+        // sideways moves the divider, one that sets off up or down pans the page, and a double
+        // tap or a trackpad zoom there acts as on the page itself.
         if (event->type() == QEvent::MouseButtonPress) {
-            dividerPressX_ = static_cast<QMouseEvent*>(event)->globalPosition().x();
+            const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+            dividerPress_ = at;
+            dividerPressX_ = at.x();
+            dividerDrag_ = DividerDrag::undecided;
+            screen_.previewGestureStart(canvas_->mapFromGlobal(at));
             return true;
         }
         if (event->type() == QEvent::MouseMove) {
-            const double x = static_cast<QMouseEvent*>(event)->globalPosition().x();
-            screen_.dragDivider(x - dividerPressX_);
-            dividerPressX_ = x;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!(mouse->buttons() & Qt::LeftButton)) return true;
+            const QPointF at = mouse->globalPosition();
+            if (dividerDrag_ == DividerDrag::undecided) {
+                const QPointF moved = at - dividerPress_;
+                if (moved.isNull()) return true;
+                dividerDrag_ = std::abs(moved.x()) >= std::abs(moved.y()) ? DividerDrag::divider
+                                                                          : DividerDrag::pan;
+            }
+            if (dividerDrag_ == DividerDrag::divider) {
+                screen_.dragDivider(at.x() - dividerPressX_);
+                dividerPressX_ = at.x();
+            } else {
+                screen_.previewGestureUpdate(canvas_->mapFromGlobal(at), 1.0);
+            }
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            screen_.fitPreview();
+            return true;
+        }
+        if (event->type() == QEvent::NativeGesture) {
+            auto* gesture = static_cast<QNativeGestureEvent*>(event);
+            QNativeGestureEvent passed(gesture->gestureType(), gesture->pointingDevice(),
+                                       gesture->fingerCount(),
+                                       canvas_->mapFromGlobal(gesture->globalPosition()),
+                                       gesture->scenePosition(), gesture->globalPosition(),
+                                       gesture->value(), gesture->delta());
+            QCoreApplication::sendEvent(canvas_, &passed);
             return true;
         }
     }

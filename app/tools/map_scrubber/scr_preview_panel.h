@@ -100,6 +100,10 @@ class ScrPreviewPanel : public QWidget {
     KitText* footerDpi_;
     KitText* footerPage_;
     double dividerPressX_ = 0;
+    // Where a press on the divider's band began and what its drag turned out to be.
+    enum class DividerDrag { undecided, divider, pan };
+    QPointF dividerPress_;
+    DividerDrag dividerDrag_ = DividerDrag::undecided;
 };
 
 class ScrDownloadCard : public ScrStateCard {

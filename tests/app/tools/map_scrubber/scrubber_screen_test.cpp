@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QNativeGestureEvent>
 #include <QSlider>
 #include <cmath>
 #include <cstdlib>
@@ -685,6 +686,68 @@ TEST_F(ScrubberScreenTest, TheDividerAndTheZoomButtonsChangeThePreview) {
     pumpTurns();
     EXPECT_DOUBLE_EQ(s.view().split, 0.02);
     EXPECT_NEAR(divider->geometry().center().x(), width * 0.02, 1.5);
+}
+
+// The divider's band lies over the page: a drag that sets off up or down pans the page, a
+// double tap there fits it and a trackpad zoom there zooms it, while a sideways drag moves only
+// the divider.
+TEST_F(ScrubberScreenTest, ThePageStillHearsThePointerOverTheDividerBand) {
+    ScrScreen& s = openScreen();
+    auto kind = s.changeInputKind(ScrInput::image);
+    pumpUntil([&] { return kind.isCompleted(); });
+    pick("scan.jpg");
+    ASSERT_TRUE(s.job());
+    pumpTurns();
+    tapKey(QStringLiteral("scr-bar-compare"));
+    ASSERT_TRUE(s.view().compare);
+    QWidget* divider = waitFor(QStringLiteral("scr-divider"));
+    ASSERT_NE(divider, nullptr);
+    const auto moveOn = [&](QPointF to) {
+        QMouseEvent move(QEvent::MouseMove, to, divider->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(divider, &move);
+        pumpTurns();
+    };
+
+    // Up and down: the page follows the pointer and the divider stays.
+    const QPointF start = s.view().offset;
+    QTest::mousePress(divider, Qt::LeftButton, {}, QPoint(22, 20));
+    moveOn(QPointF(23, 50));
+    moveOn(QPointF(26, 70));
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, QPoint(26, 70));
+    pumpTurns();
+    EXPECT_DOUBLE_EQ(s.view().split, 0.5);
+    EXPECT_NEAR(s.view().offset.x() - start.x(), 4, 1e-6);
+    EXPECT_NEAR(s.view().offset.y() - start.y(), 50, 1e-6);
+
+    // Sideways: the divider moves and the page stays.
+    const QPointF panned = s.view().offset;
+    const double width = s.view().viewportSize.width();
+    QTest::mousePress(divider, Qt::LeftButton, {}, QPoint(22, 20));
+    moveOn(QPointF(22 + width / 4, 30));
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, QPoint(22 + width / 4, 30));
+    pumpTurns();
+    EXPECT_NEAR(s.view().split, 0.75, 0.01);
+    EXPECT_EQ(s.view().offset, panned);
+
+    // A trackpad zoom over the band zooms the page about the pointer.
+    divider = waitFor(QStringLiteral("scr-divider"));
+    const QPointF at(22, 40);
+    const QPointF global = divider->mapToGlobal(at);
+    const QPointingDevice* pad = QPointingDevice::primaryPointingDevice();
+    QNativeGestureEvent begin(Qt::BeginNativeGesture, pad, 2, at, at, global, 0, {});
+    QCoreApplication::sendEvent(divider, &begin);
+    QNativeGestureEvent zoom(Qt::ZoomNativeGesture, pad, 2, at, at, global, 0.5, {});
+    QCoreApplication::sendEvent(divider, &zoom);
+    pumpTurns();
+    EXPECT_NEAR(s.view().zoom / s.view().fitZoom, 1.5, 1e-9);
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১৫০%"));
+
+    // A double tap on the band fits the page again.
+    QTest::mouseDClick(divider, Qt::LeftButton, {}, QPoint(22, 40));
+    pumpTurns();
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১০০%"));
+    EXPECT_DOUBLE_EQ(s.view().zoom, s.view().fitZoom);
 }
 
 // Two fingers on a touch screen: moving them apart zooms about the point between them, and the
