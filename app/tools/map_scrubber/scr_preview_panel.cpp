@@ -1,11 +1,14 @@
 #include "tools/map_scrubber/scr_preview_panel.h"
 
+#include <QCoreApplication>
+#include <QGestureEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPinchGesture>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdint>
@@ -244,11 +247,20 @@ void ScrPreviewCanvas::resizeEvent(QResizeEvent*) {
 }
 
 void ScrPreviewCanvas::mousePressEvent(QMouseEvent* event) {
+    dragRestarts_ = false;
     screen_.previewGestureStart(event->position());
 }
 
 void ScrPreviewCanvas::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) screen_.previewGestureUpdate(event->position(), 1.0);
+    if (!(event->buttons() & Qt::LeftButton) || pinching_) return;
+    // The finger left on the glass after a pinch drags on from where it stands, at the zoom the
+    // pinch reached.
+    if (dragRestarts_) {
+        dragRestarts_ = false;
+        screen_.previewGestureStart(event->position());
+        return;
+    }
+    screen_.previewGestureUpdate(event->position(), 1.0);
 }
 
 void ScrPreviewCanvas::mouseDoubleClickEvent(QMouseEvent*) {
@@ -256,6 +268,26 @@ void ScrPreviewCanvas::mouseDoubleClickEvent(QMouseEvent*) {
 }
 
 bool ScrPreviewCanvas::event(QEvent* event) {
+    if (event->type() == QEvent::Gesture) {
+        auto* gestures = static_cast<QGestureEvent*>(event);
+        auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture));
+        if (pinch == nullptr) return QWidget::event(event);
+        const QPointF focal = mapFromGlobal(pinch->centerPoint());
+        gestures->accept(pinch);
+        // The end of a pinch carries no usable point once a finger has left: the view stays
+        // where the last update put it.
+        if (pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled) {
+            pinching_ = false;
+            dragRestarts_ = true;
+            return true;
+        }
+        if (pinch->state() == Qt::GestureStarted || !pinching_) {
+            pinching_ = true;
+            screen_.previewGestureStart(focal);
+        }
+        screen_.previewGestureUpdate(focal, pinch->totalScaleFactor());
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::BeginNativeGesture) {
@@ -447,14 +479,47 @@ bool ScrPreviewPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == area_ && event->type() == QEvent::Resize) {
         placeOverlays();
     } else if (watched == divider_) {
+        // The band lies over the preview and the preview still hears it: a drag that sets off
+        // sideways moves the divider, one that sets off up or down pans the page, and a double
+        // tap or a trackpad zoom there acts as on the page itself.
         if (event->type() == QEvent::MouseButtonPress) {
-            dividerPressX_ = static_cast<QMouseEvent*>(event)->globalPosition().x();
+            const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+            dividerPress_ = at;
+            dividerPressX_ = at.x();
+            dividerDrag_ = DividerDrag::undecided;
+            screen_.previewGestureStart(canvas_->mapFromGlobal(at));
             return true;
         }
         if (event->type() == QEvent::MouseMove) {
-            const double x = static_cast<QMouseEvent*>(event)->globalPosition().x();
-            screen_.dragDivider(x - dividerPressX_);
-            dividerPressX_ = x;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!(mouse->buttons() & Qt::LeftButton)) return true;
+            const QPointF at = mouse->globalPosition();
+            if (dividerDrag_ == DividerDrag::undecided) {
+                const QPointF moved = at - dividerPress_;
+                if (moved.isNull()) return true;
+                dividerDrag_ = std::abs(moved.x()) >= std::abs(moved.y()) ? DividerDrag::divider
+                                                                          : DividerDrag::pan;
+            }
+            if (dividerDrag_ == DividerDrag::divider) {
+                screen_.dragDivider(at.x() - dividerPressX_);
+                dividerPressX_ = at.x();
+            } else {
+                screen_.previewGestureUpdate(canvas_->mapFromGlobal(at), 1.0);
+            }
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            screen_.fitPreview();
+            return true;
+        }
+        if (event->type() == QEvent::NativeGesture) {
+            auto* gesture = static_cast<QNativeGestureEvent*>(event);
+            QNativeGestureEvent passed(gesture->gestureType(), gesture->pointingDevice(),
+                                       gesture->fingerCount(),
+                                       canvas_->mapFromGlobal(gesture->globalPosition()),
+                                       gesture->scenePosition(), gesture->globalPosition(),
+                                       gesture->value(), gesture->delta());
+            QCoreApplication::sendEvent(canvas_, &passed);
             return true;
         }
     }

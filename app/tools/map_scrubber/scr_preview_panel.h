@@ -58,6 +58,9 @@ class ScrPreviewCanvas : public QWidget {
     std::shared_ptr<ScrTileCacheOrder> tileOrder_;
     std::string signature_;
     double pinchScale_ = 1;
+    // A touch pinch is under way: the pointer moves made from its first finger do not pan.
+    bool pinching_ = false;
+    bool dragRestarts_ = false;
     int paints_ = 0;
 };
 
@@ -97,6 +100,10 @@ class ScrPreviewPanel : public QWidget {
     KitText* footerDpi_;
     KitText* footerPage_;
     double dividerPressX_ = 0;
+    // Where a press on the divider's band began and what its drag turned out to be.
+    enum class DividerDrag { undecided, divider, pan };
+    QPointF dividerPress_;
+    DividerDrag dividerDrag_ = DividerDrag::undecided;
 };
 
 class ScrDownloadCard : public ScrStateCard {

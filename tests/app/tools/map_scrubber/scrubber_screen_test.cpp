@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QNativeGestureEvent>
 #include <QSlider>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "framework/app_lifecycle.h"
 #include "scrubber_screen_fixture.h"
+#include "shell/panels/kit_style.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/prefs/app_measure_preferences.h"
@@ -683,6 +686,121 @@ TEST_F(ScrubberScreenTest, TheDividerAndTheZoomButtonsChangeThePreview) {
     pumpTurns();
     EXPECT_DOUBLE_EQ(s.view().split, 0.02);
     EXPECT_NEAR(divider->geometry().center().x(), width * 0.02, 1.5);
+}
+
+// The divider's band lies over the page: a drag that sets off up or down pans the page, a
+// double tap there fits it and a trackpad zoom there zooms it, while a sideways drag moves only
+// the divider.
+TEST_F(ScrubberScreenTest, ThePageStillHearsThePointerOverTheDividerBand) {
+    ScrScreen& s = openScreen();
+    auto kind = s.changeInputKind(ScrInput::image);
+    pumpUntil([&] { return kind.isCompleted(); });
+    pick("scan.jpg");
+    ASSERT_TRUE(s.job());
+    pumpTurns();
+    tapKey(QStringLiteral("scr-bar-compare"));
+    ASSERT_TRUE(s.view().compare);
+    QWidget* divider = waitFor(QStringLiteral("scr-divider"));
+    ASSERT_NE(divider, nullptr);
+    const auto moveOn = [&](QPointF to) {
+        QMouseEvent move(QEvent::MouseMove, to, divider->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(divider, &move);
+        pumpTurns();
+    };
+
+    // Up and down: the page follows the pointer and the divider stays.
+    const QPointF start = s.view().offset;
+    QTest::mousePress(divider, Qt::LeftButton, {}, QPoint(22, 20));
+    moveOn(QPointF(23, 50));
+    moveOn(QPointF(26, 70));
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, QPoint(26, 70));
+    pumpTurns();
+    EXPECT_DOUBLE_EQ(s.view().split, 0.5);
+    EXPECT_NEAR(s.view().offset.x() - start.x(), 4, 1e-6);
+    EXPECT_NEAR(s.view().offset.y() - start.y(), 50, 1e-6);
+
+    // Sideways: the divider moves and the page stays.
+    const QPointF panned = s.view().offset;
+    const double width = s.view().viewportSize.width();
+    QTest::mousePress(divider, Qt::LeftButton, {}, QPoint(22, 20));
+    moveOn(QPointF(22 + width / 4, 30));
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, QPoint(22 + width / 4, 30));
+    pumpTurns();
+    EXPECT_NEAR(s.view().split, 0.75, 0.01);
+    EXPECT_EQ(s.view().offset, panned);
+
+    // A trackpad zoom over the band zooms the page about the pointer.
+    divider = waitFor(QStringLiteral("scr-divider"));
+    const QPointF at(22, 40);
+    const QPointF global = divider->mapToGlobal(at);
+    const QPointingDevice* pad = QPointingDevice::primaryPointingDevice();
+    QNativeGestureEvent begin(Qt::BeginNativeGesture, pad, 2, at, at, global, 0, {});
+    QCoreApplication::sendEvent(divider, &begin);
+    QNativeGestureEvent zoom(Qt::ZoomNativeGesture, pad, 2, at, at, global, 0.5, {});
+    QCoreApplication::sendEvent(divider, &zoom);
+    pumpTurns();
+    EXPECT_NEAR(s.view().zoom / s.view().fitZoom, 1.5, 1e-9);
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১৫০%"));
+
+    // A double tap on the band fits the page again.
+    QTest::mouseDClick(divider, Qt::LeftButton, {}, QPoint(22, 40));
+    pumpTurns();
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১০০%"));
+    EXPECT_DOUBLE_EQ(s.view().zoom, s.view().fitZoom);
+}
+
+// Two fingers on a touch screen: moving them apart zooms about the point between them, and the
+// finger left on the glass then drags the page on at the zoom the pinch reached.
+TEST_F(ScrubberScreenTest, ATwoFingerPinchZoomsAboutThePointBetweenTheFingers) {
+    ScrScreen& s = openScreen();
+    auto kind = s.changeInputKind(ScrInput::image);
+    pumpUntil([&] { return kind.isCompleted(); });
+    pick("scan.jpg");
+    ASSERT_TRUE(s.job());
+    pumpTurns();
+    QWidget* canvas = find(QStringLiteral("scr-preview-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const double fit = s.view().fitZoom;
+    ASSERT_GT(fit, 0);
+    const QPoint c = canvas->rect().center();
+    const QPointF focal(c);
+    // The page point under the point between the fingers.
+    const auto pagePointAtFocal = [&] { return (focal - s.view().offset) / s.view().zoom; };
+    const QPointF held = pagePointAtFocal();
+    static QPointingDevice* fingers = QTest::createTouchDevice();
+    QTest::touchEvent(canvas, fingers).press(0, c - QPoint(20, 0)).press(1, c + QPoint(20, 0));
+    pumpTurns();
+    std::vector<double> zooms;
+    for (int step = 1; step <= 4; ++step) {
+        QTest::touchEvent(canvas, fingers)
+            .move(0, c - QPoint(20 + 10 * step, 0))
+            .move(1, c + QPoint(20 + 10 * step, 0));
+        pumpTurns();
+        zooms.push_back(s.view().zoom);
+    }
+    // From 80 apart to 120 apart the page grows by half, about the point between the fingers.
+    EXPECT_NEAR(zooms[3] / zooms[1], 120.0 / 80.0, 1e-6);
+    EXPECT_GT(zooms[3], fit * 1.4);
+    EXPECT_NEAR(pagePointAtFocal().x(), held.x(), 1e-6);
+    EXPECT_NEAR(pagePointAtFocal().y(), held.y(), 1e-6);
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")),
+              kitNumberText(std::lround(s.view().zoom / fit * 100)) + QStringLiteral("%"));
+    EXPECT_NE(text(QStringLiteral("scr-zoom-text")), u("১০০%"));
+
+    QTest::touchEvent(canvas, fingers).stationary(0).release(1, c + QPoint(60, 0));
+    pumpTurns();
+    const double pinched = s.view().zoom;
+    const QPointF before = s.view().offset;
+    QTest::touchEvent(canvas, fingers).move(0, c - QPoint(60, 30));
+    pumpTurns();
+    QTest::touchEvent(canvas, fingers).move(0, c - QPoint(50, 30));
+    pumpTurns();
+    EXPECT_DOUBLE_EQ(s.view().zoom, pinched);
+    EXPECT_NEAR(s.view().offset.x() - before.x(), 10, 1.0);
+    QTest::touchEvent(canvas, fingers).release(0, c - QPoint(50, 30));
+    pumpTurns();
+    EXPECT_DOUBLE_EQ(s.view().zoom, pinched);
 }
 
 TEST_F(ScrubberScreenTest, AFailedOpenShowsItsTextWithARetryThatPicksAgain) {
