@@ -197,6 +197,40 @@ TEST(EasyViewTest, FitNeverEnlargesAndCentresBelowTheTopBand) {
     EXPECT_EQ(unsized.zoom, 1.0);
 }
 
+// The bars the screen lays over the view's top (its header and the chosen tool's row) push the
+// fitted content below them when they reach past the asked band, unless that leaves under a third
+// of the view; the fit remembers the band it was asked for, so a refit after the bars change
+// starts from it again.
+TEST(EasyViewTest, TheFitKeepsTheContentBelowTheBarsOverTheTop) {
+    struct Case {
+        const char* name;
+        double coverTop;
+        double expectedTop;
+    };
+    const double asked = 100;
+    const Case cases[] = {
+        {"no bars", 0, 100},
+        {"bars above the band", 60, 100},
+        {"a tool row below the band", 180, 180},
+        {"bars leaving under a third", 500, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EasyViewState view = viewOf(1000, 800);
+        view.coverTop = c.coverTop;
+        const auto layers = std::vector{mapAt(0, 0, 4000, 3000)};
+        ASSERT_TRUE(fitContentToView(view, EasyDrawing{}, layers, nullptr, asked));
+        const double freeHeight = 800 - c.expectedTop - kFitBottomBar;
+        EXPECT_NEAR(view.zoom, std::min((1000 - 32) / 4000.0, freeHeight / 3000), 1e-12);
+        expectNear(view.imageToView({2000, 1500}), {500, c.expectedTop + freeHeight / 2});
+        const ViewPoint topEdge = view.imageToView({2000, 0});
+        EXPECT_GE(topEdge.y, c.expectedTop - 1e-9) << "the map's top lies under the bars";
+        ASSERT_TRUE(view.fitted.has_value());
+        EXPECT_EQ(view.fitted->top, asked);
+        EXPECT_TRUE(view.isAtFit());
+    }
+}
+
 // A plot under a card at the view's bottom centre moves into the free rectangle in which it
 // keeps the most zoom, zoomed out only as far as it needs and never in, its turn kept; one that
 // already lies in a free rectangle stays.
