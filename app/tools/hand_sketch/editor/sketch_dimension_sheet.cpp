@@ -316,9 +316,7 @@ framework::Future<void> SketchEditor::showDimensionSheet(int index, std::string 
                 const bool linear = at->kind == "dimension";
                 if (linear && state->applyToAll) {
                     for (auto& other : document.dims) {
-                        // A locked dimension keeps its look: the lock protects it from edits.
-                        if (other.id == at->id || other.kind != "dimension" || other.locked)
-                            continue;
+                        if (other.id == at->id || other.kind != "dimension") continue;
                         applyDimensionStyle(other, style, true);
                     }
                 }

@@ -391,11 +391,11 @@ QWidget* makeSketchCheckSheetBody(QWidget* parent, const std::vector<SketchIssue
     const bool clean = issues.empty();
     // The summary card: a check on green when the drawing is clean, a warning on amber else.
     auto* card = new QWidget(body);
-    card->setObjectName(QStringLiteral("hs-check-card"));
+    card->setObjectName(QStringLiteral("hs-check-summary"));
     card->setAttribute(Qt::WA_StyledBackground, true);
     card->setStyleSheet(
-        clean ? QStringLiteral("#hs-check-card{background:#DCFCE7;border-radius:12px;}")
-              : QStringLiteral("#hs-check-card{background:#FEF3C7;border-radius:12px;}"));
+        clean ? QStringLiteral("#hs-check-summary{background:#DCFCE7;border-radius:12px;}")
+              : QStringLiteral("#hs-check-summary{background:#FEF3C7;border-radius:12px;}"));
     auto* cardRow = new QHBoxLayout(card);
     cardRow->setContentsMargins(12, 12, 12, 12);
     cardRow->setSpacing(8);
@@ -404,7 +404,7 @@ QWidget* makeSketchCheckSheetBody(QWidget* parent, const std::vector<SketchIssue
     sign->setObjectName(QStringLiteral("hs-check-summary-icon"));
     sign->setPixmap(namedFontIcon(clean ? "check_circle" : "warning", ink, 20).pixmap(20, 20));
     auto* summary = new QLabel(q(sketchCheckSummary(issues.size())), card);
-    summary->setObjectName(QStringLiteral("hs-check-summary"));
+    summary->setObjectName(QStringLiteral("hs-check-summary-text"));
     summary->setWordWrap(true);
     summary->setStyleSheet(QStringLiteral("color:%1;font-weight:700;").arg(ink.name()));
     cardRow->addWidget(sign, 0, Qt::AlignTop);

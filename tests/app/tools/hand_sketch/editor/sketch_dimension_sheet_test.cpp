@@ -183,7 +183,7 @@ TEST(SketchDimensionSheet, AFailedDefaultsWriteIsSilentAndTheStyleStillHoldsForT
     EXPECT_EQ(f.doc().dims.back().markerStyle, "dot");
 }
 
-TEST(SketchDimensionSheet, ApplyToAllRestylesOnlyUnlockedLinearDimensionsKeepingOffsetAndText) {
+TEST(SketchDimensionSheet, ApplyToAllRestylesEveryOtherLinearDimensionKeepingOffsetAndText) {
     RememberedStyleGuard guard;
     StylesFixture f;
     auto& dims = f.doc().dims;
@@ -191,10 +191,11 @@ TEST(SketchDimensionSheet, ApplyToAllRestylesOnlyUnlockedLinearDimensionsKeeping
     dims.push_back(SketchDimension::make("dimension", {at(0, 50), at(100, 50)}, "x"));
     dims[1].offset = 50;
     dims.push_back(SketchDimension::make("diagonal", {at(0, 0), at(100, 100)}, "d"));
+    // A locked linear dimension is restyled too: the lock refuses edits of that one object.
     dims.push_back(SketchDimension::make("dimension", {at(0, 90), at(100, 90)}, "locked"));
     dims[3].locked = true;
+    dims[3].offset = -40;
     const auto diagonal = dims[2].toJson();
-    const auto locked = dims[3].toJson();
     auto shown = f.editor->editDimension(0);
     ASSERT_TRUE(f.press("hs-opt-outside"));
     ASSERT_TRUE(f.press(u("hs-color-রং-#16a34a")));
@@ -206,7 +207,11 @@ TEST(SketchDimensionSheet, ApplyToAllRestylesOnlyUnlockedLinearDimensionsKeeping
     EXPECT_EQ(dims[1].offset, 50);
     EXPECT_EQ(dims[1].text, "x");
     EXPECT_EQ(dims[2].toJson(), diagonal);
-    EXPECT_EQ(dims[3].toJson(), locked);
+    EXPECT_EQ(dims[3].markerStyle, "outside");
+    EXPECT_EQ(dims[3].color, "#16a34a");
+    EXPECT_EQ(dims[3].offset, -40);
+    EXPECT_EQ(dims[3].text, "locked");
+    EXPECT_TRUE(dims[3].locked);
     EXPECT_EQ(f.editor->undoStack.size(), 1u);
     // Nothing was asked to be kept.
     EXPECT_FALSE(rememberedDimensionStyle().has_value());

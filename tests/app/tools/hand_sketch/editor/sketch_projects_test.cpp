@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
@@ -461,12 +462,47 @@ TEST(SketchDrawingCheck, CleanDrawingLeavesNoMarks) {
     f.editor->document.plots.push_back(measuredTriangle());
     auto done = f.editor->runDrawingCheck();
     EXPECT_EQ(f.sheetTitle, "Drawing Check");
-    ASSERT_NE(f.control<QLabel>("hs-check-summary"), nullptr);
-    EXPECT_TRUE(f.control<QLabel>("hs-check-summary")->text().contains("Drawing clean ও সম্পূর্ণ"));
+    ASSERT_NE(f.control<QLabel>("hs-check-summary-text"), nullptr);
+    EXPECT_TRUE(f.control<QLabel>("hs-check-summary-text")->text().contains("Drawing clean ও সম্পূর্ণ"));
     ASSERT_TRUE(f.click("hs-check-ok"));
     ASSERT_TRUE(f.wait(done));
     EXPECT_TRUE(done.value().empty());
     EXPECT_TRUE(f.editor->checkIssues.empty());
+}
+
+// The summary is one card under its key: the sign and the count or the clean note inside it,
+// painted green for a clean drawing and amber when something was found.
+TEST(SketchDrawingCheck, TheSummaryCardHoldsItsSignAndTextOnGreenOrAmber) {
+    struct Case {
+        bool clean;
+        const char* text;
+        QColor ground;
+    };
+    for (const Case& c : {Case{true, "Drawing clean ও সম্পূর্ণ", QColor(0xDC, 0xFC, 0xE7)},
+                          Case{false, "টি বিষয় পাওয়া গেছে", QColor(0xFE, 0xF3, 0xC7)}}) {
+        EditorFixture f;
+        f.editor->document.plots.push_back(c.clean ? measuredTriangle() : plainSquare(0));
+        auto done = f.editor->runDrawingCheck();
+        auto* card = f.control<QWidget>("hs-check-summary");
+        ASSERT_NE(card, nullptr) << c.clean;
+        auto* text = card->findChild<QLabel*>(QStringLiteral("hs-check-summary-text"));
+        ASSERT_NE(text, nullptr) << c.clean;
+        EXPECT_TRUE(text->text().contains(QString::fromUtf8(c.text))) << c.clean;
+        auto* sign = card->findChild<QLabel*>(QStringLiteral("hs-check-summary-icon"));
+        ASSERT_NE(sign, nullptr) << c.clean;
+        EXPECT_FALSE(sign->pixmap().isNull()) << c.clean;
+        QWidget* sheet = card->window();
+        sheet->resize(360, 640);
+        sheet->show();
+        quillmark::testing::pumpTurns(6);
+        const QImage picture = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull());
+        // Clear of the rounded corners and of the sign and the text.
+        const QColor shown = picture.pixelColor(picture.width() - 4, picture.height() / 2);
+        EXPECT_EQ(shown.rgb(), c.ground.rgb()) << c.clean << " " << shown.name().toStdString();
+        ASSERT_TRUE(f.click("hs-check-ok"));
+        ASSERT_TRUE(f.wait(done));
+    }
 }
 
 TEST(SketchDrawingCheck, ChoosingAFindingCentresItAtLeastAtZoom1_5) {
@@ -481,7 +517,7 @@ TEST(SketchDrawingCheck, ChoosingAFindingCentresItAtLeastAtZoom1_5) {
         f.editor->viewportSize = QSizeF(400, 600);
         auto done = f.editor->runDrawingCheck();
         EXPECT_FALSE(f.editor->checkIssues.empty());
-        EXPECT_TRUE(f.control<QLabel>("hs-check-summary")->text().contains("টি বিষয় পাওয়া গেছে"));
+        EXPECT_TRUE(f.control<QLabel>("hs-check-summary-text")->text().contains("টি বিষয় পাওয়া গেছে"));
         ASSERT_TRUE(f.click("hs-check-issue-0"));
         ASSERT_TRUE(f.wait(done));
         const auto issues = done.value();
