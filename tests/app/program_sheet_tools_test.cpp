@@ -650,6 +650,8 @@ TEST_F(SheetToolsProgramTest, TheHandSketchToastLeavesTheShapesButtonInSight) {
         auto* label = qobject_cast<QLabel*>(text);
         return label && label->text().contains(QStringLiteral("Project"));
     })) << shownKeys();
+    // Read once the editor's page has come to rest: it slides in as the toast comes up.
+    ASSERT_TRUE(waitRested(shapes));
     pumpTurns(4);
     QWidget* bar = text->parentWidget();
     ASSERT_NE(bar, nullptr);

@@ -236,12 +236,22 @@ constexpr const char* kKeepMessagesClear = "quillmarkKeepMessagesClear";
 namespace {
 
 // A widget kept clear that comes, goes, moves or grows while a bar is up (a page with its bar of
-// actions opened under a toast) has the bar placed again.
+// actions opened under a toast) has the bar placed again; so does one whose page carries it
+// along (a page sliding in moves the page, not the widget), so the widgets that hold it, up to
+// the message host, are watched too.
 class KeepClearWatcher : public QObject {
   public:
     using QObject::QObject;
+    void watchUpFrom(QObject* object) {
+        for (QObject* o = object; o && !qobject_cast<MessageHost*>(o); o = o->parent()) {
+            o->installEventFilter(this);
+        }
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
+            case QEvent::ParentChange:
+                watchUpFrom(watched);
+                [[fallthrough]];
             case QEvent::Show:
             case QEvent::Hide:
             case QEvent::Move:
@@ -267,7 +277,7 @@ void keepMessagesClearOf(QWidget* floating) {
     floating->setProperty(kKeepMessagesClear, true);
     // Never freed: it outlives every application object a process makes.
     static auto* watcher = new KeepClearWatcher();
-    floating->installEventFilter(watcher);
+    watcher->watchUpFrom(floating);
 }
 
 void MessageHost::placeBar() {

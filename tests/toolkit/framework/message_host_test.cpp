@@ -100,6 +100,28 @@ TEST_F(MessageHostTest, AToastRisesAboveAMarkedBarOfActionsDeepInTheContent) {
     EXPECT_EQ(bar->geometry().bottom(), 480 - 20 - 1);
 }
 
+// A page that slides in (as a page transition moves it) carries its marked button with it: a
+// toast shown while the page was still partly out of sight rises above the button once the page
+// has come to rest, and a page made before its button stood in it counts too.
+TEST_F(MessageHostTest, AToastFollowsAMarkedButtonWhoseCarryingPageMoves) {
+    inner->setGeometry(0, 0, 640, 480);
+    auto* page = new QWidget(inner);
+    page->setGeometry(500, 0, 640, 480);  // mostly out of sight, as early in a slide
+    page->show();
+    auto* button = new QWidget();
+    keepMessagesClearOf(button);  // marked before it stands in the page
+    button->setParent(page);
+    button->setGeometry(520, 400, 100, 40);  // 400 to 439, out of sight until the page rests
+    button->show();
+    pumpTurns();
+    showToast(inner, QStringLiteral("saved"));
+    QWidget* bar = host->currentBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry().bottom(), 480 - 20 - 1) << "the button is not in sight yet";
+    page->move(0, 0);
+    EXPECT_EQ(bar->geometry().bottom(), 400 - 8 - 1) << "the toast stays over the button";
+}
+
 TEST_F(MessageHostTest, ToastGoesAwayAfterItsTime) {
     host->showToast("short");
     ASSERT_NE(host->currentBar(), nullptr);
