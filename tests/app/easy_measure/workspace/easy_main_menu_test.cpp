@@ -88,6 +88,45 @@ TEST_F(MainMenuTest, HeaderMenuOpensTheSheetAndAnEntryRunsItsAction) {
     EXPECT_EQ(hint(), QStringLiteral("কোনো এক্সপোর্টযোগ্য ডাটা নেই!"));
 }
 
+// The menu is longer than most windows: its sheet stops at nine tenths of the window's height,
+// and the entries scroll inside it down to the last one.
+TEST_F(MainMenuTest, TheMenuSheetTakesAtMostNineTenthsOfTheWindowAndScrollsToItsLastEntry) {
+    for (int windowHeight : {560, 700, 1000}) {
+        SCOPED_TRACE(windowHeight);
+        resizeTo(900, windowHeight);
+        openScreen();
+        auto* more = screen->findChild<QWidget*>(QStringLiteral("tool-header-more"));
+        ASSERT_NE(more, nullptr);
+        tap(more);
+        QWidget* title = waitForKey("easy-option-sheet-title");
+        ASSERT_NE(title, nullptr);
+        QWidget* sheet = title;
+        while (sheet && framework::keyOf(sheet) != QStringLiteral("easy-option-sheet")) {
+            sheet = sheet->parentWidget();
+        }
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_LE(sheet->height(), windowHeight * 9 / 10);
+        EXPECT_GT(sheet->height(), windowHeight * 8 / 10);
+        auto* rows = sheet->findChild<QScrollArea*>();
+        ASSERT_NE(rows, nullptr);
+        rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+        quillmark::testing::pumpTurns(4);
+        QWidget* last = waitForKey("easy-menu-help");
+        ASSERT_NE(last, nullptr);
+        const QRect shown(last->mapTo(window.get(), QPoint(0, 0)), last->size());
+        EXPECT_LE(shown.bottom(), windowHeight - 1);
+        const QRect view(rows->viewport()->mapTo(window.get(), QPoint(0, 0)),
+                         rows->viewport()->size());
+        EXPECT_TRUE(view.contains(shown)) << shown.y() << " " << view.y() << " " << view.height();
+        framework::closeModal(topPage());
+        quillmark::testing::pumpTurns(8);
+        delete screen;
+        screen = nullptr;
+        state = nullptr;
+        quillmark::testing::pumpTurns(4);
+    }
+}
+
 TEST_F(MainMenuTest, EntriesReachTheirActions) {
     openScreen();
     const struct {
