@@ -279,6 +279,44 @@ TEST_F(MainMenuTest, HubOffersThePresentActionsAndRunsTheChosenOne) {
     EXPECT_EQ(savedNames.back(), "Primer_Measure_White.png");
 }
 
+// The hub's wrapping notes, the guidance under the summary, the cards' descriptions and the
+// line over the file chips, stand their lines 1.35 of the plain spacing apart.
+TEST_F(MainMenuTest, TheHubsNotesSpaceTheirLinesOnePointThreeFiveApart) {
+    resizeTo(360, 700);
+    openScreen();
+    drawSquare();
+    auto done = openPrintExportHub(*state, exportActions(*state));
+    struct Note {
+        const char* key;
+        QString text;
+    };
+    const Note notes[] = {
+        {"easy-hub-guidance",
+         QStringLiteral("কোনো plot/line select করা নেই, তাই বর্তমান সব drawing default রাখা হয়েছে।")},
+        {"easy-hub-desk-description",
+         QStringLiteral("প্লট বাছাই করে header, footer, layout ও style সম্পাদনা করুন")},
+        {"easy-hub-pdf-description",
+         QStringLiteral("দ্রুত preview, scale ও label ঠিক করে PDF নিন")},
+        {"easy-hub-files-note", QStringLiteral("Report নয়—বর্তমান drawing আলাদা format-এ নামবে।")},
+    };
+    for (const Note& note : notes) {
+        SCOPED_TRACE(note.key);
+        auto* label = qobject_cast<QLabel*>(waitForKey(note.key));
+        ASSERT_NE(label, nullptr);
+        QLabel plain(note.text);
+        plain.setFont(label->font());
+        plain.setWordWrap(true);
+        const int width = label->width();
+        ASSERT_GT(width, 0);
+        const double ratio = static_cast<double>(label->heightForWidth(width)) /
+                             plain.heightForWidth(width);
+        EXPECT_GT(ratio, 1.25);
+        EXPECT_LT(ratio, 1.45);
+    }
+    tap(waitForKey("easy-hub-close"));
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
+}
+
 TEST_F(MainMenuTest, ImportChecksTheFileNameBeforeReading) {
     std::optional<storage::PickedFile> next;
     std::vector<std::vector<std::string>> askedTypes;
