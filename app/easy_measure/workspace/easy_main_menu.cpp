@@ -383,7 +383,8 @@ QWidget* hubCard(const HubCard& c, bool stacked) {
     framework::setKey(description, QStringLiteral("easy-hub-") + QString::fromLatin1(c.key) +
                                        QStringLiteral("-description"));
     texts->addWidget(description);
-    texts->addSpacing(8);
+    // The column's own spacing also stands before the badge: the spacer makes up the rest of 8.
+    texts->addSpacing(8 - texts->spacing());
     auto* badge = hubLabel(c.badge, 11, 700, c.recommended ? QColor(0x2D, 0xD4, 0xBF) : kHubMuted,
                            card, false);
     framework::setKey(

@@ -317,6 +317,30 @@ TEST_F(MainMenuTest, TheHubsNotesSpaceTheirLinesOnePointThreeFiveApart) {
     EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
 }
 
+// Each guided card's badge stands 8 below its description, the cards side by side or stacked.
+TEST_F(MainMenuTest, TheHubCardsBadgeStandsEightBelowItsDescription) {
+    for (int windowWidth : {900, 620}) {
+        SCOPED_TRACE(windowWidth);
+        resizeTo(windowWidth, 700);
+        if (!screen) {
+            openScreen();
+            drawSquare();
+        }
+        auto done = openPrintExportHub(*state, exportActions(*state));
+        for (const char* card : {"desk", "pdf"}) {
+            SCOPED_TRACE(card);
+            const QString prefix = QStringLiteral("easy-hub-") + QString::fromLatin1(card);
+            QWidget* description = waitForKey((prefix + "-description").toUtf8().constData());
+            QWidget* badge = waitForKey((prefix + "-badge").toUtf8().constData());
+            ASSERT_TRUE(description && badge);
+            ASSERT_EQ(description->parentWidget(), badge->parentWidget());
+            EXPECT_EQ(badge->y() - (description->y() + description->height()), 8);
+        }
+        tap(waitForKey("easy-hub-close"));
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
+    }
+}
+
 TEST_F(MainMenuTest, ImportChecksTheFileNameBeforeReading) {
     std::optional<storage::PickedFile> next;
     std::vector<std::vector<std::string>> askedTypes;
