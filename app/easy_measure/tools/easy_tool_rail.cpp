@@ -377,6 +377,9 @@ QWidget* scrollingSheetColumn(QWidget* rows, int maxHeight) {
     return area;
 }
 
+// The band above a sheet's content that holds its drag handle.
+constexpr int kSheetHandleArea = 48;
+
 // A share of the height the sheet rises in: the navigator that shows it, which lies below the
 // window's title and tab bars. Measured on the whole window the list ran past the window's
 // bottom and its last rows could not be scrolled into view.
@@ -393,6 +396,8 @@ framework::Future<std::optional<QString>> showDarkSheet(QWidget* context,
     framework::BottomSheetOptions sheet;
     sheet.background = QColor(0x0F, 0x17, 0x2A);
     sheet.topRadius = 14;
+    // The handle is part of the height the grouped sheet reckons with.
+    sheet.showDragHandle = true;
     sheet.key = QStringLiteral("easy-option-sheet");
     sheet.fullHeight = true;
     sheet.maxWidth = maxWidth;
@@ -424,18 +429,22 @@ framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
 
 framework::Future<std::optional<QString>> showGroupedOptionSheet(
     QWidget* context, const QString& title, std::vector<EasyOptionGroup> groups) {
-    const int limit = sheetHeightLimit(context, 0.9) - 64;
+    // The whole sheet, its drag handle and title included, stays within nine tenths.
+    const int sheetLimit = sheetHeightLimit(context, 0.9);
     return showDarkSheet(
         context,
-        [title, groups, limit](QWidget*) -> QWidget* {
+        [title, groups, sheetLimit](QWidget*) -> QWidget* {
             auto* body = new QWidget();
             auto* outer = new QVBoxLayout(body);
-            outer->setContentsMargins(0, 4, 0, 0);
+            constexpr int kTopGap = 4;
+            outer->setContentsMargins(0, kTopGap, 0, 0);
             outer->setSpacing(0);
             auto* heading = kit::plainLabel(title, 16, 800, Qt::white, body);
             heading->setContentsMargins(16, 4, 16, 6);
             framework::setKey(heading, QStringLiteral("easy-option-sheet-title"));
             outer->addWidget(heading);
+            const int limit =
+                sheetLimit - kSheetHandleArea - kTopGap - heading->sizeHint().height();
             auto* rows = new QWidget();
             auto* column = new QVBoxLayout(rows);
             column->setContentsMargins(0, 0, 0, 12);

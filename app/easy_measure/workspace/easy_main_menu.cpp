@@ -326,6 +326,15 @@ QLabel* hubLabel(const QString& text, double size, int weight, QColor colour, QW
     return label;
 }
 
+// A wrapping text of the hub whose lines stand 1.35 of their natural height apart.
+QLabel* hubNote(const QString& text, double size, QColor colour, QWidget* parent) {
+    QLabel* label = hubLabel(QString(), size, 500, colour, parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<div style=\"line-height: 135%;\">") + text.toHtmlEscaped() +
+                   QStringLiteral("</div>"));
+    return label;
+}
+
 QWidget* hubSummary(const QString& summaryText, const QString& guidanceText) {
     auto* card = new HubPanel(QStringLiteral("easy-hub-summary"), QColor(96, 165, 250, 28),
                               QColor(96, 165, 250, 70));
@@ -343,7 +352,7 @@ QWidget* hubSummary(const QString& summaryText, const QString& guidanceText) {
     auto* summary = hubLabel(summaryText, 14, 700, kHubText, card);
     framework::setKey(summary, QStringLiteral("easy-hub-summary-text"));
     texts->addWidget(summary);
-    auto* guidance = hubLabel(guidanceText, 12, 500, kHubMuted, card);
+    auto* guidance = hubNote(guidanceText, 12, kHubMuted, card);
     framework::setKey(guidance, QStringLiteral("easy-hub-guidance"));
     texts->addWidget(guidance);
     row->addLayout(texts, 1);
@@ -370,8 +379,12 @@ QWidget* hubCard(const HubCard& c, bool stacked) {
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
     texts->addWidget(hubLabel(c.title, 14, 700, kHubText, card));
-    texts->addWidget(hubLabel(c.description, 12, 500, kHubMuted, card));
-    texts->addSpacing(8);
+    auto* description = hubNote(c.description, 12, kHubMuted, card);
+    framework::setKey(description, QStringLiteral("easy-hub-") + QString::fromLatin1(c.key) +
+                                       QStringLiteral("-description"));
+    texts->addWidget(description);
+    // The column's own spacing also stands before the badge: the spacer makes up the rest of 8.
+    texts->addSpacing(8 - texts->spacing());
     auto* badge = hubLabel(c.badge, 11, 700, c.recommended ? QColor(0x2D, 0xD4, 0xBF) : kHubMuted,
                            card, false);
     framework::setKey(
@@ -427,9 +440,11 @@ QWidget* buildHubBody(const QString& summaryText, const QString& guidanceText, b
         filesColumn->setSpacing(4);
         filesColumn->addWidget(
             hubLabel(QStringLiteral("শুধু ফাইল দরকার?"), 13, 700, kHubText, files));
-        filesColumn->addWidget(
-            hubLabel(QStringLiteral("Report নয়—বর্তমান drawing আলাদা format-এ নামবে।"), 12, 500,
-                     kHubMuted, files));
+        auto* filesNote =
+            hubNote(QStringLiteral("Report নয়—বর্তমান drawing আলাদা format-এ নামবে।"), 12,
+                    kHubMuted, files);
+        framework::setKey(filesNote, QStringLiteral("easy-hub-files-note"));
+        filesColumn->addWidget(filesNote);
         auto* chipBox = new QWidget(files);
         auto* wrap = new kit::WrapLayout(chipBox, 5, 5, Qt::AlignLeft);
         wrap->setContentsMargins(0, 6, 0, 0);

@@ -88,6 +88,45 @@ TEST_F(MainMenuTest, HeaderMenuOpensTheSheetAndAnEntryRunsItsAction) {
     EXPECT_EQ(hint(), QStringLiteral("কোনো এক্সপোর্টযোগ্য ডাটা নেই!"));
 }
 
+// The menu is longer than most windows: its sheet stops at nine tenths of the window's height,
+// and the entries scroll inside it down to the last one.
+TEST_F(MainMenuTest, TheMenuSheetTakesAtMostNineTenthsOfTheWindowAndScrollsToItsLastEntry) {
+    for (int windowHeight : {560, 700, 1000}) {
+        SCOPED_TRACE(windowHeight);
+        resizeTo(900, windowHeight);
+        openScreen();
+        auto* more = screen->findChild<QWidget*>(QStringLiteral("tool-header-more"));
+        ASSERT_NE(more, nullptr);
+        tap(more);
+        QWidget* title = waitForKey("easy-option-sheet-title");
+        ASSERT_NE(title, nullptr);
+        QWidget* sheet = title;
+        while (sheet && framework::keyOf(sheet) != QStringLiteral("easy-option-sheet")) {
+            sheet = sheet->parentWidget();
+        }
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_LE(sheet->height(), windowHeight * 9 / 10);
+        EXPECT_GT(sheet->height(), windowHeight * 8 / 10);
+        auto* rows = sheet->findChild<QScrollArea*>();
+        ASSERT_NE(rows, nullptr);
+        rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+        quillmark::testing::pumpTurns(4);
+        QWidget* last = waitForKey("easy-menu-help");
+        ASSERT_NE(last, nullptr);
+        const QRect shown(last->mapTo(window.get(), QPoint(0, 0)), last->size());
+        EXPECT_LE(shown.bottom(), windowHeight - 1);
+        const QRect view(rows->viewport()->mapTo(window.get(), QPoint(0, 0)),
+                         rows->viewport()->size());
+        EXPECT_TRUE(view.contains(shown)) << shown.y() << " " << view.y() << " " << view.height();
+        framework::closeModal(topPage());
+        quillmark::testing::pumpTurns(8);
+        delete screen;
+        screen = nullptr;
+        state = nullptr;
+        quillmark::testing::pumpTurns(4);
+    }
+}
+
 TEST_F(MainMenuTest, EntriesReachTheirActions) {
     openScreen();
     const struct {
@@ -238,6 +277,68 @@ TEST_F(MainMenuTest, HubOffersThePresentActionsAndRunsTheChosenOne) {
     tap(waitForKey("choice-sheet-png-white"));
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return images.isCompleted(); }));
     EXPECT_EQ(savedNames.back(), "Primer_Measure_White.png");
+}
+
+// The hub's wrapping notes, the guidance under the summary, the cards' descriptions and the
+// line over the file chips, stand their lines 1.35 of the plain spacing apart.
+TEST_F(MainMenuTest, TheHubsNotesSpaceTheirLinesOnePointThreeFiveApart) {
+    resizeTo(360, 700);
+    openScreen();
+    drawSquare();
+    auto done = openPrintExportHub(*state, exportActions(*state));
+    struct Note {
+        const char* key;
+        QString text;
+    };
+    const Note notes[] = {
+        {"easy-hub-guidance",
+         QStringLiteral("কোনো plot/line select করা নেই, তাই বর্তমান সব drawing default রাখা হয়েছে।")},
+        {"easy-hub-desk-description",
+         QStringLiteral("প্লট বাছাই করে header, footer, layout ও style সম্পাদনা করুন")},
+        {"easy-hub-pdf-description",
+         QStringLiteral("দ্রুত preview, scale ও label ঠিক করে PDF নিন")},
+        {"easy-hub-files-note", QStringLiteral("Report নয়—বর্তমান drawing আলাদা format-এ নামবে।")},
+    };
+    for (const Note& note : notes) {
+        SCOPED_TRACE(note.key);
+        auto* label = qobject_cast<QLabel*>(waitForKey(note.key));
+        ASSERT_NE(label, nullptr);
+        QLabel plain(note.text);
+        plain.setFont(label->font());
+        plain.setWordWrap(true);
+        const int width = label->width();
+        ASSERT_GT(width, 0);
+        const double ratio = static_cast<double>(label->heightForWidth(width)) /
+                             plain.heightForWidth(width);
+        EXPECT_GT(ratio, 1.25);
+        EXPECT_LT(ratio, 1.45);
+    }
+    tap(waitForKey("easy-hub-close"));
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
+}
+
+// Each guided card's badge stands 8 below its description, the cards side by side or stacked.
+TEST_F(MainMenuTest, TheHubCardsBadgeStandsEightBelowItsDescription) {
+    for (int windowWidth : {900, 620}) {
+        SCOPED_TRACE(windowWidth);
+        resizeTo(windowWidth, 700);
+        if (!screen) {
+            openScreen();
+            drawSquare();
+        }
+        auto done = openPrintExportHub(*state, exportActions(*state));
+        for (const char* card : {"desk", "pdf"}) {
+            SCOPED_TRACE(card);
+            const QString prefix = QStringLiteral("easy-hub-") + QString::fromLatin1(card);
+            QWidget* description = waitForKey((prefix + "-description").toUtf8().constData());
+            QWidget* badge = waitForKey((prefix + "-badge").toUtf8().constData());
+            ASSERT_TRUE(description && badge);
+            ASSERT_EQ(description->parentWidget(), badge->parentWidget());
+            EXPECT_EQ(badge->y() - (description->y() + description->height()), 8);
+        }
+        tap(waitForKey("easy-hub-close"));
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
+    }
 }
 
 TEST_F(MainMenuTest, ImportChecksTheFileNameBeforeReading) {
