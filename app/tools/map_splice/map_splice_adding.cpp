@@ -27,8 +27,8 @@ namespace quillmark::sheets {
 
 namespace {
 
-// More added sheets than this are counted in a toast.
-constexpr std::size_t kQuietSheetCount = 3;
+// A single added sheet shows for itself; two or more are counted in a toast.
+constexpr std::size_t kQuietSheetCount = 1;
 
 bool isPdfName(const std::string& name) {
     return sheetMimeType(name) == "application/pdf";

@@ -133,7 +133,7 @@ TEST_F(MapSpliceAddingTest, SeveralFilesFillTheSheetThenEmptyOverlaysThenNewShee
     for (const auto& sheet : s.project().maps) EXPECT_FALSE(sheet.source) << sheet.id;
 }
 
-TEST_F(MapSpliceAddingTest, ThreeSheetsAreNotCounted) {
+TEST_F(MapSpliceAddingTest, TwoOrMoreAddedSheetsAreCountedInAToast) {
     MapSpliceState& s = openToolsScreen();
     nextPicks = {fileNamed("a.png", 1), fileNamed("b.png", 2), fileNamed("c.png", 3)};
     auto done = s.uploadSheetFiles(2, true);
@@ -145,8 +145,27 @@ TEST_F(MapSpliceAddingTest, ThreeSheetsAreNotCounted) {
     EXPECT_FALSE(s.project().maps[0].source);
     EXPECT_EQ(s.project().maps[1].source->filename, "a.png");
     EXPECT_EQ(s.project().maps[3].source->filename, "c.png");
+    EXPECT_TRUE(toastLabels().contains(QString::fromUtf8("৩টি সিট যোগ হয়েছে")));
+}
+
+TEST_F(MapSpliceAddingTest, AddedSheetsAreCountedFromTwo) {
+    MapSpliceState& s = openToolsScreen();
+    // One file: its sheet shows for itself, no toast.
+    nextPicks = {fileNamed("a.png", 1)};
+    auto one = s.uploadSheetFiles(2, true);
+    confirmFirstScale();
+    ASSERT_TRUE(pumpUntil([&] { return one.isCompleted(); }));
+    EXPECT_TRUE(one.value());
     pumpTurns(20);
     EXPECT_EQ(host->currentBar(), nullptr);
+    // Two files: counted.
+    s.updateProject([](SpliceProject& p) { p.addSheet(); });
+    nextPicks = {fileNamed("b.png", 2), fileNamed("c.png", 3)};
+    auto two = s.uploadSheetFiles(3, true);
+    confirmFirstScale();
+    ASSERT_TRUE(pumpUntil([&] { return two.isCompleted(); }));
+    EXPECT_TRUE(two.value());
+    EXPECT_TRUE(toastLabels().contains(QString::fromUtf8("২টি সিট যোগ হয়েছে")));
 }
 
 TEST_F(MapSpliceAddingTest, AFailingFileStopsTheRestAndKeepsWhatWasLoaded) {
