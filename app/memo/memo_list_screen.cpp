@@ -396,8 +396,9 @@ QWidget* SurveyorMemoState::chipRow(const QString& label, const QStringList& opt
     scroll->setFixedHeight(strip->sizeHint().height() + 4);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
-    strip->setAutoFillBackground(false);
     scroll->setWidget(strip);
+    // setWidget turns the strip's background fill on; the page shows through it.
+    strip->setAutoFillBackground(false);
     column->addWidget(scroll);
     return box;
 }

@@ -248,6 +248,8 @@ QWidget* buildWorkPresetChooser(const std::vector<MemoFeePreset>& presets, QWidg
         [content] { closeMemoSheet(content, std::any(WorkPresetChooserManage{})); });
     framework::setKey(manage, QStringLiteral("memo-preset-manage"));
     column->addWidget(manage);
+    // A sheet taller than the rows leaves its spare height under them, not between the texts.
+    column->addStretch(1);
     return content;
 }
 

@@ -59,8 +59,9 @@ framework::Future<std::any> showMemoSheet(QWidget* context, framework::ContentBu
             scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
             scroll->viewport()->setAutoFillBackground(false);
             QWidget* inner = content ? content(scroll) : new QWidget(scroll);
-            inner->setAutoFillBackground(false);
             scroll->setWidget(inner);
+            // setWidget turns the content's background fill on; the card shows through it.
+            inner->setAutoFillBackground(false);
             outer->addWidget(scroll);
             // As tall as the content wants, the scroll area taking over beyond the maximum.
             const int wanted = inner->sizeHint().height() + 10 + 29 + 10 + 18 + 4;

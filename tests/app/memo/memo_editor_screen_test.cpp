@@ -853,6 +853,27 @@ TEST_F(MemoEditorScreenTest, OutputsGoThroughTheirServices) {
     EXPECT_EQ(outputs[0].memoNo, "2026-020");
 }
 
+// The chooser's title and note keep their own heights in a sheet taller than its rows: the note
+// follows the title at the rows' spacing, with no gap grown between them.
+TEST_F(MemoEditorScreenTest, PresetChooserKeepsTheNoteUnderTheTitle) {
+    open(validMemo());
+    editor().addItemFromPreset();
+    settle();
+    QWidget* chooser = find("memo-preset-chooser");
+    ASSERT_NE(chooser, nullptr);
+    QLabel* title = nullptr;
+    QLabel* note = nullptr;
+    for (QLabel* label : chooser->findChildren<QLabel*>()) {
+        if (label->text() == QString::fromUtf8("কাজের preset")) title = label;
+        if (label->text() == QString::fromUtf8("একটি বেছে নিলে নতুন আইটেম হিসেবে যোগ হবে।"))
+            note = label;
+    }
+    ASSERT_TRUE(title && note);
+    ASSERT_TRUE(title->isVisible());
+    EXPECT_EQ(title->height(), title->sizeHint().height());
+    EXPECT_EQ(note->y() - (title->y() + title->height()), 8);
+}
+
 TEST_F(MemoEditorScreenTest, PresetChooserAddsItemsWithinTheLimit) {
     MemoFeePreset own;
     own.name = "নকশা";

@@ -435,6 +435,44 @@ TEST_F(MemoListScreenTest, PrintingFromTheCardOpensTheChooserWithoutValidation) 
     EXPECT_EQ(saved[0], memoPdfFileName(a, MemoPrintMode::single, false));
 }
 
+// The management sheet's content sits on the sheet's white card: beside its short heading the
+// card shows through, with no grey band of the scroll area's own.
+TEST_F(MemoListScreenTest, TheActionSheetsContentIsOnTheWhiteCard) {
+    store->memos.setValue({storedMemo("memo-a", "2026-000001", "রহিম", 1000, 0, 300)});
+    show();
+    tap(find("memo-card-0-more"));
+    QWidget* content = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        content = find("memo-actions-content");
+        return content && content->isVisible();
+    }));
+    pumpTurns(8);
+    QWidget* card = find("memo-sheet-card");
+    ASSERT_TRUE(card);
+    const QImage shot = card->grab().toImage();
+    // Right of the heading and of the line under it, where no text reaches.
+    for (const QPoint inside : {QPoint(content->width() - 6, 6), QPoint(content->width() - 6, 40)}) {
+        const QPoint at = content->mapTo(card, inside);
+        EXPECT_EQ(QColor(shot.pixel(at)).rgb(), qRgb(255, 255, 255)) << at.x() << "," << at.y();
+    }
+}
+
+// A chip strip shows the page behind it: the space right of its last chip is the colour of the
+// row's own label line above it.
+TEST_F(MemoListScreenTest, TheChipStripsShowThePageBehindThem) {
+    store->memos.setValue({storedMemo("memo-a", "2026-000001", "রহিম", 1000, 0, 300)});
+    show();
+    QWidget* row = find("memo-list-sort");
+    QWidget* last = find("memo-list-sort-2");
+    ASSERT_TRUE(row && last);
+    const QImage shot = kit.window->grab().toImage();
+    const int x = row->mapTo(kit.window.get(), QPoint(row->width() - 8, 0)).x();
+    ASSERT_GT(x, last->mapTo(kit.window.get(), QPoint(last->width(), 0)).x());
+    const int labelY = row->mapTo(kit.window.get(), QPoint(0, 12)).y();
+    const int stripY = last->mapTo(kit.window.get(), QPoint(0, last->height() / 2)).y();
+    EXPECT_EQ(QColor(shot.pixel(x, stripY)).rgb(), QColor(shot.pixel(x, labelY)).rgb());
+}
+
 TEST_F(MemoListScreenTest, TheListFollowsTheStoreUntilItIsGone) {
     show();
     EXPECT_TRUE(shown("memo-list-notice"));
