@@ -26,7 +26,7 @@ void switchRoadTool(FreeformWorkspace& workspace, const std::string& toolId) {
     const CanvasTool* active = workspace.activeTool();
     const std::optional<std::string> current =
         active ? std::optional<std::string>(active->id()) : std::nullopt;
-    if (!current || !isRoadToolId(*current)) state.returnTool = current;
+    if (!current || !isRoadToolId(*current)) state.rememberedTool = current;
     if (toolId != kRoadPenTool) state.penSession.reset();
     if (toolId != kRoadNetworkTool) state.networkEdit.reset();
     if (toolId != kRoadExtensionTool) state.extensionPlacement.reset();

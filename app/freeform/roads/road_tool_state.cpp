@@ -121,8 +121,8 @@ void notifyRoadToolsWithCanvas(FreeformWorkspace& workspace) {
 
 void resetRoadTools(FreeformWorkspace& workspace) {
     RoadToolState& state = roadToolStateOf(workspace);
-    const std::optional<std::string> remembered = std::move(state.returnTool);
-    state.returnTool.reset();
+    const std::optional<std::string> remembered = std::move(state.rememberedTool);
+    state.rememberedTool.reset();
     state.penSession.reset();
     state.networkEdit.reset();
     state.extensionPlacement.reset();
@@ -211,12 +211,12 @@ void scheduleViewFit(FreeformWorkspace& workspace) {
 void clearRoadToolsForPhase(FreeformWorkspace& workspace) {
     RoadToolState& state = roadToolStateOf(workspace);
     const bool had = state.penSession || state.networkEdit || state.extensionPlacement ||
-                     state.pendingNotice || state.returnTool;
+                     state.pendingNotice || state.rememberedTool;
     state.penSession.reset();
     state.networkEdit.reset();
     state.extensionPlacement.reset();
     state.pendingNotice.reset();
-    state.returnTool.reset();
+    state.rememberedTool.reset();
     if (had) state.notifyListeners();
 }
 

@@ -126,7 +126,7 @@ class RoadToolState : public framework::ChangeNotifier {
     std::optional<RoadExtensionPlacement> extensionPlacement;
     std::shared_ptr<RoadChangeNotice> pendingNotice;
     // The tool that was active before a road tool was switched on.
-    std::optional<std::string> returnTool;
+    std::optional<std::string> rememberedTool;
     // "road", "guided" or "hidden" when chosen through the road tools without a view-settings
     // group.
     std::optional<std::string> displayMode;

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRectF>
 #include <QScrollArea>
 #include <QSize>
 #include <QSlider>
@@ -230,6 +231,33 @@ QWidget* buildMagnetSnapPanel(FreeformWorkspace& workspace, QWidget* parent) {
 
 // --- dialogs of the measuring phase ---
 
+// The thickness row's sample: a bar of the outline's colour exactly as thick as given, also
+// between whole pixels (its last row then covered in part), the widget the next whole pixel high.
+class ThicknessSampleBar : public QWidget {
+  public:
+    ThicknessSampleBar(QColor colour, double thickness, QWidget* parent)
+        : QWidget(parent), colour_(colour), thickness_(thickness) {
+        setFixedHeight(static_cast<int>(std::ceil(thickness)));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The dialog's style sheet would fill it as a plain widget: the bar's rows past its
+        // thickness stay the card's own.
+        setStyleSheet(QStringLiteral("background:transparent;border:none;"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath bar;
+        bar.addRect(QRectF(0, 0, width(), thickness_));
+        painter.fillPath(bar, colour_);
+    }
+
+  private:
+    QColor colour_;
+    double thickness_;
+};
+
 // A step button of the thickness row: the icon font's glyph `glyph`, named by `tip`.
 QPushButton* stepButton(const char* glyph, const QString& key, const QString& tip,
                         QWidget* parent) {
@@ -260,18 +288,11 @@ QWidget* buildLineThicknessDialog(FreeformWorkspace& workspace, QWidget* parent)
         if (FreeformWorkspace* ws = ref.get()) setLineThicknessScale(*ws, scale - 0.1);
     });
     row->addWidget(minus);
-    auto* sample = new QFrame(body);
-    framework::setKey(sample, QStringLiteral("line-dialog-preview"));
-    sample->setFixedHeight(static_cast<int>(std::ceil(std::max(3 * scale, 1.5))));
-    sample->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The bar shows the outline's colour as the canvas reads it: every colour text the settings
     // store ("#rgb", "#rrggbb", "rgb(...)", "rgba(...)"), red when it is none.
     const QColor colour = colorOrDefault(workspace.settings().mainLineColor, 0xFFEF4444);
-    sample->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,%4);border:none;")
-                              .arg(colour.red())
-                              .arg(colour.green())
-                              .arg(colour.blue())
-                              .arg(colour.alpha()));
+    auto* sample = new ThicknessSampleBar(colour, std::max(3 * scale, 1.5), body);
+    framework::setKey(sample, QStringLiteral("line-dialog-preview"));
     row->addWidget(sample, 1, Qt::AlignVCenter);
     auto* value = partitionLabel(
         railText(formatBengaliDigits(static_cast<long long>(std::lround(scale * 100))) + "%"), 14,

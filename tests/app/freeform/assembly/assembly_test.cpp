@@ -1305,7 +1305,7 @@ TEST(FreeformDividerTools, ALoadEndsTheDivisionAndRoadToolsPendingWork) {
     roadGroupStateOf(ws).current = RoadEntry{"path", true};
     roadGroupStateOf(ws).roadReference = "a";
     roadToolStateOf(ws).penSession = RoadPenSession{};
-    roadToolStateOf(ws).returnTool = "partition";
+    roadToolStateOf(ws).rememberedTool = "partition";
 
     ws.loadDocument(readProjectDocument(divided));
     EXPECT_FALSE(partitionPhaseStateOf(ws).diagonalEdit.has_value()) << "the diagonal view runs";
@@ -1314,7 +1314,7 @@ TEST(FreeformDividerTools, ALoadEndsTheDivisionAndRoadToolsPendingWork) {
     EXPECT_FALSE(roadGroupStateOf(ws).current.has_value()) << "the road entry outlived its project";
     EXPECT_FALSE(roadGroupStateOf(ws).roadReference.has_value());
     EXPECT_FALSE(roadToolStateOf(ws).penSession.has_value()) << "a road pen outlived its project";
-    EXPECT_FALSE(roadToolStateOf(ws).returnTool.has_value());
+    EXPECT_FALSE(roadToolStateOf(ws).rememberedTool.has_value());
     ws.dispose();
 }
 

@@ -51,7 +51,7 @@ TEST_F(RoadCommandsTest, SelectRoadTakesAnIntegerOrItsTextAndIgnoresEverythingEl
             EXPECT_EQ(tool(), "road-edit");
             EXPECT_EQ(ws().selection().kind, "road");
             EXPECT_EQ(ws().selection().index, c.activeItem);
-            EXPECT_EQ(roads().returnTool, std::optional<std::string>("partition"));
+            EXPECT_EQ(roads().rememberedTool, std::optional<std::string>("partition"));
         } else {
             EXPECT_EQ(tool(), "partition");
             EXPECT_TRUE(ws().selection().isNone());
@@ -74,7 +74,7 @@ TEST_F(RoadCommandsTest, ThePenThenTheEditToolKeepTheToolToReturnToAndDropThePen
     ASSERT_TRUE(roads().penSession.has_value());
     EXPECT_EQ(roads().penSession->step, "path");
     EXPECT_EQ(roads().penSession->pathStage, "location");
-    EXPECT_EQ(roads().returnTool, std::optional<std::string>("partition"));
+    EXPECT_EQ(roads().rememberedTool, std::optional<std::string>("partition"));
     EXPECT_EQ(lastToast(),
               "ক্যানভাসে রাস্তার শুরুর বিন্দুতে ট্যাপ করুন, এরপর একে একে পরের পয়েন্টে ট্যাপ করে "
               "রাস্তার পথ আঁকুন।");
@@ -83,7 +83,7 @@ TEST_F(RoadCommandsTest, ThePenThenTheEditToolKeepTheToolToReturnToAndDropThePen
     EXPECT_EQ(tool(), "road-edit");
     EXPECT_FALSE(roads().penSession.has_value());
     // Entered from a road tool: the tool to return to is still the partition tool.
-    EXPECT_EQ(roads().returnTool, std::optional<std::string>("partition"));
+    EXPECT_EQ(roads().rememberedTool, std::optional<std::string>("partition"));
 }
 
 TEST_F(RoadCommandsTest, ToggleAndSetCycleTheDisplayModeWithTheirToasts) {
@@ -274,7 +274,7 @@ TEST_F(RoadCommandsTest, TheEditToolSelectsTheRoadUnderATapOrHandsTheTapBack) {
             EXPECT_EQ(ws().selection().index, c.selected);
         } else {
             EXPECT_EQ(tool(), "partition") << c.x << "," << c.y;
-            EXPECT_FALSE(roads().returnTool.has_value());
+            EXPECT_FALSE(roads().rememberedTool.has_value());
             // The same tap reached the partition tool, which picked the right half there.
             EXPECT_EQ(ws().selection().kind, "plot");
             EXPECT_EQ(ws().activeSubPlotIdx(), 1);
@@ -287,7 +287,7 @@ TEST_F(RoadCommandsTest, EscapeLeavesTheEditToolForTheToolItCameFrom) {
     ASSERT_EQ(tool(), "road-edit");
     EXPECT_TRUE(ws().routeKey(CanvasKeyEvent{Qt::Key_Escape, true}));
     EXPECT_EQ(tool(), "partition");
-    EXPECT_FALSE(roads().returnTool.has_value());
+    EXPECT_FALSE(roads().rememberedTool.has_value());
 }
 
 // Escape with the road pen leaves the road tools for the tool they were entered from (none when
@@ -300,7 +300,7 @@ TEST_F(RoadCommandsTest, EscapeLeavesThePenAndTheNetworkTool) {
     EXPECT_TRUE(ws().routeKey(CanvasKeyEvent{Qt::Key_Escape, true}));
     EXPECT_EQ(tool(), "partition");
     EXPECT_FALSE(roads().penSession.has_value());
-    EXPECT_FALSE(roads().returnTool.has_value());
+    EXPECT_FALSE(roads().rememberedTool.has_value());
 
     ws().setToolMode(std::nullopt);
     run(kStartDrawingCommand);
@@ -318,7 +318,7 @@ TEST_F(RoadCommandsTest, EscapeLeavesThePenAndTheNetworkTool) {
     RoadNetworkEdit edit;
     edit.savedItems = ws().document().subPlots;
     roads().networkEdit = edit;
-    roads().returnTool = "partition";
+    roads().rememberedTool = "partition";
     road(2).width = 99;
     ASSERT_NE(documentText(), before);
     EXPECT_TRUE(ws().routeKey(CanvasKeyEvent{Qt::Key_Escape, true}));

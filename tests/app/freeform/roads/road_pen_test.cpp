@@ -734,7 +734,7 @@ TEST_F(RoadPen, ResetRoadToolsReturnsToTheRememberedToolOnlyWhenThePhaseAllowsIt
     };
     for (const Case& c : cases) {
         startPen();
-        state().returnTool = c.remembered;
+        state().rememberedTool = c.remembered;
         state().extensionPlacement = freeform::RoadExtensionPlacement{"G", 8, std::nullopt};
         int told = 0;
         auto listening = state().listen([&told] { ++told; });
@@ -744,7 +744,7 @@ TEST_F(RoadPen, ResetRoadToolsReturnsToTheRememberedToolOnlyWhenThePhaseAllowsIt
             << c.remembered.value_or("none");
         EXPECT_FALSE(state().penSession.has_value());
         EXPECT_FALSE(state().extensionPlacement.has_value());
-        EXPECT_FALSE(state().returnTool.has_value());
+        EXPECT_FALSE(state().rememberedTool.has_value());
         EXPECT_GE(told, 1);
     }
 }
@@ -758,7 +758,7 @@ TEST_F(RoadPen, CancelRoadNetworkRestoresTheRecordsWithoutAnUndoStep) {
     EXPECT_EQ(ws().revision(), revision);
 
     ws().setToolMode(std::string(freeform::kRoadNetworkTool));
-    state().returnTool = "partition";
+    state().rememberedTool = "partition";
     freeform::RoadNetworkEdit edit;
     edit.networkGroup = "NET";
     edit.savedItems = ws().document().subPlots;

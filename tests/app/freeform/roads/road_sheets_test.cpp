@@ -176,7 +176,7 @@ TEST_F(RoadSheetsTest, ExtensionNetworkEditAndCentrelineEditStartTheirTools) {
     EXPECT_EQ(roads().extensionPlacement->width, 8);  // the first road's width is 0
     EXPECT_FALSE(roads().extensionPlacement->startPoint.has_value());
     EXPECT_EQ(ws().activeSubPlotIdx(), -1);
-    EXPECT_EQ(roads().returnTool, std::optional<std::string>("partition"));
+    EXPECT_EQ(roads().rememberedTool, std::optional<std::string>("partition"));
 
     const std::string before = documentText();
     startRoadNetworkEdit(ws(), "NET1");

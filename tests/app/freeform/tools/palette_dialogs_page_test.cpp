@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -179,9 +180,43 @@ TEST_F(FreeformPaletteDialogs, TheThicknessBarShowsTheOutlineColourAndThickness)
                       own)
                 << step.key;
         }
+        // Its top row: a bar of a fractional thickness covers its last row in part only.
         const QImage drawn = bar->grab().toImage();
-        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).rgb(), c.shown.rgb())
-            << c.text;
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, 0).rgb(), c.shown.rgb()) << c.text;
+        closeDialogs();
+    }
+}
+
+// The bar is exactly as thick as three times the factor, at least one and a half pixels, also
+// where that is no whole number of pixels.
+TEST_F(FreeformPaletteDialogs, TheThicknessBarIsAsThickAsTheFactorMakesIt) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ws->setPhase(P::inputting);
+    quillmark::testing::pumpTurns(4);
+    struct Case {
+        double factor;
+        double thickness;
+    };
+    for (const Case& c : {Case{0.5, 1.5}, Case{1.1, 3.3}, Case{1.5, 4.5}, Case{2.0, 6.0}}) {
+        SCOPED_TRACE(c.factor);
+        ws->updateSettings([&c](WorkspaceSettings& s) {
+            s.mainLineColor = "#0a0";
+            s.lineThicknessScale = c.factor;
+        });
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-line-thickness")));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("line-thickness-dialog")), nullptr);
+        quillmark::testing::pumpTurns(3);
+        auto* bar = waitShown<QWidget>(QStringLiteral("line-dialog-preview"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->height(), static_cast<int>(std::ceil(c.thickness)));
+        // Summed down the middle column, the colour's cover is the bar's thickness.
+        const QImage drawn =
+            bar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        double cover = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            cover += drawn.pixelColor(drawn.width() / 2, y).alphaF();
+        EXPECT_NEAR(cover, c.thickness, 0.05);
         closeDialogs();
     }
 }
