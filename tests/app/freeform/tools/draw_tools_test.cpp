@@ -599,7 +599,7 @@ TEST_F(DrawToolsTest, TheVertexIntentActsOnTheCornerUnderTheTap) {
 // in the middle of the view; the saved text can be edited and removed later.
 TEST_F(DrawToolsTest, TheTextDialogWritesANewTextAndEditsItLater) {
     load(documentWith({{0, 0}, {200, 0}, {200, 200}}));
-    ws().setViewportSize({400, 300});
+    ws().setCanvasSize({400, 300});
     ws().setView(2, 100, 50);
     const std::size_t before = undoDepth();
     auto done = ws().runCommand("annotations.openTextTool", anchor, std::any(7));
