@@ -198,7 +198,7 @@ void polylineKeyCommand(QWidget* context, FreeformWorkspace& workspace) {
         setDrawingMode(workspace, "draw");
         return;
     }
-    startMeasuring(drawingStepStateOf(workspace), context, workspace);
+    finishOutline(context, workspace);
 }
 
 bool drawingKeyCommand(FreeformWorkspace& workspace, const CanvasKeyEvent& event) {

@@ -129,7 +129,7 @@ void FreeformCanvasWidget::paintEvent(QPaintEvent* /*event*/) {
 void FreeformCanvasWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (workspace_->isDisposed()) return;
-    workspace_->setViewportSize(
+    workspace_->setCanvasSize(
         {static_cast<double>(event->size().width()), static_cast<double>(event->size().height())});
 }
 

@@ -1,5 +1,7 @@
 #include "freeform/wizard/wizard_step_bars.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <cmath>
 #include <iterator>
 #include <string_view>
@@ -7,6 +9,7 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/measure/measurement_step_bar.h"
+#include "freeform/wizard/drawing_commands.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/wizard/workspace_measurement.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -125,35 +128,37 @@ void returnToMeasuring(DrawingStepState& state, FreeformWorkspace& workspace) {
                                 : "আকৃতি আপডেট হয়েছে; আগের পরিমাপগুলো রাখা হয়েছে।");
 }
 
-framework::Future<void> startMeasuring(DrawingStepState& state, QWidget* context,
-                                       FreeformWorkspace& workspace) {
+framework::Future<void> finishOutline(QWidget* context, FreeformWorkspace& workspace) {
     if (workspace.document().points.size() < 3) {
         workspace.showError("Polyline শেষ করতে কমপক্ষে ৩টি point দিন।");
         return framework::readyFuture();
     }
     if (workspace.editingShape()) {
-        returnToMeasuring(state, workspace);
+        returnToMeasuring(drawingStepStateOf(workspace), workspace);
         return framework::readyFuture();
     }
     FreeformWorkspace* target = &workspace;
-    const auto openUnitSheet = [target, context]() -> framework::Future<void> {
-        return target->runCommand("measurement.openUnitSheet", context).then([target](bool ran) {
+    const auto openUnitSheet = [target](QWidget* view) -> framework::Future<void> {
+        return target->runCommand("measurement.openUnitSheet", view).then([target](bool ran) {
             if (!ran) target->showToast("পরিমাপের ধাপ এখনো যুক্ত হয়নি।");
         });
     };
     if (workspace.document().polylineCommandActive.value_or(true) &&
         workspace.hasCommand("drawing.finishPolyline")) {
+        // The dag number is asked for in a dialog of its own: the view that asked may be gone
+        // when it is answered, and the unit sheet must not be opened over a deleted widget.
+        const QPointer<QWidget> asking(context);
+        const bool hadView = context != nullptr;
         return workspace.runCommand("drawing.finishPolyline", context)
-            .then([target, openUnitSheet](bool) -> framework::Future<void> {
-                // A dismissed plot-number dialog leaves the polyline open: stop there.
-                if (target->isDisposed() ||
+            .then([target, asking, hadView, openUnitSheet](bool) -> framework::Future<void> {
+                if (target->isDisposed() || (hadView && asking.isNull()) ||
                     target->document().polylineCommandActive.value_or(true)) {
                     return framework::readyFuture();
                 }
-                return openUnitSheet();
+                return openUnitSheet(asking.data());
             });
     }
-    return openUnitSheet();
+    return openUnitSheet(context);
 }
 
 void stepBackFromDrawing(DrawingStepState& state, FreeformWorkspace& workspace) {
@@ -170,9 +175,7 @@ std::optional<StepBar> drawingStepBar(DrawingStepState& state, FreeformWorkspace
     const bool editing = workspace.editingShape();
     FreeformWorkspace* target = &workspace;
     DrawingStepState* kept = &state;
-    const StepAction start = [target, kept](QWidget* context) {
-        startMeasuring(*kept, context, *target);
-    };
+    const StepAction start = [target](QWidget* context) { finishOutline(context, *target); };
     StepBar bar;
     bar.mainLabel = editing ? "পরিমাপে ফিরুন" : "পরিমাপ দিন";
     bar.mainIcon = StepIcon::forwardArrow;

@@ -46,11 +46,11 @@ void clearShapeMeasurements(ProjectDocument& document);
 // the phase is inputting.
 void returnToMeasuring(DrawingStepState& state, FreeformWorkspace& workspace);
 
-// The measuring start: three points at least; while the shape is edited, back to measuring;
-// otherwise an open polyline is finished first (command "drawing.finishPolyline") and the unit
-// sheet opens (command "measurement.openUnitSheet").
-framework::Future<void> startMeasuring(DrawingStepState& state, QWidget* context,
-                                       FreeformWorkspace& workspace);
+// The end of the drawing step: three points at least; while the shape is edited, back to
+// measuring; otherwise an open polyline is finished first (command "drawing.finishPolyline") and
+// the unit sheet opens (command "measurement.openUnitSheet"). When the `context` that asked goes
+// away while the dag number is asked for, nothing more happens.
+framework::Future<void> finishOutline(QWidget* context, FreeformWorkspace& workspace);
 
 // Back from drawing: while the shape is edited, back to measuring; with no points, start over.
 void stepBackFromDrawing(DrawingStepState& state, FreeformWorkspace& workspace);

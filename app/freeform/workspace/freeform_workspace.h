@@ -242,7 +242,7 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     // without one; an unusable zoom reads 1).
     void applyDocumentView();
     // The canvas reports its size; a pending fit runs once the size is known.
-    void setViewportSize(freeform::ViewportSize size);
+    void setCanvasSize(freeform::ViewportSize size);
     void setViewportInsets(freeform::EdgeInsets insets);
     void zoomToRect(const freeform::CanvasRect& rect, const freeform::EdgeInsets& margin);
     void fitToContent();

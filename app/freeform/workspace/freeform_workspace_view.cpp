@@ -42,7 +42,7 @@ void FreeformWorkspace::setView(double zoom, double panX, double panY) {
     repaint_.notifyListeners();
 }
 
-void FreeformWorkspace::setViewportSize(ViewportSize size) {
+void FreeformWorkspace::setCanvasSize(ViewportSize size) {
     const bool fitted = viewIsFitted();
     const bool resized = size.width != viewportSize_.width || size.height != viewportSize_.height;
     viewportSize_ = size;

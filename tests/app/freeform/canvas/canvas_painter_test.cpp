@@ -111,7 +111,7 @@ TEST(CanvasPainter, WithoutAnActiveToolNoOverlayIsDrawn) {
 TEST(CanvasPainter, LayersOutsideAPassSeeTheWorkspaceView) {
     CanvasHarness h({});
     h.ws().setView(4, 10, 20);
-    h.ws().setViewportSize({300, 100});
+    h.ws().setCanvasSize({300, 100});
     const CanvasPaintContext context = activePaintContext(h.ws());
     EXPECT_EQ(context.view, (ViewTransform{4, 10, 20}));
     EXPECT_FALSE(context.magnifier);

@@ -1102,7 +1102,7 @@ TEST_F(PickTools, WithTouchOnlyTheSelectedCornerMovesByItsHandle) {
     EXPECT_DOUBLE_EQ(freeform::plotBase(ws().document().subPlots[0]).points[1].x, 55);
 
     // Near the canvas edge the handle stays 31 px inside.
-    ws().setViewportSize({200, 100});
+    ws().setCanvasSize({200, 100});
     const CanvasPoint kept = freeform::vertexHandlePosition(ws(), {0, 1});
     EXPECT_DOUBLE_EQ(kept.y, 31);
 }
@@ -1261,7 +1261,7 @@ TEST_F(PickTools, CutLayerPaintsThePartsInTheirColours) {
     open();
     noMagnet();
     use(freeform::kDirectSplitTool);
-    ws().setViewportSize({400, 300});
+    ws().setCanvasSize({400, 300});
     ws().setView(3, 50, 50);
     cutState()->p1 = {30, -10};
     cutState()->p2 = {30, 60};

@@ -113,9 +113,8 @@ TEST(MeasuringStart, OpensTheUnitSheetOrSaysThatMeasuringIsNotThereYet) {
         });
         ws.setPhase(FreeformWorkflow::drawing);
 
-        freeform::DrawingStepState state;
         ExpectUnknownCommands unknown;
-        auto done = freeform::startMeasuring(state, nullptr, ws);
+        auto done = freeform::finishOutline(nullptr, ws);
         ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
         EXPECT_EQ(*ran, c.ran);
         // Without the measuring module the unit sheet's command is run without a handler: it

@@ -36,7 +36,7 @@ struct CalibrationHarness {
         installMapSetup(groups);
         installMapCalibration(groups);
         workspace = std::make_unique<FreeformWorkspace>(groups, store, maptest::quickOptions());
-        workspace->setViewportSize(ViewportSize{1000, 800});
+        workspace->setCanvasSize(ViewportSize{1000, 800});
     }
     ~CalibrationHarness() {
         if (workspace) workspace->dispose();

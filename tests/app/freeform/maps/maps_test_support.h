@@ -79,7 +79,7 @@ struct MapsHarness {
         testing::ensureApp();
         workspace =
             std::make_unique<FreeformWorkspace>(freeformCommandGroups(), store, quickOptions());
-        if (withViewport) workspace->setViewportSize(ViewportSize{1000, 800});
+        if (withViewport) workspace->setCanvasSize(ViewportSize{1000, 800});
         MapUnderlayState& u = underlay();
         auto calls = opens;
         u.openSource = [calls](const std::string& name, const Bytes& bytes, int page) {

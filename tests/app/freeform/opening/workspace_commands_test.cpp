@@ -234,7 +234,7 @@ TEST_F(CommandsTest, AChosenUnitFitsTheViewToTheDrawingEvenWhenAlreadyMeasuring)
         build();
         drawPoints(4, "ft");
         if (start != FreeformWorkflow::drawing) workspace->setPhase(start);
-        workspace->setViewportSize({800, 600});
+        workspace->setCanvasSize({800, 600});
         workspace->setView(7, 1234, -987);
         const std::int64_t revision = workspace->revision();
         freeform::setMeasurementUnitSheet([](QWidget*, FreeformWorkspace&, const std::string&) {

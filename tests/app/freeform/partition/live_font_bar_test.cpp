@@ -208,7 +208,7 @@ TEST_F(LiveFontBarTest, AutoSetsTheScaleAndSaysSoButKeepsTheBarOpen) {
             for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}})
                 d.points.push_back(quillmark::testing::point(x, y));
         });
-        ws().setViewportSize({1200, 800});
+        ws().setCanvasSize({1200, 800});
         ws().setView(1, 0, 0);
         if (c.pressedByTouch) ws().setLastPressWasTouch(*c.pressedByTouch);
         QWidget host;

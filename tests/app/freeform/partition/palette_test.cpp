@@ -279,7 +279,7 @@ TEST_F(Palette, ExitLeavesForTheResultPhase) {
 TEST_F(Palette, ExitFitsTheViewToTheResult) {
     build();
     load(rectangle(halves()));
-    ws().setViewportSize({800, 600});
+    ws().setCanvasSize({800, 600});
     ws().setView(6, 900, -700);
     click(palette(), QStringLiteral("part-exit"));
     ASSERT_EQ(ws().phase(), P::result);

@@ -791,7 +791,7 @@ TEST_F(RoadPen, EnsureContentVisibleBringsTheDrawingIntoTheUsableViewport) {
         {"a usable viewport of 40 px: nothing", {80, 600}, 2, 700, 100, 2, 700, 100},
     };
     for (const Case& c : cases) {
-        ws().setViewportSize(c.size);
+        ws().setCanvasSize(c.size);
         ws().setView(c.zoom, c.panX, c.panY);
         freeform::ensureContentVisible(ws());
         EXPECT_NEAR(ws().zoom(), c.wantZoom, 1e-9) << c.name;

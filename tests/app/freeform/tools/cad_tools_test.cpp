@@ -105,7 +105,7 @@ class CadToolsTest : public quillmark::testing::KitFixture {
     // Pixels of what the canvas paints for the active tool (the previews are canvas layers, the
     // tool may add an overlay) that match `wanted` in hue family (red or green).
     int overlayPixels(const std::function<bool(QColor)>& wanted) {
-        ws().setViewportSize({200, 200});
+        ws().setCanvasSize({200, 200});
         QImage image(200, 200, QImage::Format_ARGB32);
         image.fill(Qt::white);
         {

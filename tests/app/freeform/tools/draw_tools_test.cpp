@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "freeform/tools/snap_candidates.h"
 #include "freeform/tools/text_annotation_panel.h"
 #include "freeform/tools/vertex_tap_intent.h"
+#include "freeform/wizard/wizard_step_bars.h"
 
 namespace quillmark::freeform::drawtest {
 namespace {
@@ -527,6 +529,44 @@ TEST_F(DrawToolsTest, ADismissedDagNumberKeepsTheClosedOutlineAndTheOldNumber) {
     EXPECT_EQ(undoDepth(), before);
 }
 
+// Finishing the drawing step asks for the dag number first and then opens the unit sheet over
+// the view that asked, also when the dag number is dismissed; when that view is gone by the time
+// the dialog closes, nothing more opens over it.
+TEST_F(DrawToolsTest, FinishingTheOutlineOpensTheUnitSheetOnlyWhileTheAskingViewLives) {
+    for (const bool viewGoes : {false, true}) {
+        SCOPED_TRACE(viewGoes ? "the asking view goes away" : "the asking view stays");
+        load(documentWith({{0, 0}, {100, 0}, {100, 80}}, true));
+        QPointer<QWidget> asking = place(new QWidget(), QRect(0, 0, 200, 40));
+        auto done = finishOutline(asking, ws());
+        QWidget* close = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            close = framework::findByKey<QWidget>(window.get(), "dag-close");
+            return close != nullptr && close->isVisible();
+        }));
+        EXPECT_EQ(ws().document().polylineCommandActive, std::optional<bool>(false));
+        if (viewGoes) delete asking.data();
+        // The dialog may have gone with the view; otherwise it is dismissed.
+        if (QWidget* still = framework::findByKey<QWidget>(window.get(), "dag-close"))
+            QTest::mouseClick(still, Qt::LeftButton);
+        const auto sheet = [&] {
+            return framework::findByKey<QWidget>(window.get(), "measurement-unit-sheet");
+        };
+        if (viewGoes) {
+            ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+            quillmark::testing::pumpTurns();
+            EXPECT_EQ(sheet(), nullptr);
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return sheet() != nullptr; }));
+            auto* confirm = framework::findByKey<QWidget>(window.get(), "unit-confirm");
+            ASSERT_NE(confirm, nullptr);
+            QTest::mouseClick(confirm, Qt::LeftButton);
+            ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+        }
+        EXPECT_EQ(toasts(ToastKind::info), std::vector<std::string>{});
+        delete asking.data();
+    }
+}
+
 // A module's vertex intent acts on the corner under the tap with the module's identifier; away
 // from every corner it reports that it did nothing. The pick distance is in screen pixels.
 TEST_F(DrawToolsTest, TheVertexIntentActsOnTheCornerUnderTheTap) {
@@ -559,7 +599,7 @@ TEST_F(DrawToolsTest, TheVertexIntentActsOnTheCornerUnderTheTap) {
 // in the middle of the view; the saved text can be edited and removed later.
 TEST_F(DrawToolsTest, TheTextDialogWritesANewTextAndEditsItLater) {
     load(documentWith({{0, 0}, {200, 0}, {200, 200}}));
-    ws().setViewportSize({400, 300});
+    ws().setCanvasSize({400, 300});
     ws().setView(2, 100, 50);
     const std::size_t before = undoDepth();
     auto done = ws().runCommand("annotations.openTextTool", anchor, std::any(7));

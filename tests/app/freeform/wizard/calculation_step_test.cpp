@@ -41,7 +41,7 @@ struct CalculationTest : ::testing::Test {
     FreeformWorkspace& ws() { return harness.ws(); }
     void load(ProjectDocument document, Phase phase) {
         ws().loadDocument(std::move(document), phase);
-        ws().setViewportSize({800, 600});
+        ws().setCanvasSize({800, 600});
     }
 };
 

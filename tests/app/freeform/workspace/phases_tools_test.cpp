@@ -53,7 +53,7 @@ TEST(WorkflowPhase, ReportIsSavedBackAsResultAndCalculatingIsNeverWritten) {
 
 TEST(WorkflowPhase, SettingTheSamePhaseChangesNothingUnlessAFitIsAsked) {
     WorkspaceHarness h;
-    h.ws().setViewportSize({800, 600});
+    h.ws().setCanvasSize({800, 600});
     h.ws().loadDocument(readProjectDocument(
         {{"workflowState", "DRAWING"}, {"points", pointsJson(4)}, {"view", {{"zoom", 2}}}}));
     h.log->clear();

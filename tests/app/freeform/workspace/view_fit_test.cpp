@@ -27,7 +27,7 @@ TEST(CanvasView, ZoomToRectFitsTheRectangleIntoTheFreeArea) {
     };
     for (const auto& c : cases) {
         WorkspaceHarness h;
-        h.ws().setViewportSize(c.size);
+        h.ws().setCanvasSize(c.size);
         h.ws().setViewportInsets(c.insets);
         h.ws().zoomToRect(c.rect, EdgeInsets::all(c.margin));
         EXPECT_NEAR(h.ws().zoom(), c.zoom, 1e-12) << c.name;
@@ -71,7 +71,7 @@ TEST(CanvasView, FitUsesTheWindowClassMarginAndNeedsASize) {
         });
         h.ws().fitToContent();
         EXPECT_EQ(h.ws().zoom(), 1) << "fitted before the canvas had a size";
-        h.ws().setViewportSize({c.width, 2000});
+        h.ws().setCanvasSize({c.width, 2000});
         h.ws().fitToContent();
         EXPECT_DOUBLE_EQ(h.ws().zoom(), (c.width - 2 * c.margin) / 100) << c.width;
     }
@@ -79,7 +79,7 @@ TEST(CanvasView, FitUsesTheWindowClassMarginAndNeedsASize) {
 
 TEST(CanvasView, FittingSetsTheReferenceZoomEvenWhenTheZoomStays) {
     WorkspaceHarness h;
-    h.ws().setViewportSize({800, 600});
+    h.ws().setCanvasSize({800, 600});
     h.ws().applyChange([](ProjectDocument& d) { d.points = {point(0, 0), point(672, 0)}; });
     h.ws().setView(1, 0, 0);
     ASSERT_EQ(h.ws().referenceZoom(), 1);

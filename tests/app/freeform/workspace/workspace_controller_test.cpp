@@ -254,13 +254,13 @@ TEST(WorkspaceLoading, ADocumentWithoutViewFitsOnceTheCanvasHasASize) {
     EXPECT_EQ(h.ws().zoom(), 1);
     EXPECT_EQ(h.ws().panX(), 0);
     EXPECT_EQ(h.ws().panY(), 0);
-    h.ws().setViewportSize({800, 600});
+    h.ws().setCanvasSize({800, 600});
     EXPECT_FALSE(h.ws().fitPending());
     // 800 - 128 = 672 over 100 units, 600 - 128 = 472 over 50: the width decides.
     EXPECT_DOUBLE_EQ(h.ws().zoom(), 6.72);
 
     WorkspaceHarness sized;
-    sized.ws().setViewportSize({800, 600});
+    sized.ws().setCanvasSize({800, 600});
     sized.ws().loadDocument(readProjectDocument(stored));
     EXPECT_FALSE(sized.ws().fitPending());
     EXPECT_DOUBLE_EQ(sized.ws().zoom(), 6.72);
