@@ -168,6 +168,29 @@ TEST_F(ExpertDataTest, APageIsAskedWithoutSignInAndPagedByHeadersOrByItsSize) {
     }
 }
 
+TEST_F(ExpertDataTest, AnEntryStoredBetweenMillisecondsIsFreshForTheWholeFiveMinutes) {
+    // Stored half a millisecond past a whole one: exactly 300 s later it is still fresh, one
+    // microsecond more and it is read again.
+    clock.now += std::chrono::microseconds(500);
+    service.route("GET", directoryPath("/experts"), ScriptedReply::json(200, expertsJson(2)));
+    await(loadExperts(*client, ExpertQuery()));
+    clock.now += std::chrono::seconds(300);
+    await(loadExperts(*client, ExpertQuery()));
+    EXPECT_EQ(await(loadExpert(*client, 2)).name, "বিশেষজ্ঞ 2");
+    EXPECT_EQ(requestsTo("/experts"), 1u);
+    EXPECT_EQ(requestsTo("/experts/2"), 0u);
+
+    service.route("GET", directoryPath("/experts/2"),
+                  ScriptedReply::json(200, R"({"id": 2, "name": "নতুন নাম"})"));
+    clock.now += std::chrono::microseconds(1);
+    await(loadExperts(*client, ExpertQuery()));
+    EXPECT_EQ(requestsTo("/experts"), 2u);
+    // The page read just now stored the expert afresh, so only a later moment asks for it.
+    clock.now += std::chrono::seconds(300) + std::chrono::microseconds(1);
+    EXPECT_EQ(await(loadExpert(*client, 2)).name, "নতুন নাম");
+    EXPECT_EQ(requestsTo("/experts/2"), 1u);
+}
+
 TEST_F(ExpertDataTest, PagesAndExpertsStayFreshForFiveMinutes) {
     client->setDeviceId("device-1");
     service.route("GET", directoryPath("/experts"), ScriptedReply::json(200, expertsJson(2)));
