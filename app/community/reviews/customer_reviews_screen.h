@@ -65,12 +65,12 @@ class CustomerReviewsScreenState : public framework::ScreenState {
     // Loads (again) the first page; only the newest load applies its outcome. Never fails.
     framework::Future<void> loadFirstPage();
     // Loads the page after the last one applied, unless a first-page load overtakes it.
-    framework::Future<void> loadNextPage();
+    framework::Future<void> loadMore();
     // Marks a service review helpful at once and asks the service; the answer corrects the
     // count, a failure undoes the mark. Nothing for samples or a review already marked.
     framework::Future<void> markHelpful(long long id);
     // The sort control: a different order is stored, then the first page is loaded again.
-    void pickSort(ReviewSort sort);
+    void changeSort(ReviewSort sort);
     void showSampleReviews();
     void openReviewFormIfRequested();
     // The write action: a notice in sample mode; else the sign-in test, the permission check,
