@@ -26,7 +26,7 @@
 #include "shell/home/elided_text.h"
 #include "shell/home/popup_notices_off_marker.h"
 #include "shell/html/html_text_view.h"
-#include "shell/kits/community_inbox_button.h"
+#include "shell/kits/messages_entry_button.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/root_app_services.h"
 #include "shell/tabs/tool_session_manager.h"
