@@ -608,7 +608,7 @@ framework::Screen* buildCustomerReviewsScreen(CustomerReviewsScreenOptions optio
     return screen;
 }
 
-framework::Future<void> openReviewsPage(QWidget* context, bool openForm,
+framework::Future<void> openCustomerReviewsPage(QWidget* context, bool openForm,
                                         CommunityRestClient* client) {
     framework::Navigator* navigator = framework::Navigator::maybeOf(context);
     if (!navigator) return framework::readyFuture();
@@ -629,7 +629,7 @@ void installCustomerReviewsActions(CommunityRestClient* client) {
     const auto open = [client](bool openForm) {
         return [client, openForm] {
             if (framework::Navigator* root = rootNavigatorKey().currentWidget())
-                openReviewsPage(root, openForm, client);
+                openCustomerReviewsPage(root, openForm, client);
         };
     };
     if (!actions.openAllReviews) actions.openAllReviews = open(false);
