@@ -110,6 +110,42 @@ TEST(ExpertRecords, TheQueryParametersKeepTheServicesOrder) {
     EXPECT_FALSE(none.hasFilters());
 }
 
+TEST(ExpertRecords, ACopyReplacesOnlyWhatItNamesAndAlwaysSortsByNewest) {
+    ExpertQuery base;
+    base.division = "Dhaka";
+    base.district = "Gazipur";
+    base.category = "survey";
+    base.verified = true;
+    base.page = 3;
+    base.sort = "oldest";
+
+    // Nothing named: the same filters and paging, sorted by newest.
+    const ExpertQuery same = base.copyWith({});
+    EXPECT_EQ(same.division, std::optional<std::string>("Dhaka"));
+    EXPECT_EQ(same.district, std::optional<std::string>("Gazipur"));
+    EXPECT_EQ(same.category, std::optional<std::string>("survey"));
+    EXPECT_TRUE(same.verified);
+    EXPECT_EQ(same.page, 3);
+    EXPECT_EQ(same.perPage, 20);
+    EXPECT_EQ(same.sort, "newest");
+
+    // A district named with none is cleared, a division named with a value replaced; the page
+    // and the verified flag change only as given.
+    ExpertQuery::Changes changes;
+    changes.division = std::optional<std::string>("Khulna");
+    changes.district = std::optional<std::string>();
+    changes.page = 1;
+    changes.verified = false;
+    const ExpertQuery other = base.copyWith(changes);
+    EXPECT_EQ(other.division, std::optional<std::string>("Khulna"));
+    EXPECT_FALSE(other.district.has_value());
+    EXPECT_EQ(other.category, std::optional<std::string>("survey"));
+    EXPECT_FALSE(other.verified);
+    EXPECT_EQ(other.page, 1);
+    EXPECT_EQ(other.sort, "newest");
+    EXPECT_EQ(other.cacheKey(), "division=Khulna&category=survey&sort=newest&per_page=20&page=1");
+}
+
 TEST(ExpertRecords, NameListsComeFromAnyAnswerShape) {
     EXPECT_EQ(readNameList(Json::parse(R"({"data":["ঢাকা",{"title":"গাজীপুর"},""]})")),
               (std::vector<std::string>{"ঢাকা", "গাজীপুর"}));
