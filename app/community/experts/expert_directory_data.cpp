@@ -38,10 +38,10 @@ std::optional<CommunityJson> parsed(const std::string& text) {
 }
 
 std::optional<std::int64_t> headerInt(const RestResponse& response, const char* name) {
-    const auto found = response.headers.find(name);
-    if (found == response.headers.end()) return std::nullopt;
+    const std::optional<std::string> text = response.header(name);
+    if (!text) return std::nullopt;
     bool ok = false;
-    const qlonglong value = QString::fromStdString(found->second).trimmed().toLongLong(&ok);
+    const qlonglong value = QString::fromStdString(*text).trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
     return static_cast<std::int64_t>(value);
 }

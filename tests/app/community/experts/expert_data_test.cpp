@@ -146,6 +146,15 @@ TEST(ExpertRecords, ACopyReplacesOnlyWhatItNamesAndAlwaysSortsByNewest) {
     EXPECT_EQ(other.cacheKey(), "division=Khulna&category=survey&sort=newest&per_page=20&page=1");
 }
 
+TEST(ExpertRecords, AnAnswersHeaderIsFoundInAnyCase) {
+    quillmark::RestResponse response;
+    response.headers = {{"x-wp-total", "41"}, {"content-type", "application/json"}};
+    EXPECT_EQ(response.header("X-WP-Total"), std::optional<std::string>("41"));
+    EXPECT_EQ(response.header("x-wp-total"), std::optional<std::string>("41"));
+    EXPECT_EQ(response.header("Content-Type"), std::optional<std::string>("application/json"));
+    EXPECT_FALSE(response.header("X-WP-TotalPages").has_value());
+}
+
 TEST(ExpertRecords, NameListsComeFromAnyAnswerShape) {
     EXPECT_EQ(readNameList(Json::parse(R"({"data":["ঢাকা",{"title":"গাজীপুর"},""]})")),
               (std::vector<std::string>{"ঢাকা", "গাজীপুর"}));
