@@ -25,8 +25,8 @@
 #include "shell/frame/wrap_layout.h"
 #include "shell/home_panels/hero_controls.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/messages_entry_button.h"
 #include "shell/kits/hover_scope.h"
+#include "shell/kits/messages_entry_button.h"
 #include "shell/settings/support_contact.h"
 
 namespace quillmark {

@@ -122,7 +122,7 @@ framework::Screen* buildCustomerReviewsScreen(CustomerReviewsScreenOptions optio
 // Pushes the reviews page on the navigator of `context`; `openForm` asks for the review form
 // once the first page has been loaded. `client` is the app-wide one when null.
 framework::Future<void> openCustomerReviewsPage(QWidget* context, bool openForm = false,
-                                        CommunityRestClient* client = nullptr);
+                                                CommunityRestClient* client = nullptr);
 
 // Fills the community preview's "all reviews" and "write a review" actions, where nothing else
 // filled them, with the reviews page pushed on the root navigator (the write action asks for

@@ -253,7 +253,7 @@ void RootGateState::fetchUpdate() {
         framework::Future<void> sheet;
         try {
             sheet = showUpdatePrompt(screen(), promptEntryOf(*answer), answer->mandatory,
-                                    answer->windowsEntry);
+                                     answer->windowsEntry);
         } catch (const std::exception& e) {
             qWarning("The update sheet could not be shown: %s", e.what());
             finishUpdateCheck();

@@ -176,8 +176,8 @@ void UpdateSheetRoute::applyContentTransition(QWidget* content, const QRect& set
 }
 
 framework::Future<void> showUpdatePrompt(QWidget* context, const AppUpdateEntry& appEntry,
-                                        bool blocking,
-                                        const std::optional<WindowsUpdateEntry>& windowsEntry) {
+                                         bool blocking,
+                                         const std::optional<WindowsUpdateEntry>& windowsEntry) {
     framework::Navigator* nav = rootNavigatorKey().currentState();
     if (!nav) nav = framework::Navigator::maybeOf(context, true);
     if (!nav) {

@@ -45,7 +45,7 @@ class UpdateSheetRoute : public framework::ModalRoute {
 // outside and has no barrier label; the dismissible form closes on one and is labelled
 // "বন্ধ করুন".
 framework::Future<void> showUpdatePrompt(QWidget* context, const AppUpdateEntry& appEntry,
-                                        bool blocking,
-                                        const std::optional<WindowsUpdateEntry>& windowsEntry);
+                                         bool blocking,
+                                         const std::optional<WindowsUpdateEntry>& windowsEntry);
 
 }  // namespace quillmark

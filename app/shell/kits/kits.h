@@ -31,7 +31,6 @@
 
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/appear_transition.h"
-#include "shell/kits/messages_entry_button.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_text_field.h"
@@ -39,6 +38,7 @@
 #include "shell/kits/hover_scope.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/install_app_kits.h"
+#include "shell/kits/messages_entry_button.h"
 #include "shell/kits/platform_feedback.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/kits/settings_section.h"
