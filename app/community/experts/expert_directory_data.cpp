@@ -15,6 +15,17 @@ namespace {
 enum ListSlot { categoriesSlot = 0, featuredSlot = 1, divisionsSlot = 2 };
 enum TextListSlot { districtsSlot = 0, upazilasSlot = 1 };
 
+// The moment an entry was stored, to the microsecond: an entry is fresh up to exactly 300 s, and
+// one cut to the millisecond would turn stale up to a millisecond early.
+std::int64_t epochMicros(SystemTime time) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
+}
+
+SystemTime fromEpochMicros(std::int64_t micros) {
+    return SystemTime(
+        std::chrono::duration_cast<SystemTime::duration>(std::chrono::microseconds(micros)));
+}
+
 Clock& clockSlot() {
     static Clock clock = systemNow;
     return clock;
@@ -27,10 +38,10 @@ std::optional<CommunityJson> parsed(const std::string& text) {
 }
 
 std::optional<std::int64_t> headerInt(const RestResponse& response, const char* name) {
-    const auto found = response.headers.find(name);
-    if (found == response.headers.end()) return std::nullopt;
+    const std::optional<std::string> text = response.header(name);
+    if (!text) return std::nullopt;
     bool ok = false;
-    const qlonglong value = QString::fromStdString(found->second).trimmed().toLongLong(&ok);
+    const qlonglong value = QString::fromStdString(*text).trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
     return static_cast<std::int64_t>(value);
 }
@@ -48,7 +59,7 @@ ExpertPage pageFromCache(const CommunityJson& entry) {
 void storeExpert(CommunityRestClient& client, std::int64_t id, const CommunityJson& raw,
                  SystemTime at) {
     CommunityJson entry = CommunityJson::object();
-    entry["storedAt"] = epochMillis(at);
+    entry["storedAt"] = epochMicros(at);
     entry["expert"] = raw;
     client.expertProfiles()[std::to_string(id)] = entry.dump();
 }
@@ -112,7 +123,7 @@ framework::Future<ExpertPage> loadExperts(CommunityRestClient& client, const Exp
         if (auto found = client.directoryPages().find(key);
             found != client.directoryPages().end()) {
             if (auto entry = parsed(found->second)) {
-                const SystemTime stored = fromEpochMillis(jsonInt(jsonAt(*entry, "storedAt")));
+                const SystemTime stored = fromEpochMicros(jsonInt(jsonAt(*entry, "storedAt")));
                 if (!isStale(stored, directoryNow()))
                     return framework::readyFuture(pageFromCache(*entry));
             }
@@ -135,7 +146,7 @@ framework::Future<ExpertPage> loadExperts(CommunityRestClient& client, const Exp
                              .value_or(count < query.perPage ? query.page : query.page + 1);
             const SystemTime now = directoryNow();
             CommunityJson entry = CommunityJson::object();
-            entry["storedAt"] = epochMillis(now);
+            entry["storedAt"] = epochMicros(now);
             entry["experts"] = CommunityJson(raw);
             entry["total"] = page.total;
             entry["pages"] = page.pages;
@@ -202,7 +213,7 @@ framework::Future<ExpertProfile> loadExpert(CommunityRestClient& client, std::in
     const std::string key = std::to_string(id);
     if (auto found = client.expertProfiles().find(key); found != client.expertProfiles().end()) {
         if (auto entry = parsed(found->second)) {
-            const SystemTime stored = fromEpochMillis(jsonInt(jsonAt(*entry, "storedAt")));
+            const SystemTime stored = fromEpochMicros(jsonInt(jsonAt(*entry, "storedAt")));
             if (!isStale(stored, directoryNow()))
                 return framework::readyFuture(ExpertProfile::fromJson(jsonAt(*entry, "expert")));
         }

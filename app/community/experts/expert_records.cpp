@@ -107,6 +107,19 @@ std::string ExpertQuery::cacheKey() const {
     return formEncode(HttpFields(params.begin(), params.end()));
 }
 
+ExpertQuery ExpertQuery::copyWith(const Changes& changes) const {
+    ExpertQuery copy = *this;
+    if (changes.division) copy.division = *changes.division;
+    if (changes.district) copy.district = *changes.district;
+    if (changes.upazila) copy.upazila = *changes.upazila;
+    if (changes.category) copy.category = *changes.category;
+    if (changes.verified) copy.verified = *changes.verified;
+    if (changes.page) copy.page = *changes.page;
+    if (changes.perPage) copy.perPage = *changes.perPage;
+    copy.sort = "newest";
+    return copy;
+}
+
 bool ExpertQuery::hasFilters() const {
     const auto set = [](const std::optional<std::string>& v) { return v && !v->empty(); };
     return set(division) || set(district) || set(upazila) || set(category) || verified;

@@ -78,6 +78,21 @@ struct ExpertQuery {
     std::string cacheKey() const;
     // Whether an area, a category or verified narrows the list.
     bool hasFilters() const;
+
+    // What a copy changes: an area or category named here is replaced (named with none, it is
+    // cleared); one left out is kept, as are verified, page and per_page when not given.
+    struct Changes {
+        std::optional<std::optional<std::string>> division;
+        std::optional<std::optional<std::string>> district;
+        std::optional<std::optional<std::string>> upazila;
+        std::optional<std::optional<std::string>> category;
+        std::optional<bool> verified;
+        std::optional<int> page;
+        std::optional<int> perPage;
+    };
+    // A new query with `changes` applied; its sort is "newest" whatever this one holds.
+    ExpertQuery copyWith(const Changes& changes) const;
+
     bool operator==(const ExpertQuery&) const = default;
 };
 

@@ -315,8 +315,12 @@ std::optional<std::string> checkPickedUpload(const storage::PickedFile& file, bo
 }
 
 std::optional<QByteArray> shrinkImageForUpload(const ShrinkRequest& request) {
-    // The EXIF orientation is applied, so the pixels stand upright.
-    QImage image = decodeImageBytes(request.bytes, ImageDecodeLimits().upright());
+    // The EXIF orientation is applied, so the pixels stand upright. A camera's photo may hold
+    // more pixels than a whole decode may take; a larger one is decoded already reduced to twice
+    // the longest side sent, which the steps below then bring down as for any other.
+    const int box = std::max(1, request.maxSide) * 2;
+    QImage image = decodeImageBytes(request.bytes,
+                                    ImageDecodeLimits().upright().fittingWithin(QSize(box, box)));
     if (image.isNull()) return std::nullopt;
 
     static constexpr int kQualities[] = {85, 72, 60, 48, 36};

@@ -27,7 +27,7 @@
 #include "shell/community_kit/community_cards.h"
 #include "shell/community_kit/community_pill.h"
 #include "shell/frame/app_style.h"
-#include "shell/kits/community_inbox_button.h"
+#include "shell/kits/messages_entry_button.h"
 #include "shell/kits/surface_effect.h"
 #include "shell/kits/two_pane_layout.h"
 #include "shell/panels/progress_ring.h"
@@ -273,7 +273,7 @@ quillmark::ExpertDirectory& ServicesLanding::directory() {
 
 QWidget* ServicesLanding::buildBar() {
     return expertPageBar(this, QStringLiteral("প্রফেশনাল সার্ভিস"), QStringLiteral("services-title"),
-                         new CommunityInboxButton(/*iconOnly=*/true), false);
+                         new MessagesEntryButton(/*iconOnly=*/true), false);
 }
 
 void ServicesLanding::showEvent(QShowEvent* event) {

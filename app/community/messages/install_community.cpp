@@ -4,7 +4,7 @@
 #include "community/messages/messages_screens.h"
 #include "services/client/community_rest_client.h"
 #include "shell/home/main_navigation_shell.h"
-#include "shell/kits/community_inbox_button.h"
+#include "shell/kits/messages_entry_button.h"
 
 namespace quillmark {
 
@@ -28,7 +28,7 @@ void installCommunity(MainShellPages& pages) {
             CommunityInboxLinks& inbox = communityInboxLinks();
             if (!inbox.unreadMessages)
                 inbox.unreadMessages = &serviceRestClientOf().unreadMessages();
-            return new CommunityInboxButton(/*iconOnly=*/true, parent);
+            return new MessagesEntryButton(/*iconOnly=*/true, parent);
         };
     }
 }

@@ -25,8 +25,8 @@
 #include "shell/frame/wrap_layout.h"
 #include "shell/home_panels/hero_controls.h"
 #include "shell/icons/font_icon.h"
-#include "shell/kits/community_inbox_button.h"
 #include "shell/kits/hover_scope.h"
+#include "shell/kits/messages_entry_button.h"
 #include "shell/settings/support_contact.h"
 
 namespace quillmark {
@@ -492,7 +492,7 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         if (actions_.openWriteReview) actions_.openWriteReview();
     });
     footerRow->addWidget(writeReview_);
-    inbox_ = new CommunityInboxButton(false, leftGroup);
+    inbox_ = new MessagesEntryButton(false, leftGroup);
     footerRow->addWidget(inbox_);
     footerWrap->addWidget(leftGroup);
     const auto [rightGroup, controlsRow] = footerGroup();

@@ -217,7 +217,7 @@ framework::Future<void> CustomerReviewsScreenState::loadFirstPage() {
     return finished.future();
 }
 
-framework::Future<void> CustomerReviewsScreenState::loadNextPage() {
+framework::Future<void> CustomerReviewsScreenState::loadMore() {
     const std::int64_t ticket = requestCounter_;
     const int next = pageNumber_ + 1;
     setState([this] { loadingMore_ = true; });
@@ -257,7 +257,7 @@ framework::Future<void> CustomerReviewsScreenState::loadNextPage() {
     return finished.future();
 }
 
-void CustomerReviewsScreenState::pickSort(ReviewSort sort) {
+void CustomerReviewsScreenState::changeSort(ReviewSort sort) {
     if (sort == sort_) return;
     setState([this, sort] { sort_ = sort; });
     loadFirstPage();
@@ -459,7 +459,7 @@ void CustomerReviewsScreenState::scrolled() {
     auto* scroll = static_cast<QScrollArea*>(scroll_);
     if (!scroll || !hasMore_ || loadingMore_ || loading_ || sampleMode_) return;
     QScrollBar* bar = scroll->verticalScrollBar();
-    if (std::max(0, bar->maximum() - bar->value()) < 500) loadNextPage();
+    if (std::max(0, bar->maximum() - bar->value()) < 500) loadMore();
 }
 
 void CustomerReviewsScreenState::buildHeader() {
@@ -523,7 +523,7 @@ void CustomerReviewsScreenState::buildHeader() {
                 : QStringLiteral("QPushButton{background:transparent;color:%1;border:none;}")
                       .arg(palette.mutedText.name()));
         QObject::connect(button, &QPushButton::clicked, button,
-                         guarded([this, sort](bool) { pickSort(sort); }));
+                         guarded([this, sort](bool) { changeSort(sort); }));
         row->addWidget(button, 1);
     }
     header_->addWidget(segments);
@@ -584,7 +584,7 @@ void CustomerReviewsScreenState::buildList() {
             more->setFlat(true);
             more->setCursor(Qt::PointingHandCursor);
             QObject::connect(more, &QPushButton::clicked, more,
-                             guarded([this](bool) { loadNextPage(); }));
+                             guarded([this](bool) { loadMore(); }));
             listLayout_->addWidget(more, 0, Qt::AlignHCenter);
         }
     }
@@ -608,7 +608,7 @@ framework::Screen* buildCustomerReviewsScreen(CustomerReviewsScreenOptions optio
     return screen;
 }
 
-framework::Future<void> openReviewsPage(QWidget* context, bool openForm,
+framework::Future<void> openCustomerReviewsPage(QWidget* context, bool openForm,
                                         CommunityRestClient* client) {
     framework::Navigator* navigator = framework::Navigator::maybeOf(context);
     if (!navigator) return framework::readyFuture();
@@ -629,7 +629,7 @@ void installCustomerReviewsActions(CommunityRestClient* client) {
     const auto open = [client](bool openForm) {
         return [client, openForm] {
             if (framework::Navigator* root = rootNavigatorKey().currentWidget())
-                openReviewsPage(root, openForm, client);
+                openCustomerReviewsPage(root, openForm, client);
         };
     };
     if (!actions.openAllReviews) actions.openAllReviews = open(false);

@@ -65,12 +65,12 @@ class CustomerReviewsScreenState : public framework::ScreenState {
     // Loads (again) the first page; only the newest load applies its outcome. Never fails.
     framework::Future<void> loadFirstPage();
     // Loads the page after the last one applied, unless a first-page load overtakes it.
-    framework::Future<void> loadNextPage();
+    framework::Future<void> loadMore();
     // Marks a service review helpful at once and asks the service; the answer corrects the
     // count, a failure undoes the mark. Nothing for samples or a review already marked.
     framework::Future<void> markHelpful(long long id);
     // The sort control: a different order is stored, then the first page is loaded again.
-    void pickSort(ReviewSort sort);
+    void changeSort(ReviewSort sort);
     void showSampleReviews();
     void openReviewFormIfRequested();
     // The write action: a notice in sample mode; else the sign-in test, the permission check,
@@ -121,8 +121,8 @@ framework::Screen* buildCustomerReviewsScreen(CustomerReviewsScreenOptions optio
 
 // Pushes the reviews page on the navigator of `context`; `openForm` asks for the review form
 // once the first page has been loaded. `client` is the app-wide one when null.
-framework::Future<void> openReviewsPage(QWidget* context, bool openForm = false,
-                                        CommunityRestClient* client = nullptr);
+framework::Future<void> openCustomerReviewsPage(QWidget* context, bool openForm = false,
+                                                CommunityRestClient* client = nullptr);
 
 // Fills the community preview's "all reviews" and "write a review" actions, where nothing else
 // filled them, with the reviews page pushed on the root navigator (the write action asks for

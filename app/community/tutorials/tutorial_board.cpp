@@ -382,7 +382,7 @@ QWidget* TutorialBoard::videoCard(const TutorialCatalog& shown, const TutorialVi
     box->addWidget(title);
     QString label;
     if (!video.toolSlugs.empty()) {
-        label = toolTitleForSlug(video.toolSlugs.front());
+        label = toolNameForSlug(video.toolSlugs.front());
     } else if (!shown.fromToolVideos) {
         label = videoGroupLabel(shown, video);
     }

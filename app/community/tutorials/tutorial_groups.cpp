@@ -108,7 +108,7 @@ TutorialCatalog catalogFromToolVideos(const ToolVideoMap& map) {
         }
         VideoCategory category;
         category.id = categoryId;
-        category.name = toolTitleForSlug(slug).toStdString();
+        category.name = toolNameForSlug(slug).toStdString();
         category.channelId = "tools";
         category.order = static_cast<int>(catalog.categories.size());
         category.count = static_cast<int>(list.size());

@@ -53,7 +53,7 @@ std::vector<GuideVideo> VideoServicesGuideSource::tutorialsFor(const std::string
 }
 
 QString VideoServicesGuideSource::toolTitleFor(const std::string& slug) const {
-    return toolTitleForSlug(slug);
+    return toolNameForSlug(slug);
 }
 
 void installTutorials(HomeScreenSlots& home) {

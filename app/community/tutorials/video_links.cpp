@@ -10,7 +10,9 @@ namespace quillmark {
 namespace {
 
 bool isVideoId(const QString& id) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{6,}$"));
+    // Anchored at the very end: "$" alone would also let an id end in a line break.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{6,}")));
     return pattern.match(id).hasMatch();
 }
 

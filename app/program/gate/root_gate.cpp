@@ -252,8 +252,8 @@ void RootGateState::fetchUpdate() {
         }
         framework::Future<void> sheet;
         try {
-            sheet = showUpdateSheet(screen(), promptEntryOf(*answer), answer->mandatory,
-                                    answer->windowsEntry);
+            sheet = showUpdatePrompt(screen(), promptEntryOf(*answer), answer->mandatory,
+                                     answer->windowsEntry);
         } catch (const std::exception& e) {
             qWarning("The update sheet could not be shown: %s", e.what());
             finishUpdateCheck();

@@ -1,6 +1,7 @@
 #include "services/client/rest_clients.h"
 
 #include <QString>
+#include <cctype>
 
 #include "services/client/http_client.h"
 #include "services/client/qt_http_client.h"
@@ -148,6 +149,14 @@ framework::Future<Json> SimpleRestClient::request(const std::string& method,
 }
 
 // ---- community client ----
+
+std::optional<std::string> RestResponse::header(std::string_view name) const {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto found = headers.find(lower);
+    if (found == headers.end()) return std::nullopt;
+    return found->second;
+}
 
 RestResponse readRestResponse(const HttpResponse& reply) {
     RestResponse response;

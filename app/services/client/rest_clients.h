@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/future.h"
@@ -75,6 +76,9 @@ struct RestResponse {
     std::map<std::string, std::string> headers;
     // The decoded JSON value, or none for a blank or undecodable body.
     std::optional<nlohmann::ordered_json> body;
+
+    // The value of the header `name`, in whatever case it is asked for; none when absent.
+    std::optional<std::string> header(std::string_view name) const;
 };
 
 // Turns a reply into a RestResponse: body decoded as UTF-8 with malformed sequences replaced,

@@ -17,7 +17,7 @@
 #include "services/updates/notification_settings.h"
 #include "shell/app_services.h"
 #include "shell/home/main_navigation_shell.h"
-#include "shell/kits/community_inbox_button.h"
+#include "shell/kits/messages_entry_button.h"
 #include "shell/root_app_services.h"
 
 namespace quillmark {

@@ -52,7 +52,7 @@ std::string updateFolder() {
     return path.toStdString();
 }
 
-void deleteFilesInFolder(const std::string& folder) {
+void deleteFilesIn(const std::string& folder) {
     const QDir dir(QString::fromStdString(folder));
     if (!dir.exists()) throw std::runtime_error("cannot list " + folder);
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -244,7 +244,7 @@ framework::Future<std::string> downloadInstaller(
     try {
         const std::string folder = options.folder.empty() ? updateFolder() : options.folder;
         QDir().mkpath(QString::fromStdString(folder));
-        deleteFilesInFolder(folder);
+        deleteFilesIn(folder);
         const QString base = QString::fromStdString(folder) + QStringLiteral("/Quillmark-Setup-") +
                              QString::number(entry.versionCode) + QStringLiteral(".exe");
         job->installerPath = base;

@@ -40,7 +40,7 @@ std::string updateFolder();
 
 // Deletes the files directly in `folder` (sub-folders stay; a file that cannot be deleted is
 // skipped). Fails when the folder cannot be listed.
-void deleteFilesInFolder(const std::string& folder);
+void deleteFilesIn(const std::string& folder);
 
 struct InstallerDownload {
     // Where the installer goes; the update folder when empty.

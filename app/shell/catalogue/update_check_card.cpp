@@ -225,7 +225,7 @@ UpdateCardEnvironment withDefaults(UpdateCardEnvironment env) {
     }
     if (!env.showUpdateDialog) {
         env.showUpdateDialog = [](QWidget* context, const UpdateOffer& offer) {
-            return showUpdateSheet(context, offer.appEntry, offer.blocking, offer.windowsEntry);
+            return showUpdatePrompt(context, offer.appEntry, offer.blocking, offer.windowsEntry);
         };
     }
     if (!env.startTimer) {

@@ -175,9 +175,9 @@ void UpdateSheetRoute::applyContentTransition(QWidget* content, const QRect& set
     if (layer_) layer_->setProgress(eased_);
 }
 
-framework::Future<void> showUpdateSheet(QWidget* context, const AppUpdateEntry& appEntry,
-                                        bool blocking,
-                                        const std::optional<WindowsUpdateEntry>& windowsEntry) {
+framework::Future<void> showUpdatePrompt(QWidget* context, const AppUpdateEntry& appEntry,
+                                         bool blocking,
+                                         const std::optional<WindowsUpdateEntry>& windowsEntry) {
     framework::Navigator* nav = rootNavigatorKey().currentState();
     if (!nav) nav = framework::Navigator::maybeOf(context, true);
     if (!nav) {

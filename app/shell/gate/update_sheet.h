@@ -44,8 +44,8 @@ class UpdateSheetRoute : public framework::ModalRoute {
 // navigator; completes when the sheet is closed. The blocking form cannot be dismissed by a tap
 // outside and has no barrier label; the dismissible form closes on one and is labelled
 // "বন্ধ করুন".
-framework::Future<void> showUpdateSheet(QWidget* context, const AppUpdateEntry& appEntry,
-                                        bool blocking,
-                                        const std::optional<WindowsUpdateEntry>& windowsEntry);
+framework::Future<void> showUpdatePrompt(QWidget* context, const AppUpdateEntry& appEntry,
+                                         bool blocking,
+                                         const std::optional<WindowsUpdateEntry>& windowsEntry);
 
 }  // namespace quillmark

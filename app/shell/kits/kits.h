@@ -13,9 +13,9 @@
 //   sheetLabel(key), fileNameStem(name), iconButtonTooltip(text),
 //   bengaliTextSelectionLabels(), installTextSelectionLabels()
 // Tiles and layout (press_scale_tile.h, hover_scope.h, appear_transition.h,
-// community_inbox_button.h, two_pane_layout.h, settings_section.h)
+// messages_entry_button.h, two_pane_layout.h, settings_section.h)
 //   PressScaleTile(child, onTap, haptic)     HoverScope(child), hoverFlagOf(w), isHoveredAt(w)
-//   AppearTransition(child, index, limit)    CommunityInboxButton(iconOnly), communityInboxLinks()
+//   AppearTransition(child, index, limit)    MessagesEntryButton(iconOnly), communityInboxLinks()
 //   TwoPaneLayout(start, end, startWidth, startFlex, endFlex)
 //   SettingsSection(child, padding, onTap)   SwitchRow(label, value, onChange, checkbox, key)
 // Light dialog body (dialog_frame.h)
@@ -31,7 +31,6 @@
 
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/appear_transition.h"
-#include "shell/kits/community_inbox_button.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_text_field.h"
@@ -39,6 +38,7 @@
 #include "shell/kits/hover_scope.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/install_app_kits.h"
+#include "shell/kits/messages_entry_button.h"
 #include "shell/kits/platform_feedback.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/kits/settings_section.h"

@@ -207,7 +207,7 @@ QString roomQuestionText(const std::vector<std::shared_ptr<ToolSession>>& sessio
     QString names;
     for (const auto& session : sessions) {
         if (!names.isEmpty()) names += QStringLiteral(", ");
-        names += QStringLiteral("“") + toolTitleForSlug(session->slug) + QStringLiteral("”");
+        names += QStringLiteral("“") + toolNameForSlug(session->slug) + QStringLiteral("”");
     }
     const QString reason =
         lost ? QStringLiteral("এর কাজ কোথাও রাখা হয় না — আবার খুললে এটি ফিরে আসবে না।")

@@ -2,9 +2,7 @@
 
 namespace quillmark {
 
-AppUpdateEntry promptEntryOf(const UpdateCheckResult& result) {
-    if (!result.windowsEntry) return result.manifest.app;
-    const WindowsUpdateEntry& w = *result.windowsEntry;
+AppUpdateEntry toPromptEntry(const WindowsUpdateEntry& w) {
     AppUpdateEntry entry;
     entry.version = w.versionName;
     entry.versionCode = w.versionCode;
@@ -14,6 +12,10 @@ AppUpdateEntry promptEntryOf(const UpdateCheckResult& result) {
     entry.updatedDate = w.updatedDate;
     entry.apkSize = w.size;
     return entry;
+}
+
+AppUpdateEntry promptEntryOf(const UpdateCheckResult& result) {
+    return result.windowsEntry ? toPromptEntry(*result.windowsEntry) : result.manifest.app;
 }
 
 UpdateOfferBodyBuilder& updateOfferBodyBuilder() {

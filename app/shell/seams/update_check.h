@@ -58,6 +58,9 @@ struct UpdateCheckResult {
     std::optional<WindowsUpdateEntry> windowsEntry;
 };
 
+// A Windows entry in the app entry's shape, which the offer shows.
+AppUpdateEntry toPromptEntry(const WindowsUpdateEntry& entry);
+
 // The entry the offer shows: the Windows entry in the app entry's shape when there is one, else
 // the manifest's app entry.
 AppUpdateEntry promptEntryOf(const UpdateCheckResult& result);

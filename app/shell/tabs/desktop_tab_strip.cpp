@@ -41,7 +41,7 @@ QColor selectedFill(const QObject* widget) {
 
 }  // namespace
 
-QString toolTitleForSlug(const std::string& slug) {
+QString toolNameForSlug(const std::string& slug) {
     if (auto entry = findCatalogEntry(slug)) return entry->title;
     if (slug == "measure-primer-easy") return QStringLiteral("মৌজা ম্যাপ পরিমাপ (সহজ)");
     if (slug == "print-desk-v2") return QStringLiteral("প্রিন্ট ডেস্ক");
@@ -52,7 +52,7 @@ QString toolTitleForSlug(const std::string& slug) {
 ToolCatalogEntry catalogEntryOrFallback(const std::string& slug) {
     if (auto entry = findCatalogEntry(slug)) return *entry;
     ToolCatalogEntry fallback;
-    fallback.title = toolTitleForSlug(slug);
+    fallback.title = toolNameForSlug(slug);
     fallback.icon = ToolIcon{0xF10B, "handyman"};
     fallback.colour = QColor(0x10, 0x3D, 0x32);
     fallback.slug = slug;

@@ -29,7 +29,7 @@ struct ToolSession;
 
 // The title a tool goes by: its catalogue title, else the known names of tools outside the
 // catalogue, else "এই টুল".
-QString toolTitleForSlug(const std::string& slug);
+QString toolNameForSlug(const std::string& slug);
 // The slug's catalogue entry, or a fallback with its title, the handyman icon and dark green.
 ToolCatalogEntry catalogEntryOrFallback(const std::string& slug);
 

@@ -177,3 +177,21 @@ TEST_F(AppServicesTest, PromptEntryTakesTheWindowsEntryWhenThereIsOne) {
     EXPECT_EQ(entry.apkUrl, "https://dl.test/q.msix");
     EXPECT_EQ(entry.apkSize, 1234);
 }
+
+TEST_F(AppServicesTest, AWindowsEntryTakesTheAppEntrysShapeFieldByField) {
+    WindowsUpdateEntry windows;
+    windows.versionName = "3.0.0";
+    windows.versionCode = 300;
+    windows.url = "https://dl.test/downloads/q.exe";
+    windows.changelog = "নতুন মাপ";
+    windows.updatedDate = "2025-03-01T10:20:30";
+    windows.size = 99;
+    const AppUpdateEntry entry = toPromptEntry(windows);
+    EXPECT_EQ(entry.version, "3.0.0");
+    EXPECT_EQ(entry.versionCode, 300);
+    EXPECT_FALSE(entry.required);
+    EXPECT_EQ(entry.apkUrl, "https://dl.test/downloads/q.exe");
+    EXPECT_EQ(entry.changelog, "নতুন মাপ");
+    EXPECT_EQ(entry.updatedDate, "2025-03-01T10:20:30");
+    EXPECT_EQ(entry.apkSize, 99);
+}

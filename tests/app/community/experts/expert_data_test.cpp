@@ -110,6 +110,51 @@ TEST(ExpertRecords, TheQueryParametersKeepTheServicesOrder) {
     EXPECT_FALSE(none.hasFilters());
 }
 
+TEST(ExpertRecords, ACopyReplacesOnlyWhatItNamesAndAlwaysSortsByNewest) {
+    ExpertQuery base;
+    base.division = "Dhaka";
+    base.district = "Gazipur";
+    base.category = "survey";
+    base.verified = true;
+    base.page = 3;
+    base.sort = "oldest";
+
+    // Nothing named: the same filters and paging, sorted by newest.
+    const ExpertQuery same = base.copyWith({});
+    EXPECT_EQ(same.division, std::optional<std::string>("Dhaka"));
+    EXPECT_EQ(same.district, std::optional<std::string>("Gazipur"));
+    EXPECT_EQ(same.category, std::optional<std::string>("survey"));
+    EXPECT_TRUE(same.verified);
+    EXPECT_EQ(same.page, 3);
+    EXPECT_EQ(same.perPage, 20);
+    EXPECT_EQ(same.sort, "newest");
+
+    // A district named with none is cleared, a division named with a value replaced; the page
+    // and the verified flag change only as given.
+    ExpertQuery::Changes changes;
+    changes.division = std::optional<std::string>("Khulna");
+    changes.district = std::optional<std::string>();
+    changes.page = 1;
+    changes.verified = false;
+    const ExpertQuery other = base.copyWith(changes);
+    EXPECT_EQ(other.division, std::optional<std::string>("Khulna"));
+    EXPECT_FALSE(other.district.has_value());
+    EXPECT_EQ(other.category, std::optional<std::string>("survey"));
+    EXPECT_FALSE(other.verified);
+    EXPECT_EQ(other.page, 1);
+    EXPECT_EQ(other.sort, "newest");
+    EXPECT_EQ(other.cacheKey(), "division=Khulna&category=survey&sort=newest&per_page=20&page=1");
+}
+
+TEST(ExpertRecords, AnAnswersHeaderIsFoundInAnyCase) {
+    quillmark::RestResponse response;
+    response.headers = {{"x-wp-total", "41"}, {"content-type", "application/json"}};
+    EXPECT_EQ(response.header("X-WP-Total"), std::optional<std::string>("41"));
+    EXPECT_EQ(response.header("x-wp-total"), std::optional<std::string>("41"));
+    EXPECT_EQ(response.header("Content-Type"), std::optional<std::string>("application/json"));
+    EXPECT_FALSE(response.header("X-WP-TotalPages").has_value());
+}
+
 TEST(ExpertRecords, NameListsComeFromAnyAnswerShape) {
     EXPECT_EQ(readNameList(Json::parse(R"({"data":["ঢাকা",{"title":"গাজীপুর"},""]})")),
               (std::vector<std::string>{"ঢাকা", "গাজীপুর"}));
@@ -166,6 +211,29 @@ TEST_F(ExpertDataTest, APageIsAskedWithoutSignInAndPagedByHeadersOrByItsSize) {
         EXPECT_FALSE(service.requests[0].hasHeader("authorization"));
         EXPECT_FALSE(service.requests[0].hasHeader("x-qmrk-device"));
     }
+}
+
+TEST_F(ExpertDataTest, AnEntryStoredBetweenMillisecondsIsFreshForTheWholeFiveMinutes) {
+    // Stored half a millisecond past a whole one: exactly 300 s later it is still fresh, one
+    // microsecond more and it is read again.
+    clock.now += std::chrono::microseconds(500);
+    service.route("GET", directoryPath("/experts"), ScriptedReply::json(200, expertsJson(2)));
+    await(loadExperts(*client, ExpertQuery()));
+    clock.now += std::chrono::seconds(300);
+    await(loadExperts(*client, ExpertQuery()));
+    EXPECT_EQ(await(loadExpert(*client, 2)).name, "বিশেষজ্ঞ 2");
+    EXPECT_EQ(requestsTo("/experts"), 1u);
+    EXPECT_EQ(requestsTo("/experts/2"), 0u);
+
+    service.route("GET", directoryPath("/experts/2"),
+                  ScriptedReply::json(200, R"({"id": 2, "name": "নতুন নাম"})"));
+    clock.now += std::chrono::microseconds(1);
+    await(loadExperts(*client, ExpertQuery()));
+    EXPECT_EQ(requestsTo("/experts"), 2u);
+    // The page read just now stored the expert afresh, so only a later moment asks for it.
+    clock.now += std::chrono::seconds(300) + std::chrono::microseconds(1);
+    EXPECT_EQ(await(loadExpert(*client, 2)).name, "নতুন নাম");
+    EXPECT_EQ(requestsTo("/experts/2"), 1u);
 }
 
 TEST_F(ExpertDataTest, PagesAndExpertsStayFreshForFiveMinutes) {

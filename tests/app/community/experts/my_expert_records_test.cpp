@@ -247,6 +247,26 @@ TEST_F(MyExpertCallsTest, ShrinkingStandsTheImageUprightAndFitsTheLongerSide) {
     EXPECT_FALSE(shrinkImageForUpload(ShrinkRequest{QByteArray("not an image"), 10, 1600}));
 }
 
+TEST_F(MyExpertCallsTest, APhotoWithMorePixelsThanAWholeDecodeTakesIsShrunkToo) {
+    // A camera's photo of 35 million pixels: decoded whole it would take 140 MB.
+    QByteArray bytes;
+    {
+        QImage photo(7000, 5000, QImage::Format_RGB888);
+        photo.fill(QColor(0x2e, 0x6b, 0x4f));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photo.save(&buffer, "JPG", 90));
+    }
+    const std::optional<QByteArray> out = shrinkImageForUpload(ShrinkRequest{bytes});
+    ASSERT_TRUE(out.has_value());
+    EXPECT_LE(out->size(), 2'097'152);
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(*out, "JPG"));
+    EXPECT_EQ(decoded.width(), 1600);
+    EXPECT_GE(decoded.height(), 1142);
+    EXPECT_LE(decoded.height(), 1143);
+}
+
 TEST_F(MyExpertCallsTest, LoadPublishesTheStateAndSignedOutSendsNothing) {
     service.route("GET", communityPath("/experts/me"),
                   ScriptedReply::json(200, R"({"expert":{"id":5,"name":"করিম"},"min_categories":2,

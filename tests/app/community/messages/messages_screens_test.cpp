@@ -16,7 +16,7 @@
 #include "framework/navigator.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/home/main_navigation_shell.h"
-#include "shell/kits/community_inbox_button.h"
+#include "shell/kits/messages_entry_button.h"
 #include "shell/settings/service_links.h"
 #include "tests/app/services/client/community_fixture.h"
 
@@ -300,13 +300,13 @@ TEST_F(MessagesScreensTest, AMessagesButtonHoldsTheUnreadCountsForItsLifetime) {
         held = token;
         return std::shared_ptr<void>(token);
     };
-    auto button = std::make_unique<CommunityInboxButton>(true);
+    auto button = std::make_unique<MessagesEntryButton>(true);
     EXPECT_EQ(holds, 1);
     EXPECT_FALSE(held.expired());
     button.reset();
     EXPECT_TRUE(held.expired());
     communityInboxLinks() = CommunityInboxLinks();
-    CommunityInboxButton without(true);  // an empty seam holds nothing
+    MessagesEntryButton without(true);  // an empty seam holds nothing
     EXPECT_EQ(holds, 1);
 }
 

@@ -102,7 +102,7 @@ TEST_F(TutorialBoardTest, CatalogueShowsGroupsChipsCardsAndFooter) {
     QWidget* tagged = find("tutorial-video-v2");
     ASSERT_TRUE(tagged);
     EXPECT_EQ(tagged->findChild<QLabel*>("tutorial-video-label")->text(),
-              toolTitleForSlug("freeform-divider"));
+              toolNameForSlug("freeform-divider"));
 }
 
 TEST_F(TutorialBoardTest, ChipFiltersAndAnUpdateWithoutTheGroupDropsTheSelection) {
@@ -206,13 +206,13 @@ TEST_F(TutorialBoardTest, ToolVideosStandInWhileTheCatalogueHasNone) {
     ASSERT_TRUE(pumpUntil([&] { return find("tutorial-group-tool:freeform-divider") != nullptr; }));
     QWidget* group = find("tutorial-group-tool:freeform-divider");
     EXPECT_EQ(group->findChild<QLabel*>("tutorial-group-title")->text(),
-              toolTitleForSlug("freeform-divider"));
+              toolNameForSlug("freeform-divider"));
     EXPECT_FALSE(group->findChild<QLabel*>("tutorial-group-channel"));
     EXPECT_EQ(text("tutorials-footer"), QStringLiteral("টুলের ভিডিও গাইড · 1টি ভিডিও"));
     QWidget* card = find("tutorial-video-tool:freeform-divider:https://x.org/1");
     ASSERT_TRUE(card);
     EXPECT_EQ(card->findChild<QLabel*>("tutorial-video-label")->text(),
-              toolTitleForSlug("freeform-divider"));
+              toolNameForSlug("freeform-divider"));
 }
 
 TEST_F(TutorialBoardTest, GridHasThreeColumnsOnlyAbove680) {
@@ -300,7 +300,7 @@ TEST_F(TutorialBoardTest, ACardsPillPaintsItsWholeLabel) {
         auto* pill = card->findChild<QLabel*>("tutorial-video-label");
         ASSERT_TRUE(pill) << key;
         const QString label = std::string(key) == "tutorial-video-v2"
-                                  ? toolTitleForSlug("freeform-divider")
+                                  ? toolNameForSlug("freeform-divider")
                                   : QStringLiteral("Second");
         EXPECT_EQ(pill->text(), label) << key;
         ASSERT_LT(pill->width(), card->width()) << "the card has room for the whole label";

@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                       IdCase{"https://youtube.com/user/xyz_789", std::nullopt},
                       IdCase{"https://www.youtube-nocookie.com/embed/nocook1e", "nocook1e"},
                       IdCase{"https://youtube.com/shorts/bad!id99", std::nullopt},
+                      // A line break after the id is not part of any id.
+                      IdCase{"https://www.youtube.com/watch?v=abcdefgh%0A", std::nullopt},
+                      IdCase{"https://www.youtube.com/watch?v=abcdefgh%0D%0A", std::nullopt},
                       IdCase{"https://vimeo.com/watch?v=abcdefghijk", std::nullopt},
                       IdCase{"https://notyoutube.com/watch?v=abcdefghijk", std::nullopt},
                       IdCase{"not a link at all", std::nullopt}, IdCase{"", std::nullopt}));

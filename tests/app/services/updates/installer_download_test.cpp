@@ -199,7 +199,7 @@ TEST(DeleteFilesIn, DeletesTheFilesAndKeepsSubFolders) {
     write(base / "outside.bin");
     fs::create_symlink(base / "outside.bin", folder / "link.bin");
 
-    deleteFilesInFolder(folder.string());
+    deleteFilesIn(folder.string());
     EXPECT_FALSE(fs::exists(folder / "setup-1.bin"));
     EXPECT_FALSE(fs::exists(folder / ".setup-2.bin"));
     EXPECT_TRUE(fs::is_directory(folder / "keep"));
@@ -211,7 +211,7 @@ TEST(DeleteFilesIn, DeletesTheFilesAndKeepsSubFolders) {
 TEST(DeleteFilesIn, AFolderThatCannotBeListedFails) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    EXPECT_THROW(deleteFilesInFolder(root.path().toStdString() + "/missing"), std::runtime_error);
+    EXPECT_THROW(deleteFilesIn(root.path().toStdString() + "/missing"), std::runtime_error);
 }
 
 TEST(LaunchInstaller, RefusesWithoutTouchingTheUpdaterWhileInAppInstallationIsOff) {

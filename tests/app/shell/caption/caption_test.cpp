@@ -150,7 +150,7 @@ TEST_F(CaptionTest, PageTextAndWindowTitleFollowTheSessionInFront) {
     EXPECT_EQ(titleBarPageText(manager, [](const std::string&) { return QStringLiteral("টুল"); }),
               QStringLiteral("টুল"));
     // Without one it takes the tool tabs' fallback title, never the bare slug.
-    EXPECT_EQ(titleBarPageText(manager, {}), toolTitleForSlug("boundary-walker"));
+    EXPECT_EQ(titleBarPageText(manager, {}), toolNameForSlug("boundary-walker"));
     EXPECT_EQ(titleBarPageText(manager, {}), QStringLiteral("এই টুল"));
 }
 

@@ -217,7 +217,7 @@ TEST_F(CustomerReviewsTest, OnlyTheNewestLoadChangesTheScreenWhicheverAnswerArri
         web->route("GET", kReviewsPath, ScriptedReply::json(200, pageBody({2, 3}, 2)));
         const std::size_t first = http->sent();
         auto& s = open();
-        s.pickSort(ReviewSort::latest);
+        s.changeSort(ReviewSort::latest);
         EXPECT_EQ(s.requestCounter(), 2);
         if (firstArrivesLast) {
             deliver(first + 1);
@@ -237,7 +237,7 @@ TEST_F(CustomerReviewsTest, OnlyTheNewestLoadChangesTheScreenWhicheverAnswerArri
         ASSERT_EQ(web->requests.size(), 2u);
         EXPECT_EQ(web->requests[1].query, "page=1&per_page=10&sort=latest");
         // Picking the order already in force loads nothing.
-        s.pickSort(ReviewSort::latest);
+        s.changeSort(ReviewSort::latest);
         EXPECT_EQ(s.requestCounter(), 2);
     }
 }
@@ -372,13 +372,13 @@ TEST_F(CustomerReviewsTest, ANextPageOvertakenByAFirstPageLoadIsDropped) {
     auto& s = open();
     deliver(0);
     // A next page that is not overtaken appends the reviews not listed yet.
-    s.loadNextPage();
+    s.loadMore();
     EXPECT_TRUE(s.loadingMore());
     deliver(1);
     EXPECT_EQ(idsOf(s.reviews()), (std::vector<long long>{1, 2, 3}));
     EXPECT_EQ(s.pageNumber(), 2);
     EXPECT_FALSE(s.loadingMore());
-    s.loadNextPage();
+    s.loadMore();
     s.loadFirstPage();
     deliver(2);
     EXPECT_EQ(idsOf(s.reviews()), (std::vector<long long>{1, 2, 3}));

@@ -14,12 +14,12 @@
 #include "framework/theme.h"
 #include "kit_fixture.h"
 #include "shell/kits/appear_transition.h"
-#include "shell/kits/community_inbox_button.h"
 #include "shell/kits/hover_scope.h"
 #include "shell/kits/hover_tap_area.h"
 #include "shell/kits/ink_overlay.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_label.h"
+#include "shell/kits/messages_entry_button.h"
 #include "shell/kits/platform_feedback.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/kits/settings_section.h"
@@ -256,7 +256,7 @@ TEST_F(TilesTest, AppearTransitionWaitsFromItsFirstShowing) {
     ASSERT_TRUE(pumpUntil([&] { return item->opacity() == 1.0; }));
 }
 
-TEST_F(TilesTest, CommunityInboxButtonShowsTheCountAndRefreshesAfterTheInbox) {
+TEST_F(TilesTest, MessagesEntryButtonShowsTheCountAndRefreshesAfterTheInbox) {
     framework::ValueNotifier<int> unread(0);
     framework::Promise<std::any> inboxClosed;
     int opened = 0;
@@ -269,8 +269,8 @@ TEST_F(TilesTest, CommunityInboxButtonShowsTheCountAndRefreshesAfterTheInbox) {
     };
     links.refreshUnreadCounts = [&] { ++refreshed; };
 
-    auto* square = place(new CommunityInboxButton(true), QRect(100, 100, 52, 52));
-    auto* wide = place(new CommunityInboxButton(false), QRect(300, 100, 140, 52));
+    auto* square = place(new MessagesEntryButton(true), QRect(100, 100, 52, 52));
+    auto* wide = place(new MessagesEntryButton(false), QRect(300, 100, 140, 52));
     auto* button = findByKey<QAbstractButton>(square, "community-inbox");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->size(), QSize(48, 48));
@@ -309,7 +309,7 @@ TEST_F(TilesTest, TheSquareInboxButtonKeepsItsOutlineWhenFocused) {
     framework::Promise<std::any> inboxClosed;
     CommunityInboxLinks& links = communityInboxLinks();
     links.openInbox = [&](QWidget*) { return inboxClosed.future(); };
-    auto* square = place(new CommunityInboxButton(true), QRect(100, 100, 52, 52));
+    auto* square = place(new MessagesEntryButton(true), QRect(100, 100, 52, 52));
     auto* button = findByKey<QAbstractButton>(square, "community-inbox");
     ASSERT_NE(button, nullptr);
     const QImage before = button->grab().toImage();

@@ -6,7 +6,7 @@
 // that page is closed and then asks for fresh unread counts.
 //
 //   communityInboxLinks()                 the seams the community services fill at start-up
-//   new CommunityInboxButton(iconOnly)    unreadCount(), button(), badge()
+//   new MessagesEntryButton(iconOnly)    unreadCount(), button(), badge()
 //   inboxTooltip(count)                   "বার্তা", or "বার্তা (3)" from 1 on
 
 #include <QString>
@@ -39,11 +39,11 @@ CommunityInboxLinks& communityInboxLinks();
 
 QString inboxTooltip(int count);
 
-class CommunityInboxButton : public QWidget {
+class MessagesEntryButton : public QWidget {
     Q_OBJECT
   public:
-    explicit CommunityInboxButton(bool iconOnly = false, QWidget* parent = nullptr);
-    ~CommunityInboxButton() override;
+    explicit MessagesEntryButton(bool iconOnly = false, QWidget* parent = nullptr);
+    ~MessagesEntryButton() override;
 
     int unreadCount() const;
     QAbstractButton* button() const { return button_; }

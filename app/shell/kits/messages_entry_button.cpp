@@ -1,4 +1,4 @@
-#include "shell/kits/community_inbox_button.h"
+#include "shell/kits/messages_entry_button.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -97,7 +97,7 @@ QString inboxTooltip(int count) {
     return QStringLiteral("বার্তা (") + QString::number(count) + QStringLiteral(")");
 }
 
-CommunityInboxButton::CommunityInboxButton(bool iconOnly, QWidget* parent)
+MessagesEntryButton::MessagesEntryButton(bool iconOnly, QWidget* parent)
     : QWidget(parent), iconOnly_(iconOnly) {
     auto* layout = new QGridLayout(this);
     // Room for the badge outside the button's top right corner.
@@ -124,14 +124,14 @@ CommunityInboxButton::CommunityInboxButton(bool iconOnly, QWidget* parent)
     refresh();
 }
 
-CommunityInboxButton::~CommunityInboxButton() = default;
+MessagesEntryButton::~MessagesEntryButton() = default;
 
-int CommunityInboxButton::unreadCount() const {
+int MessagesEntryButton::unreadCount() const {
     framework::ValueNotifier<int>* counter = communityInboxLinks().unreadMessages;
     return counter ? counter->value() : 0;
 }
 
-void CommunityInboxButton::refresh() {
+void MessagesEntryButton::refresh() {
     const int count = unreadCount();
     if (iconOnly_) button_->setToolTip(inboxTooltip(count));
     auto* badge = static_cast<CountBadgeView*>(badge_);
@@ -142,33 +142,33 @@ void CommunityInboxButton::refresh() {
     }
 }
 
-void CommunityInboxButton::placeBadge() {
+void MessagesEntryButton::placeBadge() {
     // The button keeps 4 pixels free above and to its right: the badge's top right corner
     // sits there, 4 pixels outside the button's.
     badge_->move(width() - badge_->width(), 0);
     badge_->raise();
 }
 
-void CommunityInboxButton::tintIcon() {
+void MessagesEntryButton::tintIcon() {
     if (iconOnly_ || !button_) return;
     const QColor ink = framework::themeOf(this).palette.ink;
     button_->setIcon(
         QIcon(kit::tintedIcon(kit::glyphIcon(kit::KitGlyph::forum), 18, ink, devicePixelRatioF())));
 }
 
-void CommunityInboxButton::changeEvent(QEvent* event) {
+void MessagesEntryButton::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
         tintIcon();
     }
 }
 
-void CommunityInboxButton::resizeEvent(QResizeEvent* event) {
+void MessagesEntryButton::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeBadge();
 }
 
-void CommunityInboxButton::open() {
+void MessagesEntryButton::open() {
     CommunityInboxLinks& links = communityInboxLinks();
     if (!links.openInbox) return;
     auto refreshCounts = links.refreshUnreadCounts;
