@@ -1174,6 +1174,19 @@ int lightestOf(QWidget* widget) {
     return lightnessRange(widget, QRect(QPoint(0, 0), QPoint(0, widget->height()))).first;
 }
 
+// Serves one notice (its record) and opens its details sheet from the notifications page.
+void openNoticeDetails(const std::string& notice, int id) {
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/notices",
+        ScriptedReply::json(200, R"({"notices":[)" + notice + R"(],"unread":0})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    QWidget* card = waitShown(QStringLiteral("notice-%1").arg(id), 10000);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    clickInList(card);
+}
+
 // Dark ink on a light ground now; after a theme switch the ink stands out light on a dark
 // ground, and after a second switch it is dark on a light ground again.
 void expectInkFollowsTwoThemeSwitches(const std::function<std::pair<int, int>()>& range) {
@@ -1907,18 +1920,10 @@ TEST_F(ProgramCommunityTest, TheExpertCardAndItsCertificateSheetTakeTheDarkTheme
 // title in that theme's light ink on the dark sheet from the start.
 TEST_F(ProgramCommunityTest, ANoticesDetailsSheetTakesTheDarkThemeFromTheStart) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
-    fakeService().replaceRoute(
-        "GET", kCommunity + "/notices",
-        ScriptedReply::json(200, R"({"notices":[{"id":41,"title":"নিয়ম বদল","body":"",
-            "action":"info","read":true}],"unread":0})"));
     const auto toggle = [] { toggleTheme(true); };
     ASSERT_NO_FATAL_FAILURE(toggle());
-    openProfile();
-    clickInList(waitShown(QStringLiteral("quick-notices")));
-    QWidget* card = waitShown(QStringLiteral("notice-41"), 10000);
-    ASSERT_NE(card, nullptr);
-    ASSERT_TRUE(waitRested(card));
-    clickInList(card);
+    ASSERT_NO_FATAL_FAILURE(openNoticeDetails(R"({"id":41,"title":"নিয়ম বদল","body":"",
+            "action":"info","read":true})", 41));
     QWidget* title = waitShown(QStringLiteral("notice-detail-title"), 10000);
     ASSERT_NE(title, nullptr);
     ASSERT_TRUE(waitRested(title));
@@ -1961,16 +1966,9 @@ TEST_F(ProgramCommunityTest, ANoticeCardsBodyTakesFourLinesAtMost) {
 // A long notice reads on its details sheet in lines half again as tall as its 15 px type.
 TEST_F(ProgramCommunityTest, ANoticesDetailsBodyReadsInLinesOfOneAndAHalf) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
-    fakeService().replaceRoute("GET", kCommunity + "/notices",
-                               ScriptedReply::json(200, R"({"notices":[{"id":42,"title":"নিয়ম বদল",
+    ASSERT_NO_FATAL_FAILURE(openNoticeDetails(R"({"id":42,"title":"নিয়ম বদল",
             "body":"প্রথম কথা\nদ্বিতীয় কথা\nতৃতীয় কথা\nচতুর্থ কথা\nপঞ্চম কথা\nষষ্ঠ কথা",
-            "action":"info","read":true}],"unread":0})"));
-    openProfile();
-    clickInList(waitShown(QStringLiteral("quick-notices")));
-    QWidget* card = waitShown(QStringLiteral("notice-42"), 10000);
-    ASSERT_NE(card, nullptr);
-    ASSERT_TRUE(waitRested(card));
-    clickInList(card);
+            "action":"info","read":true})", 42));
     QWidget* ok = waitShown(QStringLiteral("notice-detail-ok"), 10000);
     ASSERT_NE(ok, nullptr);
     ASSERT_TRUE(waitRested(ok));
@@ -2032,16 +2030,8 @@ namespace quillmark::program_test {
 // the sheet's own ground and a filled "ঠিক আছে" across the sheet that closes it.
 TEST_F(ProgramCommunityTest, ANoticeWithoutABodyOpensItsDetailsSheet) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
-    fakeService().replaceRoute(
-        "GET", kCommunity + "/notices",
-        ScriptedReply::json(200, R"({"notices":[{"id":41,"title":"নিয়ম বদল","body":"",
-            "action":"info","read":true}],"unread":0})"));
-    openProfile();
-    clickInList(waitShown(QStringLiteral("quick-notices")));
-    QWidget* card = waitShown(QStringLiteral("notice-41"), 10000);
-    ASSERT_NE(card, nullptr);
-    ASSERT_TRUE(waitRested(card));
-    clickInList(card);
+    ASSERT_NO_FATAL_FAILURE(openNoticeDetails(R"({"id":41,"title":"নিয়ম বদল","body":"",
+            "action":"info","read":true})", 41));
     auto* ok = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("notice-detail-ok"), 10000));
     ASSERT_NE(ok, nullptr);
     ASSERT_TRUE(waitRested(ok));
@@ -2551,17 +2541,11 @@ TEST_F(ProgramCommunityTest, ANoticesDetailsSheetTakesTheHeightOfItsBody) {
         ASSERT_NO_FATAL_FAILURE(backToTheDock());
         QStringList lines;
         for (int i = 1; i <= c.lines; ++i) lines << QStringLiteral("দাগ নম্বর %1").arg(i);
-        fakeService().replaceRoute(
-            "GET", kCommunity + "/notices",
-            ScriptedReply::json(200, R"({"notices":[{"id":43,"title":"নিয়ম বদল","body":")" +
-                                         lines.join(QStringLiteral("\\n")).toStdString() +
-                                         R"(","action":"info","read":true}],"unread":0})"));
-        openProfile();
-        clickInList(waitShown(QStringLiteral("quick-notices")));
-        QWidget* card = waitShown(QStringLiteral("notice-43"), 10000);
-        ASSERT_NE(card, nullptr);
-        ASSERT_TRUE(waitRested(card));
-        clickInList(card);
+        ASSERT_NO_FATAL_FAILURE(openNoticeDetails(
+            R"({"id":43,"title":"নিয়ম বদল","body":")" +
+                lines.join(QStringLiteral("\\n")).toStdString() +
+                R"(","action":"info","read":true})",
+            43));
         QWidget* ok = waitShown(QStringLiteral("notice-detail-ok"), 10000);
         ASSERT_NE(ok, nullptr);
         ASSERT_TRUE(waitRested(ok));
