@@ -179,6 +179,17 @@ class ScrubberScreenFixture : public KitFixture {
         return *state;
     }
 
+    // The screen with a picture picked as a scan, its job started.
+    ScrScreen& openWithScan() {
+        ScrScreen& s = openScreen();
+        auto kind = s.changeInputKind(ScrInput::image);
+        pumpUntil([&] { return kind.isCompleted(); });
+        pick("scan.jpg");
+        EXPECT_TRUE(s.job());
+        pumpTurns();
+        return s;
+    }
+
     static storage::PickedFile fileNamed(const std::string& name, std::uint8_t tag = 1) {
         storage::PickedFile file;
         file.name = name;

@@ -655,12 +655,8 @@ TEST_F(ScrubberScreenTest, TheFileCardShowsTheFileAndANewJobClearsIt) {
 }
 
 TEST_F(ScrubberScreenTest, TheDividerAndTheZoomButtonsChangeThePreview) {
-    ScrScreen& s = openScreen();
-    auto kind = s.changeInputKind(ScrInput::image);
-    pumpUntil([&] { return kind.isCompleted(); });
-    pick("scan.jpg");
+    ScrScreen& s = openWithScan();
     ASSERT_TRUE(s.job());
-    pumpTurns();
     EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১০০%"));
     tapKey(QStringLiteral("scr-zoom-in"));
     tapKey(QStringLiteral("scr-zoom-in"));
@@ -692,12 +688,8 @@ TEST_F(ScrubberScreenTest, TheDividerAndTheZoomButtonsChangeThePreview) {
 // double tap there fits it and a trackpad zoom there zooms it, while a sideways drag moves only
 // the divider.
 TEST_F(ScrubberScreenTest, ThePageStillHearsThePointerOverTheDividerBand) {
-    ScrScreen& s = openScreen();
-    auto kind = s.changeInputKind(ScrInput::image);
-    pumpUntil([&] { return kind.isCompleted(); });
-    pick("scan.jpg");
+    ScrScreen& s = openWithScan();
     ASSERT_TRUE(s.job());
-    pumpTurns();
     tapKey(QStringLiteral("scr-bar-compare"));
     ASSERT_TRUE(s.view().compare);
     QWidget* divider = waitFor(QStringLiteral("scr-divider"));
@@ -753,12 +745,8 @@ TEST_F(ScrubberScreenTest, ThePageStillHearsThePointerOverTheDividerBand) {
 // Two fingers on a touch screen: moving them apart zooms about the point between them, and the
 // finger left on the glass then drags the page on at the zoom the pinch reached.
 TEST_F(ScrubberScreenTest, ATwoFingerPinchZoomsAboutThePointBetweenTheFingers) {
-    ScrScreen& s = openScreen();
-    auto kind = s.changeInputKind(ScrInput::image);
-    pumpUntil([&] { return kind.isCompleted(); });
-    pick("scan.jpg");
+    ScrScreen& s = openWithScan();
     ASSERT_TRUE(s.job());
-    pumpTurns();
     QWidget* canvas = find(QStringLiteral("scr-preview-canvas"));
     ASSERT_NE(canvas, nullptr);
     const double fit = s.view().fitZoom;
