@@ -22,6 +22,7 @@
 #include "framework/message_host.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/community_kit/community_badges.h"
+#include "shell/community_kit/community_cards.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/auto_carousel.h"
 #include "shell/frame/wrap_layout.h"
@@ -187,18 +188,13 @@ QWidget* cardPage(QWidget* card) {
     return page;
 }
 
-// Three placeholder cards while a row loads.
+// Three of the community's placeholder cards side by side while a row loads.
 QWidget* skeletonRow(const QString& key, QWidget* parent) {
     auto* row = new QWidget(parent);
     framework::setKey(row, key);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 10);
-    for (int i = 0; i < 3; ++i) {
-        auto* box = new QFrame(row);
-        box->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;")
-                               .arg(paletteOf(row).raisedSurface.name()));
-        layout->addWidget(box, 1);
-    }
+    for (int i = 0; i < 3; ++i) layout->addWidget(makeSkeletonCard(2, row), 1);
     return row;
 }
 
@@ -555,12 +551,8 @@ void CommunityPreview::applyTheme() {
     }
     writeReview_->setIcon(namedFontIcon("rate_review", ink, 19));
     writeReview_->setStyleSheet(buttonCss.arg(14).arg(ink.name()));
-    for (QWidget* skeleton : {reviewSkeleton_, expertSkeleton_}) {
-        for (auto* box : skeleton->findChildren<QFrame*>()) {
-            box->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;")
-                                   .arg(palette.raisedSurface.name()));
-        }
-    }
+    // The placeholder cards paint in the theme they sit in.
+    for (QWidget* skeleton : {reviewSkeleton_, expertSkeleton_}) skeleton->update();
     // The cards take the theme when they are built: those shown are built again in place.
     if (!first) {
         if (!reviewsLoading_) rebuildReviews();

@@ -173,6 +173,15 @@ TEST_F(CommunityPreviewTest, LoadingShowsSkeletonsUntilTheAnswer) {
     auto* skeleton = framework::findByKey<QWidget>(preview, QStringLiteral("home-review-skeleton"));
     ASSERT_NE(skeleton, nullptr);
     EXPECT_TRUE(skeleton->isVisible());
+    // The placeholders are the community's own skeleton cards, three side by side.
+    std::vector<QWidget*> placeholders;
+    for (auto* child : skeleton->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->objectName() == QStringLiteral("skeleton-card")) placeholders.push_back(child);
+    }
+    ASSERT_EQ(placeholders.size(), 3u);
+    EXPECT_EQ(placeholders[0]->y(), placeholders[2]->y());
+    EXPECT_LT(placeholders[0]->x(), placeholders[1]->x());
+    EXPECT_LT(placeholders[1]->x(), placeholders[2]->x());
     CustomerReviewPage page;
     page.reviews = {{11, QStringLiteral("ক"), QStringLiteral("ঢাকা"), 5, QStringLiteral("ভালো"),
                      QStringLiteral("verified"), 2, false, false},
