@@ -3,12 +3,30 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
 #include "framework/media_settings.h"
 
 namespace quillmark::framework {
+
+namespace {
+
+constexpr const char* kTickersOff = "qm_tickersOff";
+
+}  // namespace
+
+void setTickersEnabled(QObject* subtree, bool enabled) {
+    if (subtree) subtree->setProperty(kTickersOff, !enabled);
+}
+
+bool tickersEnabledFor(const QObject* object) {
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (o->property(kTickersOff).toBool()) return false;
+    }
+    return true;
+}
 
 struct AnimationController::Impl {
     AnimationController* self;
@@ -96,6 +114,7 @@ struct AnimationController::Impl {
 
     void tick() {
         if (!running) return;
+        if (hasHost && host && !tickersEnabledFor(host)) return;
         const double t = std::min(1.0, static_cast<double>(clock.elapsed()) / runMs);
         value = from + (to - from) * curve.transform(t);
         if (t >= 1.0) value = to;

@@ -2,7 +2,9 @@
 // Animation controllers: a value that runs between two bounds over a duration, on the UI thread.
 //
 // A controller with a host reads the host's media settings at the start of each run: when they
-// disable animations, the run completes at once (zero length).
+// disable animations, the run completes at once (zero length). While the tickers of the host's
+// part of the screen are off (a tool left in the background), a run keeps its clock but moves and
+// tells nobody; it carries on from where its clock stands once they are on again.
 
 #include <chrono>
 #include <functional>
@@ -67,5 +69,10 @@ class AnimationController : public ChangeNotifier {
     std::unique_ptr<Impl> impl_;
     friend struct Impl;
 };
+
+// Turns the tickers of everything under `subtree` off or back on.
+void setTickersEnabled(QObject* subtree, bool enabled);
+// Whether the tickers run for `object`: off when it or any parent has them turned off.
+bool tickersEnabledFor(const QObject* object);
 
 }  // namespace quillmark::framework

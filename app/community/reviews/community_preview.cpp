@@ -13,6 +13,7 @@
 #include <cmath>
 #include <utility>
 
+#include "community/experts/community_expert_directory.h"
 #include "community/experts/expert_widgets.h"
 #include "community/messages/message_bubble.h"
 #include "community/reviews/customer_review_card.h"
@@ -20,6 +21,8 @@
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/community_kit/community_badges.h"
+#include "shell/community_kit/community_cards.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/auto_carousel.h"
 #include "shell/frame/wrap_layout.h"
@@ -85,30 +88,11 @@ QWidget* reviewCard(const CustomerReview& review, bool marked, std::function<voi
     return card;
 }
 
+// The community's own expert card, with its rating line and the button to the profile.
 QWidget* expertCard(const ExpertProfile& expert, std::function<void()> open, QWidget* parent) {
-    auto* card = cardFrame(QStringLiteral("home-expert-%1").arg(expert.id), parent);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(6);
-    column->addWidget(
-        previewText(expert.name, inkCss(card, 14, 700), card));
-    column->addWidget(
-        previewText(expert.district, mutedCss(card), card));
-    column->addWidget(previewText(expert.speciality, inkCss(card, 13, 400), card));
-    const QString rating =
-        expert.reviewCount > 0
-            ? previewDigits(QString::number(expert.rating, 'f', 1)) + QStringLiteral(" · ") +
-                  previewDigits(QString::number(expert.reviewCount)) + QStringLiteral("টি রিভিউ")
-            : QStringLiteral("এখনও রিভিউ নেই");
-    column->addWidget(
-        previewText(rating, mutedCss(card), card, 1));
-    column->addStretch(1);
-    auto* button = new QPushButton(QStringLiteral("প্রোফাইল দেখুন"), card);
-    framework::setKey(button, QStringLiteral("home-expert-open-%1").arg(expert.id));
-    QObject::connect(button, &QPushButton::clicked, card, [open] {
-        if (open) open();
-    });
-    column->addWidget(button, 0, Qt::AlignLeft);
+    QWidget* card = experts::makeExpertCard(experts::fullProfileFor(expert), std::move(open), true,
+                                            QStringLiteral("প্রোফাইল দেখুন"), parent);
+    framework::setKey(card, QStringLiteral("home-expert-%1").arg(expert.id));
     return card;
 }
 
@@ -120,15 +104,11 @@ QWidget* sampleExpertCard(const SampleExpert& expert, int i, std::function<void(
     column->setSpacing(0);
     auto* head = new QHBoxLayout();
     head->setSpacing(10);
-    auto* avatar = previewText(expert.name.left(1),
-                               QStringLiteral("font-size: 16px; font-weight: 700; color: %1;"
-                                              " background: %2; border-radius: 21px;")
-                                   .arg(paletteOf(card).ink.name(),
-                                        paletteOf(card).raisedSurface.name()),
-                               card, 1);
-    avatar->setFixedSize(42, 42);
-    avatar->setAlignment(Qt::AlignCenter);
-    head->addWidget(avatar);
+    // The community's name avatar: the sample has no picture, so its initial shows.
+    CommunityAvatar::Options avatar;
+    avatar.name = expert.name;
+    avatar.radius = 21;
+    head->addWidget(new CommunityAvatar(avatar, card), 0, Qt::AlignTop);
     auto* names = new QVBoxLayout();
     names->addWidget(
         previewText(expert.name, inkCss(card, 14, 700), card));
@@ -208,18 +188,13 @@ QWidget* cardPage(QWidget* card) {
     return page;
 }
 
-// Three placeholder cards while a row loads.
+// Three of the community's placeholder cards side by side while a row loads.
 QWidget* skeletonRow(const QString& key, QWidget* parent) {
     auto* row = new QWidget(parent);
     framework::setKey(row, key);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 10);
-    for (int i = 0; i < 3; ++i) {
-        auto* box = new QFrame(row);
-        box->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;")
-                               .arg(paletteOf(row).raisedSurface.name()));
-        layout->addWidget(box, 1);
-    }
+    for (int i = 0; i < 3; ++i) layout->addWidget(makeSkeletonCard(2, row), 1);
     return row;
 }
 
@@ -576,12 +551,8 @@ void CommunityPreview::applyTheme() {
     }
     writeReview_->setIcon(namedFontIcon("rate_review", ink, 19));
     writeReview_->setStyleSheet(buttonCss.arg(14).arg(ink.name()));
-    for (QWidget* skeleton : {reviewSkeleton_, expertSkeleton_}) {
-        for (auto* box : skeleton->findChildren<QFrame*>()) {
-            box->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;")
-                                   .arg(palette.raisedSurface.name()));
-        }
-    }
+    // The placeholder cards paint in the theme they sit in.
+    for (QWidget* skeleton : {reviewSkeleton_, expertSkeleton_}) skeleton->update();
     // The cards take the theme when they are built: those shown are built again in place.
     if (!first) {
         if (!reviewsLoading_) rebuildReviews();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/animation_controller.h"
 #include "framework/curves.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
@@ -349,6 +350,8 @@ void ToolSessionHost::placeLayers() {
         // of the focus chain's reach and of the accessibility tree.
         layer->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
         setAccessibleInert(layer, !shown);
+        // A session out of front holds its animations still, even while it is drawn behind.
+        framework::setTickersEnabled(layer, shown);
         if (!shown) {
             QWidget* focus = QApplication::focusWidget();
             if (focus && layer->isAncestorOf(focus)) focus->clearFocus();

@@ -15,6 +15,7 @@
 #include "framework/keys.h"
 #include "framework/scope.h"
 #include "services/client/http_client.h"
+#include "shell/community_kit/community_badges.h"
 #include "shell/frame/auto_carousel.h"
 #include "shell/frame/motion_settings.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -172,6 +173,15 @@ TEST_F(CommunityPreviewTest, LoadingShowsSkeletonsUntilTheAnswer) {
     auto* skeleton = framework::findByKey<QWidget>(preview, QStringLiteral("home-review-skeleton"));
     ASSERT_NE(skeleton, nullptr);
     EXPECT_TRUE(skeleton->isVisible());
+    // The placeholders are the community's own skeleton cards, three side by side.
+    std::vector<QWidget*> placeholders;
+    for (auto* child : skeleton->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->objectName() == QStringLiteral("skeleton-card")) placeholders.push_back(child);
+    }
+    ASSERT_EQ(placeholders.size(), 3u);
+    EXPECT_EQ(placeholders[0]->y(), placeholders[2]->y());
+    EXPECT_LT(placeholders[0]->x(), placeholders[1]->x());
+    EXPECT_LT(placeholders[1]->x(), placeholders[2]->x());
     CustomerReviewPage page;
     page.reviews = {{11, QStringLiteral("ক"), QStringLiteral("ঢাকা"), 5, QStringLiteral("ভালো"),
                      QStringLiteral("verified"), 2, false, false},
@@ -200,8 +210,56 @@ TEST_F(CommunityPreviewTest, ShowcaseIsCappedAtEightAndOpensProfiles) {
     EXPECT_EQ(preview->cardCount(), 8);
     EXPECT_EQ(textOf(preview, QStringLiteral("home-community-position")), QStringLiteral("১ / ৮"));
     EXPECT_EQ(framework::findByKey(preview, QStringLiteral("home-expert-9")), nullptr);
-    button(preview, QStringLiteral("home-expert-open-3"))->click();
+    auto* card = framework::findByKey<QWidget>(preview, QStringLiteral("home-expert-3"));
+    ASSERT_NE(card, nullptr);
+    auto* open = button(card, QStringLiteral("expert-card-button"));
+    ASSERT_NE(open, nullptr);
+    preview->goToCard(2);
+    pumpTurns(3);
+    QTest::mouseClick(open, Qt::LeftButton);
     EXPECT_EQ(openedExpert, 3);
+}
+
+// The experts' row shows the community's own cards: a service expert on the expert card with its
+// avatar, rating line and the "প্রোফাইল দেখুন" button; a sample expert with the community's name
+// avatar (no picture, radius 21) before its name.
+TEST_F(CommunityPreviewTest, ExpertRowsUseTheCommunityCardAndNameAvatar) {
+    auto loads = offline();
+    loads.loadExpertShowcase = [] {
+        std::vector<ExpertProfile> list = expertsOf(2);
+        list[1].reviewCount = 0;
+        return framework::readyFuture<std::vector<ExpertProfile>>(list);
+    };
+    auto* preview = make(loads);
+    preview->selectExperts(true);
+    pumpTurns(2);
+    auto* first = framework::findByKey<QWidget>(preview, QStringLiteral("home-expert-1"));
+    ASSERT_NE(first, nullptr);
+    auto* open = button(first, QStringLiteral("expert-card-button"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("প্রোফাইল দেখুন"));
+    auto* photo = framework::findByKey<CommunityAvatar>(first, QStringLiteral("expert-photo-1"));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->options().name, QStringLiteral("বিশেষজ্ঞ 1"));
+    EXPECT_EQ(textOf(first, QStringLiteral("expert-name")), QStringLiteral("বিশেষজ্ঞ 1"));
+    auto* second = framework::findByKey<QWidget>(preview, QStringLiteral("home-expert-2"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(textOf(second, QStringLiteral("expert-rating")), QStringLiteral("এখনও রিভিউ নেই"));
+
+    auto* samples = make(offline());
+    samples->selectExperts(true);
+    pumpTurns(2);
+    for (int i = 0; i < 5; ++i) {
+        auto* sample =
+            framework::findByKey<QWidget>(samples, QStringLiteral("home-sample-expert-%1").arg(i));
+        ASSERT_NE(sample, nullptr) << i;
+        const auto avatars = sample->findChildren<CommunityAvatar*>();
+        ASSERT_EQ(avatars.size(), 1) << i;
+        EXPECT_EQ(avatars.front()->options().name, sampleExperts()[i].name) << i;
+        EXPECT_TRUE(avatars.front()->options().photoUrl.isEmpty()) << i;
+        EXPECT_DOUBLE_EQ(avatars.front()->options().radius, 21) << i;
+        EXPECT_EQ(avatars.front()->sizeHint(), QSize(42, 42)) << i;
+    }
 }
 
 // Every card of a row, review or expert, sample or from the service, stands in the card area with

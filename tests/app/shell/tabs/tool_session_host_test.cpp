@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTest>
 #include <algorithm>
 
+#include "framework/animation_controller.h"
 #include "framework/dialogs.h"
 #include "framework/modal_route.h"
 #include "shell/app_route_observer.h"
@@ -24,6 +26,19 @@ struct SwitchWatch {
             [this, host] { lowest = std::min(lowest, host->switchController().value()); });
     }
     double lowest = 1.0;
+    framework::ListenerHandle listening;
+};
+
+// A tool page with an animation of its own that runs round and round, counting its frames.
+class SpinningPage : public QWidget {
+  public:
+    SpinningPage(QWidget* parent, int* frames)
+        : QWidget(parent), spin(std::chrono::milliseconds(400), this) {
+        framework::setKey(this, QStringLiteral("spinning-page"));
+        listening = spin.listen([frames] { ++*frames; });
+        spin.repeat();
+    }
+    framework::AnimationController spin;
     framework::ListenerHandle listening;
 };
 
@@ -395,3 +410,37 @@ TEST(ToolSessionHostTest, TearDownStopsListeningAndLeavesMultiToolMode) {
 }
 
 }  // namespace
+
+// Only the session in front runs its animations: one left for another (also while it is still
+// drawn behind the new one) or minimised to the home screen holds still, and picks up again when
+// it comes back to front.
+TEST(ToolSessionHostTest, OnlyTheSessionInFrontRunsItsAnimations) {
+    HostWindow w;
+    int frames = 0;
+    auto a = w.manager.addSession("tetrawise");
+    a->screenBuilder = [&frames](QWidget* parent) { return new SpinningPage(parent, &frames); };
+    w.manager.activate(a);
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(a); }));
+    ASSERT_TRUE(pumpUntil([&] { return frames > 2; }));
+
+    auto b = openFakeSession(w.manager, "hand-sketch");
+    pumpTurns(2);
+    EXPECT_EQ(w.host->recentlyLeftId(), a->id);
+    int held = frames;
+    QTest::qWait(120);
+    EXPECT_EQ(frames, held);
+    ASSERT_TRUE(pumpUntil([&] { return !w.host->recentlyLeftId().has_value(); }));
+    QTest::qWait(60);
+    EXPECT_EQ(frames, held);
+
+    w.manager.activate(a);
+    ASSERT_TRUE(pumpUntil([&] { return frames > held + 2; }));
+
+    showHomeTab(w.manager);
+    ASSERT_TRUE(pumpUntil([&] { return !w.host->shownId().has_value(); }));
+    held = frames;
+    QTest::qWait(120);
+    EXPECT_EQ(frames, held);
+    w.manager.activate(a);
+    ASSERT_TRUE(pumpUntil([&] { return frames > held + 2; }));
+}
