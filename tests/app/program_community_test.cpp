@@ -1728,6 +1728,23 @@ TEST_F(ProgramCommunityTest, TheHelplinePillsTextsFollowTheThemeSwitch) {
         [tap] { return lightnessRange(tap, QRect(QPoint(40, 10), QPoint(-8, 38))); });
 }
 
+// The home screen's tool tiles write their titles in the theme's ink: dark on the light card,
+// light on the dark one after a switch, and dark again after a second.
+TEST_F(ProgramCommunityTest, TheHomeToolTilesTitlesFollowTheThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(backToTheDock());
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* tile = waitShown(QStringLiteral("home-tool-tetrawise"), 10000);
+    ASSERT_NE(tile, nullptr);
+    QWidget* title = nullptr;
+    for (QWidget* w : tile->findChildren<QWidget*>())
+        if (w->objectName() == QStringLiteral("tool-tile-title")) title = w;
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(waitRested(title));
+    expectInkFollowsTwoThemeSwitches([tile, title] {
+        return lightnessRange(tile, QRect(title->mapTo(tile, QPoint(0, 0)), title->size()));
+    });
+}
+
 TEST_F(ProgramCommunityTest, TheNotificationBellTakesTheThemesInk) {
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
     click(waitShown(QStringLiteral("dock-home")));

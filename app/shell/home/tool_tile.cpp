@@ -101,8 +101,6 @@ ToolTile::ToolTile(const ToolCatalogEntry& entry, std::function<void()> onPress,
                    const QString& key, QWidget* parent)
     : QWidget(parent), entry_(entry), onPress_(std::move(onPress)), pinned_(pinned) {
     if (!key.isEmpty()) framework::setKey(this, key);
-    const auto& palette = paletteOf(parent ? parent : this);
-
     auto* card = new TileCard;
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(14, 14, 14, 17);
@@ -114,14 +112,16 @@ ToolTile::ToolTile(const ToolCatalogEntry& entry, std::function<void()> onPress,
     top->addSpacing(36);
     column->addLayout(top);
     column->addSpacing(12);
-    auto* title = new ElidedText(entry.title, homeFont(15, 800), palette.ink, 2);
+    auto* title = new ElidedText(entry.title, homeFont(15, 800), QColor(), 2);
+    title_ = title;
     framework::setKey(title, QStringLiteral("tool-tile-title"));
     title->setLineHeight(1.25);
     title->setToolTip(entry.title);
     title->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     column->addWidget(title);
     column->addSpacing(4);
-    auto* subtitle = new ElidedText(entry.subtitle, homeFont(11.5, 400), palette.mutedText, 1);
+    auto* subtitle = new ElidedText(entry.subtitle, homeFont(11.5, 400), QColor(), 1);
+    subtitle_ = subtitle;
     subtitle->setLineHeight(1.4);
     column->addWidget(subtitle);
     column->addStretch(1);
@@ -133,13 +133,12 @@ ToolTile::ToolTile(const ToolCatalogEntry& entry, std::function<void()> onPress,
         auto* open = new QLabel(QStringLiteral("খুলুন"));
         framework::setKey(open, QStringLiteral("tool-tile-open"));
         open->setFont(homeFont(11, 700));
-        QPalette pal = open->palette();
-        pal.setColor(QPalette::WindowText, palette.ink);
-        open->setPalette(pal);
+        open_ = open;
         bottom->addWidget(open);
     }
     bottom->addStretch(1);
-    bottom->addWidget(new HomeIconView(HomeIcon::openArrow, 15, palette.mutedText));
+    arrow_ = new HomeIconView(HomeIcon::openArrow, 15, QColor());
+    bottom->addWidget(arrow_);
     column->addLayout(bottom);
 
     tile_ = new PressScaleTile(
@@ -171,6 +170,24 @@ ToolTile::ToolTile(const ToolCatalogEntry& entry, std::function<void()> onPress,
         if (cb) cb();
     });
     pin_->raise();
+    applyInk();
+}
+
+void ToolTile::applyInk() {
+    const auto& palette = paletteOf(this);
+    title_->setColour(palette.ink);
+    subtitle_->setColour(palette.mutedText);
+    if (open_) {
+        QPalette pal = open_->palette();
+        pal.setColor(QPalette::WindowText, palette.ink);
+        open_->setPalette(pal);
+    }
+    arrow_->setColour(palette.mutedText);
+}
+
+void ToolTile::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyInk();
 }
 
 void ToolTile::press() {

@@ -11,9 +11,13 @@
 #include "shell/registry/tool_catalog.h"
 #include "shell/registry/tool_status.h"
 
+class QLabel;
 class QToolButton;
 
 namespace quillmark {
+
+class ElidedText;
+class HomeIconView;
 
 // The small rounded chip "রক্ষণাবেক্ষণ" or "নতুন", keyed "tool-status-<value>".
 class ToolStatusChip : public QWidget {
@@ -46,13 +50,21 @@ class ToolTile : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // The texts take the theme's ink as it stands now (made with it, and again after a switch).
+    void applyInk();
+
     ToolCatalogEntry entry_;
     std::function<void()> onPress_;
     bool pinned_;
     QToolButton* pin_ = nullptr;
     QWidget* tile_ = nullptr;
+    ElidedText* title_ = nullptr;
+    ElidedText* subtitle_ = nullptr;
+    QLabel* open_ = nullptr;
+    HomeIconView* arrow_ = nullptr;
 };
 
 }  // namespace quillmark
