@@ -70,6 +70,12 @@ const QColor kGrey(0x8B, 0x98, 0xAC);
 const QColor kInk(0x0F, 0x1B, 0x2D);
 const QColor kRed(0xDC, 0x26, 0x26);
 
+// The tool's own dialog frame (the measurement edit, the settings, the saved calculations):
+// corners of 18, 14 points kept free to the window edges, opening in 100 ms.
+LightDialogFrame twDialogFrame() {
+    return {18, QMargins(14, 14, 14, 14), milliseconds(100)};
+}
+
 QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -755,12 +761,15 @@ void TetrawiseState::openTwMeasurementEditor(const TwLabelTarget& target) {
             },
             kBlue);
         apply->setObjectName(QStringLiteral("tw-measure-apply"));
+        // Both buttons take half of the row, whatever their labels ask for.
+        for (QWidget* half : {static_cast<QWidget*>(cancel), static_cast<QWidget*>(apply)})
+            half->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         buttons->addWidget(cancel, 1);
         buttons->addWidget(apply, 1);
         column->addLayout(buttons);
         return body;
     };
-    showLightThemedDialog(screen(), builder);
+    showLightThemedDialog(screen(), builder, twDialogFrame());
 }
 
 // ---- page switches and menu ----
@@ -2058,7 +2067,7 @@ void TetrawiseState::openTwSettings() {
         column->addWidget(rowOf({exportButton, reload}, 10));
         return body;
     };
-    showLightThemedDialogFor<TwDisplaySettings>(screen(), builder)
+    showLightThemedDialogFor<TwDisplaySettings>(screen(), builder, twDialogFrame())
         .then(guarded([this](const std::optional<TwDisplaySettings>& result) {
             if (result) applyTwSettings(*result);
         }));
@@ -2272,7 +2281,7 @@ void TetrawiseState::openTwSavedCalcs() {
         (*refill)();
         return body;
     };
-    showLightThemedDialog(screen(), builder);
+    showLightThemedDialog(screen(), builder, twDialogFrame());
 }
 
 }  // namespace quillmark::tetrawise
