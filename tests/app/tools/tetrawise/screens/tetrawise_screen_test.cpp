@@ -658,6 +658,45 @@ TEST(TetrawiseScreen, TheMeasurementDialogKeepsTheToolsFrameAndEqualButtons) {
     page.clickKey(QStringLiteral("tw-measure-cancel"));
 }
 
+// The settings and saved-calculations dialogs open in the same frame of the tool, each from its
+// own control of the page.
+TEST(TetrawiseScreen, TheSettingsAndSavesDialogsKeepTheToolsFrame) {
+    const struct {
+        const char* open;
+        const char* dialog;
+        const char* close;
+    } cases[] = {{"tw-view-settings", "tw-settings-dialog", "tw-settings-close"},
+                 {"saves", "tw-saves-dialog", "tw-saves-close"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Page page(false);
+        QWidget* top = page.window->window.get();
+        top->resize(400, 1400);
+        page.window->host->setGeometry(0, 0, 400, 1400);
+        pumpTurns();
+        if (page.find(QString::fromLatin1(c.open)))
+            page.clickKey(QString::fromLatin1(c.open));
+        else
+            page.state->runTwMenuAction(c.open);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return page.find(QString::fromLatin1(c.dialog)) != nullptr; }));
+        pumpTurns(30);
+        QWidget* surface = page.find(QStringLiteral("light-dialog"));
+        ASSERT_NE(surface, nullptr);
+        const QRect frame(surface->mapTo(top, QPoint(0, 0)), surface->size());
+        EXPECT_EQ(frame.left(), 14);
+        EXPECT_EQ(frame.width(), 400 - 2 * 14);
+        auto* route = dynamic_cast<framework::DialogRoute*>(
+            framework::Navigator::maybeOf(surface)->currentRoute());
+        ASSERT_NE(route, nullptr);
+        EXPECT_EQ(route->contentCornerRadius(), 18);
+        EXPECT_EQ(route->transitionDuration(), std::chrono::milliseconds(100));
+        page.clickKey(QString::fromLatin1(c.close));
+        EXPECT_TRUE(pumpUntil(
+            [&] { return page.find(QString::fromLatin1(c.dialog)) == nullptr; }));
+    }
+}
+
 // In a short window the measurement dialog stays inside it and scrolls, so that its apply button
 // is reached.
 TEST(TetrawiseScreen, TheMeasurementDialogScrollsInAShortWindow) {
