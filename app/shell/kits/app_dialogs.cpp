@@ -122,8 +122,11 @@ void applyLightDialogTheme(QWidget* subtree, const QWidget* host, bool insideDia
                                         : light.styleSheet);
 }
 
-framework::Future<std::any> showLightThemedDialog(QWidget* context, ContentBuilder builder,
-                                                  const QWidget* host, bool overWholeProgram) {
+namespace {
+
+framework::Future<std::any> openLightDialog(QWidget* context, ContentBuilder builder,
+                                            const QWidget* host, bool overWholeProgram,
+                                            const LightDialogFrame& frame) {
     // The theme is taken when the dialog opens, from the host as it is then.
     const LightDialogTheme light = lightDialogTheme(host ? host : context);
     ContentBuilder themed = [builder = std::move(builder), light](QWidget*) -> QWidget* {
@@ -146,9 +149,24 @@ framework::Future<std::any> showLightThemedDialog(QWidget* context, ContentBuild
     // The content sets its own width (a dialog frame keeps to its maximum width).
     options.maxWidth = std::numeric_limits<int>::max() / 4;
     options.background = QColor(Qt::white);
-    options.cornerRadius = 20;
+    options.cornerRadius = frame.cornerRadius;
+    options.insetPadding = frame.insetPadding;
+    options.transitionDuration = frame.transition;
     options.elevation = 6;
     return framework::showAppDialog(context, std::move(themed), std::move(options));
+}
+
+}  // namespace
+
+framework::Future<std::any> showLightThemedDialog(QWidget* context, ContentBuilder builder,
+                                                  const QWidget* host, bool overWholeProgram) {
+    return openLightDialog(context, std::move(builder), host, overWholeProgram,
+                           LightDialogFrame());
+}
+
+framework::Future<std::any> showLightThemedDialog(QWidget* context, ContentBuilder builder,
+                                                  const LightDialogFrame& frame) {
+    return openLightDialog(context, std::move(builder), nullptr, false, frame);
 }
 
 QWidget* dialogTitle(const QString& text) {

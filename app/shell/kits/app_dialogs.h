@@ -15,9 +15,11 @@
 //   dialogButton(label, kind, onPressed)            a button in the dialog's button look
 //   dialogAnswerButton(label, answer, kind)         a button that closes its dialog with answer
 
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 #include <any>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -63,6 +65,28 @@ framework::Future<std::optional<T>> showLightThemedDialogFor(QWidget* context,
                                                              ContentBuilder builder,
                                                              const QWidget* host = nullptr) {
     return showLightThemedDialog(context, std::move(builder), host)
+        .then([](const std::any& answer) -> std::optional<T> {
+            if (const T* v = std::any_cast<T>(&answer)) return *v;
+            return std::nullopt;
+        });
+}
+
+// The frame of a light dialog where a tool keeps its own: the corner radius, the room kept free
+// to the window edges and the time the dialog takes to open.
+struct LightDialogFrame {
+    int cornerRadius = 20;
+    QMargins insetPadding{40, 24, 40, 24};
+    std::chrono::milliseconds transition{150};
+};
+
+// The light dialog in the given frame; otherwise as showLightThemedDialog.
+framework::Future<std::any> showLightThemedDialog(QWidget* context, ContentBuilder builder,
+                                                  const LightDialogFrame& frame);
+template <class T>
+framework::Future<std::optional<T>> showLightThemedDialogFor(QWidget* context,
+                                                             ContentBuilder builder,
+                                                             const LightDialogFrame& frame) {
+    return showLightThemedDialog(context, std::move(builder), frame)
         .then([](const std::any& answer) -> std::optional<T> {
             if (const T* v = std::any_cast<T>(&answer)) return *v;
             return std::nullopt;

@@ -70,6 +70,12 @@ const QColor kGrey(0x8B, 0x98, 0xAC);
 const QColor kInk(0x0F, 0x1B, 0x2D);
 const QColor kRed(0xDC, 0x26, 0x26);
 
+// The tool's own dialog frame (the measurement edit, the settings, the saved calculations):
+// corners of 18, 14 points kept free to the window edges, opening in 100 ms.
+LightDialogFrame twDialogFrame() {
+    return {18, QMargins(14, 14, 14, 14), milliseconds(100)};
+}
+
 QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -383,6 +389,35 @@ void addTwDialogHeader(QVBoxLayout* column, QWidget* body, const char* icon, con
     column->addWidget(divider);
 }
 
+// The tool's dialog frame: at most 420 wide on white with corners of 18, scrolling in a short
+// window, inner margins of 18 (14 at the top), the header row and its divider; the dialog's own
+// controls go into `column` below them. Opened with twDialogFrame().
+struct TwDialogFrame {
+    QWidget* dialog = nullptr;
+    QVBoxLayout* column = nullptr;
+};
+
+TwDialogFrame buildTwDialogFrame(QWidget* context, const QString& key, const QColor& accent,
+                                 const char* icon, const QString& title, const QString& titleKey,
+                                 const QString& closeKey) {
+    TwDialogFrame frame;
+    frame.dialog = new QWidget(context);
+    frame.dialog->setObjectName(key);
+    frame.dialog->setMaximumWidth(420);
+    frame.dialog->setStyleSheet(
+        QStringLiteral("QWidget#%1 { background: white; border-radius: 18px; }").arg(key));
+    auto* outer = new QVBoxLayout(frame.dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // In a short window the dialog scrolls instead of running past its edge.
+    auto* inner = new QWidget();
+    frame.column = new QVBoxLayout(inner);
+    frame.column->setContentsMargins(18, 14, 18, 18);
+    frame.column->setSpacing(0);
+    outer->addWidget(new TwDialogScroll(inner));
+    addTwDialogHeader(frame.column, frame.dialog, icon, title, accent, titleKey, closeKey);
+    return frame;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -667,21 +702,11 @@ void TetrawiseState::openTwMeasurementEditor(const TwLabelTarget& target) {
     dialog->text.setValue(q(edit->initialText));
 
     auto builder = [this, edit = *edit, target, dialog](QWidget* parent) -> QWidget* {
-        auto* body = new QWidget(parent);
-        body->setObjectName(QStringLiteral("tw-measure-dialog"));
-        body->setMaximumWidth(420);
-        body->setStyleSheet(QStringLiteral(
-            "QWidget#tw-measure-dialog { background: white; border-radius: 18px; }"));
-        auto* outer = new QVBoxLayout(body);
-        outer->setContentsMargins(0, 0, 0, 0);
-        // In a short window the dialog scrolls instead of running past its edge.
-        auto* inner = new QWidget();
-        auto* column = new QVBoxLayout(inner);
-        column->setContentsMargins(18, 14, 18, 18);
-        column->setSpacing(0);
-        outer->addWidget(new TwDialogScroll(inner));
-        addTwDialogHeader(column, body, "edit", q(edit.title), kBlue,
-                          QStringLiteral("tw-measure-title"), QStringLiteral("tw-measure-close"));
+        const TwDialogFrame frame = buildTwDialogFrame(
+            parent, QStringLiteral("tw-measure-dialog"), kBlue, "edit", q(edit.title),
+            QStringLiteral("tw-measure-title"), QStringLiteral("tw-measure-close"));
+        QWidget* body = frame.dialog;
+        QVBoxLayout* column = frame.column;
         column->addWidget(label(q(edit.hint), 13, 400, kSlate, QStringLiteral("tw-measure-hint")));
         column->addSpacing(10);
         TwNumberFieldOptions options;
@@ -755,12 +780,15 @@ void TetrawiseState::openTwMeasurementEditor(const TwLabelTarget& target) {
             },
             kBlue);
         apply->setObjectName(QStringLiteral("tw-measure-apply"));
+        // Both buttons take half of the row, whatever their labels ask for.
+        for (QWidget* half : {static_cast<QWidget*>(cancel), static_cast<QWidget*>(apply)})
+            half->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         buttons->addWidget(cancel, 1);
         buttons->addWidget(apply, 1);
         column->addLayout(buttons);
         return body;
     };
-    showLightThemedDialog(screen(), builder);
+    showLightThemedDialog(screen(), builder, twDialogFrame());
 }
 
 // ---- page switches and menu ----
@@ -1913,19 +1941,12 @@ void TetrawiseState::openTwSettings() {
         working->sizes[i] = formatBengaliNumber(twSizeField(working->settings, kTwSizeKeys[i].key));
     }
     auto builder = [this, working](QWidget* parent) -> QWidget* {
-        auto* body = new QWidget(parent);
-        body->setObjectName(QStringLiteral("tw-settings-dialog"));
-        body->setMaximumWidth(420);
-        auto* outer = new QVBoxLayout(body);
-        outer->setContentsMargins(0, 0, 0, 0);
-        auto* inner = new QWidget();
-        auto* column = new QVBoxLayout(inner);
-        column->setContentsMargins(18, 14, 18, 18);
+        const TwDialogFrame frame = buildTwDialogFrame(
+            parent, QStringLiteral("tw-settings-dialog"), kBlue, "settings", q("সেটিংস"),
+            QStringLiteral("tw-settings-title"), QStringLiteral("tw-settings-close"));
+        QWidget* body = frame.dialog;
+        QVBoxLayout* column = frame.column;
         column->setSpacing(8);
-        outer->addWidget(new TwDialogScroll(inner));
-
-        addTwDialogHeader(column, body, "settings", q("সেটিংস"), kBlue,
-                          QStringLiteral("tw-settings-title"), QStringLiteral("tw-settings-close"));
 
         auto readSizes = [working] {
             working->settings = readTwSizeFields(working->settings, working->sizes);
@@ -2058,7 +2079,7 @@ void TetrawiseState::openTwSettings() {
         column->addWidget(rowOf({exportButton, reload}, 10));
         return body;
     };
-    showLightThemedDialogFor<TwDisplaySettings>(screen(), builder)
+    showLightThemedDialogFor<TwDisplaySettings>(screen(), builder, twDialogFrame())
         .then(guarded([this](const std::optional<TwDisplaySettings>& result) {
             if (result) applyTwSettings(*result);
         }));
@@ -2149,19 +2170,13 @@ framework::Future<void> TetrawiseState::deleteTwSavedCalc(std::int64_t id) {
 void TetrawiseState::openTwSavedCalcs() {
     if (!screen()) return;
     auto builder = [this](QWidget* parent) -> QWidget* {
-        auto* body = new QWidget(parent);
-        body->setObjectName(QStringLiteral("tw-saves-dialog"));
-        body->setMaximumWidth(420);
-        auto* outer = new QVBoxLayout(body);
-        outer->setContentsMargins(0, 0, 0, 0);
         // A long list scrolls inside the dialog instead of squeezing its rows out of sight.
-        auto* inner = new QWidget();
-        auto* column = new QVBoxLayout(inner);
-        column->setContentsMargins(18, 14, 18, 18);
+        const TwDialogFrame frame = buildTwDialogFrame(
+            parent, QStringLiteral("tw-saves-dialog"), kBlue, "folder", q("হিসাব সংরক্ষণ / লোড"),
+            QStringLiteral("tw-saves-title"), QStringLiteral("tw-saves-close"));
+        QWidget* body = frame.dialog;
+        QVBoxLayout* column = frame.column;
         column->setSpacing(8);
-        outer->addWidget(new TwDialogScroll(inner));
-        addTwDialogHeader(column, body, "folder", q("হিসাব সংরক্ষণ / লোড"), kBlue,
-                          QStringLiteral("tw-saves-title"), QStringLiteral("tw-saves-close"));
 
         auto* listHolder = new QWidget();
         auto* list = new QVBoxLayout(listHolder);
@@ -2272,7 +2287,7 @@ void TetrawiseState::openTwSavedCalcs() {
         (*refill)();
         return body;
     };
-    showLightThemedDialog(screen(), builder);
+    showLightThemedDialog(screen(), builder, twDialogFrame());
 }
 
 }  // namespace quillmark::tetrawise

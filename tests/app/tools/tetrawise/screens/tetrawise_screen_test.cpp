@@ -18,6 +18,8 @@
 #include <tuple>
 
 #include "framework/app_lifecycle.h"
+#include "framework/dialogs.h"
+#include "framework/navigator.h"
 #include "framework/text_field.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/registry/tool_registry.h"
@@ -611,6 +613,88 @@ TEST(TetrawiseScreen, LockChipsOfAPartAreaExcludeEachOther) {
     EXPECT_TRUE(marked("tw-lock-area"));
     EXPECT_TRUE(marked("tw-lock-opposite"));
     page.clickKey(QStringLiteral("tw-measure-cancel"));
+}
+
+// The measurement dialog opens in the tool's own frame: 14 points from the window edges, corners
+// of 18, opening in 100 ms; its two buttons share their row in equal halves 10 points apart.
+TEST(TetrawiseScreen, TheMeasurementDialogKeepsTheToolsFrameAndEqualButtons) {
+    Page page(false);
+    page.typeRectangle();
+    QWidget* top = page.window->window.get();
+    top->resize(400, 1400);
+    page.window->host->setGeometry(0, 0, 400, 1400);
+    pumpTurns();
+    QWidget* canvas = page.find(QStringLiteral("tw-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    canvas->repaint();
+    const auto boxes = page.state->labelBoxes();
+    ASSERT_FALSE(boxes.empty());
+    ASSERT_EQ(boxes[0].target.kind, "mainEdge");
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, boxes[0].centre.toPoint());
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-measure-apply")) != nullptr; }));
+    pumpTurns(30);
+    QWidget* surface = page.find(QStringLiteral("light-dialog"));
+    ASSERT_NE(surface, nullptr);
+    const QRect frame(surface->mapTo(top, QPoint(0, 0)), surface->size());
+    EXPECT_EQ(frame.left(), 14);
+    EXPECT_EQ(frame.width(), 400 - 2 * 14);
+    auto* route = dynamic_cast<framework::DialogRoute*>(
+        framework::Navigator::maybeOf(surface)->currentRoute());
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->contentCornerRadius(), 18);
+    EXPECT_EQ(route->transitionDuration(), std::chrono::milliseconds(100));
+
+    QWidget* cancel = page.find(QStringLiteral("tw-measure-cancel"));
+    QWidget* apply = page.find(QStringLiteral("tw-measure-apply"));
+    ASSERT_TRUE(cancel && apply);
+    EXPECT_LE(std::abs(cancel->width() - apply->width()), 1)
+        << cancel->width() << " " << apply->width();
+    EXPECT_EQ(apply->mapTo(top, QPoint(0, 0)).x() -
+                  (cancel->mapTo(top, QPoint(0, 0)).x() + cancel->width()),
+              10);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        top->grab().save(dir + "/tetrawise-measure-dialog.png");
+    page.clickKey(QStringLiteral("tw-measure-cancel"));
+}
+
+// The settings and saved-calculations dialogs open in the same frame of the tool, each from its
+// own control of the page.
+TEST(TetrawiseScreen, TheSettingsAndSavesDialogsKeepTheToolsFrame) {
+    const struct {
+        const char* open;
+        const char* dialog;
+        const char* close;
+    } cases[] = {{"tw-view-settings", "tw-settings-dialog", "tw-settings-close"},
+                 {"saves", "tw-saves-dialog", "tw-saves-close"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Page page(false);
+        QWidget* top = page.window->window.get();
+        top->resize(400, 1400);
+        page.window->host->setGeometry(0, 0, 400, 1400);
+        pumpTurns();
+        if (page.find(QString::fromLatin1(c.open)))
+            page.clickKey(QString::fromLatin1(c.open));
+        else
+            page.state->runTwMenuAction(c.open);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return page.find(QString::fromLatin1(c.dialog)) != nullptr; }));
+        pumpTurns(30);
+        QWidget* surface = page.find(QStringLiteral("light-dialog"));
+        ASSERT_NE(surface, nullptr);
+        const QRect frame(surface->mapTo(top, QPoint(0, 0)), surface->size());
+        EXPECT_EQ(frame.left(), 14);
+        EXPECT_EQ(frame.width(), 400 - 2 * 14);
+        auto* route = dynamic_cast<framework::DialogRoute*>(
+            framework::Navigator::maybeOf(surface)->currentRoute());
+        ASSERT_NE(route, nullptr);
+        EXPECT_EQ(route->contentCornerRadius(), 18);
+        EXPECT_EQ(route->transitionDuration(), std::chrono::milliseconds(100));
+        page.clickKey(QString::fromLatin1(c.close));
+        EXPECT_TRUE(pumpUntil(
+            [&] { return page.find(QString::fromLatin1(c.dialog)) == nullptr; }));
+    }
 }
 
 // In a short window the measurement dialog stays inside it and scrolls, so that its apply button
