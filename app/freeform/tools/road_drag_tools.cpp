@@ -77,9 +77,9 @@ DragClaim roadEditDragStart(FreeformWorkspace& workspace, const CanvasPointerEve
             const double endReach =
                 (pointer.isTouch ? kRoadEndHandlePixelsTouch : kRoadEndHandlePixelsMouse) / zoom;
             for (const RoadEnd& end : roadEndMarkers(scene.network.roads, position)) {
-                // The cap sits at the matching end of the drawn (possibly smoothed) line.
-                const int drawnLast = static_cast<int>(effectiveCenterline(road).size()) - 1;
-                const auto cap = endCap(road, end.endIndex == 0 ? 0 : drawnLast);
+                // The handle is the one the road edit overlay draws: an end the drawn line does
+                // not have at the same index offers none.
+                const auto cap = endCap(road, end.endIndex);
                 if (!cap || !road.centerline) continue;
                 if (end.neighbourIndex < 0 ||
                     end.neighbourIndex >= static_cast<int>(road.centerline->size()) ||

@@ -161,6 +161,39 @@ TEST_F(RoadDragTest, AnEndPulledAcrossAPlotIsDeductedAgainWhenTheDragEnds) {
     EXPECT_FALSE(ws().canUndo());
 }
 
+TEST_F(RoadDragTest, AnEndIsGrabbedOnlyWhereTheDrawnLineHasThatEnd) {
+    struct Case {
+        const char* name;
+        bool smoothed;  // drawn through a third, middle point
+        DragClaim claim;
+        double endX;  // x of the stored far end afterwards
+    };
+    // A horizontal road from (15, 30) to (30, 30), its far end pressed at (30, 30) and carried to
+    // (36, 30) at zoom 4 (the move handle (22.5, 30) is out of reach). A drawn line of three points
+    // has no end at the stored line's last index, so that end offers no handle (none is drawn
+    // there either) and the press leaves road editing.
+    const std::vector<Case> cases = {
+        {"drawn as stored", false, DragClaim::claimed, 36},
+        {"drawn through a middle point", true, DragClaim::none, 30},
+    };
+    for (const Case& c : cases) {
+        std::vector<PlotRecord> items = halvesBeforeRoads();
+        RoadRecord record = bandRoad("ROAD_e", point(15, 30), point(30, 30), 4, std::nullopt);
+        if (c.smoothed) {
+            record.renderedCenterline = std::vector<RoadJunctionPoint>{
+                {15, 30, {}, {}}, {22.5, 30, {}, {}}, {30, 30, {}, {}}};
+        }
+        items.emplace_back(std::move(record));
+        load(rectangle(std::move(items)));
+        selectRoadItem(2);
+        EXPECT_EQ(drag(30, 30, {{36, 30}}, 4), c.claim) << c.name;
+        ASSERT_TRUE(road(2).centerline) << c.name;
+        EXPECT_EQ(xy(*road(2).centerline),
+                  (std::vector<std::pair<double, double>>{{15, 30}, {c.endX, 30}}))
+            << c.name;
+    }
+}
+
 TEST_F(RoadDragTest, ADragBesideEveryHandleLeavesRoadEditing) {
     load(rectangle(crossingRoadItems()));
     selectRoadItem(2);
