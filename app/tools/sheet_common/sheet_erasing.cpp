@@ -87,10 +87,18 @@ framework::Future<std::optional<EraseMethod>> showEraseMethodDialog(
         auto* chips = new kit::WrapLayout(chipBox, 8, 6, Qt::AlignLeft);
         std::vector<QPushButton*> mapChips;
         QPushButton* joinedChip = nullptr;
+        // A chip paints its own outline and fill, so that the chosen one stands out from the
+        // dialog's flat text buttons.
+        const QString chipStyle = QStringLiteral(
+            "QPushButton { background: white; color: #334155; border: 1px solid #C7CBD1; "
+            "border-radius: 14px; padding: 4px 12px; min-height: 20px; }"
+            "QPushButton:checked { background: #E0E7FF; color: #3730A3; "
+            "border: 1px solid #4F46E5; font-weight: 600; }");
         auto refresh = std::make_shared<std::function<void()>>();
         for (const EraseMapChoice& map : maps) {
             auto* chip = new QPushButton(QString::fromStdString(map.name));
             chip->setCheckable(true);
+            chip->setStyleSheet(chipStyle);
             framework::setKey(chip, QStringLiteral("erase-method-map-%1").arg(map.id));
             const std::int64_t id = map.id;
             QObject::connect(chip, &QPushButton::clicked, chip, [model, id, refresh](bool) {
@@ -104,6 +112,7 @@ framework::Future<std::optional<EraseMethod>> showEraseMethodDialog(
         if (joined) {
             joinedChip = new QPushButton(u("Joint অবস্থায় একসাথে"));
             joinedChip->setCheckable(true);
+            joinedChip->setStyleSheet(chipStyle);
             framework::setKey(joinedChip, QStringLiteral("erase-method-joined"));
             QObject::connect(joinedChip, &QPushButton::clicked, joinedChip, [model, refresh](bool) {
                 model->joinedChosen = true;

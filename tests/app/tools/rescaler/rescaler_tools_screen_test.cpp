@@ -169,6 +169,35 @@ TEST_F(RescalerToolsTest, TheJoinedViewErasesEveryVisibleMap) {
     EXPECT_TRUE(s.project().findSheet(2)->masks.empty());
 }
 
+// The fill a chip paints at its left padding, half way down, beside its label.
+QRgb chipFill(QPushButton* chip) {
+    const QImage image = chip->grab().toImage();
+    return image.pixel(6, image.height() / 2);
+}
+
+TEST_F(RescalerToolsTest, TheEraseDialogShowsWhichMapChipIsChosen) {
+    workspace();
+    click("resc-rail-erase");
+    auto* first = waitForDialogControl<QPushButton>("erase-method-map-1");
+    auto* second = waitForDialogControl<QPushButton>("erase-method-map-2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // The first map starts chosen, and the chip says so in what it paints.
+    ASSERT_TRUE(first->isChecked());
+    ASSERT_FALSE(second->isChecked());
+    const QRgb chosen = chipFill(first);
+    const QRgb other = chipFill(second);
+    EXPECT_NE(chosen, other);
+    EXPECT_EQ(qAlpha(chosen), 255);
+    // A tap on the other chip moves the mark there.
+    QTest::mouseClick(second, Qt::LeftButton);
+    pumpTurns();
+    EXPECT_TRUE(second->isChecked());
+    EXPECT_EQ(chipFill(second), chosen);
+    EXPECT_EQ(chipFill(first), other);
+    press("erase-method-cancel");
+}
+
 // Map 1 painted solid black through its masks, in world pixels of 200 × 100.
 QImage paintedMap(const SheetLayer& map) {
     QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
