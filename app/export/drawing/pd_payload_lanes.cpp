@@ -14,15 +14,6 @@ PdVecPoint midpoint(PdVecPoint a, PdVecPoint b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
-DimPolygon orientedBox(PdVecPoint c, double angle, double length, double width, double margin) {
-    const PdVecPoint u{std::cos(angle), std::sin(angle)};
-    const PdVecPoint v{-std::sin(angle), std::cos(angle)};
-    const double l = length / 2 + margin;
-    const double w = width / 2 + margin;
-    return {add(add(c, mul(u, l)), mul(v, w)), add(sub(c, mul(u, l)), mul(v, w)),
-            sub(sub(c, mul(u, l)), mul(v, w)), sub(add(c, mul(u, l)), mul(v, w))};
-}
-
 std::optional<DimPolygon> segmentBox(PdVecPoint a, PdVecPoint b, double trim, double h) {
     const double d = norm(sub(b, a));
     if (d <= 1e-9) return std::nullopt;
@@ -34,34 +25,18 @@ std::optional<DimPolygon> segmentBox(PdVecPoint a, PdVecPoint b, double trim, do
 }
 
 DimPolygon textBox(const DimensionGeometry& g, double margin) {
-    return orientedBox(g.textCentre, g.textAngle, g.textWidth, g.fontHeight, margin);
+    return g.textBox(margin);
 }
 
+// What a candidate's lines and marks may collide with.
 std::vector<DimPolygon> lineShapes(const DimensionGeometry& g, const std::string& markStyle) {
-    std::vector<DimPolygon> out;
-    const double h = g.fontHeight;
-    for (const auto& [a, b] : g.lineSegments()) {
-        if (auto box = segmentBox(a, b, 0.6 * h, h)) out.push_back(std::move(*box));
-    }
-    for (const auto& [a, b] : g.extensionLines()) {
-        if (auto box = segmentBox(midpoint(a, b), b, 0, h)) out.push_back(std::move(*box));
-    }
-    for (DimPolygon& mark : dimensionArrowMarks(g, markStyle)) {
-        if (mark.size() >= 3) {
-            out.push_back(std::move(mark));
-        } else if (mark.size() == 2) {
-            const PdVecPoint d = sub(mark[1], mark[0]);
-            out.push_back(orientedBox(midpoint(mark[0], mark[1]), std::atan2(d.y, d.x), norm(d),
-                                      0.12 * h, 0));
-        }
-    }
+    std::vector<DimPolygon> out = g.lineBoxes();
+    for (DimPolygon& mark : g.markBoxes(markStyle)) out.push_back(std::move(mark));
     return out;
 }
 
 bool sameSide(const DimensionRequest& a, const DimensionRequest& b, double t) {
-    const auto near = [t](PdVecPoint p, PdVecPoint q) { return norm(sub(p, q)) <= t; };
-    return (near(a.start, b.start) && near(a.end, b.end)) ||
-           (near(a.start, b.end) && near(a.end, b.start));
+    return drawing_export::sameSide({a.start, a.end}, {b.start, b.end}, t);
 }
 
 bool outsideBounds(const DimPolygon& box, const PdVecRect& bounds) {
@@ -72,6 +47,51 @@ bool outsideBounds(const DimPolygon& box, const PdVecRect& bounds) {
 }
 
 }  // namespace
+
+DimPolygon orientedBox(PdVecPoint c, double angle, double length, double width, double margin) {
+    const PdVecPoint u{std::cos(angle), std::sin(angle)};
+    const PdVecPoint v{-std::sin(angle), std::cos(angle)};
+    const double l = length / 2 + margin;
+    const double w = width / 2 + margin;
+    return {add(add(c, mul(u, l)), mul(v, w)), add(sub(c, mul(u, l)), mul(v, w)),
+            sub(sub(c, mul(u, l)), mul(v, w)), sub(add(c, mul(u, l)), mul(v, w))};
+}
+
+bool sameSide(const DimSegment& a, const DimSegment& b, double t) {
+    const auto near = [t](PdVecPoint p, PdVecPoint q) { return norm(sub(p, q)) <= t; };
+    return (near(a.first, b.first) && near(a.second, b.second)) ||
+           (near(a.first, b.second) && near(a.second, b.first));
+}
+
+DimPolygon DimensionGeometry::textBox(double margin) const {
+    return orientedBox(textCentre, textAngle, textWidth, fontHeight, margin);
+}
+
+std::vector<DimPolygon> DimensionGeometry::lineBoxes() const {
+    std::vector<DimPolygon> out;
+    const double h = fontHeight;
+    for (const auto& [a, b] : lineSegments()) {
+        if (auto box = segmentBox(a, b, 0.6 * h, h)) out.push_back(std::move(*box));
+    }
+    for (const auto& [a, b] : extensionLines()) {
+        if (auto box = segmentBox(midpoint(a, b), b, 0, h)) out.push_back(std::move(*box));
+    }
+    return out;
+}
+
+std::vector<DimPolygon> DimensionGeometry::markBoxes(const std::string& style) const {
+    std::vector<DimPolygon> out;
+    for (DimPolygon& mark : dimensionArrowMarks(*this, style)) {
+        if (mark.size() >= 3) {
+            out.push_back(std::move(mark));
+        } else if (mark.size() == 2) {
+            const PdVecPoint d = sub(mark[1], mark[0]);
+            out.push_back(orientedBox(midpoint(mark[0], mark[1]), std::atan2(d.y, d.x), norm(d),
+                                      0.12 * fontHeight, 0));
+        }
+    }
+    return out;
+}
 
 PdVecPoint DimensionGeometry::direction() const {
     const double len = length();

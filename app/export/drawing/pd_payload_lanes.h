@@ -43,7 +43,24 @@ struct DimensionGeometry {
     // Exactly two: at p1 and at p2, each with a gap at the measured point and an overshoot
     // beyond the line, both scaled by the text height.
     std::vector<DimSegment> extensionLines() const;
+
+    // The shapes the lane placement tests for collisions. The text's box, `margin` wider on
+    // every side.
+    std::vector<PdVecPoint> textBox(double margin) const;
+    // A thin box per piece of the dimension line (trimmed at its ends by 0.6 text heights) and
+    // per outer half of an extension line.
+    std::vector<std::vector<PdVecPoint>> lineBoxes() const;
+    // The end marks of `style`: a mark of three or more points as it is, a stroke as a thin box.
+    std::vector<std::vector<PdVecPoint>> markBoxes(const std::string& style) const;
 };
+
+// The four corners of a box centred on `centre`, turned by `angle` (radians), `length` along the
+// angle and `width` across it, both grown by `margin` on each side; in the order
+// c + uL + vW, c - uL + vW, c - uL - vW, c + uL - vW.
+DimPolygon orientedBox(PdVecPoint centre, double angle, double length, double width, double margin);
+
+// Whether two segments join the same two points within `tolerance`, in either direction.
+bool sameSide(const DimSegment& a, const DimSegment& b, double tolerance);
 
 // The end marks: none for "none"; two slanted ticks for "tick"; two arrowhead triangles for
 // anything else.

@@ -315,7 +315,7 @@ void FreeformWorkspace::redo() {
 
 void FreeformWorkspace::restoreUndoState(UndoSnapshot snapshot) {
     activeSubPlotIdx_ = snapshot.activeSubPlotIdx;
-    restoreSnapshotFields(document_, std::move(snapshot));
+    document_ = snapshot.applyTo(document_);
     const Phase restored = resolveWorkspacePhase(document_);
     // A running calculation is not interrupted by an undo.
     if (restored != phase_ && phase_ != Phase::calculating) {

@@ -155,6 +155,18 @@ UndoSnapshot UndoSnapshot::fromJson(const Json& object) {
     return s;
 }
 
+UndoSnapshot UndoSnapshot::normalised() const {
+    return fromJson(toJson());
+}
+
+ProjectDocument UndoSnapshot::applyTo(const ProjectDocument& document) const {
+    // The live document may hold what an edit left in it and no file can (a coordinate that is
+    // not a number); an entry taken from it keeps that until it is read once more.
+    ProjectDocument copy = readProjectDocument(projectDocumentToJson(document));
+    restoreSnapshotFields(copy, normalised());
+    return copy;
+}
+
 void restoreSnapshotFields(ProjectDocument& document, UndoSnapshot s) {
     ProjectDocument& f = s.fields;
     if (s.state == "START" || isReadableWorkflowState(s.state)) document.workflowState = s.state;

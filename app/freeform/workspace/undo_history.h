@@ -40,14 +40,17 @@ struct UndoSnapshot {
     Json toJson() const;
     // Tolerant: each field goes through the document reader, so its types and defaults apply.
     static UndoSnapshot fromJson(const Json& object);
+    // The entry written and read once more: its values obey the reader's defaults and
+    // tolerances, as those of a loaded file do.
+    UndoSnapshot normalised() const;
+    // A deep copy of `document` with this entry's fields (normalised) put in; everything the
+    // entry does not hold (project id, map layers, view, unknown keys) comes from `document`.
+    ProjectDocument applyTo(const ProjectDocument& document) const;
 };
 
 // Moves the snapshot's fields into `document` (everything else stays): the workflow state when
-// it is a known one, curves normalised, method and diagonal entry mode sanitised.
-//
-// Every snapshot is already in the form the document reader gives (taken from a read document
-// or read by `fromJson`), so writing and reading it once more would change nothing; the snapshot
-// is handed over by value instead, so the document and the stacks never share anything.
+// it is a known one, curves normalised, method and diagonal entry mode sanitised. The fields are
+// taken as they stand; `UndoSnapshot::applyTo` normalises them first.
 void restoreSnapshotFields(ProjectDocument& document, UndoSnapshot snapshot);
 
 class UndoHistory {

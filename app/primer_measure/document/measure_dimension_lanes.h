@@ -49,4 +49,13 @@ std::vector<PlacedDimension> assignDimensionLanes(
 // Whether two convex polygons overlap (shapes that only touch do).
 bool boxesOverlap(const DimensionPolygon& a, const DimensionPolygon& b);
 
+// The geometries tried for `request` in order, `shared` when its side is one two plots share;
+// never empty.
+std::vector<DimensionGeometry> dimensionCandidates(const DimensionRequest& request, bool shared);
+
+// The box shapes of the placement (see the solver): a turned box by its centre, and whether two
+// segments join the same points within a tolerance.
+using drawing_export::orientedBox;
+using drawing_export::sameSide;
+
 }  // namespace quillmark::primer

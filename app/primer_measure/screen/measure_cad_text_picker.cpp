@@ -1,5 +1,6 @@
 #include "primer_measure/screen/measure_cad_text_picker.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -50,25 +51,28 @@ std::string handleOf(const Json& record) {
     return it == record.end() ? std::string("0") : cad::cadHandleKey(*it);
 }
 
-// `text` as at most two lines of `width` pixels in `font`: what runs past the second line is cut
-// with an ellipsis. A text's own line breaks are kept.
-QString twoLineTitle(const QString& text, const QFont& font, int width) {
+// `text` laid out in `width` pixels of `font` as at most two lines: what runs past the second
+// line is cut with an ellipsis. A text's own line breaks are kept.
+QStringList titleLines(const QString& text, const QFont& font, int width) {
     const QFontMetrics metrics(font);
     QString flowing = text;
     flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(flowing, font);
     layout.beginLayout();
-    std::vector<std::pair<int, int>> lines;  // start and length of each laid-out line
+    QStringList lines;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        lines.emplace_back(line.textStart(), line.textLength());
-        if (lines.size() > 2) break;
+        if (lines.size() == 1) {
+            // The second line takes the rest, on one line.
+            lines << metrics.elidedText(flowing.mid(line.textStart()).simplified(), Qt::ElideRight,
+                                        width);
+            break;
+        }
+        lines << flowing.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
-    if (lines.size() <= 2) return text;
-    const QString first = flowing.mid(lines[0].first, lines[0].second).trimmed();
-    const QString rest = flowing.mid(lines[1].first).simplified();
-    return first + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, width);
+    if (lines.isEmpty()) lines << QString();
+    return lines;
 }
 
 // A row of the list: the entity's text (one or two lines) in the list's ink, under it its layer
@@ -101,13 +105,16 @@ class CadTextRowDelegate : public QStyledItemDelegate {
         const QString title = cut < 0 ? text : text.left(cut);
         const QString layer = cut < 0 ? QString() : text.mid(cut + 1);
         const QRect box = option.rect.adjusted(kPad, kPad, -kPad, -kPad);
-        const QFontMetrics titleMetrics(option.font);
-        const int titleHeight = titleMetrics.lineSpacing() * (title.count(QLatin1Char('\n')) + 1);
+        const int spacing = QFontMetrics(option.font).lineSpacing();
+        const QStringList lines = titleLines(title, option.font, std::max(box.width(), 1));
+        const int titleHeight = spacing * static_cast<int>(lines.size());
         painter->save();
         painter->setFont(option.font);
         painter->setPen(QColor(0x0F, 0x1B, 0x2D));
-        painter->drawText(QRect(box.left(), box.top(), box.width(), titleHeight),
-                          Qt::AlignLeft | Qt::AlignTop, title);
+        for (int i = 0; i < lines.size(); ++i) {
+            painter->drawText(QRect(box.left(), box.top() + i * spacing, box.width(), spacing),
+                              Qt::AlignLeft | Qt::AlignTop, lines[i]);
+        }
         if (!layer.isEmpty()) {
             const QFont small = layerFont(option.font);
             painter->setFont(small);
@@ -124,12 +131,22 @@ class CadTextRowDelegate : public QStyledItemDelegate {
         const QString text = index.data(Qt::DisplayRole).toString();
         const int cut = text.lastIndexOf(QLatin1Char('\n'));
         const QString title = cut < 0 ? text : text.left(cut);
-        int height = QFontMetrics(option.font).lineSpacing() * (title.count(QLatin1Char('\n')) + 1);
+        const int lines = static_cast<int>(
+            titleLines(title, option.font, std::max(rowWidth(option) - 2 * kPad, 1)).size());
+        int height = QFontMetrics(option.font).lineSpacing() * lines;
         if (cut >= 0) height += 2 + QFontMetrics(layerFont(option.font)).lineSpacing();
         return {option.rect.width(), height + 2 * kPad};
     }
 
   private:
+    // The width a row has: the list's viewport (a size hint is asked before the row is placed).
+    static int rowWidth(const QStyleOptionViewItem& option) {
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
+            return view->viewport()->width();
+        }
+        return option.rect.width();
+    }
+
     static constexpr int kPad = 4;
 };
 
@@ -168,15 +185,10 @@ class CadTextPicker : public QWidget {
   private:
     void refill() {
         list_->clear();
-        // The room a row's title has: the list's width less its frame, a scroll bar and the
-        // row's own margins.
-        const int room = width() - 2 * list_->frameWidth() -
-                         list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 16;
+        // The title is laid out when the row is painted, in the row's own font and width.
         for (std::size_t position : filterCadTexts(entries_, search_->text())) {
             const CadTextEntry& entry = entries_[position];
-            auto* item = new QListWidgetItem(
-                twoLineTitle(entry.text, list_->font(), std::max(room, 80)) + "\n" + entry.layer,
-                list_);
+            auto* item = new QListWidgetItem(entry.text + "\n" + entry.layer, list_);
             item->setToolTip(entry.text);
             item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(position));
             item->setData(Qt::AccessibleTextRole,

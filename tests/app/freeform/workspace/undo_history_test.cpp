@@ -1,5 +1,8 @@
 // Undo snapshots and the two bounded stacks: what a snapshot holds, its tolerant reading, exact
 // restores, and what undo never touches.
+#include <cmath>
+#include <limits>
+
 #include "freeform/workspace/workflow_phase.h"
 #include "workspace_test_support.h"
 
@@ -281,6 +284,53 @@ TEST(UndoSnapshot, RestoringRepairsCurvesMethodsAndTheDiagonalEntryMode) {
     stored["inputs"] = {{"side_0", 10}};
     h.ws().restoreUndoState(UndoSnapshot::fromJson(stored));
     EXPECT_FALSE(h.ws().document().diagonalEntryMode.has_value());
+}
+
+TEST(UndoSnapshot, ARestoredEntryObeysTheReaderLikeALoadedFile) {
+    // An edit may leave values in the live document that no saved file can hold (a coordinate
+    // that is not a number, an input that is infinite). The entry taken before the next change
+    // keeps them; undoing back to it gives the document a loaded copy of that state would have.
+    WorkspaceHarness h;
+    h.ws().loadDocument(readProjectDocument({{"points", pointsJson(4)}}));
+    h.ws().applyChange(
+        [](ProjectDocument& d) {
+            d.points[1].x = std::numeric_limits<double>::quiet_NaN();
+            d.points[2].y = std::numeric_limits<double>::infinity();
+        },
+        false);
+    const ProjectDocument loaded = readProjectDocument(projectDocumentToJson(h.ws().document()));
+    ASSERT_EQ(loaded.points.size(), 4u);
+    h.ws().applyChange([](ProjectDocument& d) { d.points.pop_back(); });
+
+    h.ws().undo();
+    const ProjectDocument& d = h.ws().document();
+    ASSERT_EQ(d.points.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(std::isfinite(d.points[i].x)) << i;
+        EXPECT_TRUE(std::isfinite(d.points[i].y)) << i;
+        EXPECT_EQ(d.points[i].x, loaded.points[i].x) << i;
+        EXPECT_EQ(d.points[i].y, loaded.points[i].y) << i;
+    }
+}
+
+TEST(UndoSnapshot, ApplyingAnEntryLeavesTheOpenDocumentAndTheEntryUntouched) {
+    WorkspaceHarness h;
+    h.ws().loadDocument(readProjectDocument(richProject()));
+    const UndoSnapshot entry = UndoSnapshot::take(h.ws());
+    const std::string entryText = entry.toJson().dump();
+    ProjectDocument open = h.ws().document();
+    open.points.pop_back();
+    open.workflowState = "RESULT";
+    const std::string openText = projectDocumentToJson(open).dump();
+
+    const ProjectDocument applied = entry.applyTo(open);
+    EXPECT_EQ(applied.points.size(), 4u);
+    EXPECT_EQ(applied.workflowState, "INPUTTING");
+    EXPECT_EQ(applied.mapDocuments.size(), open.mapDocuments.size());
+    EXPECT_EQ(projectDocumentToJson(open).dump(), openText);
+    EXPECT_EQ(entry.toJson().dump(), entryText);
+    EXPECT_EQ(entry.normalised().toJson().dump(),
+              UndoSnapshot::fromJson(entry.toJson()).toJson().dump());
 }
 
 TEST(UndoSnapshot, UndoFollowsThePhaseButNeverInterruptsACalculation) {

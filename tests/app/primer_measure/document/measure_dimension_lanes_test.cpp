@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace quillmark::primer {
 namespace {
 
@@ -114,6 +117,82 @@ TEST(DimensionLanes, SharedSidesOfAreasArePlacedOnce) {
         }
         EXPECT_EQ(items, c.placedItems);
     }
+}
+
+void expectPolygon(const DimensionPolygon& got, const DimensionPolygon& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, 1e-9) << what << " corner " << i;
+        EXPECT_NEAR(got[i].y, want[i].y, 1e-9) << what << " corner " << i;
+    }
+}
+
+TEST(DimensionShapes, OrientedBoxesAndSameSides) {
+    // Unturned: centre (10, 20), 8 long and 4 wide, 1 of margin.
+    expectPolygon(orientedBox({10, 20}, 0, 8, 4, 1), {{15, 23}, {5, 23}, {5, 17}, {15, 17}},
+                  "unturned");
+    // A quarter turn swaps the axes: u = (0, 1), v = (-1, 0).
+    expectPolygon(orientedBox({0, 0}, std::numbers::pi / 2, 4, 2, 0), {{-1, 2}, {-1, -2}, {1, -2}, {1, 2}},
+                  "quarter turn");
+
+    struct Case {
+        DimensionPoint a1, a2, b1, b2;
+        bool same;
+    };
+    const Case cases[] = {
+        {{0, 0}, {10, 0}, {0.5, 0}, {10, 0.5}, true},   // within the tolerance
+        {{0, 0}, {10, 0}, {10, 0}, {0, 0}, true},       // the other way round
+        {{0, 0}, {10, 0}, {0, 1.5}, {10, 0}, false},    // one end too far
+        {{0, 0}, {10, 0}, {0, 0}, {0, 0}, false},       // another side from the same corner
+        {{0, 0}, {10, 0}, {1, 0}, {11, 0}, true},       // exactly at the tolerance
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sameSide({c.a1, c.a2}, {c.b1, c.b2}, 1), c.same)
+            << c.b1.x << "," << c.b1.y << " " << c.b2.x << "," << c.b2.y;
+    }
+}
+
+TEST(DimensionShapes, TextLineAndMarkBoxesOfAGeometry) {
+    const std::vector<DimensionGeometry> candidates = dimensionCandidates(sideAt(0), false);
+    ASSERT_FALSE(candidates.empty());
+    // Outside wanted, nothing in the way: the first candidate is lane 1 above the side, with the
+    // text on the line (100 >= 2 x 5 + 30 + 6).
+    const DimensionGeometry& g = candidates.front();
+    EXPECT_NEAR(g.offset, 14, 1e-9);
+    EXPECT_NEAR(g.normal.y, -1, 1e-9);
+    EXPECT_TRUE(g.textOnLine);
+    EXPECT_NEAR(g.textCentre.x, 50, 1e-9);
+    EXPECT_NEAR(g.textCentre.y, -14, 1e-9);
+
+    expectPolygon(g.textBox(2), orientedBox(g.textCentre, g.textAngle, 30, 10, 2), "text box");
+
+    // Line pieces either side of the text, each trimmed by 0.6 h at its ends, then the outer
+    // halves of the two extension lines; all 0.12 h thick.
+    const std::vector<DimensionPolygon> lines = g.lineBoxes();
+    const std::vector<std::pair<DimensionPoint, DimensionPoint>> pieces = g.lineSegments();
+    ASSERT_EQ(lines.size(), pieces.size() + 2);
+    const auto [a, b] = pieces.front();
+    const double d = std::hypot(b.x - a.x, b.y - a.y);
+    const double trim = std::min(6.0, 0.45 * d);
+    expectPolygon(lines.front(),
+                  orientedBox({(a.x + b.x) / 2, (a.y + b.y) / 2}, 0, d - 2 * trim, 1.2, 0),
+                  "first line piece");
+    const auto [e1, e2] = g.extensionLines().front();
+    const DimensionPoint half{(e1.x + e2.x) / 2, (e1.y + e2.y) / 2};
+    const double outer = std::hypot(e2.x - half.x, e2.y - half.y);
+    expectPolygon(lines[pieces.size()],
+                  orientedBox({(half.x + e2.x) / 2, (half.y + e2.y) / 2},
+                              std::atan2(e2.y - half.y, e2.x - half.x), outer, 1.2, 0),
+                  "first extension line");
+
+    // Arrows are their own triangles; ticks become thin boxes along the stroke.
+    const std::vector<DimensionPolygon> arrows = g.markBoxes("arrow");
+    ASSERT_EQ(arrows.size(), 2u);
+    EXPECT_EQ(arrows[0].size(), 3u);
+    const std::vector<DimensionPolygon> ticks = g.markBoxes("tick");
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_EQ(ticks[0].size(), 4u);
+    EXPECT_TRUE(g.markBoxes("none").empty());
 }
 
 TEST(DimensionLanes, NothingForNoRequestsOrAVanishingSide) {

@@ -3,6 +3,8 @@
 
 #include "primer_measure/screen/measure_cad_text_picker.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -115,6 +117,55 @@ TEST_F(CadTextEditTest, PickingATextAndChangingItStoresAnOverrideWithOneUndoStep
     // Undo brings the text back.
     primer::undoMeasure(*state);
     EXPECT_FALSE((*editor->cadDrawing)["textOverrides"].contains("22"));
+}
+
+TEST_F(CadTextEditTest, ALongTextIsListedOnTwoLinesAndNoMore) {
+    // A short text, one that needs two lines and one that would need many.
+    auto ref = [](const char* handle) { return Json::array({5, 1, handle}); };
+    std::string two;
+    while (two.size() < 100) two += "Khatian ";
+    std::string many;
+    while (many.size() < 600) many += "Mouza boundary note ";
+    Json objects = Json::array({
+        {{"object", "LAYER"}, {"handle", ref("10")}, {"name", "Plots"}},
+        {{"entity", "TEXT"}, {"handle", ref("20")}, {"layer", ref("10")}, {"text", "Dag 12"}},
+        {{"entity", "MTEXT"}, {"handle", ref("21")}, {"layer", ref("10")}, {"text", two}},
+        {{"entity", "MTEXT"}, {"handle", ref("22")}, {"layer", ref("10")}, {"text", many}},
+    });
+    editor->cadDrawing = Json{{"source", {{"OBJECTS", objects}}}};
+    primer::editMeasureCadText(*state);
+    waitForDialog();
+    ASSERT_NE(list(), nullptr);
+    ASSERT_EQ(list()->count(), 3);
+    pumpTurns();
+    QListWidget* rows = list();
+    const int line = QFontMetrics(rows->font()).lineSpacing();
+    const QRect shortRow = rows->visualItemRect(rows->item(0));
+    const QRect longRow = rows->visualItemRect(rows->item(2));
+    ASSERT_GT(shortRow.height(), 0);
+    EXPECT_GE(longRow.height() - shortRow.height(), line - 1) << "the long text takes two lines";
+    EXPECT_LE(longRow.height() - shortRow.height(), line + 1) << "and no more than two";
+
+    // The second title line is painted in the title's ink, not the layer's slate.
+    const QImage painted = rows->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto inkIn = [&](const QRect& row) {
+        const QColor ink(0x0F, 0x1B, 0x2D);
+        int count = 0;
+        for (int y = row.top() + 4 + line; y < row.top() + 4 + 2 * line && y < painted.height();
+             ++y) {
+            for (int x = row.left(); x <= row.right() && x < painted.width(); ++x) {
+                const QColor p = painted.pixelColor(x, y);
+                const int d = std::abs(p.red() - ink.red()) + std::abs(p.green() - ink.green()) +
+                              std::abs(p.blue() - ink.blue());
+                if (d <= 60) ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(inkIn(rows->visualItemRect(rows->item(1))), 10) << "a two-line text shows both";
+    EXPECT_GT(inkIn(longRow), 10) << "a longer one shows two, the second cut";
+    framework::findByKey<QPushButton>(dialogPage(), "cad-text-cancel")->click();
+    waitForNoDialog();
 }
 
 TEST_F(CadTextEditTest, TheSameTextOrACancelChangesNothing) {
