@@ -1,5 +1,7 @@
 #include "cad/dxf_reader.h"
 
+#include <QByteArray>
+#include <QString>
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -45,10 +47,21 @@ std::string trimDxfText(const std::string& text) {
 }
 
 std::string upperDxfText(std::string text) {
+    bool ascii = true;
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
     }
-    return text;
+    if (ascii) return text;
+    // Accented and other cased letters compare in upper case too ("área" is the layer "ÁREA"):
+    // the toolkit's full case mapping, taken only for the few names that are not plain ASCII.
+    // Bytes that are not UTF-8 keep their own form, so that two such names never become one.
+    const QString unicode = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (unicode.toUtf8() != QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))) {
+        return text;
+    }
+    const QByteArray upper = unicode.toUpper().toUtf8();
+    return std::string(upper.constData(), static_cast<std::size_t>(upper.size()));
 }
 
 namespace {
