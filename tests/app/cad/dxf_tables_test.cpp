@@ -141,6 +141,25 @@ TEST(DxfTables, AccentedNamesMatchWhateverTheirCase) {
     EXPECT_EQ(inserts[0]["block_header"][2], headers[0]["handle"][2]);
 }
 
+// The legacy font a text is marked with is its style's font name lower-cased in every letter.
+TEST(DxfTables, ALegacyFontNameIsLowerCasedInEveryLetter) {
+    const Json list = readSections({{0, "SECTION"},
+                                    {2, "TABLES"},
+                                    {0, "STYLE"},
+                                    {2, "Bangla"},
+                                    {3, "SUTONNYMJ-ÉDITION.TTF"},
+                                    {0, "ENDSEC"},
+                                    {0, "SECTION"},
+                                    {2, "ENTITIES"},
+                                    {0, "TEXT"},
+                                    {7, "Bangla"},
+                                    {1, "Avgvi"},
+                                    {0, "ENDSEC"}});
+    const auto texts = recordsOf(list, "TEXT");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]["quillmarkLegacyFont"], std::string("sutonnymj-édition.ttf"));
+}
+
 TEST(DxfTables, StylesFindTheirFontFamilyAndLegacyFonts) {
     const Json list = readSections({{0, "SECTION"},
                                     {2, "TABLES"},
