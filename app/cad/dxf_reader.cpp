@@ -1,5 +1,7 @@
 #include "cad/dxf_reader.h"
 
+#include <QByteArray>
+#include <QString>
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -44,11 +46,37 @@ std::string trimDxfText(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-std::string upperDxfText(std::string text) {
+namespace {
+
+// The text with every cased letter in upper or lower case. Plain ASCII, by far the most names,
+// is mapped byte by byte; other cased letters (accented Latin, Greek, Cyrillic) take the
+// toolkit's full case mapping. Bytes that are not UTF-8 keep their own form, so that two such
+// names never become one.
+std::string caseMappedDxfText(std::string text, bool upper) {
+    bool ascii = true;
     for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
     }
-    return text;
+    if (ascii) return text;
+    const QString unicode = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (unicode.toUtf8() != QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))) {
+        return text;
+    }
+    const QByteArray mapped = (upper ? unicode.toUpper() : unicode.toLower()).toUtf8();
+    return std::string(mapped.constData(), static_cast<std::size_t>(mapped.size()));
+}
+
+}  // namespace
+
+// Accented and other cased letters compare in upper case too: "área" is the layer "ÁREA".
+std::string upperDxfText(std::string text) {
+    return caseMappedDxfText(std::move(text), true);
+}
+
+std::string lowerDxfText(std::string text) {
+    return caseMappedDxfText(std::move(text), false);
 }
 
 namespace {

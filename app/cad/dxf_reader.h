@@ -161,7 +161,9 @@ DecodedDxf readDxfInWorker(const std::vector<std::uint8_t>& bytes);
 
 // Text helpers shared by the reader's parts.
 std::string trimDxfText(const std::string& text);
+// Upper and lower case of every cased letter (ASCII byte by byte, others by full case mapping).
 std::string upperDxfText(std::string text);
+std::string lowerDxfText(std::string text);
 // The trimmed text read as hexadecimal; none when empty, not hexadecimal or too large.
 std::optional<std::int64_t> parseDxfHex(const std::string& text);
 // %%d, %%p, %%c, %%%, %%nnn and \U+XXXX turned into their characters; the underline, overline

@@ -10,17 +10,6 @@ namespace quillmark::cad {
 
 using Json = nlohmann::ordered_json;
 
-namespace {
-
-std::string lowerDxfText(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-}  // namespace
-
 void DxfReader::readDxfTables() {
     while (auto record = readDxfRecord()) {
         if (record->type == "LAYER") {

@@ -89,6 +89,77 @@ TEST(DxfTables, EscapedNamesAreStoredDecoded) {
     EXPECT_EQ(texts[0]["style"].back(), styles[0]["handle"].back()) << texts[0].dump();
 }
 
+// Names are compared in upper case for every letter, not only the Latin ones: a layer an entity
+// names with accented capitals is the table's layer, a second spelling of it is a duplicate, and
+// an INSERT finds its block whatever the case of its accented letters.
+TEST(DxfTables, AccentedNamesMatchWhateverTheirCase) {
+    const Json list = readSections({{0, "SECTION"},
+                                    {2, "TABLES"},
+                                    {0, "LAYER"},
+                                    {5, "A"},
+                                    {2, "Área"},
+                                    {62, "3"},
+                                    {0, "LAYER"},
+                                    {5, "B"},
+                                    {2, "ÁREA"},
+                                    {62, "1"},
+                                    {0, "ENDSEC"},
+                                    {0, "SECTION"},
+                                    {2, "BLOCKS"},
+                                    {0, "BLOCK"},
+                                    {5, "C"},
+                                    {2, "Árbol"},
+                                    {0, "ENDBLK"},
+                                    {0, "ENDSEC"},
+                                    {0, "SECTION"},
+                                    {2, "ENTITIES"},
+                                    {0, "LINE"},
+                                    {5, "D"},
+                                    {8, "área"},
+                                    {10, "0"},
+                                    {20, "0"},
+                                    {11, "1"},
+                                    {21, "0"},
+                                    {0, "INSERT"},
+                                    {5, "E"},
+                                    {8, "ÁREA"},
+                                    {2, "árbol"},
+                                    {0, "ENDSEC"}});
+    const auto layers = recordsOf(list, "LAYER");
+    ASSERT_EQ(layers.size(), 1u) << list.dump();
+    EXPECT_EQ(layers[0]["name"], "Área");
+    EXPECT_EQ(list["quillmarkDecodeWarnings"], 1);
+    const auto lines = recordsOf(list, "LINE");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["layer"][2], 10);
+    const auto inserts = recordsOf(list, "INSERT");
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(inserts[0]["layer"][2], 10);
+    const auto headers = recordsOf(list, "BLOCK_HEADER");
+    ASSERT_FALSE(headers.empty());
+    EXPECT_EQ(headers[0]["name"], "Árbol");
+    EXPECT_EQ(inserts[0]["block_header"][2], headers[0]["handle"][2]);
+}
+
+// The legacy font a text is marked with is its style's font name lower-cased in every letter.
+TEST(DxfTables, ALegacyFontNameIsLowerCasedInEveryLetter) {
+    const Json list = readSections({{0, "SECTION"},
+                                    {2, "TABLES"},
+                                    {0, "STYLE"},
+                                    {2, "Bangla"},
+                                    {3, "SUTONNYMJ-ÉDITION.TTF"},
+                                    {0, "ENDSEC"},
+                                    {0, "SECTION"},
+                                    {2, "ENTITIES"},
+                                    {0, "TEXT"},
+                                    {7, "Bangla"},
+                                    {1, "Avgvi"},
+                                    {0, "ENDSEC"}});
+    const auto texts = recordsOf(list, "TEXT");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]["quillmarkLegacyFont"], std::string("sutonnymj-édition.ttf"));
+}
+
 TEST(DxfTables, StylesFindTheirFontFamilyAndLegacyFonts) {
     const Json list = readSections({{0, "SECTION"},
                                     {2, "TABLES"},
