@@ -1,5 +1,6 @@
 #include "maps/view/map_surface.h"
 
+#include <QBuffer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -371,6 +372,27 @@ const QImage* MapSurface::tileImage(const TileKey& key) {
     return &found->second.image;
 }
 
+const TileBytes& transparentTilePng() {
+    static const TileBytes png = [] {
+        QImage clear(1, 1, QImage::Format_RGBA8888);
+        clear.fill(Qt::transparent);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        clear.save(&buffer, "PNG");
+        return TileBytes(bytes.begin(), bytes.end());
+    }();
+    return png;
+}
+
+framework::Future<QImage> ProviderTileImage::load() const {
+    framework::Future<ProviderTile> tile =
+        provider ? provider->getTile(x, y, zoom) : framework::readyFuture(ProviderTile::none());
+    return tile.then([](const ProviderTile& answer) {
+        return decodeImageBytes(answer.data ? *answer.data : transparentTilePng());
+    });
+}
+
 void MapSurface::storeTile(const TileKey& key, QImage image) {
     pending_.erase(key);
     if (image.isNull()) {
@@ -416,15 +438,10 @@ void MapSurface::requestTile(const TileKey& key, bool base) {
         pending_.erase(key);
         return;
     }
-    slot->provider()
-        ->getTile(key.x, key.y, key.zoom)
-        .onComplete([this, alive, key](const framework::Future<ProviderTile>& answer) {
+    ProviderTileImage{slot->provider(), key.zoom, key.x, key.y}.load().onComplete(
+        [this, alive, key](const framework::Future<QImage>& answer) {
             if (alive.expired()) return;
-            QImage image;
-            if (!answer.hasError() && answer.value().data) {
-                image = decodeImageBytes(*answer.value().data);
-            }
-            storeTile(key, std::move(image));
+            storeTile(key, answer.hasError() ? QImage() : answer.value());
         });
 }
 

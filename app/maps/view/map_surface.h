@@ -36,6 +36,20 @@ class AnimationController;
 
 namespace quillmark::maps {
 
+// A 1 x 1 fully transparent RGBA image encoded as PNG, made on first use and shared: the image of
+// a tile overlay position that has no tile.
+const TileBytes& transparentTilePng();
+
+// The map view's image of one tile overlay position: the provider's tile decoded, or the
+// transparent tile where the provider has none. A failure of the provider passes on.
+struct ProviderTileImage {
+    std::shared_ptr<TileProvider> provider;
+    int zoom = 0;
+    int x = 0;
+    int y = 0;
+    framework::Future<QImage> load() const;
+};
+
 // Image bytes shown in a box of the given logical size (a missing side takes the other, both
 // missing 48 x 48), or the default pin in the colour of the hue.
 struct MapMarkerIcon {

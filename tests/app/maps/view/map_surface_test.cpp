@@ -373,6 +373,42 @@ TEST(MapSurface, OverlayTilesAreAskedForAndDrawn) {
     EXPECT_EQ(shot.pixelColor(200, 200), QColor(Qt::red));
 }
 
+TEST(MapSurface, APositionWithoutATileShowsAsAnInvisibleTile) {
+    auto provider = std::make_shared<PreparedTileProvider>();
+    QImage red(256, 256, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QByteArray png = pngOf(red);
+    provider->put(3, 6, 3, TileBytes(png.begin(), png.end()));
+
+    // The map view's image of a position the provider has nothing for: an image, fully clear.
+    std::optional<QImage> none;
+    ProviderTileImage{provider, 4, 12, 6}.load().onComplete(
+        [&](const quillmark::framework::Future<QImage>& f) {
+            if (!f.hasError()) none = f.value();
+        });
+    ASSERT_TRUE(pumpUntil([&] { return none.has_value(); }));
+    ASSERT_FALSE(none->isNull());
+    for (int y = 0; y < none->height(); ++y)
+        for (int x = 0; x < none->width(); ++x) EXPECT_EQ(none->pixelColor(x, y).alpha(), 0);
+
+    // On the map: after zooming in from the red tile, the positions of zoom 4 have no tile, and
+    // the coarser red tile must not show through them.
+    MapViewDescription d = dhaka(3);
+    d.tileOverlays = {MapTileOverlay{"mouza-detail", provider, 0, 0, true}};
+    MapFixture f(d);
+    ASSERT_TRUE(pumpUntil([&] { return f.map->cachedTileCount() > 0; }));
+    ASSERT_EQ(f.map->grab().toImage().pixelColor(200, 200), QColor(Qt::red));
+    f.controller->zoomIn();
+    ASSERT_TRUE(pumpUntil([&] {
+        f.map->grab();
+        return std::lround(f.map->cameraPosition().zoom) == 4 && f.map->pendingTileCount() == 0;
+    }));
+    pumpTurns(4);
+    EXPECT_NE(f.map->grab().toImage().pixelColor(200, 200), QColor(Qt::red));
+    // The clear tiles are held like any other, not asked for again at every move.
+    EXPECT_GT(f.map->cachedTileCount(), 1);
+}
+
 TEST(MapSurface, ShapesTooSmallToDrawAreLeftOut) {
     MapViewDescription d = dhaka(14);
     const GeoPosition c = d.initialCamera.target;
