@@ -1,12 +1,14 @@
 #include "easy_measure/tools/easy_label_units.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <algorithm>
 
 #include "easy_measure/model/easy_view_settings.h"
 #include "framework/keys.h"
 #include "shell/frame/wrap_layout.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/kit_label.h"
 
 namespace quillmark::easy {
 
@@ -14,6 +16,21 @@ namespace {
 
 std::vector<std::string> keysOf(LabelUnitKind kind) {
     return kind == LabelUnitKind::length ? lengthUnitKeys() : areaUnitKeys();
+}
+
+// The unit's mark follows its name in bold, whatever the weight of the chip's name, so that
+// the sign the labels will carry stands out on every chip.
+void addBoldSymbol(CompactDialogButton* chip, const QString& symbol) {
+    auto* row = qobject_cast<QHBoxLayout*>(chip->layout());
+    kit::KitLabel* name = chip->labelText();
+    if (!row || !name) return;
+    kit::TextLook look = name->look();
+    look.weight = 800;
+    auto* mark = new kit::KitLabel(symbol, look, chip);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int at = row->indexOf(name) + 1;
+    row->insertSpacing(at, 4);
+    row->insertWidget(at + 1, mark, 0, Qt::AlignVCenter);
 }
 
 }  // namespace
@@ -59,10 +76,8 @@ QWidget* labelUnitChips(LabelUnitKind kind, const std::vector<std::string>& curr
     for (const LabelUnitInfo& unit : labelUnitsOf(kind)) {
         const std::string key = unit.key;
         const bool selected = std::find(current.begin(), current.end(), key) != current.end();
-        QString text = QString::fromUtf8(unit.label);
-        if (*unit.symbol) text += QStringLiteral(" ") + QString::fromUtf8(unit.symbol);
         CompactDialogButtonOptions o;
-        o.label = text;
+        o.label = QString::fromUtf8(unit.label);
         o.key = QStringLiteral("easy-unit-") + QString::fromStdString(key);
         o.variant = selected ? CompactButtonVariant::primary : CompactButtonVariant::secondary;
         o.minimumSize = QSize(44, 40);
@@ -75,6 +90,7 @@ QWidget* labelUnitChips(LabelUnitKind kind, const std::vector<std::string>& curr
         // As wide as its label, so that the chips share a line and wrap only when it is full.
         chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         chip->setProperty("selected", selected);
+        if (*unit.symbol) addBoldSymbol(chip, QString::fromUtf8(unit.symbol));
         if (!selected && current.size() >= 2) {
             // The limit is reached: the chip is dimmed but still answers with the hint.
             auto* dim = new QGraphicsOpacityEffect(chip);

@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QSlider>
+#include <algorithm>
 
 #include "easy_measure/tools/easy_label_units.h"
 #include "easy_measure/tools/easy_undo_column.h"
 #include "easy_measure/tools/easy_view_settings_panel.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_text_field.h"
+#include "shell/kits/kit_label.h"
 #include "storage/primer_store/easy_restore.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
 
@@ -325,6 +327,51 @@ TEST_F(EasyViewSettingsTest, UnitChipsToggleThroughThePanelAndRefuseWithAHint) {
     EXPECT_EQ(settings().measurementLabelUnits, std::vector<std::string>{"meter"});
     EXPECT_EQ(saved, 2);
     EXPECT_FALSE(primer_store::easyDrawStyleConfigured());
+}
+
+// Each length chip names its unit and then its symbol in bold, so the mark the labels carry
+// stands out even on a chip that is not chosen; area units have no symbol.
+TEST_F(EasyViewSettingsTest, LengthUnitChipsSetTheirSymbolInBoldAfterTheName) {
+    open();
+    pumpTurns(5);
+    const auto labelsOf = [](QWidget* chip) {
+        std::vector<kit::KitLabel*> out;
+        for (auto* label : chip->findChildren<kit::KitLabel*>()) {
+            if (label->isVisible()) out.push_back(label);
+        }
+        std::sort(out.begin(), out.end(), [chip](kit::KitLabel* a, kit::KitLabel* b) {
+            return a->mapTo(chip, QPoint(0, 0)).x() < b->mapTo(chip, QPoint(0, 0)).x();
+        });
+        return out;
+    };
+    for (const LabelUnitInfo& unit : labelUnitsOf(LabelUnitKind::length)) {
+        const std::string key = std::string("easy-unit-") + unit.key;
+        QWidget* chip = find(key.c_str());
+        ASSERT_NE(chip, nullptr) << key;
+        const auto labels = labelsOf(chip);
+        ASSERT_EQ(labels.size(), 2u) << key;
+        EXPECT_EQ(labels[0]->text(), QString::fromUtf8(unit.label)) << key;
+        EXPECT_EQ(labels[1]->text(), QString::fromUtf8(unit.symbol)) << key;
+        EXPECT_GE(labels[1]->textFont().weight(), QFont::Bold) << key;
+        // Apart from the name, not run into it.
+        EXPECT_GT(labels[1]->mapTo(chip, QPoint(0, 0)).x(),
+                  labels[0]->mapTo(chip, QPoint(labels[0]->width(), 0)).x())
+            << key;
+    }
+    // A chip that is not chosen sets its name in the regular weight: only the symbol is bold.
+    const auto ft = labelsOf(find("easy-unit-ft"));
+    ASSERT_FALSE(ft.empty());
+    EXPECT_LT(ft[0]->textFont().weight(), QFont::Bold);
+    for (const LabelUnitInfo& unit : labelUnitsOf(LabelUnitKind::area)) {
+        const std::string key = std::string("easy-unit-") + unit.key;
+        QWidget* chip = find(key.c_str());
+        ASSERT_NE(chip, nullptr) << key;
+        const auto labels = labelsOf(chip);
+        ASSERT_EQ(labels.size(), 1u) << key;
+        EXPECT_EQ(labels[0]->text(), QString::fromUtf8(unit.label)) << key;
+    }
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) find("easy-view-length-units")->grab().save(dir + "/length-units.png");
 }
 
 // ---- per-plot labels ----
