@@ -993,16 +993,25 @@ TEST_F(ProgramPrimerCanvasTest, TheCadTextPickerShowsASearchIconAndCutsLongTexts
     ASSERT_EQ(list->count(), 2);
     const QStringList shortRow = list->item(0)->text().split(QLatin1Char('\n'));
     EXPECT_EQ(shortRow, (QStringList{QStringLiteral("DAG 101 PLAN"), QStringLiteral("0")}));
-    const QStringList longRow = list->item(1)->text().split(QLatin1Char('\n'));
-    ASSERT_EQ(longRow.size(), 3) << "two title lines over the layer";
-    EXPECT_TRUE(longRow[1].endsWith(QChar(0x2026))) << longRow[1].toStdString();
-    EXPECT_EQ(longRow[2], QStringLiteral("NOTES"));
-    EXPECT_TRUE(longText.startsWith(longRow[0]));
-    // Each title line fits the row.
+    // The long text's title is painted in two lines over its layer, the second cut with "…",
+    // each line within the row.
+    QStringList longLines;
+    bool layerPainted = false;
+    for (const PaintedText& run : paintedTexts(list->viewport())) {
+        if (run.text == QStringLiteral("NOTES"))
+            layerPainted = true;
+        else if (run.text != QStringLiteral("DAG 101 PLAN") && run.text != QStringLiteral("0"))
+            longLines << run.text;
+    }
+    ASSERT_EQ(longLines.size(), 2) << "two title lines over the layer: "
+                                   << longLines.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(longText.startsWith(longLines[0])) << longLines[0].toStdString();
+    EXPECT_TRUE(longLines[1].endsWith(QChar(0x2026))) << longLines[1].toStdString();
+    EXPECT_TRUE(layerPainted);
     const QFontMetrics metrics(list->font());
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_LE(metrics.horizontalAdvance(longRow[i]), list->viewport()->width())
-            << longRow[i].toStdString();
+    for (const QString& line : longLines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), list->viewport()->width())
+            << line.toStdString();
     }
     // The layer stands under the text as a smaller subtitle, the text in the list's own size.
     double titleSize = 0;

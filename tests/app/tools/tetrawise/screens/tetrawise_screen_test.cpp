@@ -615,6 +615,24 @@ TEST(TetrawiseScreen, LockChipsOfAPartAreaExcludeEachOther) {
     page.clickKey(QStringLiteral("tw-measure-cancel"));
 }
 
+namespace {
+
+// The tool's own dialog frame, in a window 400 wide: 14 from its edges, corners of 18, opening
+// in 100 ms.
+void expectTheToolsDialogFrame(QWidget* surface, QWidget* top) {
+    ASSERT_NE(surface, nullptr);
+    const QRect frame(surface->mapTo(top, QPoint(0, 0)), surface->size());
+    EXPECT_EQ(frame.left(), 14);
+    EXPECT_EQ(frame.width(), 400 - 2 * 14);
+    auto* route = dynamic_cast<framework::DialogRoute*>(
+        framework::Navigator::maybeOf(surface)->currentRoute());
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->contentCornerRadius(), 18);
+    EXPECT_EQ(route->transitionDuration(), std::chrono::milliseconds(100));
+}
+
+}  // namespace
+
 // The measurement dialog opens in the tool's own frame: 14 points from the window edges, corners
 // of 18, opening in 100 ms; its two buttons share their row in equal halves 10 points apart.
 TEST(TetrawiseScreen, TheMeasurementDialogKeepsTheToolsFrameAndEqualButtons) {
@@ -635,15 +653,7 @@ TEST(TetrawiseScreen, TheMeasurementDialogKeepsTheToolsFrameAndEqualButtons) {
         pumpUntil([&] { return page.find(QStringLiteral("tw-measure-apply")) != nullptr; }));
     pumpTurns(30);
     QWidget* surface = page.find(QStringLiteral("light-dialog"));
-    ASSERT_NE(surface, nullptr);
-    const QRect frame(surface->mapTo(top, QPoint(0, 0)), surface->size());
-    EXPECT_EQ(frame.left(), 14);
-    EXPECT_EQ(frame.width(), 400 - 2 * 14);
-    auto* route = dynamic_cast<framework::DialogRoute*>(
-        framework::Navigator::maybeOf(surface)->currentRoute());
-    ASSERT_NE(route, nullptr);
-    EXPECT_EQ(route->contentCornerRadius(), 18);
-    EXPECT_EQ(route->transitionDuration(), std::chrono::milliseconds(100));
+    ASSERT_NO_FATAL_FAILURE(expectTheToolsDialogFrame(surface, top));
 
     QWidget* cancel = page.find(QStringLiteral("tw-measure-cancel"));
     QWidget* apply = page.find(QStringLiteral("tw-measure-apply"));
@@ -681,16 +691,8 @@ TEST(TetrawiseScreen, TheSettingsAndSavesDialogsKeepTheToolsFrame) {
         ASSERT_TRUE(pumpUntil(
             [&] { return page.find(QString::fromLatin1(c.dialog)) != nullptr; }));
         pumpTurns(30);
-        QWidget* surface = page.find(QStringLiteral("light-dialog"));
-        ASSERT_NE(surface, nullptr);
-        const QRect frame(surface->mapTo(top, QPoint(0, 0)), surface->size());
-        EXPECT_EQ(frame.left(), 14);
-        EXPECT_EQ(frame.width(), 400 - 2 * 14);
-        auto* route = dynamic_cast<framework::DialogRoute*>(
-            framework::Navigator::maybeOf(surface)->currentRoute());
-        ASSERT_NE(route, nullptr);
-        EXPECT_EQ(route->contentCornerRadius(), 18);
-        EXPECT_EQ(route->transitionDuration(), std::chrono::milliseconds(100));
+        ASSERT_NO_FATAL_FAILURE(
+            expectTheToolsDialogFrame(page.find(QStringLiteral("light-dialog")), top));
         page.clickKey(QString::fromLatin1(c.close));
         EXPECT_TRUE(pumpUntil(
             [&] { return page.find(QString::fromLatin1(c.dialog)) == nullptr; }));
