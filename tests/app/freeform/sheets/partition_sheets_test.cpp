@@ -39,6 +39,16 @@ class PartitionSheetsTest : public SheetsFixture {
         return std::find(keys.begin(), keys.end(), key) != keys.end();
     }
     std::vector<freeform::SubPlot> models() { return freeform::workspaceGeometryCache(ws())->subPlots; }
+    // The rectangle with its bottom main edge, (0, 0) to (100, 0), bowed into an arc of
+    // sagitta 10.
+    static freeform::ProjectDocument rectangleWithArcedBottom() {
+        freeform::ProjectDocument document = rectangle();
+        freeform::CurveSpec bulge;
+        bulge.type = "arc";
+        bulge.sagitta = 10;
+        document.curves.emplace_back("0", bulge);
+        return document;
+    }
 };
 
 TEST_F(PartitionSheetsTest, ASharedSideIsBentSwitchedAndStraightenedInBothHalves) {
@@ -276,11 +286,7 @@ TEST_F(PartitionSheetsTest, SwitchingTheAreaUnitConvertsOnlyANumberInTheField) {
 }
 
 TEST_F(PartitionSheetsTest, ASideOnACurvedMainEdgeChangesAlongTheCurveAsOneRun) {
-    freeform::ProjectDocument document = rectangle();
-    freeform::CurveSpec bulge;
-    bulge.type = "arc";
-    bulge.sagitta = 10;
-    document.curves.emplace_back("0", bulge);
+    freeform::ProjectDocument document = rectangleWithArcedBottom();
     const auto geometry = freeform::boundaryGeometryOf(document, 1, false);
     const auto edge = geometry.edgeCurve(0, {0, 0}, {100, 0}, true);
     ASSERT_TRUE(edge);
@@ -363,11 +369,7 @@ TEST_F(PartitionSheetsTest, ACornerAngleSlidesAnEndOnTheMainEdgeAndTakesTheNeigh
 // The far end of a side that sits on a curved main edge lies well off that edge's chord: it
 // still slides along the curve, so the plot stays joined to the main boundary.
 TEST_F(PartitionSheetsTest, ACornerAngleSlidesAnEndAlongACurvedMainEdge) {
-    freeform::ProjectDocument document = rectangle();
-    freeform::CurveSpec bulge;
-    bulge.type = "arc";
-    bulge.sagitta = 10;
-    document.curves.emplace_back("0", bulge);
+    freeform::ProjectDocument document = rectangleWithArcedBottom();
     const auto geometry = freeform::boundaryGeometryOf(document, 1, false);
     const auto edge = geometry.edgeCurve(0, {0, 0}, {100, 0}, true);
     ASSERT_TRUE(edge);

@@ -10,17 +10,21 @@ using namespace testing_support;
 
 class MapSplicePointsTest : public MapSpliceToolsFixture {
   protected:
-    // Sheets 1 and 2 joined by two points picked on each.
-    void joinTwoSheets() {
+    // Sheets 1 and 2 loaded and scaled, their matching started by two points.
+    void startTwoPointMatching() {
         openToolsScreen();
         load(1, "one.png", 1);
         confirmFirstScale();
         load(2, "two.png", 2);
         confirmFirstScale();
-        MapSpliceState& s = *state;
-        s.startJointMatching();
+        state->startJointMatching();
         press("align-two-points");
-        ASSERT_EQ(s.tool(), SplTool::wizard);
+        ASSERT_EQ(state->tool(), SplTool::wizard);
+    }
+    // Sheets 1 and 2 joined by two points picked on each.
+    void joinTwoSheets() {
+        ASSERT_NO_FATAL_FAILURE(startTwoPointMatching());
+        MapSpliceState& s = *state;
         const SpliceSheetLayer* one = s.project().findSheet(1);
         s.placeWizardPoint(one->placement().apply({60, 30}));
         s.placeWizardPoint(one->placement().apply({150, 70}));
@@ -153,15 +157,8 @@ TEST_F(MapSplicePointsTest, APressAwayFromEveryPointPansWithoutAnUndoStep) {
 }
 
 TEST_F(MapSplicePointsTest, AHeldFingerShowsTheMagnifierAndPlacesThePointOnRelease) {
-    openToolsScreen();
-    load(1, "one.png", 1);
-    confirmFirstScale();
-    load(2, "two.png", 2);
-    confirmFirstScale();
+    ASSERT_NO_FATAL_FAILURE(startTwoPointMatching());
     MapSpliceState& s = *state;
-    s.startJointMatching();
-    press("align-two-points");
-    ASSERT_EQ(s.tool(), SplTool::wizard);
     const SpliceSheetLayer* one = s.project().findSheet(1);
     const SheetPoint first = onScreen(one->placement().apply({60, 30}));
     const SheetPoint second = onScreen(one->placement().apply({100, 50}));
@@ -181,15 +178,8 @@ TEST_F(MapSplicePointsTest, AHeldFingerShowsTheMagnifierAndPlacesThePointOnRelea
 }
 
 TEST_F(MapSplicePointsTest, ClosingTheMatchingDropsAHeldMagnifier) {
-    openToolsScreen();
-    load(1, "one.png", 1);
-    confirmFirstScale();
-    load(2, "two.png", 2);
-    confirmFirstScale();
+    ASSERT_NO_FATAL_FAILURE(startTwoPointMatching());
     MapSpliceState& s = *state;
-    s.startJointMatching();
-    press("align-two-points");
-    ASSERT_EQ(s.tool(), SplTool::wizard);
     s.longPressStart(onScreen(s.project().findSheet(1)->placement().apply({60, 30})));
     ASSERT_TRUE(s.loupe());
     pumpTurns();
