@@ -53,6 +53,19 @@ class FreeformPaletteDialogs : public AssembledDividerPage {
         quillmark::testing::pumpTurns(4);
         screen->window()->grab().save(dir + "/" + name + ".png");
     }
+    // The line thickness dialog opened from the rail with the outline colour text and line
+    // factor given; its sample bar, looked up after the turns (the settings' change may build
+    // the dialog's content anew while it opens, and a bar seen before would be gone).
+    QWidget* openThicknessDialog(const char* colour, double factor) {
+        ws->updateSettings([&](WorkspaceSettings& s) {
+            s.mainLineColor = colour;
+            s.lineThicknessScale = factor;
+        });
+        click(QStringLiteral("rail-line-thickness"));
+        EXPECT_NE(waitShown<QWidget>(QStringLiteral("line-thickness-dialog")), nullptr);
+        quillmark::testing::pumpTurns(3);
+        return waitShown<QWidget>(QStringLiteral("line-dialog-preview"));
+    }
 };
 
 // The palette's rows in a window too low for them: each row keeps its height and its place, the
@@ -145,16 +158,8 @@ TEST_F(FreeformPaletteDialogs, TheThicknessBarShowsTheOutlineColourAndThickness)
         {"not a colour", 0.5, QColor(0xEF, 0x44, 0x44), 2},
     };
     for (const Case& c : cases) {
-        ws->updateSettings([&c](WorkspaceSettings& s) {
-            s.mainLineColor = c.text;
-            s.lineThicknessScale = c.factor;
-        });
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-line-thickness")));
-        ASSERT_NE(waitShown<QWidget>(QStringLiteral("line-thickness-dialog")), nullptr);
-        quillmark::testing::pumpTurns(3);
-        // Looked up after the turns: the settings' change may build the dialog's content anew
-        // while it opens, and the bar seen before would be gone.
-        auto* bar = waitShown<QWidget>(QStringLiteral("line-dialog-preview"));
+        QWidget* bar = nullptr;
+        ASSERT_NO_FATAL_FAILURE(bar = openThicknessDialog(c.text, c.factor));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->height(), c.height) << c.text;
         struct Step {
@@ -200,14 +205,8 @@ TEST_F(FreeformPaletteDialogs, TheThicknessBarIsAsThickAsTheFactorMakesIt) {
     };
     for (const Case& c : {Case{0.5, 1.5}, Case{1.1, 3.3}, Case{1.5, 4.5}, Case{2.0, 6.0}}) {
         SCOPED_TRACE(c.factor);
-        ws->updateSettings([&c](WorkspaceSettings& s) {
-            s.mainLineColor = "#0a0";
-            s.lineThicknessScale = c.factor;
-        });
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-line-thickness")));
-        ASSERT_NE(waitShown<QWidget>(QStringLiteral("line-thickness-dialog")), nullptr);
-        quillmark::testing::pumpTurns(3);
-        auto* bar = waitShown<QWidget>(QStringLiteral("line-dialog-preview"));
+        QWidget* bar = nullptr;
+        ASSERT_NO_FATAL_FAILURE(bar = openThicknessDialog("#0a0", c.factor));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->height(), static_cast<int>(std::ceil(c.thickness)));
         // Summed down the middle column, the colour's cover is the bar's thickness.
