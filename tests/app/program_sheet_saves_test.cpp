@@ -283,6 +283,8 @@ TEST_F(SheetSavesProgramTest, PrintDeskFromTheFreeformHubOpensPrintDeskWithTheDr
         ASSERT_NE(dialog, nullptr);
         const int area = dialog->parentWidget()->height();
         ASSERT_GT(hubScroll->widget()->sizeHint().height(), area);
+        // The dialog takes its share as it rises: wait for it to settle.
+        pumpUntil([&] { return dialog->height() >= static_cast<int>(0.9 * area); }, 5000);
         EXPECT_GE(dialog->height(), static_cast<int>(0.9 * area));
         const QString shots = qEnvironmentVariable("QM_SHOT_DIR");
         if (!shots.isEmpty()) {

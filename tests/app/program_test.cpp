@@ -344,7 +344,12 @@ TEST_F(ProgramSaveTest, TheKhatianProjectsSheetShowsItsIconsTilesAndSavedLines) 
     // below it shows the backdrop, not the card.
     QWidget* card = findShown(QStringLiteral("khatian-project-card"));
     ASSERT_NE(card, nullptr);
-    const QRect cardInView(card->mapTo(programView(), QPoint(0, 0)), card->size());
+    // The sheet grows to take the new line in over a few frames: wait for it to settle.
+    const auto cardRect = [&] {
+        return QRect(card->mapTo(programView(), QPoint(0, 0)), card->size());
+    };
+    pumpUntil([&] { return programView()->height() - 1 - cardRect().bottom() == 10; }, 5000);
+    const QRect cardInView = cardRect();
     EXPECT_EQ(programView()->height() - 1 - cardInView.bottom(), 10);
     EXPECT_EQ(cardInView.left() - panel->mapTo(programView(), QPoint(0, 0)).x(), 10);
     const QImage shot = programView()->grab().toImage();
