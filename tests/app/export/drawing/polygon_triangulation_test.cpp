@@ -1,6 +1,6 @@
 // Ear clipping of the outlines that DXF fills with SOLID records.
 
-#include "primer_measure/dxf/polygon_triangulation.h"
+#include "export/drawing/polygon_triangulation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace quillmark::primer {
+namespace quillmark::drawing_export {
 namespace {
 
 using Points = std::vector<TrianglePoint>;
@@ -110,4 +110,4 @@ TEST(PolygonTriangulation, PointInTriangleCountsEdgesAndCorners) {
 }
 
 }  // namespace
-}  // namespace quillmark::primer
+}  // namespace quillmark::drawing_export
