@@ -63,7 +63,9 @@ void ShapeIconPainter::paint(QPainter& painter, const QRectF& area) const {
         path.closeSubpath();
         painter.drawPath(path);
 
-        QPen inner(faded(colour_, 0.55), strokeWidth_ * 0.7);
+        // Flat ends: Qt's default square caps would lengthen every dash by the pen width and
+        // close the gaps of a thick pen.
+        QPen inner(faded(colour_, 0.55), strokeWidth_ * 0.7, Qt::SolidLine, Qt::FlatCap);
         inner.setDashPattern(dashes(5, 4, inner.widthF()));
         painter.setPen(inner);
         painter.setBrush(Qt::NoBrush);

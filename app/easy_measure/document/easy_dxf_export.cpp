@@ -19,8 +19,8 @@
 #include "easy_measure/canvas/easy_side_labels.h"
 #include "embedding/gcc_false_positive.h"
 #include "export/drawing/pd_payload_lanes.h"
+#include "export/drawing/polygon_triangulation.h"
 #include "geometry/hatch_geometry.h"
-#include "geometry/polygon_overlap.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark::easy {
@@ -170,9 +170,12 @@ struct Writer {
             const double spacing = hatch->spacingFt / fpp;
             const std::string pattern = geometry::hatchPatternCatalog(hatch->pattern).id;
             if (pattern == "solid") {
-                for (const auto& triangle : geometry::triangulatePolygon(polygon)) {
+                // Cut as the measuring drawing's DXF cuts its solid fills.
+                std::vector<drawing_export::TrianglePoint> outline;
+                for (const auto& p : polygon) outline.emplace_back(p.x, p.y);
+                for (const auto& triangle : drawing_export::triangulatePolygon(outline)) {
                     std::vector<DxfPoint> corners;
-                    for (const auto& p : triangle) corners.push_back(point({p.x, p.y}));
+                    for (const auto& [x, y] : triangle) corners.push_back(point({x, y}));
                     solid(corners, "HATCH", colour);
                 }
             } else if (pattern == "dots") {

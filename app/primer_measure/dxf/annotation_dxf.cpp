@@ -25,7 +25,7 @@
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_side_geometry.h"
 #include "primer_measure/document/measure_symbols.h"
-#include "primer_measure/dxf/polygon_triangulation.h"
+#include "export/drawing/polygon_triangulation.h"
 #include "primer_measure/dxf/stored_numbers.h"
 #include "primer_measure/export/drawing_export.h"
 #include "shell/common/number_text.h"
@@ -38,6 +38,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using Point = std::pair<double, double>;
+using drawing_export::Triangle;
+using drawing_export::TrianglePoint;
+using drawing_export::triangulatePolygon;
 
 constexpr int kDotCellLimit = 2000;
 constexpr int kHatchLineLimit = 1500;

@@ -492,6 +492,33 @@ INSTANTIATE_TEST_SUITE_P(
         // An ellipse 168 × 58 in the middle.
         IconCase{"ellipse", {100, 50}, {100, 15}, {16, 50}}));
 
+// The inner lines are dashed exactly 5 on and 4 off whatever the stroke width: the dashes end
+// where they are cut, so a thick pen does not grow them over their gaps.
+TEST(ShapeIconPainter, InnerLineDashesKeepTheirLengthsAtAnyWidth) {
+    quillmark::testing::ensureApp();
+    // A diamond whose corners 0 and 2 lie on the middle line: its inner line runs straight across.
+    AreaShape diamond;
+    diamond.id = u("diamond");
+    diamond.outline = {{0, 50}, {50, 0}, {100, 50}, {50, 100}};
+    diamond.innerLines = {{0, 2}, {1, 7}};  // the second names a corner that does not exist
+    for (const double width : {2.0, 10.0}) {
+        QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ShapeIconPainter(diamond, QColor(0x4F, 0x46, 0xE5), width)
+            .paint(painter, QRectF(0, 0, 200, 100));
+        painter.end();
+        // From x = 0 the dashes cover 9k to 9k + 5 and leave 9k + 5 to 9k + 9 to the faint body.
+        const auto alphaAt = [&image](int x) { return qAlpha(image.pixel(x, 50)); };
+        for (const int dash : {101, 110, 119}) EXPECT_GT(alphaAt(dash), 80) << width << " " << dash;
+        for (const int gap : {105, 106, 114, 115}) {
+            EXPECT_NEAR(alphaAt(gap), 0.09 * 255, 3) << width << " " << gap;
+        }
+        // Off the middle line, where only the missing corner's line could pass, the body is faint.
+        EXPECT_NEAR(qAlpha(image.pixel(100, 70)), 0.09 * 255, 3) << width;
+    }
+}
+
 TEST(ShapeIconView, RepaintsForAnotherShapeOrColour) {
     quillmark::testing::ensureApp();
     ShapeIconView view(u("square"), Qt::red, 2.0);

@@ -194,6 +194,32 @@ TEST_F(ExportsTest, DxfRoundsToFourDecimalsAndHatchesARoad) {
     EXPECT_NE(dxf.find("0\nSOLID\n8\nHATCH\n62\n253\n"), std::string::npos);
 }
 
+// The solid fill is cut as the drawing's own DXF cuts it: triangles keep the outline's turning
+// direction and the first ear found, and an outline without area gives no fill at all.
+TEST_F(ExportsTest, DxfSolidFillsKeepTheOutlinesTurnAndSkipOutlinesWithoutArea) {
+    model.drawing().feetPerPixel = 1;
+    EasyPlot clockwise;
+    clockwise.points = {{10, 20}, {10, 50}, {40, 50}, {40, 20}};
+    clockwise.role = "road";
+    model.drawing().plots.push_back(clockwise);
+    std::string dxf = writeEasyMeasureDxf(model);
+    EXPECT_NE(dxf.find("0\nSOLID\n8\nHATCH\n62\n253\n10\n40\n20\n-20\n30\n0\n"
+                       "11\n10\n21\n-20\n31\n0\n12\n10\n22\n-50\n32\n0\n"
+                       "13\n10\n23\n-50\n33\n0\n"
+                       "0\nSOLID\n8\nHATCH\n62\n253\n10\n10\n20\n-50\n30\n0\n"
+                       "11\n40\n21\n-50\n31\n0\n12\n40\n22\n-20\n32\n0\n"),
+              std::string::npos)
+        << dxf;
+
+    model.drawing().plots.clear();
+    EasyPlot flat;
+    flat.points = {{0, 0}, {10, 0}, {20, 0}};
+    flat.role = "road";
+    model.drawing().plots.push_back(flat);
+    dxf = writeEasyMeasureDxf(model);
+    EXPECT_EQ(dxf.find("0\nSOLID\n8\nHATCH\n"), std::string::npos);
+}
+
 TEST_F(ExportsTest, ALongTextIsCutBetweenWholeCharactersEvenWhereDigitsFollowALetter) {
     // Four letters and 34 Bengali letters fill 242 characters; the 35th Bengali letter (7
     // characters) and the digit after it still fit the first entity, the last digit does not.

@@ -1,6 +1,6 @@
 // Ear clipping of the outlines that DXF fills with SOLID records.
 
-#include "primer_measure/dxf/polygon_triangulation.h"
+#include "export/drawing/polygon_triangulation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace quillmark::primer {
+namespace quillmark::drawing_export {
 namespace {
 
 using Points = std::vector<TrianglePoint>;
@@ -97,6 +97,14 @@ TEST(PolygonTriangulation, StopsAtASelfCrossingOutline) {
     }
 }
 
+// A corner that is no number would be written into the file as text no reader takes: such an
+// outline gives no triangles, even as a lone triangle of three points.
+TEST(PolygonTriangulation, CutsNothingFromCornersThatAreNoNumber) {
+    const double nan = std::nan("");
+    EXPECT_TRUE(triangulatePolygon({{0, 0}, {1, 0}, {nan, 1}}).empty());
+    EXPECT_TRUE(triangulatePolygon({{0, 0}, {1, 0}, {1, 1}, {0, nan}}).empty());
+}
+
 TEST(PolygonTriangulation, PointInTriangleCountsEdgesAndCorners) {
     const TrianglePoint a{0, 0}, b{4, 0}, c{0, 4};
     const std::pair<TrianglePoint, bool> cases[] = {{{1, 1}, true},  {{2, 0}, true},
@@ -110,4 +118,4 @@ TEST(PolygonTriangulation, PointInTriangleCountsEdgesAndCorners) {
 }
 
 }  // namespace
-}  // namespace quillmark::primer
+}  // namespace quillmark::drawing_export

@@ -1,9 +1,9 @@
-#include "primer_measure/dxf/polygon_triangulation.h"
+#include "export/drawing/polygon_triangulation.h"
 
 #include <cmath>
 #include <cstddef>
 
-namespace quillmark::primer {
+namespace quillmark::drawing_export {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::vector<Triangle> triangulatePolygon(const std::vector<TrianglePoint>& point
     return result;
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::drawing_export

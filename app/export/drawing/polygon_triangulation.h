@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillmark::primer {
+namespace quillmark::drawing_export {
 
 using TrianglePoint = std::pair<double, double>;
 using Triangle = std::array<TrianglePoint, 3>;
@@ -20,4 +20,4 @@ std::vector<Triangle> triangulatePolygon(const std::vector<TrianglePoint>& point
 // Inside the triangle or on one of its edges or corners.
 bool pointInTriangle(TrianglePoint p, TrianglePoint a, TrianglePoint b, TrianglePoint c);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::drawing_export
