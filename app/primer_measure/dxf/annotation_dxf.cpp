@@ -71,16 +71,23 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+// The shortest text that reads back as the same real, so a zero made by negating a canvas y or
+// an angle keeps its sign: "-0.0".
+std::string realText(double value) {
+    if (value == 0 && std::signbit(value)) return "-0.0";
+    return runtimeDoubleText(value);
+}
+
 // A stored survey value as it is: whole numbers whole, reals in the short form, texts copied.
 std::string storedValueText(const Json& value) {
     if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
-    if (value.is_number_float()) return runtimeDoubleText(value.get<double>());
+    if (value.is_number_float()) return realText(value.get<double>());
     if (value.is_string()) return oneLine(value.get<std::string>());
     return oneLine(jsonValueText(value));
 }
 
 // Reals in their shortest form, texts on one line as the records give them, LF line ends.
-constexpr cad::DxfTagForm kAnnotationTags{runtimeDoubleText, nullptr, "\n"};
+constexpr cad::DxfTagForm kAnnotationTags{realText, nullptr, "\n"};
 
 struct DxfColour {
     int index = 7;

@@ -155,7 +155,7 @@ TEST(AnnotationDxf, WritesEachItemOnItsLayerInFeetWithYUp) {
     EXPECT_EQ(recordsOn(records, "TEXT", "SURVEY_LABELS").size(), 1u);
 
     // The plot: closed, first vertex not repeated, (10, 20) px at 0.5 ft is (5.0, -10.0), the
-    // canvas line y = 0 is written 0.0, never with the sign its negation gives; red is index 1.
+    // canvas line y = 0 is written -0.0, the sign its negation gives; red is index 1.
     const auto plots = recordsOn(records, "LWPOLYLINE", "PLOTS");
     ASSERT_EQ(plots.size(), 1u);
     const std::string plot = [&] {
@@ -165,7 +165,7 @@ TEST(AnnotationDxf, WritesEachItemOnItsLayerInFeetWithYUp) {
     }();
     EXPECT_NE(plot.find("62=1;420=16711680;100=AcDbPolyline;90=4;70=1;43="), std::string::npos)
         << plot;
-    EXPECT_NE(plot.find("10=5.0;20=-10.0;10=25.0;20=-10.0;10=25.0;20=0.0;10=5.0;20=0.0;"),
+    EXPECT_NE(plot.find("10=5.0;20=-10.0;10=25.0;20=-10.0;10=25.0;20=-0.0;10=5.0;20=-0.0;"),
               std::string::npos)
         << plot;
     EXPECT_EQ(plot.find("10=5.0;20=-10.0;", plot.find("20=-0.0;10=5.0;20=-0.0;")),
@@ -211,8 +211,8 @@ TEST(AnnotationDxf, WritesEachItemOnItsLayerInFeetWithYUp) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(value(texts[0], "1"), "first");
     EXPECT_EQ(value(texts[1], "1"), "second");
-    // The unrotated text's angle is written 0, never with the sign of a negated zero.
-    EXPECT_EQ(value(texts[0], "50"), "0.0");
+    // The unrotated text's angle is its negated zero, written with its sign.
+    EXPECT_EQ(value(texts[0], "50"), "-0.0");
     const double anchorY = -textPlacement->anchor.y() * d.feetPerPixel;
     EXPECT_NEAR(std::stod(value(texts[0], "20")), anchorY + 0.55 * f, 1e-9);
     EXPECT_NEAR(std::stod(value(texts[1], "20")), anchorY - 0.55 * f, 1e-9);
