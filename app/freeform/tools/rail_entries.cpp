@@ -208,6 +208,14 @@ QWidget* buildMagnetSnapPanel(FreeformWorkspace& workspace, QWidget* parent) {
     slider->setRange(10, 100);
     slider->setSingleStep(10);
     slider->setPageStep(10);
+    // The stretch up to the handle, and the handle, in the snap green of the panel's magnet.
+    slider->setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal{height:4px;background:#E0E3DE;"
+                       "border-radius:2px;}"
+                       "QSlider::sub-page:horizontal{height:4px;background:#103D32;"
+                       "border-radius:2px;}"
+                       "QSlider::handle:horizontal{width:16px;height:16px;margin:-6px 0;"
+                       "border-radius:8px;background:#103D32;}"));
     const double clamped =
         std::isfinite(settings.magnetLevel) ? std::clamp(settings.magnetLevel, 1.0, 10.0) : 5.0;
     slider->setValue(static_cast<int>(std::lround(clamped * 10)));

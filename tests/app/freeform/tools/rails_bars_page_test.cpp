@@ -1132,6 +1132,44 @@ TEST(FrameGlyphs, AnUnknownNameFailsTheCaseThatPaintsIt) {
         << failures.GetTestPartResult(0).message();
 }
 
+// The snap panel's slider fills the stretch up to its handle in the snap green, as the magnet
+// icon of the panel shows it, not in the style's own highlight.
+TEST_F(FreeformRailPage, TheSnapSliderFillsItsTrackInTheSnapGreen) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-snap")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("magnet-snap-panel")), nullptr);
+    quillmark::testing::pumpTurns(4);
+    auto* slider = findShown<QSlider>(QStringLiteral("snap-slider"));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_EQ(slider->value(), 50) << "the stored level 5 stands in the middle";
+    const QImage image = slider->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const int middle = static_cast<int>(slider->height() / 2 * ratio);
+    // Pixels of the filled stretch: left of the handle (which stands at the middle), off its ends.
+    const auto snapGreen = [](const QColor& c) {
+        return std::abs(c.red() - 0x10) <= 12 && std::abs(c.green() - 0x3D) <= 12 &&
+               std::abs(c.blue() - 0x32) <= 12;
+    };
+    int green = 0;
+    int other = 0;
+    const int from = static_cast<int>(slider->width() * 0.1 * ratio);
+    const int to = static_cast<int>(slider->width() * 0.35 * ratio);
+    for (int x = from; x < to; ++x) {
+        bool hit = false;
+        for (int dy = -3; dy <= 3 && !hit; ++dy) hit = snapGreen(image.pixelColor(x, middle + dy));
+        hit ? ++green : ++other;
+    }
+    EXPECT_GT(green, (to - from) * 9 / 10) << green << " of " << (to - from);
+    // The stretch right of the handle is not filled.
+    int filledRight = 0;
+    for (int x = static_cast<int>(slider->width() * 0.7 * ratio);
+         x < static_cast<int>(slider->width() * 0.9 * ratio); ++x) {
+        if (snapGreen(image.pixelColor(x, middle))) ++filledRight;
+    }
+    EXPECT_EQ(filledRight, 0);
+}
+
 TEST_F(FreeformRailPage, TheBoundaryPinsTellApartWhetherTheBoAddsDimensions) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
