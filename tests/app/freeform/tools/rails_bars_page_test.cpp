@@ -353,6 +353,86 @@ TEST_F(FreeformRailPage, ThePartitionRailCarriesTheViewEntries) {
     EXPECT_TRUE(unknown.ids.empty());
 }
 
+// A selected entry stands in indigo on the indigo tint inside a violet line, a highlighted one
+// on the amber tint, as every rail entry does.
+TEST_F(FreeformRailPage, SelectedAndHighlightedEntriesTakeTheRailColours) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    const auto near = [](const QColor& c, QRgb colour, int tolerance) {
+        return std::abs(c.red() - qRed(colour)) <= tolerance &&
+               std::abs(c.green() - qGreen(colour)) <= tolerance &&
+               std::abs(c.blue() - qBlue(colour)) <= tolerance;
+    };
+    const auto count = [&](const QImage& image, QRgb colour, int tolerance) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += near(image.pixelColor(x, y), colour, tolerance);
+        return n;
+    };
+    // The fill beside the icon, clear of the outline and the label.
+    const auto fillOf = [](const QImage& image) {
+        const qreal ratio = image.devicePixelRatio();
+        return image.pixelColor(static_cast<int>(6 * ratio), static_cast<int>(14 * ratio));
+    };
+
+    PaletteToolButton* polyline = rail("polyline");
+    ASSERT_NE(polyline, nullptr);
+    ASSERT_TRUE(polyline->spec().selected);
+    const QImage selected = polyline->grab().toImage();
+    EXPECT_EQ(fillOf(selected).rgb(), QColor(0xEE, 0xF0, 0xFF).rgb())
+        << fillOf(selected).name().toStdString();
+    EXPECT_GT(count(selected, 0xFF4F46E5, 6), 30) << "the violet outline";
+    EXPECT_GT(count(selected, 0xFF3730A3, 4), 10) << "the indigo icon and caption";
+    EXPECT_EQ(count(selected, 0xFF7C3AED, 12), 0);
+
+    PaletteToolButton* lock = rail("point-lock");
+    ASSERT_NE(lock, nullptr);
+    ASSERT_TRUE(lock->spec().warning);
+    const QImage highlighted = lock->grab().toImage();
+    EXPECT_EQ(fillOf(highlighted).rgb(), QColor(0xFF, 0xF7, 0xE6).rgb())
+        << fillOf(highlighted).name().toStdString();
+    EXPECT_GT(count(highlighted, 0xFFB45309, 4), 10) << "the amber icon and caption";
+}
+
+// An entry's own icon colour tells a state only while the entry is neither selected nor
+// highlighted: the diagonal entry is green while any plot shows diagonals, and indigo like every
+// selected entry while its tool runs.
+TEST_F(FreeformRailPage, ASelectedEntryPaintsItsIconInTheSelectedIndigoOverItsOwnColour) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    addSubPlots({SubPlotRecord(std::string("PLOT_a"), std::string("A"), std::nullopt,
+                               square(0, 0, 10), std::nullopt, std::nullopt, std::string("y"))});
+    const auto count = [](QWidget* button, QRgb colour) {
+        const QImage image = button->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - qRed(colour)) <= 10 &&
+                    std::abs(c.green() - qGreen(colour)) <= 10 &&
+                    std::abs(c.blue() - qBlue(colour)) <= 10)
+                    ++n;
+            }
+        }
+        return n;
+    };
+    constexpr QRgb kGreen = 0xFF10B981;
+    constexpr QRgb kIndigo = 0xFF3730A3;
+    ASSERT_NE(rail("part-diags"), nullptr);
+    EXPECT_FALSE(rail("part-diags")->spec().selected);
+    EXPECT_GT(count(rail("part-diags"), kGreen), 10) << "the diagonals shown, not selected";
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-diags")));
+    ASSERT_EQ(ws->activeTool()->id(), "partition-diag");
+    quillmark::testing::pumpTurns(3);
+    PaletteToolButton* selected = rail("part-diags");
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->spec().selected);
+    EXPECT_EQ(count(selected, kGreen), 0);
+    EXPECT_GT(count(selected, kIndigo), 10);
+}
+
 TEST_F(FreeformRailPage, AMergedPlotPreviewsWhatEachPlotTookOfItsSources) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(enterDivision());
