@@ -128,6 +128,11 @@ RailItem snapEntry(FreeformWorkspace& workspace, std::string id, std::set<Freefo
     return item;
 }
 
+// The snap level as a whole percent, a half rounded away from zero.
+long snapPercent(double level) {
+    return std::lround(level * 10.0);
+}
+
 // --- the magnet snap panel ---
 
 // The horseshoe magnet of the rail's snap entry, as a `size` pixel picture in `colour`: stroked
@@ -195,7 +200,7 @@ QWidget* buildMagnetSnapPanel(FreeformWorkspace& workspace, QWidget* parent) {
     levelRow->addWidget(
         partitionLabel(QStringLiteral("সেন্সিটিভিটি"), 13, 600, panel_colors::kInk, panel), 1);
     auto* level =
-        partitionLabel(railText(formatBengaliDigits(magnetPercent(settings.magnetLevel)) + "%"), 13,
+        partitionLabel(railText(formatBengaliDigits(snapPercent(settings.magnetLevel)) + "%"), 13,
                        800, panel_colors::kInk, panel);
     framework::setKey(level, QStringLiteral("snap-level"));
     levelRow->addWidget(level);
@@ -479,7 +484,7 @@ void enterPartitionView(FreeformWorkspace& workspace, FreeformWorkflow oldPhase,
 std::string magnetSnapSummary(const FreeformWorkspace& workspace) {
     const WorkspaceSettings& settings = workspace.settings();
     return std::string("ম্যাগনেট স্ন্যাপ · ") + (settings.partMagnetEnabled ? "চালু আছে" : "বন্ধ আছে") +
-           " · " + formatBengaliDigits(magnetPercent(settings.magnetLevel)) + "%";
+           " · " + formatBengaliDigits(snapPercent(settings.magnetLevel)) + "%";
 }
 
 framework::Future<void> openMagnetSnapPanel(QWidget* context, FreeformWorkspace& workspace) {

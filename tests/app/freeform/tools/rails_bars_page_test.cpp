@@ -1212,6 +1212,31 @@ TEST(FrameGlyphs, AnUnknownNameFailsTheCaseThatPaintsIt) {
         << failures.GetTestPartResult(0).message();
 }
 
+// The snap level shows as a whole percent, a half rounded away from zero on either side of it.
+TEST_F(FreeformRailPage, TheSnapPercentRoundsHalvesAwayFromZero) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    const struct {
+        double level;
+        const char* percent;
+    } cases[] = {{7.4, "৭৪%"}, {0.45, "৫%"}, {-0.45, "-৫%"}, {-0.25, "-৩%"}};
+    for (const auto& c : cases) {
+        ws->updateSettings([&c](WorkspaceSettings& s) { s.magnetLevel = c.level; });
+        quillmark::testing::pumpTurns(3);
+        const QString percent = QString::fromUtf8(c.percent);
+        ASSERT_NE(rail("snap"), nullptr);
+        EXPECT_EQ(rail("snap")->toolTip(), QStringLiteral("ম্যাগনেট স্ন্যাপ · চালু আছে · ") + percent)
+            << c.level;
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-snap")));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("magnet-snap-panel")), nullptr);
+        ASSERT_NE(label("snap-level"), nullptr);
+        EXPECT_EQ(label("snap-level")->text(), percent) << c.level;
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("snap-close")));
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return findShown<QWidget>(QStringLiteral("magnet-snap-panel")) == nullptr; }));
+    }
+}
+
 // The snap panel's slider fills the stretch up to its handle in the snap green, as the magnet
 // icon of the panel shows it, not in the style's own highlight.
 TEST_F(FreeformRailPage, TheSnapSliderFillsItsTrackInTheSnapGreen) {
