@@ -81,7 +81,10 @@ WorkspaceRailBar::WorkspaceRailBar(FreeformWorkspace& workspace, QWidget* contex
                 QString::fromStdString(item.tooltip), 60);
             spec.selected = item.active;
             spec.warning = item.attention;
-            if (item.accent) spec.colour = QColor::fromRgba(*item.accent);
+            // An entry's own icon colour tells a state of its own; a selected or highlighted
+            // entry shows that state's colours instead.
+            if (item.accent && !item.active && !item.attention)
+                spec.colour = QColor::fromRgba(*item.accent);
             spec.onTap = [ref, where, tap = item.onTap] {
                 if (ref.get() != nullptr && tap) tap(where.data());
             };

@@ -48,15 +48,10 @@ struct ToneLook {
 const ToneLook& toneLook(ToolButtonTone tone) {
     static const ToneLook indigo{kIndigo, kIndigoTint, kViolet, kAmberTint, kDangerTint,
                                  0.7,     5.7,         2.7,     1.7};
-    static const ToneLook violet{QColor(0x43, 0x38, 0xCA),
-                                 QColor(0xEE, 0xF2, 0xFF),
-                                 QColor(0x7C, 0x3A, 0xED),
-                                 QColor(0xFF, 0xF7, 0xED),
-                                 QColor(0xFE, 0xCA, 0xCA),
-                                 1.0,
-                                 5.0,
-                                 2.0,
-                                 1.0};
+    // The rails over the canvas: the palettes' selected and highlighted colours, in their own
+    // box and label font.
+    static const ToneLook violet{
+        kIndigo, kIndigoTint, kViolet, kAmberTint, QColor(0xFE, 0xCA, 0xCA), 1.0, 5.0, 2.0, 1.0};
     return tone == ToolButtonTone::violet ? violet : indigo;
 }
 

@@ -128,6 +128,11 @@ RailItem snapEntry(FreeformWorkspace& workspace, std::string id, std::set<Freefo
     return item;
 }
 
+// The snap level as a whole percent, a half rounded away from zero.
+long snapPercent(double level) {
+    return std::lround(level * 10.0);
+}
+
 // --- the magnet snap panel ---
 
 // The horseshoe magnet of the rail's snap entry, as a `size` pixel picture in `colour`: stroked
@@ -195,7 +200,7 @@ QWidget* buildMagnetSnapPanel(FreeformWorkspace& workspace, QWidget* parent) {
     levelRow->addWidget(
         partitionLabel(QStringLiteral("সেন্সিটিভিটি"), 13, 600, panel_colors::kInk, panel), 1);
     auto* level =
-        partitionLabel(railText(formatBengaliDigits(magnetPercent(settings.magnetLevel)) + "%"), 13,
+        partitionLabel(railText(formatBengaliDigits(snapPercent(settings.magnetLevel)) + "%"), 13,
                        800, panel_colors::kInk, panel);
     framework::setKey(level, QStringLiteral("snap-level"));
     levelRow->addWidget(level);
@@ -208,6 +213,14 @@ QWidget* buildMagnetSnapPanel(FreeformWorkspace& workspace, QWidget* parent) {
     slider->setRange(10, 100);
     slider->setSingleStep(10);
     slider->setPageStep(10);
+    // The stretch up to the handle, and the handle, in the snap green of the panel's magnet.
+    slider->setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal{height:4px;background:#E0E3DE;"
+                       "border-radius:2px;}"
+                       "QSlider::sub-page:horizontal{height:4px;background:#103D32;"
+                       "border-radius:2px;}"
+                       "QSlider::handle:horizontal{width:16px;height:16px;margin:-6px 0;"
+                       "border-radius:8px;background:#103D32;}"));
     const double clamped =
         std::isfinite(settings.magnetLevel) ? std::clamp(settings.magnetLevel, 1.0, 10.0) : 5.0;
     slider->setValue(static_cast<int>(std::lround(clamped * 10)));
@@ -471,7 +484,7 @@ void enterPartitionView(FreeformWorkspace& workspace, FreeformWorkflow oldPhase,
 std::string magnetSnapSummary(const FreeformWorkspace& workspace) {
     const WorkspaceSettings& settings = workspace.settings();
     return std::string("ম্যাগনেট স্ন্যাপ · ") + (settings.partMagnetEnabled ? "চালু আছে" : "বন্ধ আছে") +
-           " · " + formatBengaliDigits(magnetPercent(settings.magnetLevel)) + "%";
+           " · " + formatBengaliDigits(snapPercent(settings.magnetLevel)) + "%";
 }
 
 framework::Future<void> openMagnetSnapPanel(QWidget* context, FreeformWorkspace& workspace) {

@@ -79,14 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ToneCase{"violet_plain", ToolButtonTone::violet, false, false, false, kSlate,
                                kWhite, kGreyBorder},
                       ToneCase{"violet_selected", ToolButtonTone::violet, true, false, false,
-                               QColor(0x43, 0x38, 0xCA), QColor(0xEE, 0xF2, 0xFF),
-                               QColor(0x7C, 0x3A, 0xED)},
+                               QColor(0x37, 0x30, 0xA3), QColor(0xEE, 0xF0, 0xFF),
+                               QColor(0x4F, 0x46, 0xE5)},
                       ToneCase{"violet_warning", ToolButtonTone::violet, false, false, true, kAmber,
-                               QColor(0xFF, 0xF7, 0xED), kAmber},
+                               QColor(0xFF, 0xF7, 0xE6), kAmber},
                       ToneCase{"violet_danger", ToolButtonTone::violet, false, true, false,
                                QColor(0xDC, 0x26, 0x26), kWhite, QColor(0xFE, 0xCA, 0xCA)},
                       ToneCase{"violet_selected_over_warning", ToolButtonTone::violet, true, false,
-                               true, kAmber, QColor(0xEE, 0xF2, 0xFF), QColor(0x7C, 0x3A, 0xED)}),
+                               true, kAmber, QColor(0xEE, 0xF0, 0xFF), QColor(0x4F, 0x46, 0xE5)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolButtonIcon, ACallerPainterDrawsInTheContentColourAboveTheLabel) {

@@ -353,6 +353,86 @@ TEST_F(FreeformRailPage, ThePartitionRailCarriesTheViewEntries) {
     EXPECT_TRUE(unknown.ids.empty());
 }
 
+// A selected entry stands in indigo on the indigo tint inside a violet line, a highlighted one
+// on the amber tint, as every rail entry does.
+TEST_F(FreeformRailPage, SelectedAndHighlightedEntriesTakeTheRailColours) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    const auto near = [](const QColor& c, QRgb colour, int tolerance) {
+        return std::abs(c.red() - qRed(colour)) <= tolerance &&
+               std::abs(c.green() - qGreen(colour)) <= tolerance &&
+               std::abs(c.blue() - qBlue(colour)) <= tolerance;
+    };
+    const auto count = [&](const QImage& image, QRgb colour, int tolerance) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += near(image.pixelColor(x, y), colour, tolerance);
+        return n;
+    };
+    // The fill beside the icon, clear of the outline and the label.
+    const auto fillOf = [](const QImage& image) {
+        const qreal ratio = image.devicePixelRatio();
+        return image.pixelColor(static_cast<int>(6 * ratio), static_cast<int>(14 * ratio));
+    };
+
+    PaletteToolButton* polyline = rail("polyline");
+    ASSERT_NE(polyline, nullptr);
+    ASSERT_TRUE(polyline->spec().selected);
+    const QImage selected = polyline->grab().toImage();
+    EXPECT_EQ(fillOf(selected).rgb(), QColor(0xEE, 0xF0, 0xFF).rgb())
+        << fillOf(selected).name().toStdString();
+    EXPECT_GT(count(selected, 0xFF4F46E5, 6), 30) << "the violet outline";
+    EXPECT_GT(count(selected, 0xFF3730A3, 4), 10) << "the indigo icon and caption";
+    EXPECT_EQ(count(selected, 0xFF7C3AED, 12), 0);
+
+    PaletteToolButton* lock = rail("point-lock");
+    ASSERT_NE(lock, nullptr);
+    ASSERT_TRUE(lock->spec().warning);
+    const QImage highlighted = lock->grab().toImage();
+    EXPECT_EQ(fillOf(highlighted).rgb(), QColor(0xFF, 0xF7, 0xE6).rgb())
+        << fillOf(highlighted).name().toStdString();
+    EXPECT_GT(count(highlighted, 0xFFB45309, 4), 10) << "the amber icon and caption";
+}
+
+// An entry's own icon colour tells a state only while the entry is neither selected nor
+// highlighted: the diagonal entry is green while any plot shows diagonals, and indigo like every
+// selected entry while its tool runs.
+TEST_F(FreeformRailPage, ASelectedEntryPaintsItsIconInTheSelectedIndigoOverItsOwnColour) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    addSubPlots({SubPlotRecord(std::string("PLOT_a"), std::string("A"), std::nullopt,
+                               square(0, 0, 10), std::nullopt, std::nullopt, std::string("y"))});
+    const auto count = [](QWidget* button, QRgb colour) {
+        const QImage image = button->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - qRed(colour)) <= 10 &&
+                    std::abs(c.green() - qGreen(colour)) <= 10 &&
+                    std::abs(c.blue() - qBlue(colour)) <= 10)
+                    ++n;
+            }
+        }
+        return n;
+    };
+    constexpr QRgb kGreen = 0xFF10B981;
+    constexpr QRgb kIndigo = 0xFF3730A3;
+    ASSERT_NE(rail("part-diags"), nullptr);
+    EXPECT_FALSE(rail("part-diags")->spec().selected);
+    EXPECT_GT(count(rail("part-diags"), kGreen), 10) << "the diagonals shown, not selected";
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-diags")));
+    ASSERT_EQ(ws->activeTool()->id(), "partition-diag");
+    quillmark::testing::pumpTurns(3);
+    PaletteToolButton* selected = rail("part-diags");
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->spec().selected);
+    EXPECT_EQ(count(selected, kGreen), 0);
+    EXPECT_GT(count(selected, kIndigo), 10);
+}
+
 TEST_F(FreeformRailPage, AMergedPlotPreviewsWhatEachPlotTookOfItsSources) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(enterDivision());
@@ -1130,6 +1210,69 @@ TEST(FrameGlyphs, AnUnknownNameFailsTheCaseThatPaintsIt) {
     EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("\"wrench\""),
               std::string::npos)
         << failures.GetTestPartResult(0).message();
+}
+
+// The snap level shows as a whole percent, a half rounded away from zero on either side of it.
+TEST_F(FreeformRailPage, TheSnapPercentRoundsHalvesAwayFromZero) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    const struct {
+        double level;
+        const char* percent;
+    } cases[] = {{7.4, "৭৪%"}, {0.45, "৫%"}, {-0.45, "-৫%"}, {-0.25, "-৩%"}};
+    for (const auto& c : cases) {
+        ws->updateSettings([&c](WorkspaceSettings& s) { s.magnetLevel = c.level; });
+        quillmark::testing::pumpTurns(3);
+        const QString percent = QString::fromUtf8(c.percent);
+        ASSERT_NE(rail("snap"), nullptr);
+        EXPECT_EQ(rail("snap")->toolTip(), QStringLiteral("ম্যাগনেট স্ন্যাপ · চালু আছে · ") + percent)
+            << c.level;
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-snap")));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("magnet-snap-panel")), nullptr);
+        ASSERT_NE(label("snap-level"), nullptr);
+        EXPECT_EQ(label("snap-level")->text(), percent) << c.level;
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("snap-close")));
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return findShown<QWidget>(QStringLiteral("magnet-snap-panel")) == nullptr; }));
+    }
+}
+
+// The snap panel's slider fills the stretch up to its handle in the snap green, as the magnet
+// icon of the panel shows it, not in the style's own highlight.
+TEST_F(FreeformRailPage, TheSnapSliderFillsItsTrackInTheSnapGreen) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-snap")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("magnet-snap-panel")), nullptr);
+    quillmark::testing::pumpTurns(4);
+    auto* slider = findShown<QSlider>(QStringLiteral("snap-slider"));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_EQ(slider->value(), 50) << "the stored level 5 stands in the middle";
+    const QImage image = slider->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const int middle = static_cast<int>(slider->height() / 2 * ratio);
+    // Pixels of the filled stretch: left of the handle (which stands at the middle), off its ends.
+    const auto snapGreen = [](const QColor& c) {
+        return std::abs(c.red() - 0x10) <= 12 && std::abs(c.green() - 0x3D) <= 12 &&
+               std::abs(c.blue() - 0x32) <= 12;
+    };
+    int green = 0;
+    int other = 0;
+    const int from = static_cast<int>(slider->width() * 0.1 * ratio);
+    const int to = static_cast<int>(slider->width() * 0.35 * ratio);
+    for (int x = from; x < to; ++x) {
+        bool hit = false;
+        for (int dy = -3; dy <= 3 && !hit; ++dy) hit = snapGreen(image.pixelColor(x, middle + dy));
+        hit ? ++green : ++other;
+    }
+    EXPECT_GT(green, (to - from) * 9 / 10) << green << " of " << (to - from);
+    // The stretch right of the handle is not filled.
+    int filledRight = 0;
+    for (int x = static_cast<int>(slider->width() * 0.7 * ratio);
+         x < static_cast<int>(slider->width() * 0.9 * ratio); ++x) {
+        if (snapGreen(image.pixelColor(x, middle))) ++filledRight;
+    }
+    EXPECT_EQ(filledRight, 0);
 }
 
 TEST_F(FreeformRailPage, TheBoundaryPinsTellApartWhetherTheBoAddsDimensions) {
