@@ -389,7 +389,8 @@ TEST(FreeformFrame, RailItemsAreOrderedAcrossGroupsAndFilteredByPhase) {
     EXPECT_EQ(c->size(), QSize(60, 44));
     EXPECT_EQ(c->toolTip(), QStringLiteral("tip c"));
     EXPECT_TRUE(c->isEnabled());
-    EXPECT_EQ(c->contentColor(), QColor(0x25, 0x63, 0xEB));
+    // Selected, it shows the selected indigo over its own icon colour.
+    EXPECT_EQ(c->contentColor(), QColor(0x37, 0x30, 0xA3));
     c->click();
     ASSERT_EQ(tapped->size(), 1u);
     EXPECT_EQ(tapped->front(), h.frame);
