@@ -115,9 +115,16 @@ CadViewEdits cadDrawingFromJson(const Json& stored) {
         drawing.geometryTransforms[handle] = std::move(read);
     }
 
-    // A rectangle that is not four numbers is left out rather than refusing the whole drawing:
-    // the model then lays the drawing out on its own extent, as it does for one stored without.
-    drawing.referenceBounds = storedCadReferenceBounds(stored);
+    // A list must lead with four numbers: a rectangle cut short or holding other values is a
+    // damaged record, refused like the other edit maps. A value that is no list gives no
+    // rectangle, and the model then lays the drawing out on its own extent.
+    const Json& bounds = valueOf(stored, "referenceBounds");
+    if (bounds.is_array()) {
+        drawing.referenceBounds = storedCadReferenceBounds(stored);
+        if (!drawing.referenceBounds) {
+            throw RecordTypeError("\"referenceBounds\" needs four numbers");
+        }
+    }
 
     const Json& deleted = valueOf(stored, "deletedHandles");
     if (!deleted.is_null()) {

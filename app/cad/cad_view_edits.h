@@ -55,9 +55,9 @@ struct CadViewEdits {
 nlohmann::ordered_json cadDrawingToJson(const CadViewEdits& drawing);
 
 // Reads a stored object. Throws RecordTypeError for a "source" that is not a map, an edit map
-// that is not a map or holds values of the wrong type, a transform value that is not a number or
-// handles that are not texts. A "referenceBounds" that is not a list of four numbers gives no
-// rectangle. Other keys are ignored.
+// that is not a map or holds values of the wrong type, a transform value that is not a number, a
+// "referenceBounds" list without four leading numbers or handles that are not texts. A
+// "referenceBounds" that is no list gives no rectangle. Other keys are ignored.
 CadViewEdits cadDrawingFromJson(const nlohmann::ordered_json& stored);
 
 // A text holding "," whose part after the last "," starts with "QUMxMD" (the Base64 of "AC10"

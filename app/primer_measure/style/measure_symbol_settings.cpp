@@ -31,6 +31,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
+#include "shell/kits/kit_style.h"
 
 namespace quillmark::primer {
 
@@ -126,10 +127,7 @@ QWidget* symbolDialogContent(const std::shared_ptr<SymbolDialogState>& dialog,
     // symbol's tile marked.
     for (const auto& [group, entries] : symbolGroups()) {
         auto* heading = new QLabel(QString::fromStdString(group));
-        QFont headingFont = heading->font();
-        headingFont.setPointSizeF(12);
-        headingFont.setWeight(QFont::DemiBold);
-        heading->setFont(headingFont);
+        heading->setFont(kit::kitFont(12, 600));
         heading->setStyleSheet(QStringLiteral("color: #8B98AC;"));
         content.push_back(heading);
         auto* box = new QWidget;

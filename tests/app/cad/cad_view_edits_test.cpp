@@ -119,11 +119,11 @@ TEST(CadViewEdits, MissingEditsAreEmpty) {
     }
 }
 
-// A stored rectangle that is not four numbers is left out: the drawing still opens with its edits
-// and lays itself out on its own extent, as a drawing stored without one does.
-TEST(CadViewEdits, ReferenceBoundsWithoutFourNumbersAreLeftOut) {
-    const char* bounds[] = {"[1,2,3]", "[1,2,\"3\",4]", "[]", "[null,0,10,10]", "[1,2,3,true]"};
-    for (const char* value : bounds) {
+// A stored rectangle is read from a list's first four numbers; a value that is no list gives no
+// rectangle, and the model lays the drawing out on its own extent, as for one stored without.
+TEST(CadViewEdits, ReferenceBoundsFromTheFirstFourNumbers) {
+    const char* notALists[] = {"null", "\"10,20,100,50\"", "7", "{\"left\":1}"};
+    for (const char* value : notALists) {
         const std::string text = std::string(R"({"source":{},"visibility":{"WALLS":false},)") +
                                  R"("referenceBounds":)" + value + "}";
         CadViewEdits drawing;
@@ -152,6 +152,12 @@ TEST(CadViewEdits, BrokenStoredDrawingsFail) {
         R"({"source":{},"geometryTransforms":{"1":3}})",
         R"({"source":{},"deletedHandles":[1]})",
         R"({"source":{},"deletedHandles":"1A"})",
+        // A rectangle list without four leading numbers.
+        R"({"source":{},"referenceBounds":[1,2,3]})",
+        R"({"source":{},"referenceBounds":[]})",
+        R"({"source":{},"referenceBounds":[1,2,"3",4]})",
+        R"({"source":{},"referenceBounds":[null,0,10,10]})",
+        R"({"source":{},"referenceBounds":[1,2,3,true]})",
         "[]",
     };
     for (const char* text : broken) {

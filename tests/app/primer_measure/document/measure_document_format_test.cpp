@@ -370,6 +370,10 @@ TEST(MeasureDocumentFormat, AppliedDocumentMarksStoredDwgReadOnly) {
     resetMeasureDocument(kept);
     EXPECT_THROW(applyLoadedMeasureDocument(kept, loaded), MeasureTypeError);
     EXPECT_TRUE(kept.items.empty());
+    // So does one whose reference rectangle list is cut short.
+    loaded.projectMap["cadDrawing"] = Json::parse(R"({"source":{},"referenceBounds":[0,0,100]})");
+    EXPECT_THROW(applyLoadedMeasureDocument(kept, loaded), MeasureTypeError);
+    EXPECT_TRUE(kept.items.empty());
 }
 
 // The project save writes the stored object itself: a reader that knows only the older lists

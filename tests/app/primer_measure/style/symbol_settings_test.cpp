@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/keys.h"
@@ -180,6 +182,45 @@ TEST_F(SymbolSettings, TilesFollowTheChosenSymbolAndColour) {
     ASSERT_TRUE(pumpUntil([&] { return state->tool == primer::MeasureEditorTool::symbol; }));
     EXPECT_EQ(state->symbolSettings["symbol"], "tree");
     EXPECT_EQ(state->symbolSettings["color"], "#2563eb");
+}
+
+// Each group of the catalogue stands under its name: 12 px semibold grey, in catalogue order,
+// painted in that grey.
+TEST_F(SymbolSettings, GroupNamesStandSmallAndGreyInCatalogueOrder) {
+    auto done = primer::placeSymbol(*state);
+    ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
+    std::vector<QString> groupNames;
+    for (const auto& [group, entries] : primer::symbolGroups()) {
+        groupNames.push_back(QString::fromStdString(group));
+    }
+    ASSERT_GT(groupNames.size(), 1u);
+    std::vector<QLabel*> headings;
+    for (QLabel* label : symbolDialog()->findChildren<QLabel*>()) {
+        if (std::find(groupNames.begin(), groupNames.end(), label->text()) != groupNames.end())
+            headings.push_back(label);
+    }
+    ASSERT_EQ(headings.size(), groupNames.size());
+    std::sort(headings.begin(), headings.end(), [this](QLabel* a, QLabel* b) {
+        return a->mapTo(symbolDialog(), QPoint()).y() < b->mapTo(symbolDialog(), QPoint()).y();
+    });
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        QLabel* heading = headings[i];
+        EXPECT_EQ(heading->text(), groupNames[i]);
+        EXPECT_EQ(QFontInfo(heading->font()).pixelSize(), 12) << i;
+        EXPECT_EQ(heading->font().weight(), QFont::DemiBold) << i;
+        const QImage image = heading->grab().toImage();
+        int grey = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - 0x8B) < 12 && std::abs(c.green() - 0x98) < 12 &&
+                    std::abs(c.blue() - 0xAC) < 12) {
+                    ++grey;
+                }
+            }
+        }
+        EXPECT_GT(grey, 3) << i;
+    }
 }
 
 TEST_F(SymbolSettings, CancellingKeepsTheToolAndSettings) {
