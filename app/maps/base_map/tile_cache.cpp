@@ -174,7 +174,7 @@ std::optional<std::string> encodeTileFile(const std::string& bytes,
     return file;
 }
 
-bool OfflineRegion::covers(const std::string& tileSpace, int z, int x, int y) const {
+bool OfflineRegion::contains(const std::string& tileSpace, int z, int x, int y) const {
     if (tileSpace != space || z < min || z > max || z < 0 || z > 30) return false;
     return x >= tileColumn(w, z) && x <= tileColumn(e, z) && y >= tileRow(n, z) &&
            y <= tileRow(s, z);
@@ -194,9 +194,10 @@ std::optional<TileCoordinates> parseTileKey(const std::string& tileKey) {
     return TileCoordinates{*z, *x, *y};
 }
 
-std::int64_t tileCacheBudget(std::int64_t defaultBytes, std::optional<std::int64_t> freeBytes,
-                             std::int64_t maximumBytes, std::int64_t minimumBytes,
-                             std::optional<std::int64_t> allowanceBytes, double freeShare) {
+std::int64_t computeTileCacheBudget(std::int64_t defaultBytes,
+                                    std::optional<std::int64_t> freeBytes,
+                                    std::int64_t maximumBytes, std::int64_t minimumBytes,
+                                    std::optional<std::int64_t> allowanceBytes, double freeShare) {
     const std::int64_t minimum = std::max<std::int64_t>(1, std::min(minimumBytes, maximumBytes));
     const std::int64_t maximum = std::max(maximumBytes, minimum);
     const std::int64_t base = std::clamp(allowanceBytes.value_or(defaultBytes), minimum, maximum);
@@ -526,7 +527,7 @@ bool TileCache::isTileCacheable(const std::string& space, const std::string& til
     if (!tile) return false;
     if (tile->z <= kKeptZoom) return true;
     return std::any_of(regions_.begin(), regions_.end(), [&](const OfflineRegion& region) {
-        return region.covers(space, tile->z, tile->x, tile->y);
+        return region.contains(space, tile->z, tile->x, tile->y);
     });
 }
 
@@ -545,7 +546,7 @@ framework::Future<void> TileCache::removeTile(const std::string& space,
         .catchError([](std::exception_ptr) {});
 }
 
-void TileCache::setLimit(std::int64_t limit) {
+void TileCache::setBudget(std::int64_t limit) {
     if (limit <= 0 || limit == budget_) return;
     budget_ = limit;
     if (total_ > budget_) trimTileCache();
@@ -568,7 +569,7 @@ framework::Future<void> TileCache::clearTileCacheKeepingOffline() {
                 const bool held =
                     tile &&
                     std::any_of(regions_.begin(), regions_.end(), [&](const OfflineRegion& region) {
-                        return region.covers(space, tile->z, tile->x, tile->y);
+                        return region.contains(space, tile->z, tile->x, tile->y);
                     });
                 if (!held) deleteTile(*dir, key);
             }

@@ -45,7 +45,7 @@ struct OfflineRegion {
 
     // True when the region belongs to `space` and holds tile (z, x, y): z within the region's
     // zoom range and the tile among those that cover the region's box at that zoom.
-    bool covers(const std::string& space, int z, int x, int y) const;
+    bool contains(const std::string& space, int z, int x, int y) const;
 };
 
 // A tile key "z/x/y" read as integers; none when malformed.
@@ -59,9 +59,10 @@ std::optional<TileCoordinates> parseTileKey(const std::string& tileKey);
 // The cache's byte limit from the map hub's sizes (all in bytes): the user's allowance, else the
 // default, kept between the minimum and the maximum, and with a known free space never more than
 // the free share of it (but not below the minimum) nor half of it; at least 1.
-std::int64_t tileCacheBudget(std::int64_t defaultBytes, std::optional<std::int64_t> freeBytes,
-                             std::int64_t maximumBytes, std::int64_t minimumBytes,
-                             std::optional<std::int64_t> allowanceBytes, double freeShare);
+std::int64_t computeTileCacheBudget(std::int64_t defaultBytes,
+                                    std::optional<std::int64_t> freeBytes,
+                                    std::int64_t maximumBytes, std::int64_t minimumBytes,
+                                    std::optional<std::int64_t> allowanceBytes, double freeShare);
 
 // A tile as the cache gives it back: the image bytes as the server sent them, the expiry (none
 // when the file holds none) and the entity tag (none when empty).
@@ -147,7 +148,7 @@ class TileCache {
     framework::Future<void> removeTile(const std::string& space, const std::string& tileKey);
     // A positive limit different from the current one is stored; when the total then exceeds
     // it, the cache is trimmed at once.
-    void setLimit(std::int64_t limit);
+    void setBudget(std::int64_t limit);
     // Removes every tile that no offline region holds, whatever its zoom, then writes the index.
     framework::Future<void> clearTileCacheKeepingOffline();
     // Removes the tiles with the lowest score (last use plus six hours per use, at most 32 uses),

@@ -269,9 +269,9 @@ TEST(TileCacheBudget, FollowsAllowanceDefaultLimitsAndFreeSpace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(
-            tileCacheBudget(c.defaultBytes, c.free, c.maximum, c.minimum, c.allowance, c.share),
-            c.expected);
+        EXPECT_EQ(computeTileCacheBudget(c.defaultBytes, c.free, c.maximum, c.minimum, c.allowance,
+                                         c.share),
+                  c.expected);
     }
 }
 
@@ -289,7 +289,7 @@ TEST(OfflineRegionCover, HoldsTilesOfItsSpaceBoxAndZooms) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.z) + "/" + std::to_string(c.x) + "/" + std::to_string(c.y));
-        EXPECT_EQ(region.covers(c.space, c.z, c.x, c.y), c.covered);
+        EXPECT_EQ(region.contains(c.space, c.z, c.x, c.y), c.covered);
     }
     EXPECT_FALSE(parseTileKey("14/1").has_value());
     EXPECT_FALSE(parseTileKey("14/1/2/3").has_value());
@@ -360,7 +360,7 @@ TEST_F(TileCacheCleanupTest, TrimmingStopsAtFourFifthsAndSparesKeptTiles) {
     });
     ASSERT_EQ(cache->totalBytes(), 600);
     const auto trimTo = [this](std::int64_t limit) {
-        cache->setLimit(limit);  // a total above the limit trims at once
+        cache->setBudget(limit);  // a total above the limit trims at once
         ASSERT_TRUE(pumpUntil([&] { return !cache->evicting(); }));
         EXPECT_EQ(cache->limit(), limit);
     };
@@ -388,8 +388,8 @@ TEST_F(TileCacheCleanupTest, TrimmingStopsAtFourFifthsAndSparesKeptTiles) {
 
 TEST_F(TileCacheCleanupTest, ALimitAboveTheTotalTrimsNothing) {
     writeCache({{"g/14/1/1", 100, 1, 0}, {"g/14/1/2", 100, 2, 0}});
-    cache->setLimit(200);
-    cache->setLimit(0);  // not positive: ignored
+    cache->setBudget(200);
+    cache->setBudget(0);  // not positive: ignored
     EXPECT_EQ(cache->limit(), 200);
     quillmark::testing::pumpTurns(8);
     EXPECT_EQ(cache->totalBytes(), 200);
