@@ -44,39 +44,6 @@ double realOr(const Json& object, const char* key) {
     return found->get<double>();
 }
 
-std::optional<OfflineRegion> parseOfflineRegion(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
-    OfflineRegion region;
-    region.id = value.contains("id") ? textForm(value["id"]) : std::string();
-    region.space = value.contains("space") ? textForm(value["space"]) : std::string();
-    region.min = integerOr(value, "min", -1);
-    region.max = integerOr(value, "max", -1);
-    region.n = realOr(value, "n");
-    region.s = realOr(value, "s");
-    region.e = realOr(value, "e");
-    region.w = realOr(value, "w");
-    const bool finite = std::isfinite(region.n) && std::isfinite(region.s) &&
-                        std::isfinite(region.e) && std::isfinite(region.w);
-    if (region.id.empty() || region.space.empty() || region.min < 0 || region.max < region.min ||
-        !finite) {
-        return std::nullopt;
-    }
-    return region;
-}
-
-Json regionJson(const OfflineRegion& r) {
-    Json json = Json::object();
-    json["id"] = r.id;
-    json["space"] = r.space;
-    json["min"] = r.min;
-    json["max"] = r.max;
-    json["n"] = r.n;
-    json["s"] = r.s;
-    json["e"] = r.e;
-    json["w"] = r.w;
-    return json;
-}
-
 // The tile file of a cache key ("space/z/x/y" → "<folder>/space/z_x_y.tile").
 std::string tilePath(const std::string& folder, const std::string& cacheKey) {
     const std::size_t slash = cacheKey.find('/');
@@ -172,6 +139,39 @@ std::optional<std::string> encodeTileFile(const std::string& bytes,
     file += tag;
     file += bytes;
     return file;
+}
+
+std::optional<OfflineRegion> parseOfflineRegion(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    OfflineRegion region;
+    region.id = value.contains("id") ? textForm(value["id"]) : std::string();
+    region.space = value.contains("space") ? textForm(value["space"]) : std::string();
+    region.min = integerOr(value, "min", -1);
+    region.max = integerOr(value, "max", -1);
+    region.n = realOr(value, "n");
+    region.s = realOr(value, "s");
+    region.e = realOr(value, "e");
+    region.w = realOr(value, "w");
+    const bool finite = std::isfinite(region.n) && std::isfinite(region.s) &&
+                        std::isfinite(region.e) && std::isfinite(region.w);
+    if (region.id.empty() || region.space.empty() || region.min < 0 || region.max < region.min ||
+        !finite) {
+        return std::nullopt;
+    }
+    return region;
+}
+
+Json OfflineRegion::toJson() const {
+    Json json = Json::object();
+    json["id"] = id;
+    json["space"] = space;
+    json["min"] = min;
+    json["max"] = max;
+    json["n"] = n;
+    json["s"] = s;
+    json["e"] = e;
+    json["w"] = w;
+    return json;
 }
 
 bool OfflineRegion::contains(const std::string& tileSpace, int z, int x, int y) const {
@@ -401,7 +401,7 @@ framework::Future<void> TileCache::saveIndex() {
     Json index = Json::object();
     index["v"] = 1;
     Json pins = Json::array();
-    for (const OfflineRegion& region : regions_) pins.push_back(regionJson(region));
+    for (const OfflineRegion& region : regions_) pins.push_back(region.toJson());
     index["pins"] = std::move(pins);
     Json tiles = Json::object();
     for (const auto& [key, e] : order_)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -46,7 +47,14 @@ struct OfflineRegion {
     // True when the region belongs to `space` and holds tile (z, x, y): z within the region's
     // zoom range and the tile among those that cover the region's box at that zoom.
     bool contains(const std::string& space, int z, int x, int y) const;
+    // {"id", "space", "min", "max", "n", "s", "e", "w"} in that order, as the index stores it.
+    nlohmann::ordered_json toJson() const;
 };
+
+// A region as the index holds it: "id" and "space" in their text forms, "min" and "max" whole
+// numbers, the four bounds numbers. None for a value that is no object, an empty id or space, a
+// zoom range that is negative or upside down, or a bound that is missing or no finite number.
+std::optional<OfflineRegion> parseOfflineRegion(const nlohmann::ordered_json& value);
 
 // A tile key "z/x/y" read as integers; none when malformed.
 struct TileCoordinates {

@@ -275,6 +275,38 @@ TEST(TileCacheBudget, FollowsAllowanceDefaultLimitsAndFreeSpace) {
     }
 }
 
+TEST(OfflineRegionRecord, ReadsOnlyWholeRegionsAndWritesThemBackInIndexOrder) {
+    const std::optional<OfflineRegion> read = parseOfflineRegion(Json::parse(kRegion));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->id, "dhaka");
+    EXPECT_EQ(read->space, "g");
+    EXPECT_EQ(read->min, 12);
+    EXPECT_EQ(read->max, 16);
+    EXPECT_DOUBLE_EQ(read->n, 23.9);
+    EXPECT_DOUBLE_EQ(read->w, 90.3);
+    EXPECT_EQ(read->toJson().dump(), kRegion);
+    // An id given as a number is taken in its text form; the bounds are kept as they come.
+    const auto numbered = parseOfflineRegion(Json::parse(
+        R"({"id":7,"space":"g","min":3,"max":3,"n":-10,"s":10,"e":1,"w":2})"));
+    ASSERT_TRUE(numbered.has_value());
+    EXPECT_EQ(numbered->id, "7");
+    EXPECT_DOUBLE_EQ(numbered->n, -10);
+
+    const char* refused[] = {
+        R"([1, 2])",
+        R"({"id":"a","space":"g","min":12,"max":11,"n":1,"s":0,"e":1,"w":0})",
+        R"({"id":"","space":"g","min":1,"max":2,"n":1,"s":0,"e":1,"w":0})",
+        R"({"id":"a","space":"","min":1,"max":2,"n":1,"s":0,"e":1,"w":0})",
+        R"({"id":"a","space":"g","min":-1,"max":2,"n":1,"s":0,"e":1,"w":0})",
+        R"({"id":"a","space":"g","min":1.5,"max":2,"n":1,"s":0,"e":1,"w":0})",
+        R"({"id":"a","space":"g","min":1,"max":2,"n":"1","s":0,"e":1,"w":0})",
+        R"({"id":"a","space":"g","min":1,"max":2,"s":0,"e":1,"w":0})",
+    };
+    for (const char* text : refused) {
+        EXPECT_FALSE(parseOfflineRegion(Json::parse(text)).has_value()) << text;
+    }
+}
+
 TEST(OfflineRegionCover, HoldsTilesOfItsSpaceBoxAndZooms) {
     OfflineRegion region{"dhaka", "g", 12, 16, 23.9, 23.7, 90.5, 90.3};
     const struct {
