@@ -176,8 +176,13 @@ Json OfflineRegion::toJson() const {
 
 bool OfflineRegion::contains(const std::string& tileSpace, int z, int x, int y) const {
     if (tileSpace != space || z < min || z > max || z < 0 || z > 30) return false;
-    return x >= tileColumn(w, z) && x <= tileColumn(e, z) && y >= tileRow(n, z) &&
-           y <= tileRow(s, z);
+    const TileRange range = regionTileRange(z, *this);
+    return x >= range.minX && x <= range.maxX && y >= range.minY && y <= range.maxY;
+}
+
+TileRange regionTileRange(int z, const OfflineRegion& bounds) {
+    return TileRange{tileColumn(bounds.w, z), tileColumn(bounds.e, z), tileRow(bounds.n, z),
+                     tileRow(bounds.s, z)};
 }
 
 std::optional<TileCoordinates> parseTileKey(const std::string& tileKey) {

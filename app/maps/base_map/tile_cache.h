@@ -56,6 +56,18 @@ struct OfflineRegion {
 // zoom range that is negative or upside down, or a bound that is missing or no finite number.
 std::optional<OfflineRegion> parseOfflineRegion(const nlohmann::ordered_json& value);
 
+// The columns and rows of the tiles at zoom z that hold a region's box (Web Mercator, kept inside
+// the grid): minX from its west bound, maxX from its east bound, minY from its north bound and
+// maxY from its south bound. A box whose west lies east of its east gives minX above maxX.
+struct TileRange {
+    int minX = 0;
+    int maxX = 0;
+    int minY = 0;
+    int maxY = 0;
+    bool operator==(const TileRange&) const = default;
+};
+TileRange regionTileRange(int z, const OfflineRegion& bounds);
+
 // A tile key "z/x/y" read as integers; none when malformed.
 struct TileCoordinates {
     int z = 0;

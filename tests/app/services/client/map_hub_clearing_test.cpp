@@ -307,6 +307,25 @@ TEST(OfflineRegionRecord, ReadsOnlyWholeRegionsAndWritesThemBackInIndexOrder) {
     }
 }
 
+TEST(OfflineRegionCover, TileRangesFollowTheBoxAtEachZoom) {
+    const OfflineRegion region = *parseOfflineRegion(Json::parse(kRegion));
+    EXPECT_EQ(regionTileRange(14, region), (TileRange{12301, 12310, 7071, 7081}));
+    EXPECT_EQ(regionTileRange(0, region), (TileRange{0, 0, 0, 0}));
+    // Bounds past the grid's edges are kept inside it.
+    OfflineRegion world = region;
+    world.n = 89;
+    world.s = -89;
+    world.w = -200;
+    world.e = 200;
+    EXPECT_EQ(regionTileRange(2, world), (TileRange{0, 3, 0, 3}));
+    // West east of east covers no column.
+    OfflineRegion turned = region;
+    std::swap(turned.w, turned.e);
+    const TileRange none = regionTileRange(14, turned);
+    EXPECT_GT(none.minX, none.maxX);
+    EXPECT_FALSE(turned.contains("g", 14, 12305, 7075));
+}
+
 TEST(OfflineRegionCover, HoldsTilesOfItsSpaceBoxAndZooms) {
     OfflineRegion region{"dhaka", "g", 12, 16, 23.9, 23.7, 90.5, 90.3};
     const struct {
