@@ -405,7 +405,7 @@ framework::Future<void> MapHubService::applyTileCacheBudget() {
             const std::optional<TileProviderPolicy>& lease = policy_.value();
             std::optional<std::int64_t> allowance;
             if (lease && lease->cacheMb) allowance = mebibytes(*lease->cacheMb);
-            c_.tileCache->setLimit(tileCacheBudget(
+            c_.tileCache->setBudget(computeTileCacheBudget(
                 mebibytes(config.cacheDefaultMb), free, mebibytes(config.cacheMaxMb),
                 mebibytes(config.cacheMinMb), allowance, config.cacheFreeShare));
         })

@@ -44,39 +44,6 @@ double realOr(const Json& object, const char* key) {
     return found->get<double>();
 }
 
-std::optional<OfflineRegion> parseOfflineRegion(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
-    OfflineRegion region;
-    region.id = value.contains("id") ? textForm(value["id"]) : std::string();
-    region.space = value.contains("space") ? textForm(value["space"]) : std::string();
-    region.min = integerOr(value, "min", -1);
-    region.max = integerOr(value, "max", -1);
-    region.n = realOr(value, "n");
-    region.s = realOr(value, "s");
-    region.e = realOr(value, "e");
-    region.w = realOr(value, "w");
-    const bool finite = std::isfinite(region.n) && std::isfinite(region.s) &&
-                        std::isfinite(region.e) && std::isfinite(region.w);
-    if (region.id.empty() || region.space.empty() || region.min < 0 || region.max < region.min ||
-        !finite) {
-        return std::nullopt;
-    }
-    return region;
-}
-
-Json regionJson(const OfflineRegion& r) {
-    Json json = Json::object();
-    json["id"] = r.id;
-    json["space"] = r.space;
-    json["min"] = r.min;
-    json["max"] = r.max;
-    json["n"] = r.n;
-    json["s"] = r.s;
-    json["e"] = r.e;
-    json["w"] = r.w;
-    return json;
-}
-
 // The tile file of a cache key ("space/z/x/y" → "<folder>/space/z_x_y.tile").
 std::string tilePath(const std::string& folder, const std::string& cacheKey) {
     const std::size_t slash = cacheKey.find('/');
@@ -174,10 +141,48 @@ std::optional<std::string> encodeTileFile(const std::string& bytes,
     return file;
 }
 
-bool OfflineRegion::covers(const std::string& tileSpace, int z, int x, int y) const {
+std::optional<OfflineRegion> parseOfflineRegion(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    OfflineRegion region;
+    region.id = value.contains("id") ? textForm(value["id"]) : std::string();
+    region.space = value.contains("space") ? textForm(value["space"]) : std::string();
+    region.min = integerOr(value, "min", -1);
+    region.max = integerOr(value, "max", -1);
+    region.n = realOr(value, "n");
+    region.s = realOr(value, "s");
+    region.e = realOr(value, "e");
+    region.w = realOr(value, "w");
+    const bool finite = std::isfinite(region.n) && std::isfinite(region.s) &&
+                        std::isfinite(region.e) && std::isfinite(region.w);
+    if (region.id.empty() || region.space.empty() || region.min < 0 || region.max < region.min ||
+        !finite) {
+        return std::nullopt;
+    }
+    return region;
+}
+
+Json OfflineRegion::toJson() const {
+    Json json = Json::object();
+    json["id"] = id;
+    json["space"] = space;
+    json["min"] = min;
+    json["max"] = max;
+    json["n"] = n;
+    json["s"] = s;
+    json["e"] = e;
+    json["w"] = w;
+    return json;
+}
+
+bool OfflineRegion::contains(const std::string& tileSpace, int z, int x, int y) const {
     if (tileSpace != space || z < min || z > max || z < 0 || z > 30) return false;
-    return x >= tileColumn(w, z) && x <= tileColumn(e, z) && y >= tileRow(n, z) &&
-           y <= tileRow(s, z);
+    const TileRange range = regionTileRange(z, *this);
+    return x >= range.minX && x <= range.maxX && y >= range.minY && y <= range.maxY;
+}
+
+TileRange regionTileRange(int z, const OfflineRegion& bounds) {
+    return TileRange{tileColumn(bounds.w, z), tileColumn(bounds.e, z), tileRow(bounds.n, z),
+                     tileRow(bounds.s, z)};
 }
 
 std::optional<TileCoordinates> parseTileKey(const std::string& tileKey) {
@@ -194,9 +199,10 @@ std::optional<TileCoordinates> parseTileKey(const std::string& tileKey) {
     return TileCoordinates{*z, *x, *y};
 }
 
-std::int64_t tileCacheBudget(std::int64_t defaultBytes, std::optional<std::int64_t> freeBytes,
-                             std::int64_t maximumBytes, std::int64_t minimumBytes,
-                             std::optional<std::int64_t> allowanceBytes, double freeShare) {
+std::int64_t computeTileCacheBudget(std::int64_t defaultBytes,
+                                    std::optional<std::int64_t> freeBytes,
+                                    std::int64_t maximumBytes, std::int64_t minimumBytes,
+                                    std::optional<std::int64_t> allowanceBytes, double freeShare) {
     const std::int64_t minimum = std::max<std::int64_t>(1, std::min(minimumBytes, maximumBytes));
     const std::int64_t maximum = std::max(maximumBytes, minimum);
     const std::int64_t base = std::clamp(allowanceBytes.value_or(defaultBytes), minimum, maximum);
@@ -400,7 +406,7 @@ framework::Future<void> TileCache::saveIndex() {
     Json index = Json::object();
     index["v"] = 1;
     Json pins = Json::array();
-    for (const OfflineRegion& region : regions_) pins.push_back(regionJson(region));
+    for (const OfflineRegion& region : regions_) pins.push_back(region.toJson());
     index["pins"] = std::move(pins);
     Json tiles = Json::object();
     for (const auto& [key, e] : order_)
@@ -526,7 +532,7 @@ bool TileCache::isTileCacheable(const std::string& space, const std::string& til
     if (!tile) return false;
     if (tile->z <= kKeptZoom) return true;
     return std::any_of(regions_.begin(), regions_.end(), [&](const OfflineRegion& region) {
-        return region.covers(space, tile->z, tile->x, tile->y);
+        return region.contains(space, tile->z, tile->x, tile->y);
     });
 }
 
@@ -545,7 +551,7 @@ framework::Future<void> TileCache::removeTile(const std::string& space,
         .catchError([](std::exception_ptr) {});
 }
 
-void TileCache::setLimit(std::int64_t limit) {
+void TileCache::setBudget(std::int64_t limit) {
     if (limit <= 0 || limit == budget_) return;
     budget_ = limit;
     if (total_ > budget_) trimTileCache();
@@ -568,7 +574,7 @@ framework::Future<void> TileCache::clearTileCacheKeepingOffline() {
                 const bool held =
                     tile &&
                     std::any_of(regions_.begin(), regions_.end(), [&](const OfflineRegion& region) {
-                        return region.covers(space, tile->z, tile->x, tile->y);
+                        return region.contains(space, tile->z, tile->x, tile->y);
                     });
                 if (!held) deleteTile(*dir, key);
             }

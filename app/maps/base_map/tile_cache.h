@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -45,8 +46,27 @@ struct OfflineRegion {
 
     // True when the region belongs to `space` and holds tile (z, x, y): z within the region's
     // zoom range and the tile among those that cover the region's box at that zoom.
-    bool covers(const std::string& space, int z, int x, int y) const;
+    bool contains(const std::string& space, int z, int x, int y) const;
+    // {"id", "space", "min", "max", "n", "s", "e", "w"} in that order, as the index stores it.
+    nlohmann::ordered_json toJson() const;
 };
+
+// A region as the index holds it: "id" and "space" in their text forms, "min" and "max" whole
+// numbers, the four bounds numbers. None for a value that is no object, an empty id or space, a
+// zoom range that is negative or upside down, or a bound that is missing or no finite number.
+std::optional<OfflineRegion> parseOfflineRegion(const nlohmann::ordered_json& value);
+
+// The columns and rows of the tiles at zoom z that hold a region's box (Web Mercator, kept inside
+// the grid): minX from its west bound, maxX from its east bound, minY from its north bound and
+// maxY from its south bound. A box whose west lies east of its east gives minX above maxX.
+struct TileRange {
+    int minX = 0;
+    int maxX = 0;
+    int minY = 0;
+    int maxY = 0;
+    bool operator==(const TileRange&) const = default;
+};
+TileRange regionTileRange(int z, const OfflineRegion& bounds);
 
 // A tile key "z/x/y" read as integers; none when malformed.
 struct TileCoordinates {
@@ -59,9 +79,10 @@ std::optional<TileCoordinates> parseTileKey(const std::string& tileKey);
 // The cache's byte limit from the map hub's sizes (all in bytes): the user's allowance, else the
 // default, kept between the minimum and the maximum, and with a known free space never more than
 // the free share of it (but not below the minimum) nor half of it; at least 1.
-std::int64_t tileCacheBudget(std::int64_t defaultBytes, std::optional<std::int64_t> freeBytes,
-                             std::int64_t maximumBytes, std::int64_t minimumBytes,
-                             std::optional<std::int64_t> allowanceBytes, double freeShare);
+std::int64_t computeTileCacheBudget(std::int64_t defaultBytes,
+                                    std::optional<std::int64_t> freeBytes,
+                                    std::int64_t maximumBytes, std::int64_t minimumBytes,
+                                    std::optional<std::int64_t> allowanceBytes, double freeShare);
 
 // A tile as the cache gives it back: the image bytes as the server sent them, the expiry (none
 // when the file holds none) and the entity tag (none when empty).
@@ -147,7 +168,7 @@ class TileCache {
     framework::Future<void> removeTile(const std::string& space, const std::string& tileKey);
     // A positive limit different from the current one is stored; when the total then exceeds
     // it, the cache is trimmed at once.
-    void setLimit(std::int64_t limit);
+    void setBudget(std::int64_t limit);
     // Removes every tile that no offline region holds, whatever its zoom, then writes the index.
     framework::Future<void> clearTileCacheKeepingOffline();
     // Removes the tiles with the lowest score (last use plus six hours per use, at most 32 uses),

@@ -91,7 +91,7 @@ QString pendingMapsText(int pending) {
                "সব ম্যাপ এক KMZ-এ সেভ হবে। প্রজেক্ট ড্রাফট রাখতে সেভ করুন।");
 }
 
-framework::Future<void> showPendingMapsDialog(QWidget* context, int pending) {
+framework::Future<void> showMapKmzReadyDialog(QWidget* context, int pending) {
     return framework::showAppDialog(
                context,
                [pending](QWidget* parent) -> QWidget* {
@@ -110,6 +110,12 @@ framework::Future<void> showPendingMapsDialog(QWidget* context, int pending) {
                },
                whiteDialogOptions(QStringLiteral("kmz-pending-maps-dialog")))
         .then([](const std::any&) {});
+}
+
+bool mapNeedsKmz(const GeorefMapEntry& map, bool exportWeb) {
+    if (!map.kmz) return true;
+    const auto web = map.settings.find("exportWeb");
+    return web == map.settings.end() || !web->is_boolean() || web->get<bool>() != exportWeb;
 }
 
 KmzExportHooks appKmzExportHooks(QWidget* context, QString mapName) {
@@ -157,7 +163,7 @@ KmzExportHooks appKmzExportHooks(QWidget* context, QString mapName) {
     };
     hooks.showPendingMaps = [where](int pending) {
         if (!where) return framework::readyFuture();
-        return showPendingMapsDialog(where, pending);
+        return showMapKmzReadyDialog(where, pending);
     };
     return hooks;
 }

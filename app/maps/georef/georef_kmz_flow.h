@@ -16,6 +16,7 @@
 
 #include "framework/future.h"
 #include "maps/georef/georef_kmz_writer.h"
+#include "maps/georef/georef_project_zip.h"
 #include "maps/georef/kmz_quality.h"
 #include "maps/georef/kmz_quality_dialog.h"
 #include "maps/georef/kmz_result_dialog.h"
@@ -104,7 +105,11 @@ std::function<framework::Future<std::optional<ImageBytes>>(double, double, doubl
 sourceRegionReader(std::vector<std::uint8_t> source, bool tiff);
 
 // "এই ম্যাপের KMZ প্রস্তুত" with the count and "ঠিক আছে".
-framework::Future<void> showPendingMapsDialog(QWidget* context, int pending);
+framework::Future<void> showMapKmzReadyDialog(QWidget* context, int pending);
+
+// True while the map still needs a KMZ for this export: it has none yet, or the one it has was
+// made for the other Google Earth variant (its "exportWeb" setting is not `exportWeb`).
+bool mapNeedsKmz(const GeorefMapEntry& map, bool exportWeb);
 
 // Adds a finished tile's size to the running total of the export's images; false once the total
 // passes the 200 MiB budget (exactly 200 MiB still fits).

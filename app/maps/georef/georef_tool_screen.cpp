@@ -1052,10 +1052,7 @@ framework::Future<std::optional<std::vector<std::uint8_t>>> GeorefToolScreenStat
     current.settings["exportWeb"] = exportWeb;
     int pending = 0;
     for (const GeorefMapEntry& map : project_->maps) {
-        const auto web = map.settings.find("exportWeb");
-        const bool sameTarget =
-            web != map.settings.end() && web->is_boolean() && web->get<bool>() == exportWeb;
-        if (!map.kmz || !sameTarget) ++pending;
+        if (mapNeedsKmz(map, exportWeb)) ++pending;
     }
     if (pending > 0) {
         if (showPendingMaps) {

@@ -493,6 +493,31 @@ TEST(KmzExportFlow, ThePendingMapsDialogCountsInAsciiDigits) {
     EXPECT_EQ(sourceResolutionLabel(true, true), QStringLiteral("TIFF-এর মূল রেজল্যুশন"));
 }
 
+TEST(KmzExportFlow, AMapNeedsAKmzUntilItHasOneForTheSameVariant) {
+    struct Case {
+        const char* label;
+        bool hasKmz;
+        ordered_json settings;
+        bool exportWeb;
+        bool needs;
+    };
+    const Case cases[] = {
+        {"no KMZ yet", false, {{"exportWeb", true}}, true, true},
+        {"browser KMZ, browser export", true, {{"exportWeb", true}}, true, false},
+        {"full KMZ, full export", true, {{"exportWeb", false}}, false, false},
+        {"full KMZ, browser export", true, {{"exportWeb", false}}, true, true},
+        {"browser KMZ, full export", true, {{"exportWeb", true}}, false, true},
+        {"KMZ without its variant", true, ordered_json::object(), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        GeorefMapEntry map;
+        if (c.hasKmz) map.kmz = std::vector<std::uint8_t>{1, 2, 3};
+        map.settings = c.settings;
+        EXPECT_EQ(mapNeedsKmz(map, c.exportWeb), c.needs);
+    }
+}
+
 TEST(KmzExportFlow, ThePendingMapsDialogShowsTheBrowserAndQuillmarkChoice) {
     ensureApp();
     QWidget window;
@@ -502,7 +527,7 @@ TEST(KmzExportFlow, ThePendingMapsDialogShowsTheBrowserAndQuillmarkChoice) {
     auto* nav = new framework::Navigator(&window);
     nav->setGeometry(0, 0, 600, 700);
     window.show();
-    showPendingMapsDialog(nav, 2);
+    showMapKmzReadyDialog(nav, 2);
     QLabel* text = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         text = window.findChild<QLabel*>(QStringLiteral("kmz-pending-maps-text"));

@@ -269,10 +269,61 @@ TEST(TileCacheBudget, FollowsAllowanceDefaultLimitsAndFreeSpace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(
-            tileCacheBudget(c.defaultBytes, c.free, c.maximum, c.minimum, c.allowance, c.share),
-            c.expected);
+        EXPECT_EQ(computeTileCacheBudget(c.defaultBytes, c.free, c.maximum, c.minimum, c.allowance,
+                                         c.share),
+                  c.expected);
     }
+}
+
+TEST(OfflineRegionRecord, ReadsOnlyWholeRegionsAndWritesThemBackInIndexOrder) {
+    const std::optional<OfflineRegion> read = parseOfflineRegion(Json::parse(kRegion));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->id, "dhaka");
+    EXPECT_EQ(read->space, "g");
+    EXPECT_EQ(read->min, 12);
+    EXPECT_EQ(read->max, 16);
+    EXPECT_DOUBLE_EQ(read->n, 23.9);
+    EXPECT_DOUBLE_EQ(read->w, 90.3);
+    EXPECT_EQ(read->toJson().dump(), kRegion);
+    // An id given as a number is taken in its text form; the bounds are kept as they come.
+    const auto numbered = parseOfflineRegion(Json::parse(
+        R"({"id":7,"space":"g","min":3,"max":3,"n":-10,"s":10,"e":1,"w":2})"));
+    ASSERT_TRUE(numbered.has_value());
+    EXPECT_EQ(numbered->id, "7");
+    EXPECT_DOUBLE_EQ(numbered->n, -10);
+
+    const char* refused[] = {
+        R"([1, 2])",
+        R"({"id":"a","space":"g","min":12,"max":11,"n":1,"s":0,"e":1,"w":0})",
+        R"({"id":"","space":"g","min":1,"max":2,"n":1,"s":0,"e":1,"w":0})",
+        R"({"id":"a","space":"","min":1,"max":2,"n":1,"s":0,"e":1,"w":0})",
+        R"({"id":"a","space":"g","min":-1,"max":2,"n":1,"s":0,"e":1,"w":0})",
+        R"({"id":"a","space":"g","min":1.5,"max":2,"n":1,"s":0,"e":1,"w":0})",
+        R"({"id":"a","space":"g","min":1,"max":2,"n":"1","s":0,"e":1,"w":0})",
+        R"({"id":"a","space":"g","min":1,"max":2,"s":0,"e":1,"w":0})",
+    };
+    for (const char* text : refused) {
+        EXPECT_FALSE(parseOfflineRegion(Json::parse(text)).has_value()) << text;
+    }
+}
+
+TEST(OfflineRegionCover, TileRangesFollowTheBoxAtEachZoom) {
+    const OfflineRegion region = *parseOfflineRegion(Json::parse(kRegion));
+    EXPECT_EQ(regionTileRange(14, region), (TileRange{12301, 12310, 7071, 7081}));
+    EXPECT_EQ(regionTileRange(0, region), (TileRange{0, 0, 0, 0}));
+    // Bounds past the grid's edges are kept inside it.
+    OfflineRegion world = region;
+    world.n = 89;
+    world.s = -89;
+    world.w = -200;
+    world.e = 200;
+    EXPECT_EQ(regionTileRange(2, world), (TileRange{0, 3, 0, 3}));
+    // West east of east covers no column.
+    OfflineRegion turned = region;
+    std::swap(turned.w, turned.e);
+    const TileRange none = regionTileRange(14, turned);
+    EXPECT_GT(none.minX, none.maxX);
+    EXPECT_FALSE(turned.contains("g", 14, 12305, 7075));
 }
 
 TEST(OfflineRegionCover, HoldsTilesOfItsSpaceBoxAndZooms) {
@@ -289,7 +340,7 @@ TEST(OfflineRegionCover, HoldsTilesOfItsSpaceBoxAndZooms) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.z) + "/" + std::to_string(c.x) + "/" + std::to_string(c.y));
-        EXPECT_EQ(region.covers(c.space, c.z, c.x, c.y), c.covered);
+        EXPECT_EQ(region.contains(c.space, c.z, c.x, c.y), c.covered);
     }
     EXPECT_FALSE(parseTileKey("14/1").has_value());
     EXPECT_FALSE(parseTileKey("14/1/2/3").has_value());
@@ -360,7 +411,7 @@ TEST_F(TileCacheCleanupTest, TrimmingStopsAtFourFifthsAndSparesKeptTiles) {
     });
     ASSERT_EQ(cache->totalBytes(), 600);
     const auto trimTo = [this](std::int64_t limit) {
-        cache->setLimit(limit);  // a total above the limit trims at once
+        cache->setBudget(limit);  // a total above the limit trims at once
         ASSERT_TRUE(pumpUntil([&] { return !cache->evicting(); }));
         EXPECT_EQ(cache->limit(), limit);
     };
@@ -388,8 +439,8 @@ TEST_F(TileCacheCleanupTest, TrimmingStopsAtFourFifthsAndSparesKeptTiles) {
 
 TEST_F(TileCacheCleanupTest, ALimitAboveTheTotalTrimsNothing) {
     writeCache({{"g/14/1/1", 100, 1, 0}, {"g/14/1/2", 100, 2, 0}});
-    cache->setLimit(200);
-    cache->setLimit(0);  // not positive: ignored
+    cache->setBudget(200);
+    cache->setBudget(0);  // not positive: ignored
     EXPECT_EQ(cache->limit(), 200);
     quillmark::testing::pumpTurns(8);
     EXPECT_EQ(cache->totalBytes(), 200);

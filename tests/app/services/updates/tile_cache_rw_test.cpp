@@ -159,7 +159,7 @@ TEST_F(TileCacheReadWrite, AdoptsUnindexedFilesAndDropsTruncatedOnes) {
 }
 
 TEST_F(TileCacheReadWrite, AWriteAboveTheLimitTrimsTheLeastValuableTiles) {
-    cache->setLimit(100);
+    cache->setBudget(100);
     const std::string image(40, 'x');  // 50 bytes per tile file with its header
     write("arcgis-imagery", "15/1/1", image, std::nullopt, 0);
     clock.advance(1s);
@@ -178,7 +178,7 @@ TEST_F(TileCacheReadWrite, AWriteAboveTheLimitTrimsTheLeastValuableTiles) {
     EXPECT_FALSE(cache->entry("arcgis-imagery/15/1/1"));
 
     // Under the limit nothing is trimmed.
-    cache->setLimit(1000);
+    cache->setBudget(1000);
     write("arcgis-imagery", "15/2/2", image, std::nullopt, 0);
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !cache->evicting(); }));
     EXPECT_TRUE(cache->entry("arcgis-imagery/15/2/2"));
