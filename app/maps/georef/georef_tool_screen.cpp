@@ -755,7 +755,8 @@ void GeorefToolScreenState::showLoadedMap(const PickedMapFile& file, GeorefMapKi
                 failMapLoading(nullptr);
             }
             if (finished) finished();
-        });
+        },
+        file.name.toStdString() + ":" + std::to_string(file.bytes.size()));
 }
 
 void GeorefToolScreenState::failMapLoading(std::exception_ptr error) {
@@ -791,7 +792,8 @@ framework::Future<QImage> decodePreviewImage(ImageBytes bytes) {
 
 void GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> project,
                                            ImageBytes preview, MapPreparer prepare,
-                                           std::function<void(bool)> done) {
+                                           std::function<void(bool)> done,
+                                           std::optional<std::string> loadedKey) {
     const auto fail = [done] {
         if (done) done(false);
     };
@@ -811,17 +813,17 @@ void GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> projec
     }
     const int request = ++openRequest_;
     (previewDecoder_ ? previewDecoder_(std::move(preview)) : decodePreviewImage(std::move(preview)))
-        .onComplete(guarded(
-            [this, request, project, prepare, done](const framework::Future<QImage>& decoded) {
-                if (request != openRequest_) return;
-                bool shown = false;
-                if (!decoded.hasError() && !decoded.value().isNull()) {
-                    const std::optional<std::size_t> index = prepare();
-                    shown = index && *index < project->maps.size() &&
-                            showProjectMap(project, *index, decoded.value());
-                }
-                if (done) done(shown);
-            }));
+        .onComplete(guarded([this, request, project, prepare, done,
+                             loadedKey](const framework::Future<QImage>& decoded) {
+            if (request != openRequest_) return;
+            bool shown = false;
+            if (!decoded.hasError() && !decoded.value().isNull()) {
+                const std::optional<std::size_t> index = prepare();
+                shown = index && *index < project->maps.size() &&
+                        showProjectMap(project, *index, decoded.value(), loadedKey);
+            }
+            if (done) done(shown);
+        }));
 }
 
 void GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> project,
@@ -858,7 +860,8 @@ void GeorefToolScreenState::dropMapScreens() {
 }
 
 bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> project,
-                                           std::size_t index, QImage image) {
+                                           std::size_t index, QImage image,
+                                           std::optional<std::string> loadedKey) {
     // The map being replaced goes, and the new one gets screens of its own that start from the
     // map's settings.
     dropMapScreens();
@@ -867,6 +870,7 @@ bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> projec
     ++mapGeneration_;
     const GeorefMapEntry& map = project_->maps[index];
     mapName_ = QString::fromStdString(map.settings.value("name", std::string()));
+    mapKey_ = loadedKey ? *loadedKey : project_->key + "-" + std::to_string(index);
     savedPoints_ = pointsSignature(map.settings);
     // A map that has not yet got two points on its picture starts there, on the picture alone;
     // one reopened with its points placed opens with its tabs.
@@ -882,7 +886,7 @@ void GeorefToolScreenState::openGeorefScreen(const QImage& image, bool withImage
     dropGeorefScreen();
     const GeorefMapEntry& map = project_->maps[mapIndex_];
     GeorefScreenArgs args;
-    args.detailToken = project_->name + "-map";
+    args.detailToken = mapKey_ + "-map";
     args.extraOverlays = otherMapOverlays();
     args.manageMaps = guarded([this] { showMapList(); });
     args.mapBytes = map.preview;
@@ -957,7 +961,7 @@ void GeorefToolScreenState::showImageStep(QImage image) {
     stepPane_->setPoints(stepPoints_);
     // Zoomed in, the picture is drawn sharp from the map's own file, as on the tabs.
     stepPane_->setDetailSource(mapsources::makeMapDetailSource(
-        map.source, map.settings.value("sourceTiff", false) == true, project_->name + "-map"));
+        map.source, map.settings.value("sourceTiff", false) == true, mapKey_ + "-map"));
     layout->addWidget(stepPane_);
     stack_->addWidget(imageStep_);
     setState([this] { phase_ = georef::Phase::local; });
@@ -1026,6 +1030,7 @@ void GeorefToolScreenState::backToLanding() {
     stack_->setCurrentWidget(landing_);
     dropMapScreens();
     mapName_.clear();
+    mapKey_.clear();
     setState([this] { phase_ = georef::Phase::landing; });
 }
 

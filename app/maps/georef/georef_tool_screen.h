@@ -96,6 +96,10 @@ class GeorefToolScreenState : public framework::ScreenState {
     // Back from the satellite view without the picture to the image step, the points kept.
     void backToImageStep();
     const QString& mapName() const { return mapName_; }
+    // The current map's key: a map loaded from a file is its file name, ":" and the file's byte
+    // length; a map opened from the project is the project's key, "-" and its index. Empty on
+    // the landing page. The map's PDF is known on the native side by this key and "-map".
+    const std::string& mapKey() const { return mapKey_; }
 
     // Asks where the first map of a new project comes from and loads it.
     void startNewProject();
@@ -170,11 +174,14 @@ class GeorefToolScreenState : public framework::ScreenState {
     void openProjectMap(std::shared_ptr<GeorefProject> project, std::size_t index,
                         std::function<void(bool)> done);
     // The same for a picture given apart: once it has decoded, `prepare` makes its changes to
-    // the project and answers the index of the map to show (none: nothing is shown).
+    // the project and answers the index of the map to show (none: nothing is shown). The map's
+    // key is `loadedKey` for a map just loaded from its file, else the project's key and the index.
     using MapPreparer = std::function<std::optional<std::size_t>()>;
     void openProjectMap(std::shared_ptr<GeorefProject> project, ImageBytes preview,
-                        MapPreparer prepare, std::function<void(bool)> done);
-    bool showProjectMap(std::shared_ptr<GeorefProject> project, std::size_t index, QImage image);
+                        MapPreparer prepare, std::function<void(bool)> done,
+                        std::optional<std::string> loadedKey = std::nullopt);
+    bool showProjectMap(std::shared_ptr<GeorefProject> project, std::size_t index, QImage image,
+                        std::optional<std::string> loadedKey);
     // The georeferencing screen for the current map; without the picture (`withImage` false) it
     // shows the satellite view alone.
     void openGeorefScreen(const QImage& image, bool withImage);
@@ -207,6 +214,7 @@ class GeorefToolScreenState : public framework::ScreenState {
     maps::BaseMapLayersBuilder baseLayers_;
     georef::Phase phase_ = georef::Phase::landing;
     QString mapName_;
+    std::string mapKey_;
     QStackedWidget* stack_ = nullptr;
     QWidget* landing_ = nullptr;
     QWidget* loading_ = nullptr;

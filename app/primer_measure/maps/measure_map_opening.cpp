@@ -281,7 +281,7 @@ std::shared_ptr<MeasureMapSession> MeasureMapSession::create(MeasureEditorState&
         };
     }
     if (!services.askPlacement) services.askPlacement = askMapPlacement;
-    if (!services.confirm) services.confirm = confirmInMeasureEditor;
+    if (!services.confirm) services.confirm = confirmOpenNewWork;
     if (!services.askName) {
         services.askName = [](const MeasureEditorPtr& editor) {
             return askNewMeasureProjectName(editor);

@@ -51,13 +51,15 @@ QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
+const QColor kErrorRed(0xDC, 0x26, 0x26);
+
 // The red error mark of the dialog (the material "error" glyph, else a plain red disc).
 QIcon errorMark() {
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor red(0xDC, 0x26, 0x26);
+    const QColor red = kErrorRed;
     if (!paintFontIcon(painter, ToolIcon{0xE000, "error", false}, QRectF(4, 4, 40, 40), red)) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(pixmap.rect(), Qt::transparent);
@@ -117,7 +119,7 @@ std::function<bool()> liveCheck(MeasureEditorState& state) {
 
 }  // namespace
 
-Future<void> showMeasureNotSurveyFileDialog(QWidget* context, const std::string& detail) {
+Future<void> showNotSurveyFileDialog(QWidget* context, const std::string& detail) {
     if (context == nullptr || framework::Navigator::maybeOf(context) == nullptr) {
         return readyFuture();
     }
@@ -132,8 +134,8 @@ Future<void> showMeasureNotSurveyFileDialog(QWidget* context, const std::string&
             framework::setKey(why, "survey-not-survey-file-detail");
             body.push_back(why);
         }
-        auto* frame =
-            new DialogFrame({u8(kNotSurveyFileTitle), QString(), errorMark(), body, {ok}, 400});
+        auto* frame = new DialogFrame(
+            {u8(kNotSurveyFileTitle), QString(), errorMark(), body, {ok}, 400, kErrorRed});
         framework::setKey(frame, "survey-not-survey-file");
         return frame;
     };
@@ -298,7 +300,7 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
                 survey.reset();
             }
             if (!survey) {
-                return showMeasureNotSurveyFileDialog(target->editor().view(), why).then([] {
+                return showNotSurveyFileDialog(target->editor().view(), why).then([] {
                     return false;
                 });
             }
@@ -306,9 +308,8 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
         const std::string layoutName(enumName(survey->layout));
 
         // 3. New work replaces an open drawing only when the user says so.
-        Future<bool> go = target->editor().documentOpen
-                              ? confirmInMeasureEditor(target->editorPtr())
-                              : readyFuture(true);
+        Future<bool> go = target->editor().documentOpen ? confirmOpenNewWork(target->editorPtr())
+                                                        : readyFuture(true);
         return go.then([=](bool yes) -> Future<bool> {
             const PickedAnswer& chosen = held->file;
             if (!yes || !live()) return readyFuture(false);

@@ -39,8 +39,7 @@ inline constexpr const char* kDefaultSurveyProjectName = "জরিপ";
 // mark, "জরিপের ফাইল নয়", the reader's standard message (with the reader's reason under it when
 // it gave one, "survey-not-survey-file-detail") and one filled "ঠিক আছে"
 // ("survey-not-survey-file-ok"). Completes when it has closed; at once without a navigator.
-framework::Future<void> showMeasureNotSurveyFileDialog(QWidget* context,
-                                                       const std::string& detail = {});
+framework::Future<void> showNotSurveyFileDialog(QWidget* context, const std::string& detail = {});
 
 // The project name offered for an import: the picked file's name up to its last "."; else the
 // given name without its last extension; "জরিপ" when that leaves nothing.

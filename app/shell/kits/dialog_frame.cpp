@@ -1,12 +1,11 @@
 #include "shell/kits/dialog_frame.h"
 
-#include <algorithm>
-
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/keys.h"
 #include "shell/frame/wrap_layout.h"
@@ -62,7 +61,8 @@ DialogFrame::DialogFrame(DialogFrameOptions options, QWidget* parent)
         auto* box = new TintBox(kit::kIndigoWash, 10, this);
         box->setFixedSize(32, 32);
         framework::setKey(box, QStringLiteral("dialog-frame-icon"));
-        auto* icon = new kit::IconView(options.icon, 18, kit::kIndigo, box);
+        auto* icon =
+            new kit::IconView(options.icon, 18, options.iconColor.value_or(kit::kIndigo), box);
         icon->move(7, 7);
         iconBox_ = box;
         header->addWidget(box, 0, Qt::AlignVCenter);

@@ -4,8 +4,9 @@
 //
 //   new DialogFrame({title, subtitle, icon, content, actions, maxWidth})
 //       at most maxWidth wide; padding 16 at the sides, 14 above, 12 below; header (icon in a
-//       32-pixel #EEF0FF square, title 16 semibold up to 4 lines, subtitle 12 up to 2 lines);
-//       the content in a scrolling column; the actions wrapped to the right end
+//       32-pixel #EEF0FF square, in indigo unless iconColor says otherwise, title 16 semibold up to
+//       4 lines, subtitle 12 up to 2 lines); the content in a scrolling column; the actions wrapped
+//       to the right end
 //   new SpacedRow(children)            children side by side, equal widths, 8 apart
 //   new NoteBox(text, warning)         information note in indigo, or warning note in amber
 //   new ValueRow(label, value)         label at the start, value right-aligned in indigo
@@ -14,6 +15,7 @@
 #include <QIcon>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 namespace quillmark {
@@ -29,6 +31,9 @@ struct DialogFrameOptions {
     std::vector<QWidget*> content;
     std::vector<QWidget*> actions;
     int maxWidth = 380;
+    // The icon's ink: the dialogs' indigo unless the icon has a colour of its own (an error's
+    // red).
+    std::optional<QColor> iconColor = std::nullopt;
 };
 
 class DialogFrame : public QWidget {

@@ -132,7 +132,7 @@ framework::Future<void> showToolUnavailableDialog(QWidget* context, const ToolCa
         std::move(options));
 }
 
-framework::Future<void> showNotSurveyFileDialog(QWidget* context) {
+framework::Future<void> showSurveyOpenErrorDialog(QWidget* context) {
     framework::DialogOptions options;
     options.key = QStringLiteral("not-survey-file");
     options.barrierDismissible = true;

@@ -27,6 +27,6 @@ framework::Future<void> showToolUnavailableDialog(QWidget* context, const ToolCa
 
 // Tells the user that a CSV/TXT/PTS file is not a total-station or RTK point file, with an
 // example of a good file. Completes when the dialog closes.
-framework::Future<void> showNotSurveyFileDialog(QWidget* context);
+framework::Future<void> showSurveyOpenErrorDialog(QWidget* context);
 
 }  // namespace quillmark

@@ -352,8 +352,8 @@ ExternalFileServices defaultExternalFileServices() {
     services.importLegacyQme = [](std::vector<std::uint8_t> bytes) {
         return storage::importLegacyQme(std::move(bytes));
     };
-    services.showNotSurveyFileDialog = [](QWidget* context) {
-        return showNotSurveyFileDialog(context);
+    services.showSurveyOpenErrorDialog = [](QWidget* context) {
+        return showSurveyOpenErrorDialog(context);
     };
     services.chooseSurveyFileTool = [](QWidget* context, const QString& stem,
                                        const QString& summary) {
@@ -469,8 +469,8 @@ Future<void> routeSurveyFile(QWidget* context, std::vector<std::uint8_t> bytes, 
     try {
         parsed = services.readSurveyPointBytes(bytes);
     } catch (...) {
-        if (shell && services.showNotSurveyFileDialog) {
-            return services.showNotSurveyFileDialog(questionContext(shell));
+        if (shell && services.showSurveyOpenErrorDialog) {
+            return services.showSurveyOpenErrorDialog(questionContext(shell));
         }
         return readyFuture();
     }

@@ -97,7 +97,7 @@ struct ExternalFileServices {
         mergeSelectedPlots;
 
     // The launcher's dialogs by default.
-    std::function<framework::Future<void>(QWidget*)> showNotSurveyFileDialog;
+    std::function<framework::Future<void>(QWidget*)> showSurveyOpenErrorDialog;
     std::function<framework::Future<std::optional<std::string>>(QWidget*, const QString& stem,
                                                                 const QString& summary)>
         chooseSurveyFileTool;

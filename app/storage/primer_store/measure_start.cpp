@@ -35,7 +35,7 @@ bool editorShown(const MeasureEditorPtr& editor) {
 
 // Confirms over an open document; an empty editor goes ahead at once.
 Future<bool> confirmOverOpenWork(const MeasureEditorPtr& editor) {
-    return editor->documentOpen ? confirmInMeasureEditor(editor) : readyFuture(true);
+    return editor->documentOpen ? confirmOpenNewWork(editor) : readyFuture(true);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ std::vector<survey::SurveyPoint> measureSurveyPoints(const MeasureEditor& editor
     return survey::surveyPointsFromJson(map.at("surveyPoints"));
 }
 
-Future<bool> confirmInMeasureEditor(const MeasureEditorPtr& editor) {
+Future<bool> confirmOpenNewWork(const MeasureEditorPtr& editor) {
     if (!mountedEditor(editor)) return readyFuture(false);
     auto builder = [](QWidget*) -> QWidget* {
         auto* back = dialogAnswerButton("ফিরে যান", false);

@@ -43,7 +43,7 @@ BoundaryChoiceInput boundaryChoiceInput(const std::vector<survey::SurveyPoint>& 
 
 // The dialog "নতুন কাজ খুলবেন?"; true only for "নতুন কাজ খুলুন". Control keys "new-work-dialog",
 // "new-work-back", "new-work-open".
-framework::Future<bool> confirmInMeasureEditor(const MeasureEditorPtr& editor);
+framework::Future<bool> confirmOpenNewWork(const MeasureEditorPtr& editor);
 
 // What installs an imported survey as the editor's new project.
 struct SurveyProjectInstall {

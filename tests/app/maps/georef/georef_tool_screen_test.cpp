@@ -20,6 +20,7 @@
 #include "maps/georef/georef_screen.h"
 #include "maps/georef/install_georef.h"
 #include "maps/georef/map_image_pane.h"
+#include "maps/sources/map_detail_source.h"
 #include "shell/panels/progress_ring.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/app/storage/files/storage_test_support.h"
@@ -350,4 +351,88 @@ TEST(GeorefToolScreen, TheLoadingPageTurnsAGreenRingOverItsMessage) {
     download.complete(smallPng());
     ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::local; }));
     EXPECT_FALSE(ring->isVisible());
+}
+
+// Zoomed in, a PDF map's pane names its document on the native side by the map's own key: a
+// newly loaded map by its file name and length, a map opened from the project by the project's
+// key and its index. Two maps of one project never share a name there, so the native side never
+// draws one map's detail from the other map's file.
+TEST(GeorefToolScreen, EachPdfMapNamesItsNativeDocumentByItsOwnKey) {
+    quillmark::testing::ScriptedNative native;
+    QImage sharp(64, 64, QImage::Format_RGB32);
+    sharp.fill(QColor(0x20, 0xA0, 0x40));
+    QByteArray sharpPng;
+    QBuffer sharpBuffer(&sharpPng);
+    sharpBuffer.open(QIODevice::WriteOnly);
+    sharp.save(&sharpBuffer, "PNG");
+    native.reply(
+        mapsources::kPdfRegionChannel, "renderRegion",
+        embedding::EncodableValue(std::vector<std::uint8_t>(sharpPng.begin(), sharpPng.end())));
+    native.reply(mapsources::kPdfRegionChannel, "close", embedding::EncodableValue());
+
+    ToolFixture f;
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    image.fill(QColor(200, 60, 60));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const ImageBytes preview(bytes.begin(), bytes.end());
+    GeorefMapListHooks listHooks;
+    listHooks.chooseMapSource = [] {
+        return framework::readyFuture(std::optional<std::string>("device"));
+    };
+    listHooks.chooseFromMapList = [](std::vector<GeorefMapRow>) {
+        return framework::readyFuture(std::optional<std::string>("add"));
+    };
+    listHooks.sourcePreview = [preview](const ImageBytes&, bool) {
+        return framework::readyFuture(preview);
+    };
+    f.state().setMapListHooks(std::move(listHooks));
+
+    // The token of the last region asked for once the shown pane is zoomed in.
+    const auto tokenWhenZoomed = [&]() -> std::string {
+        auto* pane = f.state().imageStepPane();
+        if (pane == nullptr) return "no pane";
+        const int before = native.count("renderRegion");
+        auto* zoomIn = findByKey<QToolButton>(pane, QStringLiteral("mouza-image-zoom-in"));
+        if (zoomIn == nullptr) return "no zoom";
+        for (int i = 0; i < 6; ++i) QTest::mouseClick(zoomIn, Qt::LeftButton);
+        if (!pumpUntil([&] { return native.count("renderRegion") > before; })) return "no region";
+        for (auto it = native.calls.rbegin(); it != native.calls.rend(); ++it) {
+            if (it->method != "renderRegion") continue;
+            return it->arguments.as<embedding::EncodableMap>()
+                .at(embedding::EncodableValue("token"))
+                .as<std::string>();
+        }
+        return "no call";
+    };
+
+    const std::string first = "%PDF-1.4 first";
+    f.next = PickedMapFile{ImageBytes(first.begin(), first.end()), QStringLiteral("mouza.pdf")};
+    QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("georef-new-project")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::local; }));
+    pumpTurns(10);
+    EXPECT_EQ(tokenWhenZoomed(), "mouza.pdf:14-map");
+
+    const std::string second = "%PDF-1.4 the second";
+    f.next = PickedMapFile{ImageBytes(second.begin(), second.end()), QStringLiteral("next.pdf")};
+    f.state().showMapList();
+    ASSERT_TRUE(pumpUntil([&] {
+        return f.state().project() != nullptr && f.state().project()->maps.size() == 2 &&
+               f.state().currentMapIndex() == 1 && f.state().imageStepPane() != nullptr;
+    }));
+    pumpTurns(10);
+    EXPECT_EQ(tokenWhenZoomed(), "next.pdf:19-map");
+
+    const std::string key = f.state().project()->key;
+    ASSERT_FALSE(key.empty());
+    for (std::size_t index : {std::size_t{0}, std::size_t{1}}) {
+        const int generation = f.state().mapGeneration();
+        f.state().openMap(index);
+        ASSERT_TRUE(pumpUntil([&] { return f.state().mapGeneration() > generation; }));
+        pumpTurns(10);
+        EXPECT_EQ(tokenWhenZoomed(), key + "-" + std::to_string(index) + "-map") << index;
+    }
 }

@@ -264,6 +264,19 @@ TEST_F(SurveyImportTest, AFileThatIsNoPointFileGetsItsDialogAndChangesNothing) {
     auto* frame = qobject_cast<DialogFrame*>(onTop("survey-not-survey-file"));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->titleLabel()->text(), u8("জরিপের ফাইল নয়"));
+    // The error mark is painted red, the colour of an error, not in the dialogs' indigo.
+    ASSERT_NE(frame->iconBox(), nullptr);
+    const QImage mark = frame->iconBox()->grab().toImage();
+    QColor ink;
+    for (int y = 0; y < mark.height(); ++y) {
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor c = mark.pixelColor(x, y);
+            if (c.hsvSaturation() > ink.hsvSaturation()) ink = c;
+        }
+    }
+    EXPECT_GT(ink.red(), 180) << ink.name().toStdString();
+    EXPECT_LT(ink.blue(), 90) << ink.name().toStdString();
+    EXPECT_LT(ink.green(), 90) << ink.name().toStdString();
     EXPECT_EQ(onTop("survey-not-survey-file-detail"), nullptr) << "nothing more to tell";
     EXPECT_FALSE(done.has_value());
     qobject_cast<QAbstractButton*>(onTop("survey-not-survey-file-ok"))->click();

@@ -294,7 +294,7 @@ TEST_F(ShellPiecesTest, SurveyChooserAnswersThePressedToolOrNothing) {
 }
 
 TEST_F(ShellPiecesTest, NotSurveyFileDialogShowsTheExampleAndClosesOnOk) {
-    auto shown = showNotSurveyFileDialog(home());
+    auto shown = showSurveyOpenErrorDialog(home());
     settleUi();
     EXPECT_EQ(labelText("not-survey-file-title"), "জরিপের ফাইল নয়");
     EXPECT_EQ(labelText("survey-open-error"),

@@ -227,7 +227,7 @@ TEST_F(DrainTest, NotAPointFileShowsTheDialogAndAsksNothing) {
     s.readSurveyPointBytes = [](const std::vector<std::uint8_t>&) -> SurveyImport {
         throw std::runtime_error("no points");
     };
-    s.showNotSurveyFileDialog = [&](QWidget*) {
+    s.showSurveyOpenErrorDialog = [&](QWidget*) {
         ++dialogs;
         return readyFuture();
     };

@@ -114,7 +114,7 @@ TEST_F(SurveyBoundary, NewWorkQuestionAnswersOnlyYesForOpen) {
     const std::pair<const char*, bool> cases[] = {
         {"new-work-open", true}, {"new-work-back", false}, {"", false}};
     for (const auto& [key, expected] : cases) {
-        auto answer = primer_store::confirmInMeasureEditor(editor);
+        auto answer = primer_store::confirmOpenNewWork(editor);
         ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
         QWidget* page = dialogPage();
         QStringList texts;  // plain texts of the dialog's labels
