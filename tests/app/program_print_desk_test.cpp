@@ -30,6 +30,7 @@
 #include "tests/app/program_glyph.h"
 #include "tests/app/program_glyphs.h"
 #include "tests/app/program_painted_text.h"
+#include "tests/app/program_print_desk_stage.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark::program_test {
@@ -129,6 +130,44 @@ void startNewPad() {
         << shownKeys();
     answer.stop();
     pumpTurns(10);
+}
+
+// A new pad opens with its whole page fitted in the stage: the stage is given its one height as
+// it first comes (the bars above it are in the first layout), so the fit taken then is the fit
+// of the stage the user sees, and a later rebuild of the bars leaves that height alone. Were
+// the stage taller for a moment, the page fitted to it would keep its foot under the stage's
+// bottom, since a change of height alone does not fit the page again.
+TEST_F(PrintDeskProgramTest, ANewPadOpensWithItsWholePageFittedInTheStage) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    HeightWatch stageHeights(QStringLiteral("pd-layout-stage"));
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"));
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(waitRested(stage));
+    pumpTurns(10);
+    const auto expectPageWhole = [&](const char* when) {
+        const QImage picture = stage->grab().toImage();
+        const auto [top, foot] = printDeskPageRows(picture);
+        ASSERT_GE(top, 0) << when;
+        // Canvas above and below the page, as much below as above (the shadow falls a little
+        // lower than the page).
+        EXPECT_GT(top, 0) << when;
+        EXPECT_LT(foot, picture.height() - 1) << when << ": the page's foot is cut off";
+        const int below = picture.height() - 1 - foot;
+        EXPECT_LE(std::abs(below - top), 6) << when << ": " << top << " above, " << below
+                                            << " below";
+        const QString shots = qEnvironmentVariable("QM_SHOT_DIR");
+        if (!shots.isEmpty()) picture.save(shots + "/print-desk-new-pad-stage.png");
+    };
+    ASSERT_NO_FATAL_FAILURE(expectPageWhole("opened"));
+    // A text added from the toolbar commits, and the editor builds its bars anew.
+    click(waitShown(QStringLiteral("pd-add-text")));
+    pumpTurns(20);
+    ASSERT_TRUE(waitRested(stage));
+    for (const int height : stageHeights.heights()) {
+        EXPECT_EQ(height, stage->height()) << "the stage was shown at another height";
+    }
+    ASSERT_NO_FATAL_FAILURE(expectPageWhole("after a rebuild"));
 }
 
 const char* const kToolbarKeys[] = {"pd-zoom-out", "pd-zoom-in",   "pd-fit-page",    "pd-undo",

@@ -21,6 +21,7 @@
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyph.h"
+#include "tests/app/program_print_desk_stage.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -305,6 +306,7 @@ TEST_F(SheetSavesProgramTest, PrintDeskFromTheFreeformHubOpensPrintDeskWithTheDr
     EXPECT_EQ(qobject_cast<QAbstractButton*>(send)->text(), QStringLiteral("Print Desk v2-তে নিন"));
     ASSERT_NO_FATAL_FAILURE(wheelUntilShown(
         qobject_cast<QScrollArea*>(findShown(QStringLiteral("print-hub-scroll"))), send));
+    HeightWatch stageHeights(QStringLiteral("pd-layout-stage"));
     ASSERT_NO_FATAL_FAILURE(clickThroughWindow(send));
 
     // The hub closes with the drawing; Print Desk opens in front in its own tab.
@@ -342,6 +344,19 @@ TEST_F(SheetSavesProgramTest, PrintDeskFromTheFreeformHubOpensPrintDeskWithTheDr
         auto* layer = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-layer-0-title")));
         return layer && layer->text() == QStringLiteral("রহিমের জমি");
     })) << shownKeys();
+    // The page comes fitted whole in its stage: shown, the stage has had one height, with the
+    // header and the toolbar above it from the first, and the page has canvas below its foot.
+    QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"));
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(waitRested(stage));
+    pumpTurns(10);
+    for (const int height : stageHeights.heights()) {
+        EXPECT_EQ(height, stage->height()) << "the stage was shown at another height";
+    }
+    const QImage picture = stage->grab().toImage();
+    const auto [top, foot] = printDeskPageRows(picture);
+    EXPECT_GT(top, 0);
+    EXPECT_LT(foot, picture.height() - 1) << "the page's foot is cut off";
 }
 
 // Answers Print Desk's confirmation dialog (a window of its own that holds the event loop) with

@@ -109,10 +109,7 @@ Route* Route::of(const QWidget* widget) {
 }
 
 void Route::applyTransition(QWidget* page, const QRect& area, double progress) {
-    const ThemeData& theme = themeOf(page);
-    PageTransition fallback = theme.pageTransition;
-    if (theme.motionAwareTransitions) fallback = motionAwarePageTransition(motionLevelOf(page));
-    applyPageTransition(transition_.value_or(fallback), page, area, progress);
+    applyPageTransition(transition_.value_or(themeOf(page).pageTransition), page, area, progress);
 }
 
 // --- PageRoute ---------------------------------------------------------------------------------

@@ -5,8 +5,6 @@
 #include <QWidget>
 #include <cmath>
 
-#include "framework/motion.h"
-
 namespace quillmark::framework {
 
 void setPageOpacity(QWidget* page, double opacity) {
@@ -46,29 +44,7 @@ void applyPageTransition(PageTransition transition, QWidget* page, const QRect& 
                 area.translated(static_cast<int>(std::lround(remaining * area.width() * 0.25)), 0));
             setPageOpacity(page, progress);
             return;
-        case PageTransition::zoom: {
-            const double scale = 0.85 + 0.15 * progress;
-            const int width = static_cast<int>(std::lround(area.width() * scale));
-            const int height = static_cast<int>(std::lround(area.height() * scale));
-            QRect shown(0, 0, width, height);
-            shown.moveCenter(area.center());
-            page->setGeometry(progress >= 1 ? area : shown);
-            setPageOpacity(page, progress);
-            return;
-        }
     }
-}
-
-PageTransition motionAwarePageTransition(MotionLevel level) {
-    switch (level) {
-        case MotionLevel::off:
-            return PageTransition::none;
-        case MotionLevel::light:
-            return PageTransition::fade;
-        case MotionLevel::full:
-            return PageTransition::zoom;
-    }
-    return PageTransition::zoom;
 }
 
 }  // namespace quillmark::framework

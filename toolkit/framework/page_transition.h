@@ -11,14 +11,7 @@ enum class PageTransition {
     fade,         // fades in
     slide,        // slides in from the right edge
     fadeForward,  // fades in while moving a quarter of the width from the right
-    zoom,         // grows from 85 % of the area about its centre while fading in
 };
-
-enum class MotionLevel;
-
-// The transition that follows the user's motion preference: none when motion is off (the page
-// is shown unwrapped), a plain fade at the light level, the zoom at the full level.
-PageTransition motionAwarePageTransition(MotionLevel level);
 
 // Places `page` in `area` at transition progress `progress` (0 off-stage, 1 settled; already
 // eased). At 1 the page sits exactly in `area`, fully opaque.

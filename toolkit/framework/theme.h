@@ -57,9 +57,6 @@ struct ThemeData {
     int snackBarRadius = 14;
     // How pages enter and leave a navigator below this theme.
     PageTransition pageTransition = PageTransition::fadeForward;
-    // Pages follow the motion level instead (`motionAwarePageTransition`) unless their route
-    // names a transition of its own.
-    bool motionAwareTransitions = false;
 
     // The theme of the palette's light or dark set.
     static ThemeData fromPalette(Brightness brightness);

@@ -29,9 +29,9 @@ framework::ThemeData buildAppTheme(framework::Brightness brightness, bool deskto
     theme.snackBarBackground = QColor(0x0F, 0x1B, 0x2D);
     theme.snackBarText = Qt::white;
     theme.snackBarRadius = 14;
+    // Pages fade forward over the page background; with motion off the navigator gives the
+    // transition no length at all.
     theme.pageTransition = framework::PageTransition::fadeForward;
-    // Page changes follow the user's motion preference.
-    theme.motionAwareTransitions = true;
     return theme;
 }
 

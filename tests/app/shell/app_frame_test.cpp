@@ -17,6 +17,7 @@
 #include "framework/overlay_stack.h"
 #include "framework/text_field.h"
 #include "program/app_entry.h"
+#include "program/install_home_shell.h"
 #include "program/root_app.h"
 #include "shell/app_keys.h"
 #include "shell/app_observables.h"
@@ -192,6 +193,39 @@ TEST_F(RootAppTest, MotionOffMakesPageTransitionsZeroLength) {
     navigator->push(slowPage("animated"));
     EXPECT_TRUE(navigator->isTransitioning());
     ASSERT_TRUE(pumpUntil([&] { return !navigator->isTransitioning(); }));
+}
+
+// A page of the app theme comes in as a fade-forward at every motion level that animates: it
+// fades in while it moves from a quarter of the width to the right, at its full size.
+TEST_F(RootAppTest, AppThemePagesFadeForwardAtEveryAnimatedMotionLevel) {
+    rootAppServices().motion = &motion;
+    installAppTheme(rootAppServices());
+    start();
+    framework::Navigator* navigator = rootNavigatorKey().currentState();
+    const auto plainPage = [](const QString& name) {
+        return std::make_shared<framework::PageRoute>(
+            [name](QWidget* parent) {
+                auto* l = new QLabel(name, parent);
+                framework::setKey(l, name);
+                return l;
+            },
+            framework::RouteSettings{name, {}}, std::nullopt, milliseconds(300));
+    };
+    for (const auto level : {framework::MotionLevel::full, framework::MotionLevel::light}) {
+        motion.set(level);
+        const QString name = level == framework::MotionLevel::full ? "at-full" : "at-light";
+        navigator->push(plainPage(name));
+        auto* page = findByKey<QWidget>(navigator, name);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(navigator->isTransitioning());
+        EXPECT_EQ(page->size(), navigator->size()) << name.toStdString();
+        EXPECT_GT(page->x(), 0) << name.toStdString();
+        EXPECT_LE(page->x(), navigator->width() / 4) << name.toStdString();
+        EXPECT_EQ(page->y(), 0) << name.toStdString();
+        EXPECT_NE(page->graphicsEffect(), nullptr) << name.toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return !navigator->isTransitioning(); }));
+        EXPECT_EQ(page->geometry(), navigator->rect());
+    }
 }
 
 TEST_F(RootAppTest, PlatformDisableAnimationsAlsoGivesZeroLength) {

@@ -14,7 +14,6 @@
 #include "framework/motion.h"
 #include "framework/scope.h"
 #include "framework/screen.h"
-#include "framework/theme.h"
 #include "test_support.h"
 
 using namespace quillmark::framework;
@@ -223,58 +222,6 @@ TEST_F(NavigatorTest, MotionLevelOffMeansZeroLengthTransitions) {
     nav->push(page("next", milliseconds(300), PageTransition::fadeForward));
     EXPECT_FALSE(nav->isTransitioning());
     EXPECT_EQ(findByKey<QLabel>(nav, "page-next")->graphicsEffect(), nullptr);  // fully shown
-    provide<MotionSource>(window.get(), static_cast<MotionSource*>(nullptr));
-}
-
-TEST_F(NavigatorTest, PagesFollowTheMotionLevelUnderAMotionAwareTheme) {
-    struct Level : MotionSource {
-        MotionLevel level = MotionLevel::full;
-        MotionLevel motionLevel() const override { return level; }
-    } motion;
-    provide<MotionSource>(window.get(), &motion);
-    ThemeData theme = ThemeData::fromPalette(Brightness::dark);
-    theme.motionAwareTransitions = true;
-    overrideTheme(window.get(), theme);
-    const auto plain = [](const QString& name) {
-        return std::make_shared<PageRoute>(
-            [name](QWidget* parent) {
-                auto* label = new QLabel(name, parent);
-                setKey(label, "page-" + name);
-                return label;
-            },
-            RouteSettings{name, {}}, std::nullopt, milliseconds(400));
-    };
-    nav->push(plain("home"));
-    ASSERT_TRUE(pumpUntil([&] { return !nav->isTransitioning(); }));
-
-    // Full: the page grows about the centre while it fades in.
-    nav->push(plain("zoomed"));
-    auto* zoomed = findByKey<QLabel>(nav, "page-zoomed");
-    ASSERT_TRUE(nav->isTransitioning());
-    EXPECT_LT(zoomed->width(), nav->width());
-    EXPECT_GT(zoomed->x(), 0);
-    EXPECT_NEAR(zoomed->geometry().center().x(), nav->rect().center().x(), 1);
-    EXPECT_NE(zoomed->graphicsEffect(), nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return !nav->isTransitioning(); }));
-    EXPECT_EQ(zoomed->geometry(), nav->rect());
-
-    // Light: a fade in place.
-    motion.level = MotionLevel::light;
-    nav->push(plain("faded"));
-    auto* faded = findByKey<QLabel>(nav, "page-faded");
-    ASSERT_TRUE(nav->isTransitioning());
-    EXPECT_EQ(faded->geometry(), nav->rect());
-    EXPECT_NE(faded->graphicsEffect(), nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return !nav->isTransitioning(); }));
-
-    // Off: shown at once, unwrapped.
-    motion.level = MotionLevel::off;
-    nav->push(plain("plain"));
-    EXPECT_FALSE(nav->isTransitioning());
-    auto* shown = findByKey<QLabel>(nav, "page-plain");
-    EXPECT_EQ(shown->geometry(), nav->rect());
-    EXPECT_EQ(shown->graphicsEffect(), nullptr);
-    EXPECT_EQ(motionAwarePageTransition(MotionLevel::off), PageTransition::none);
     provide<MotionSource>(window.get(), static_cast<MotionSource*>(nullptr));
 }
 

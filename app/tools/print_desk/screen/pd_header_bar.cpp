@@ -215,6 +215,10 @@ void PdHeaderBar::rebuild() {
     // The bar's 56 (52) rows hold the 48-high actions and the 42-high buttons whole.
     if (QLayout* row = bar_->layout()) row->setContentsMargins(10, 4, 10, 4);
     slot_->addWidget(bar_);
+    // Shown at once, not on a later turn of the event loop as a widget added to a shown layout
+    // would be: until then the bar would take no height, and the editor's stage below would
+    // stand taller for a moment and could take its first fit at that height.
+    bar_->show();
 }
 
 void PdHeaderBar::resizeEvent(QResizeEvent* event) {

@@ -313,14 +313,23 @@ void PrintDeskScreenState::build() {
         clearSlot(startHolder_->layout());
         startHolder_->hide();
     }
-    editor_->show();
 
+    // The bars above the stage are made anew at every build. A widget added to a shown layout
+    // is only shown on a later turn of the event loop, and until then the column is laid out
+    // without it: the stage would stand taller by the bar's height for a moment, and the first
+    // fit of the page (which a later change of height alone does not redo) could be taken at
+    // that height and leave the page's foot under the stage's bottom. Shown at once, the bars
+    // are in the very layout pass that gives the stage its size.
     clearSlot(toolbarSlot_);
-    toolbarSlot_->addWidget(new PdToolbar(*controller_, toolbarActions(), editor_));
+    const auto addBar = [this](QWidget* bar) {
+        toolbarSlot_->addWidget(bar);
+        bar->show();
+    };
+    addBar(new PdToolbar(*controller_, toolbarActions(), editor_));
     // While a two-point alignment runs, its banner stands under the toolbar.
-    if (controller_->layerAlignment) {
-        toolbarSlot_->addWidget(new PdAlignmentBanner(*controller_, editor_));
-    }
+    if (controller_->layerAlignment) addBar(new PdAlignmentBanner(*controller_, editor_));
+    // Showing the editor lays it out at once, so it is shown with its bars in place.
+    editor_->show();
 
     // A panel whose slider is held keeps its controls until the slider is let go.
     const bool held = sliderHeld(sideScroll_) || sliderHeld(narrowPanel_);
