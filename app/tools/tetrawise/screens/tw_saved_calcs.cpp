@@ -68,6 +68,7 @@ TwSavesFile savesOfValue(const std::optional<TwJson>& value) {
     }
     if (broken) {
         file.readable = false;
+        file.idNotANumber = true;
         file.entries.clear();
         return file;
     }

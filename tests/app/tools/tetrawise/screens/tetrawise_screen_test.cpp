@@ -1055,15 +1055,28 @@ TEST(TetrawiseScreen, SavedCalculationsSaveListLoadAndDelete) {
     EXPECT_EQ(left.entries.size(), saved.entries[1].id == id ? 0u : 1u);
 }
 
+// An entry whose id is not a number makes the whole list unreadable: the dialog lists nothing, and
+// saving and deleting stop before writing, without a word, so the file stays as it was.
 TEST(TetrawiseScreen, AnUnreadableSavesFileIsNeverWrittenOver) {
-    Page page(true, [](const std::string& folder) {
+    const std::string content = "[{\"id\": \"x\", \"data\": {}}, {\"id\": 5, \"data\": {}}]";
+    Page page(true, [&content](const std::string& folder) {
         fs::create_directories(folder);
-        quillmark::testing::writeWhole(folder + "/saves.json", "[{\"id\": \"x\", \"data\": {}}]");
+        quillmark::testing::writeWhole(folder + "/saves.json", content);
     });
+    const std::string file = twWorkFolder(page.appData) + "/saves.json";
     quillmark::testing::settle(page.state->saveCurrentTwCalc("name"));
-    EXPECT_EQ(page.window->messageText(), u(kTwSavesUnreadableMessage));
-    EXPECT_EQ(quillmark::testing::readWhole(twWorkFolder(page.appData) + "/saves.json"),
-              "[{\"id\": \"x\", \"data\": {}}]");
+    pumpTurns(5);
+    EXPECT_EQ(page.window->messageText(), QString());
+    EXPECT_EQ(quillmark::testing::readWhole(file), content);
+    quillmark::testing::settle(page.state->deleteTwSavedCalc(5));
+    pumpTurns(5);
+    EXPECT_EQ(page.window->messageText(), QString());
+    EXPECT_EQ(quillmark::testing::readWhole(file), content);
+
+    page.state->runTwMenuAction("saves");
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-saves-empty")) != nullptr; }));
+    EXPECT_EQ(page.find(QStringLiteral("tw-saves-row-0")), nullptr);
+    page.clickKey(QStringLiteral("tw-saves-close"));
 }
 
 // The step bar stands on its own: built with a tap handler and drawn from a solver, it shows the

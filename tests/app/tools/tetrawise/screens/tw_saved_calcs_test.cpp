@@ -30,6 +30,8 @@ TEST(TwSavedCalcsFile, ReadingRules) {
         const TwSavesFile broken = parseTwSaves(std::string(bad));
         EXPECT_FALSE(broken.readable) << bad;
         EXPECT_TRUE(broken.entries.empty()) << bad;
+        // Only an id that is no number is told apart: saving and deleting then stop silently.
+        EXPECT_EQ(broken.idNotANumber, std::string(bad).find("\"x\"") != std::string::npos) << bad;
     }
 }
 
