@@ -168,9 +168,10 @@ class FigurePainter {
             }
             QPainterPath path = screenPath(*part.geometry);
             outlines_.push_back(path);
-            const QColor fill = part.color
-                                    ? withAlpha(twColourFromHex(*part.color, Qt::white), 0.16)
-                                    : QColor(Qt::white);
+            // A colour text that cannot be read gives the reader's own slate, as every colour
+            // text of the tool does; only a part without any colour stays white.
+            const QColor fill =
+                part.color ? withAlpha(twColourFromHex(*part.color), 0.16) : QColor(Qt::white);
             p_.fillPath(path, fill);
             p_.strokePath(path, QPen(lineCol_, 2));
         }
@@ -208,8 +209,7 @@ class FigurePainter {
             }
             const QPointF mo = view_.map(anchor);
             const double L = set.labelSize;
-            const QColor nameColour =
-                part.color ? twColourFromHex(*part.color, kDefaultPartName) : kDefaultPartName;
+            const QColor nameColour = part.color ? twColourFromHex(*part.color) : kDefaultPartName;
             const double shatak = part.computedSqft / 435.6;
             std::string areaText =
                 (std::isnan(shatak) ? std::string("০") : formatBengaliFixed(3, shatak)) + " শতক";

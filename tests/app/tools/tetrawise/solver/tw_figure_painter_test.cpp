@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "tools/tetrawise/screens/tw_page_ops.h"
 #include "tools/tetrawise/solver/tw_measure.h"
@@ -161,6 +162,60 @@ TEST(TwFigurePainter, PartWithoutGeometryKeepsOutlineIndexesAligned) {
     ASSERT_EQ(painted.outlines.size(), 2u);
     EXPECT_TRUE(painted.outlines[0].isEmpty());
     EXPECT_FALSE(painted.outlines[1].isEmpty());
+}
+
+// A part's colour text is read like every colour of the figure: one that cannot be read gives the
+// slate #1E293B, so the part is tinted slate and named in it, while a part without any colour is
+// white and named in blue.
+TEST(TwFigurePainter, APartColourThatCannotBeReadDrawsInSlate) {
+    const auto expectNear = [](const QColor& seen, const QColor& wanted) {
+        EXPECT_LE(std::abs(seen.red() - wanted.red()), 2) << seen.name().toStdString();
+        EXPECT_LE(std::abs(seen.green() - wanted.green()), 2) << seen.name().toStdString();
+        EXPECT_LE(std::abs(seen.blue() - wanted.blue()), 2) << seen.name().toStdString();
+    };
+    // How many pixels of the part's name box lean to the blue of a part without a colour.
+    const auto bluePixels = [](const Painted& painted, int part) {
+        int count = 0;
+        for (const TwLabelBox& box : painted.boxes) {
+            if (box.target.kind != "area" || box.target.index != part) continue;
+            const QRect area(QPoint(int(box.centre.x() - box.width / 2), int(box.centre.y() - 18)),
+                             QPoint(int(box.centre.x() + box.width / 2), int(box.centre.y())));
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c = painted.image.pixelColor(x, y);
+                    if (c.blue() - c.red() > 60 && c.blue() - c.green() > 30) ++count;
+                }
+            }
+        }
+        return count;
+    };
+    const struct {
+        std::optional<std::string> colour;
+        QColor fill;
+        bool blueName;
+    } cases[] = {
+        {std::string("zz"), QColor(219, 221, 224), false},
+        {std::string("#12345"), QColor(219, 221, 224), false},
+        {std::nullopt, QColor(Qt::white), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour.value_or("none"));
+        TwSolver solver = rectangle();
+        ASSERT_TRUE(goToTwStep(solver, 4));
+        solver.state.diagView = "none";
+        solver.state.partitions[0].color = c.colour;
+        const Painted painted = paint(solver);
+        ASSERT_EQ(painted.outlines.size(), 2u);
+        const QRectF bounds = painted.outlines[0].boundingRect();
+        const QPointF inside =
+            bounds.topLeft() + QPointF(bounds.width() * 0.15, bounds.height() * 0.2);
+        expectNear(painted.image.pixelColor(inside.toPoint()), c.fill);
+        if (c.blueName) {
+            EXPECT_GT(bluePixels(painted, 0), 0);
+        } else {
+            EXPECT_EQ(bluePixels(painted, 0), 0);
+        }
+    }
 }
 
 TEST(TwFigurePainter, RotatedBoxHitTestIncludesItsEdges) {
