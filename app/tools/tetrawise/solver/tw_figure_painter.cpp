@@ -348,7 +348,10 @@ class FigurePainter {
         const double length = robustHypot(delta.x(), delta.y());
         if (!(length > 0)) return;
         const QPointF u = delta / length;
-        p_.setPen(pen);
+        // Each dash ends flat where its length ends, so the gaps keep their length.
+        QPen flat(pen);
+        flat.setCapStyle(Qt::FlatCap);
+        p_.setPen(flat);
         for (double t = 0; t < length;) {
             const double end = std::min(t + dash, length);
             p_.drawLine(from + u * t, from + u * end);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -104,6 +105,34 @@ TEST(TwFigurePainter, ViewTransformFitsWithFiftyUnitMarginsAndFollowsZoomAndPan)
     const TwViewTransform line = twViewTransform(QSizeF(360, 320), flat, false);
     EXPECT_TRUE(std::isfinite(line.scale));
     EXPECT_NEAR(line.scale, std::min(260.0 / 30, 220.0), 1e-9);
+}
+
+// The dashes of the measured diagonal end flat: 5 on and 5 off along the line, so half of a
+// stretch of whole periods is inked (square ends would ink 6.5 of every 10).
+TEST(TwFigurePainter, DiagonalDashesEndFlat) {
+    TwSolver solver;
+    // A on the left and C on the right at the same height: the X diagonal runs level.
+    solver.state.coords = {{"A", {0, 0}}, {"B", {50, -50}}, {"C", {100, 0}}, {"D", {50, 50}}};
+    solver.state.diagView = "X";
+    solver.state.diagX = 100;
+    solver.settings.diagCol = "#000000";
+    const Painted painted = paint(solver);
+    const TwViewTransform view = twViewTransform(QSizeF(360, 320), solver, false);
+    const QPointF a = view.map(twCornerA(solver.state));
+    ASSERT_NEAR(a.y(), std::round(a.y()), 1e-9);
+    ASSERT_NEAR(a.x(), std::round(a.x()), 1e-9);
+    const int x0 = int(std::round(a.x())) + 8;
+    const int y0 = int(std::round(a.y()));
+    // Ink of a column: how much of the line's 1.5 units of width is dark there.
+    double ink = 0;
+    for (int x = x0; x < x0 + 40; ++x) {
+        for (int y = y0 - 4; y < y0 + 4; ++y) {
+            const double g = painted.image.pixelColor(x, y).green();
+            ink += std::clamp((246.0 - g) / 246.0, 0.0, 1.0);
+        }
+    }
+    const double share = ink / (1.5 * 40);
+    EXPECT_NEAR(share, 0.5, 0.05);
 }
 
 TEST(TwFigurePainter, ShortSidesGetNoCaptionUntilZoomedIn) {
