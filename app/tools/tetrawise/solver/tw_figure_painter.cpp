@@ -128,8 +128,8 @@ class FigurePainter {
     }
 
   private:
-    // A negative size (a restored settings file may hold one) draws like its positive value.
-    double arcRadius() const { return std::fabs(static_cast<double>(solver_.settings.arcSize)); }
+    // The arc size as set; the settings take a signed whole number and it is drawn as given.
+    double arcRadius() const { return static_cast<double>(solver_.settings.arcSize); }
 
     std::optional<TwLabelTarget> mainEdge(const std::string& side) const {
         if (fitOnly_) return std::nullopt;

@@ -286,7 +286,11 @@ TEST(TwFigurePainter, CornerSectorsOpenInsideTheCorner) {
     EXPECT_NE(painted.image.pixelColor(outside), QColor(Qt::red));
     // Angles are not tappable.
     EXPECT_EQ(painted.boxes.size(), 4u);
-    // A negative arc size draws like its positive value.
+    // A negative arc size (the settings dialog takes a sign) is drawn as given: every point of the
+    // sector lies at that signed radius, so it opens on the far side of the corner.
     solver.settings.arcSize = -40;
-    EXPECT_EQ(paint(solver).image.pixelColor(inside), QColor(Qt::red));
+    const Painted negative = paint(solver);
+    EXPECT_NE(negative.image.pixelColor(inside), QColor(Qt::red));
+    EXPECT_EQ(negative.image.pixelColor((view.map(TwPt{0, 0}) + QPointF(-6, -6)).toPoint()),
+              QColor(Qt::red));
 }
