@@ -2131,7 +2131,7 @@ framework::Future<void> TetrawiseState::saveCurrentTwCalc(const std::string& nam
     if (trimmed.isEmpty() || !workFolder_ || !twFolder_) return framework::readyFuture();
     const TwSavesFile file = loadTwSavedCalcs(workFolder_);
     if (!file.readable) {
-        showPageToast(q(kTwSavesUnreadableMessage));
+        if (!file.idNotANumber) showPageToast(q(kTwSavesUnreadableMessage));
         return framework::readyFuture();
     }
     const auto now = std::chrono::system_clock::now();
@@ -2160,7 +2160,7 @@ framework::Future<void> TetrawiseState::deleteTwSavedCalc(std::int64_t id) {
     if (!workFolder_ || !twFolder_) return framework::readyFuture();
     const TwSavesFile file = loadTwSavedCalcs(workFolder_);
     if (!file.readable) {
-        showPageToast(q(kTwSavesUnreadableMessage));
+        if (!file.idNotANumber) showPageToast(q(kTwSavesUnreadableMessage));
         return framework::readyFuture();
     }
     return writeTwSavedCalcs(*twFolder_, twSavesWithout(file, id))

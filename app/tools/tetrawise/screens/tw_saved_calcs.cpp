@@ -68,6 +68,7 @@ TwSavesFile savesOfValue(const std::optional<TwJson>& value) {
     }
     if (broken) {
         file.readable = false;
+        file.idNotANumber = true;
         file.entries.clear();
         return file;
     }
@@ -172,9 +173,11 @@ bool restoreTwSavedData(TwSolver& solver, const TwJson& data) {
         return false;
     }
     if (!s.measuredDiagonals) {
+        // Only the letter chosen gets a length; a choice that is neither X nor Y names none.
         const bool x = s.diagChoice == "X";
-        const double v = s.diagMethod == "diag" ? (x ? s.diagX : s.diagY) : 0;
-        s.measuredDiagonals = TwMeasuredDiagonals{x ? v : 0, x ? 0 : v};
+        const bool y = s.diagChoice == "Y";
+        const double v = s.diagMethod == "diag" ? (x ? s.diagX : y ? s.diagY : 0) : 0;
+        s.measuredDiagonals = TwMeasuredDiagonals{x ? v : 0, y ? v : 0};
     }
     s.divisionDirectionTouched = true;
     const auto inputs = data.find("inputs");

@@ -22,7 +22,8 @@ namespace quillmark::tetrawise {
 inline constexpr const char* kTwSavedMessage = "হিসাব সংরক্ষণ সফল হয়েছে!";
 inline constexpr const char* kTwLoadedMessage = "হিসাব লোড হয়েছে!";
 inline constexpr const char* kTwBadSavedDataMessage = "এই হিসাবের পরিমাপ ডাটা সঠিক নয়।";
-// Chosen here: the save or delete that found an unreadable list and left it alone.
+// Chosen here: the save or delete that found a list it could not read (nor move aside) and left
+// it alone.
 inline constexpr const char* kTwSavesUnreadableMessage =
     "সংরক্ষিত হিসাবের ফাইলটি পড়া যায়নি; ফাইলটি অপরিবর্তিত রাখা হয়েছে।";
 
@@ -38,6 +39,9 @@ struct TwSavedCalc {
 // The file's content: the raw array (every element, shown or not) and the entries it shows.
 struct TwSavesFile {
     bool readable = true;  // false: present but not a list of well-formed entries
+    // An entry's id is there but is no number: the list is unreadable, and saving and deleting
+    // leave the file as it is without a word.
+    bool idNotANumber = false;
     TwJson raw = TwJson::array();
     std::vector<TwSavedCalc> entries;
 };

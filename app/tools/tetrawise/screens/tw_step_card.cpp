@@ -160,10 +160,11 @@ TwDialogScroll::TwDialogScroll(QWidget* content) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The dialog is white under its content, also where the content does not paint.
+    // The scroll paints nothing of its own: the dialog's white round-cornered surface shows
+    // under the content, and a square fill here would cover its corners.
     setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget { "
-                       "background: white; }"));
+                       "background: transparent; }"));
     setWidget(content);
 }
 

@@ -128,8 +128,8 @@ class FigurePainter {
     }
 
   private:
-    // A negative size (a restored settings file may hold one) draws like its positive value.
-    double arcRadius() const { return std::fabs(static_cast<double>(solver_.settings.arcSize)); }
+    // The arc size as set; the settings take a signed whole number and it is drawn as given.
+    double arcRadius() const { return static_cast<double>(solver_.settings.arcSize); }
 
     std::optional<TwLabelTarget> mainEdge(const std::string& side) const {
         if (fitOnly_) return std::nullopt;
@@ -168,9 +168,10 @@ class FigurePainter {
             }
             QPainterPath path = screenPath(*part.geometry);
             outlines_.push_back(path);
-            const QColor fill = part.color
-                                    ? withAlpha(twColourFromHex(*part.color, Qt::white), 0.16)
-                                    : QColor(Qt::white);
+            // A colour text that cannot be read gives the reader's own slate, as every colour
+            // text of the tool does; only a part without any colour stays white.
+            const QColor fill =
+                part.color ? withAlpha(twColourFromHex(*part.color), 0.16) : QColor(Qt::white);
             p_.fillPath(path, fill);
             p_.strokePath(path, QPen(lineCol_, 2));
         }
@@ -208,8 +209,7 @@ class FigurePainter {
             }
             const QPointF mo = view_.map(anchor);
             const double L = set.labelSize;
-            const QColor nameColour =
-                part.color ? twColourFromHex(*part.color, kDefaultPartName) : kDefaultPartName;
+            const QColor nameColour = part.color ? twColourFromHex(*part.color) : kDefaultPartName;
             const double shatak = part.computedSqft / 435.6;
             std::string areaText =
                 (std::isnan(shatak) ? std::string("০") : formatBengaliFixed(3, shatak)) + " শতক";
@@ -348,7 +348,10 @@ class FigurePainter {
         const double length = robustHypot(delta.x(), delta.y());
         if (!(length > 0)) return;
         const QPointF u = delta / length;
-        p_.setPen(pen);
+        // Each dash ends flat where its length ends, so the gaps keep their length.
+        QPen flat(pen);
+        flat.setCapStyle(Qt::FlatCap);
+        p_.setPen(flat);
         for (double t = 0; t < length;) {
             const double end = std::min(t + dash, length);
             p_.drawLine(from + u * t, from + u * end);

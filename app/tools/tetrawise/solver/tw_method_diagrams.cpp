@@ -115,8 +115,9 @@ void paintTwTieLineCornerDiagram(QPainter& painter, const QSizeF& size, const st
     painter.drawEllipse(row.at, 18, 18);
 
     const QColor blue(0x1A, 0x6E, 0xF5), green(0x0A, 0xAB, 0x7C), amber(0xE6, 0xA8, 0x17);
-    drawLine(painter, row.at, row.endA, blue, 2.5);
-    drawLine(painter, row.at, row.endB, green, 2.5);
+    // The sides end flat, exactly where their lengths end.
+    drawLine(painter, row.at, row.endA, blue, 2.5, Qt::FlatCap);
+    drawLine(painter, row.at, row.endB, green, 2.5, Qt::FlatCap);
     QPen dashed(amber, 2);
     dashed.setCapStyle(Qt::FlatCap);
     dashed.setDashPattern({5.0 / 2, 4.0 / 2});  // 5 on, 4 off, in units of the pen width

@@ -668,6 +668,54 @@ TEST(TetrawiseScreen, TheMeasurementDialogKeepsTheToolsFrameAndEqualButtons) {
     page.clickKey(QStringLiteral("tw-measure-cancel"));
 }
 
+// The tool's dialogs show their round corners of 18: the white of the dialog stops short of the
+// surface's corner pixels, while the middle of its top edge is white. Each dialog is opened from
+// its own control and looked at as painted in the window.
+TEST(TetrawiseScreen, TheToolsDialogsShowTheirRoundCorners) {
+    const struct {
+        const char* open;
+        const char* ready;
+        const char* close;
+    } cases[] = {{"canvas", "tw-measure-apply", "tw-measure-cancel"},
+                 {"tw-view-settings", "tw-settings-close", "tw-settings-close"},
+                 {"saves", "tw-saves-close", "tw-saves-close"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        Page page(false);
+        page.typeRectangle();
+        QWidget* top = page.window->window.get();
+        if (std::string(c.open) == "canvas") {
+            QWidget* canvas = page.find(QStringLiteral("tw-canvas"));
+            ASSERT_NE(canvas, nullptr);
+            canvas->repaint();
+            const auto boxes = page.state->labelBoxes();
+            ASSERT_FALSE(boxes.empty());
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, boxes[0].centre.toPoint());
+        } else if (std::string(c.open) == "saves") {
+            page.state->runTwMenuAction("saves");
+        } else {
+            page.clickKey(QString::fromLatin1(c.open));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return page.find(QString::fromLatin1(c.ready)) != nullptr; }));
+        pumpTurns(30);
+        QWidget* surface = page.find(QStringLiteral("light-dialog"));
+        ASSERT_NE(surface, nullptr);
+        const QImage shot = top->grab().toImage();
+        const QPoint origin = surface->mapTo(top, QPoint(0, 0));
+        const int right = origin.x() + surface->width() - 1;
+        const int bottom = origin.y() + surface->height() - 1;
+        const QColor white(Qt::white);
+        for (const QPoint corner :
+             {QPoint(origin.x() + 1, origin.y() + 1), QPoint(right - 1, origin.y() + 1),
+              QPoint(origin.x() + 1, bottom - 1), QPoint(right - 1, bottom - 1)}) {
+            EXPECT_NE(shot.pixelColor(corner), white) << corner.x() << "," << corner.y();
+        }
+        EXPECT_EQ(shot.pixelColor(origin.x() + surface->width() / 2, origin.y() + 2), white);
+        page.clickKey(QString::fromLatin1(c.close));
+        EXPECT_TRUE(pumpUntil([&] { return page.find(QString::fromLatin1(c.ready)) == nullptr; }));
+    }
+}
+
 // The settings and saved-calculations dialogs open in the same frame of the tool, each from its
 // own control of the page.
 TEST(TetrawiseScreen, TheSettingsAndSavesDialogsKeepTheToolsFrame) {
@@ -688,14 +736,12 @@ TEST(TetrawiseScreen, TheSettingsAndSavesDialogsKeepTheToolsFrame) {
             page.clickKey(QString::fromLatin1(c.open));
         else
             page.state->runTwMenuAction(c.open);
-        ASSERT_TRUE(pumpUntil(
-            [&] { return page.find(QString::fromLatin1(c.dialog)) != nullptr; }));
+        ASSERT_TRUE(pumpUntil([&] { return page.find(QString::fromLatin1(c.dialog)) != nullptr; }));
         pumpTurns(30);
         ASSERT_NO_FATAL_FAILURE(
             expectTheToolsDialogFrame(page.find(QStringLiteral("light-dialog")), top));
         page.clickKey(QString::fromLatin1(c.close));
-        EXPECT_TRUE(pumpUntil(
-            [&] { return page.find(QString::fromLatin1(c.dialog)) == nullptr; }));
+        EXPECT_TRUE(pumpUntil([&] { return page.find(QString::fromLatin1(c.dialog)) == nullptr; }));
     }
 }
 
@@ -1009,15 +1055,28 @@ TEST(TetrawiseScreen, SavedCalculationsSaveListLoadAndDelete) {
     EXPECT_EQ(left.entries.size(), saved.entries[1].id == id ? 0u : 1u);
 }
 
+// An entry whose id is not a number makes the whole list unreadable: the dialog lists nothing, and
+// saving and deleting stop before writing, without a word, so the file stays as it was.
 TEST(TetrawiseScreen, AnUnreadableSavesFileIsNeverWrittenOver) {
-    Page page(true, [](const std::string& folder) {
+    const std::string content = "[{\"id\": \"x\", \"data\": {}}, {\"id\": 5, \"data\": {}}]";
+    Page page(true, [&content](const std::string& folder) {
         fs::create_directories(folder);
-        quillmark::testing::writeWhole(folder + "/saves.json", "[{\"id\": \"x\", \"data\": {}}]");
+        quillmark::testing::writeWhole(folder + "/saves.json", content);
     });
+    const std::string file = twWorkFolder(page.appData) + "/saves.json";
     quillmark::testing::settle(page.state->saveCurrentTwCalc("name"));
-    EXPECT_EQ(page.window->messageText(), u(kTwSavesUnreadableMessage));
-    EXPECT_EQ(quillmark::testing::readWhole(twWorkFolder(page.appData) + "/saves.json"),
-              "[{\"id\": \"x\", \"data\": {}}]");
+    pumpTurns(5);
+    EXPECT_EQ(page.window->messageText(), QString());
+    EXPECT_EQ(quillmark::testing::readWhole(file), content);
+    quillmark::testing::settle(page.state->deleteTwSavedCalc(5));
+    pumpTurns(5);
+    EXPECT_EQ(page.window->messageText(), QString());
+    EXPECT_EQ(quillmark::testing::readWhole(file), content);
+
+    page.state->runTwMenuAction("saves");
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-saves-empty")) != nullptr; }));
+    EXPECT_EQ(page.find(QStringLiteral("tw-saves-row-0")), nullptr);
+    page.clickKey(QStringLiteral("tw-saves-close"));
 }
 
 // The step bar stands on its own: built with a tap handler and drawn from a solver, it shows the

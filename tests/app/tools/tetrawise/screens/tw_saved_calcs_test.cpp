@@ -30,6 +30,8 @@ TEST(TwSavedCalcsFile, ReadingRules) {
         const TwSavesFile broken = parseTwSaves(std::string(bad));
         EXPECT_FALSE(broken.readable) << bad;
         EXPECT_TRUE(broken.entries.empty()) << bad;
+        // Only an id that is no number is told apart: saving and deleting then stop silently.
+        EXPECT_EQ(broken.idNotANumber, std::string(bad).find("\"x\"") != std::string::npos) << bad;
     }
 }
 
@@ -91,6 +93,32 @@ TEST(TwSavedCalcsRestore, OlderDocumentGetsInputsFromItsLengths) {
     ASSERT_TRUE(restoreTwSavedData(solver, unready));
     EXPECT_EQ(solver.state.currentStep, 1);
     EXPECT_EQ(solver.state.diagView, "X");
+}
+
+// Data without measured diagonals gets them from the solved diagonal of the chosen letter; a
+// choice that is neither X nor Y names no diagonal, so both stay 0.
+TEST(TwSavedCalcsRestore, MeasuredDiagonalsComeFromTheChosenLetterOnly) {
+    const struct {
+        const char* choice;
+        const char* method;
+        double x;
+        double y;
+    } cases[] = {{"X", "diag", 111.9, 0},
+                 {"Y", "diag", 0, 111.9},
+                 {"Z", "diag", 0, 0},
+                 {"Y", "brahmagupta", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.choice) + " " + c.method);
+        TwSolver solver;
+        TwJson data = TwJson::parse(
+            R"({"sides": {"N": 100, "S": 100, "E": 50, "W": 50}, "diagX": 111.9, "diagY": 111.9})");
+        data["diagChoice"] = c.choice;
+        data["diagMethod"] = c.method;
+        ASSERT_TRUE(restoreTwSavedData(solver, data));
+        ASSERT_TRUE(solver.state.measuredDiagonals.has_value());
+        EXPECT_DOUBLE_EQ(solver.state.measuredDiagonals->x, c.x);
+        EXPECT_DOUBLE_EQ(solver.state.measuredDiagonals->y, c.y);
+    }
 }
 
 TEST(TwSavedCalcsRestore, RejectsDataWithoutSidesOrWithAnUnknownMethod) {

@@ -7,8 +7,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "tools/tetrawise/screens/tw_page_ops.h"
 #include "tools/tetrawise/solver/tw_measure.h"
@@ -105,6 +107,34 @@ TEST(TwFigurePainter, ViewTransformFitsWithFiftyUnitMarginsAndFollowsZoomAndPan)
     EXPECT_NEAR(line.scale, std::min(260.0 / 30, 220.0), 1e-9);
 }
 
+// The dashes of the measured diagonal end flat: 5 on and 5 off along the line, so half of a
+// stretch of whole periods is inked (square ends would ink 6.5 of every 10).
+TEST(TwFigurePainter, DiagonalDashesEndFlat) {
+    TwSolver solver;
+    // A on the left and C on the right at the same height: the X diagonal runs level.
+    solver.state.coords = {{"A", {0, 0}}, {"B", {50, -50}}, {"C", {100, 0}}, {"D", {50, 50}}};
+    solver.state.diagView = "X";
+    solver.state.diagX = 100;
+    solver.settings.diagCol = "#000000";
+    const Painted painted = paint(solver);
+    const TwViewTransform view = twViewTransform(QSizeF(360, 320), solver, false);
+    const QPointF a = view.map(twCornerA(solver.state));
+    ASSERT_NEAR(a.y(), std::round(a.y()), 1e-9);
+    ASSERT_NEAR(a.x(), std::round(a.x()), 1e-9);
+    const int x0 = int(std::round(a.x())) + 8;
+    const int y0 = int(std::round(a.y()));
+    // Ink of a column: how much of the line's 1.5 units of width is dark there.
+    double ink = 0;
+    for (int x = x0; x < x0 + 40; ++x) {
+        for (int y = y0 - 4; y < y0 + 4; ++y) {
+            const double g = painted.image.pixelColor(x, y).green();
+            ink += std::clamp((246.0 - g) / 246.0, 0.0, 1.0);
+        }
+    }
+    const double share = ink / (1.5 * 40);
+    EXPECT_NEAR(share, 0.5, 0.05);
+}
+
 TEST(TwFigurePainter, ShortSidesGetNoCaptionUntilZoomedIn) {
     TwSolver solver;
     for (const auto& [side, text] : {std::pair{"N", "200"}, {"S", "200"}, {"E", "1"}, {"W", "1"}}) {
@@ -163,6 +193,60 @@ TEST(TwFigurePainter, PartWithoutGeometryKeepsOutlineIndexesAligned) {
     EXPECT_FALSE(painted.outlines[1].isEmpty());
 }
 
+// A part's colour text is read like every colour of the figure: one that cannot be read gives the
+// slate #1E293B, so the part is tinted slate and named in it, while a part without any colour is
+// white and named in blue.
+TEST(TwFigurePainter, APartColourThatCannotBeReadDrawsInSlate) {
+    const auto expectNear = [](const QColor& seen, const QColor& wanted) {
+        EXPECT_LE(std::abs(seen.red() - wanted.red()), 2) << seen.name().toStdString();
+        EXPECT_LE(std::abs(seen.green() - wanted.green()), 2) << seen.name().toStdString();
+        EXPECT_LE(std::abs(seen.blue() - wanted.blue()), 2) << seen.name().toStdString();
+    };
+    // How many pixels of the part's name box lean to the blue of a part without a colour.
+    const auto bluePixels = [](const Painted& painted, int part) {
+        int count = 0;
+        for (const TwLabelBox& box : painted.boxes) {
+            if (box.target.kind != "area" || box.target.index != part) continue;
+            const QRect area(QPoint(int(box.centre.x() - box.width / 2), int(box.centre.y() - 18)),
+                             QPoint(int(box.centre.x() + box.width / 2), int(box.centre.y())));
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c = painted.image.pixelColor(x, y);
+                    if (c.blue() - c.red() > 60 && c.blue() - c.green() > 30) ++count;
+                }
+            }
+        }
+        return count;
+    };
+    const struct {
+        std::optional<std::string> colour;
+        QColor fill;
+        bool blueName;
+    } cases[] = {
+        {std::string("zz"), QColor(219, 221, 224), false},
+        {std::string("#12345"), QColor(219, 221, 224), false},
+        {std::nullopt, QColor(Qt::white), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour.value_or("none"));
+        TwSolver solver = rectangle();
+        ASSERT_TRUE(goToTwStep(solver, 4));
+        solver.state.diagView = "none";
+        solver.state.partitions[0].color = c.colour;
+        const Painted painted = paint(solver);
+        ASSERT_EQ(painted.outlines.size(), 2u);
+        const QRectF bounds = painted.outlines[0].boundingRect();
+        const QPointF inside =
+            bounds.topLeft() + QPointF(bounds.width() * 0.15, bounds.height() * 0.2);
+        expectNear(painted.image.pixelColor(inside.toPoint()), c.fill);
+        if (c.blueName) {
+            EXPECT_GT(bluePixels(painted, 0), 0);
+        } else {
+            EXPECT_EQ(bluePixels(painted, 0), 0);
+        }
+    }
+}
+
 TEST(TwFigurePainter, RotatedBoxHitTestIncludesItsEdges) {
     const TwLabelBox box{
         QPointF(100, 100), 40, 10, std::numbers::pi / 2, {"mainEdge", 0, "", "N", ""}};
@@ -202,7 +286,11 @@ TEST(TwFigurePainter, CornerSectorsOpenInsideTheCorner) {
     EXPECT_NE(painted.image.pixelColor(outside), QColor(Qt::red));
     // Angles are not tappable.
     EXPECT_EQ(painted.boxes.size(), 4u);
-    // A negative arc size draws like its positive value.
+    // A negative arc size (the settings dialog takes a sign) is drawn as given: every point of the
+    // sector lies at that signed radius, so it opens on the far side of the corner.
     solver.settings.arcSize = -40;
-    EXPECT_EQ(paint(solver).image.pixelColor(inside), QColor(Qt::red));
+    const Painted negative = paint(solver);
+    EXPECT_NE(negative.image.pixelColor(inside), QColor(Qt::red));
+    EXPECT_EQ(negative.image.pixelColor((view.map(TwPt{0, 0}) + QPointF(-6, -6)).toPoint()),
+              QColor(Qt::red));
 }

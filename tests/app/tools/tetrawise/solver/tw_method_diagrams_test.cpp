@@ -66,6 +66,21 @@ TEST(TwTieLineDiagram, SidesRunFromTheChosenCornerAndOtherLettersDrawCornerA) {
     }
 }
 
+// Sides a and b end flat where their lengths end: drawn four times larger, the ground shows just
+// past the free end of each, while the side itself is there just before it.
+TEST(TwTieLineDiagram, SidesEndFlatAtTheirEnds) {
+    quillmark::testing::ensureApp();
+    const QImage image = paintDiagram(960, 440, "A");
+    const QColor ground(0xF9, 0xFA, 0xFB);
+    // Side a runs from (30, 30) to (180, 30): its free end is at (720, 120) here.
+    EXPECT_TRUE(isBlue(image.pixelColor(716, 116)));
+    EXPECT_EQ(image.pixelColor(722, 116), ground);
+    // Side b runs from (30, 30) to (30, 90): its free end is at (120, 360).
+    EXPECT_TRUE(isGreen(image.pixelColor(116, 356)));
+    EXPECT_EQ(image.pixelColor(116, 362), ground);
+    EXPECT_EQ(image.pixelColor(124, 364), ground);
+}
+
 TEST(TwTieLineDiagram, AWideBoxStretchesOnlyHorizontally) {
     quillmark::testing::ensureApp();
     const QImage image = paintDiagram(480, 110, "A");
