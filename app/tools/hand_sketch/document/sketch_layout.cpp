@@ -129,15 +129,13 @@ HatchGeometry sketchHatchGeometry(const SketchPlot& plot, double minSpacing, boo
         }
         return out;
     }
+    // A cross hatch gives each step's second line right after its first, so the exports that
+    // write these segments in order keep the two families together step by step.
+    const bool cross = hatch.style == "cross";
     for (int i = 0; i <= steps; ++i) {
         const double s = -r + i * u;
         out.lines.push_back({c + av * s - bv * r, c + av * s + bv * r});
-    }
-    if (hatch.style == "cross") {
-        for (int i = 0; i <= steps; ++i) {
-            const double s = -r + i * u;
-            out.lines.push_back({c - av * r + bv * s, c + av * r + bv * s});
-        }
+        if (cross) out.lines.push_back({c - av * r + bv * s, c + av * r + bv * s});
     }
     return out;
 }

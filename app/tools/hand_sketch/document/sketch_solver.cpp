@@ -329,7 +329,7 @@ std::optional<SketchShapeComparison> compareSolvedShape(
     return comparison;
 }
 
-SketchSolveResult solveSketchPlot(const SketchDocument& document, int plotIndex) {
+SketchSolveResult solvePlot(const SketchDocument& document, int plotIndex) {
     SketchSolveResult result;
     result.plotIndex = plotIndex;
     result.measurements = collectPlotMeasurements(document, plotIndex);
@@ -341,7 +341,7 @@ SketchSolveResult solveSketchPlot(const SketchDocument& document, int plotIndex)
         result.solution = failure("বাহুর মাপ লিখুন");
     }
     if (result.solution.corners && !result.solution.message) {
-        result.comparison = compareSolvedShape(drawn, *result.solution.corners, m.sideLengths);
+        result.fit = compareSolvedShape(drawn, *result.solution.corners, m.sideLengths);
         result.areaKind = SketchAreaKind::measured;
         result.area = result.solution.area;
         return result;

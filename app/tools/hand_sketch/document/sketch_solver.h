@@ -67,7 +67,7 @@ struct SketchSolveResult {
     int plotIndex = 0;
     PlotMeasurements measurements;
     ShapeSolution solution;
-    std::optional<SketchShapeComparison> comparison;
+    std::optional<SketchShapeComparison> fit;
     std::optional<double> area;
     SketchAreaKind areaKind = SketchAreaKind::none;
 };
@@ -83,7 +83,7 @@ double areaInUnit(const SketchAreaUnit& unit, double squareFeet);
 
 double feetPerDrawingUnit(const SketchDocument& document);
 PlotMeasurements collectPlotMeasurements(const SketchDocument& document, int plotIndex);
-SketchSolveResult solveSketchPlot(const SketchDocument& document, int plotIndex);
+SketchSolveResult solvePlot(const SketchDocument& document, int plotIndex);
 ShapeSolution solveShapeFromLengths(const std::vector<SketchDiagonal>& diagonals,
                                     const std::vector<std::optional<double>>& sideLengths,
                                     const std::vector<Vec2>& drawn);

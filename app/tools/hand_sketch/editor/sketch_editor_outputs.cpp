@@ -240,7 +240,7 @@ SketchReportLayout sketchReportLayout(const SketchDocument& document, const std:
     for (std::size_t i = 0; i < document.plots.size(); ++i) {
         const SketchPlot& plot = document.plots[i];
         if (!plot.visible || plot.points.size() < 3) continue;
-        results.push_back(solveSketchPlot(document, static_cast<int>(i)));
+        results.push_back(solvePlot(document, static_cast<int>(i)));
     }
 
     double y = 930;
@@ -433,7 +433,7 @@ SketchHandoffModel buildSketchHandoffModel(const SketchDocument& document) {
         const SketchPlot& plot = document.plots[i];
         if (!plot.visible || plot.points.size() < 3) continue;
         const int n = static_cast<int>(plot.points.size());
-        const SketchSolveResult result = solveSketchPlot(document, static_cast<int>(i));
+        const SketchSolveResult result = solvePlot(document, static_cast<int>(i));
         auto sideText = [&result](int edge) -> std::optional<std::string> {
             const auto& texts = result.measurements.sideTexts;
             if (edge < 0 || edge >= static_cast<int>(texts.size())) return std::nullopt;

@@ -224,7 +224,7 @@ framework::Future<void> SketchEditor::openMeasureSheet(int plot) {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
         if (!plotIndexValid(document, plot)) return page;
-        const SketchSolveResult result = solveSketchPlot(document, plot);
+        const SketchSolveResult result = solvePlot(document, plot);
         const auto& m = result.measurements;
         const int n = static_cast<int>(m.plot.points.size());
         auto answer = [close](std::string text) { return [close, text] { close(text); }; };
@@ -295,10 +295,10 @@ framework::Future<void> SketchEditor::openMeasureSheet(int plot) {
                 notice->setObjectName(QStringLiteral("hs-measure-mismatch"));
                 column->addWidget(notice);
             }
-            if (result.comparison) {
+            if (result.fit) {
                 auto* line = greyText(
-                    q("নকশার স্কেল: ১ unit ≈ " + num2(result.comparison->feetPerUnit) +
-                      " ফুট · কোণার গড় সরণ " + num2(rmsCornerShift(*result.comparison)) + " ফুট"),
+                    q("নকশার স্কেল: ১ unit ≈ " + num2(result.fit->feetPerUnit) +
+                      " ফুট · কোণার গড় সরণ " + num2(rmsCornerShift(*result.fit)) + " ফুট"),
                     page);
                 line->setObjectName(QStringLiteral("hs-measure-fit"));
                 column->addWidget(line);
@@ -399,13 +399,13 @@ framework::Future<void> SketchEditor::editSideMeasure(int plot, int side) {
 
 void SketchEditor::startCompare(int plot) {
     if (!plotIndexValid(document, plot)) return;
-    const SketchSolveResult result = solveSketchPlot(document, plot);
-    if (!result.comparison) {
+    const SketchSolveResult result = solvePlot(document, plot);
+    if (!result.fit) {
         notify(result.solution.message.value_or("তুলনার জন্য বাহু ও কর্ণের মাপ দিন"), true);
         return;
     }
     compareIndex = plot;
-    compareShape = result.comparison;
+    compareShape = result.fit;
     compareOpacity = 0.5;
     ++compareRun;
     selection = EditorSelection{"plot", plot, -1};
@@ -414,8 +414,8 @@ void SketchEditor::startCompare(int plot) {
 
 bool SketchEditor::applyMeasuredShape(int plot) {
     if (!plotIndexValid(document, plot)) return false;
-    const SketchSolveResult result = solveSketchPlot(document, plot);
-    if (!isSolved(result) || !result.comparison) {
+    const SketchSolveResult result = solvePlot(document, plot);
+    if (!isSolved(result) || !result.fit) {
         notify(result.solution.message.value_or("মাপ মিলছে না"), true);
         return false;
     }
@@ -424,10 +424,10 @@ bool SketchEditor::applyMeasuredShape(int plot) {
         return false;
     }
     pushUndo();
-    const double s = document.feetPerUnit.value_or(result.comparison->feetPerUnit);
+    const double s = document.feetPerUnit.value_or(result.fit->feetPerUnit);
     const std::vector<Vec2> drawn = document.plots[plot].corners();
     const std::vector<Vec2> placed =
-        placeSolvedShape(drawn, *result.solution.corners, *result.comparison, s);
+        placeSolvedShape(drawn, *result.solution.corners, *result.fit, s);
     // Node ids first: moving one corner must not change which points the next one finds.
     std::vector<std::string> nodes;
     for (const auto& corner : document.plots[plot].points) nodes.push_back(corner.nodeId);

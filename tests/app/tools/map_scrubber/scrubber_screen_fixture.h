@@ -154,7 +154,9 @@ class ScrubberScreenFixture : public KitFixture {
         };
         o.convertPage = [this](const ScrScreen&, double quality, ScrProgressCallback progress) {
             qualities.push_back(quality);
-            progress("ফাইল প্রস্তুত হচ্ছে", "ম্যাপ পরিষ্কার হচ্ছে…", 0.5);
+            if (conversionReportsProgress) {
+                progress("ফাইল প্রস্তুত হচ্ছে", "ম্যাপ পরিষ্কার হচ্ছে…", 0.5);
+            }
             if (conversionFails) {
                 return framework::Future<ScrConversionResult>::failed(
                     std::make_exception_ptr(std::runtime_error("OutOfMemoryError")));
@@ -263,6 +265,9 @@ class ScrubberScreenFixture : public KitFixture {
     std::vector<int> chosenPages;
     bool conversionFails = false;
     bool holdConversion = false;
+    // Off: the conversion reports nothing before it ends, like a page whose first band is
+    // still being rendered.
+    bool conversionReportsProgress = true;
     framework::Promise<ScrConversionResult> heldConversion;
     MapScrubberScreen* screen = nullptr;
     ScrScreen* state = nullptr;

@@ -889,6 +889,29 @@ TEST_F(ScrubberScreenTest, ADownloadIsSavedAndABusyScreenTakesNoSecondAction) {
               u("PNG ডাউনলোড"));
 }
 
+// The screen is busy from the tap on, before the conversion reports its first band: a second
+// tap meanwhile would start a second conversion into the same temporary file.
+TEST_F(ScrubberScreenTest, ADownloadIsBusyFromItsTapBeforeTheFirstBandIsReported) {
+    ScrScreen& s = openScreen();
+    pick("mouza.pdf");
+    ASSERT_TRUE(s.job());
+    holdConversion = true;
+    conversionReportsProgress = false;
+    tapKey(QStringLiteral("scr-bar-download"));
+    ASSERT_TRUE(s.busy());
+    EXPECT_EQ(s.progress()->title, "ফাইল প্রস্তুত হচ্ছে");
+    EXPECT_EQ(s.progress()->fraction, 0.0);
+    EXPECT_TRUE(shown(QStringLiteral("scr-progress-layer")));
+    EXPECT_FALSE(tappable(find(QStringLiteral("scr-download-main"))));
+    tapKey(QStringLiteral("scr-bar-download"));
+    s.exportCurrentPage(1.0);
+    EXPECT_EQ(qualities.size(), 1u);
+    heldConversion.complete(ScrConversionResult{{1, 2, 3}, "mouza_300dpi.jpg", "image/jpeg"});
+    ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return !s.busy(); }));
+    EXPECT_EQ(native.count("saveToDownloads"), 1);
+}
+
 TEST_F(ScrubberScreenTest, AFailedDownloadKeepsTheJobUnderTheErrorCard) {
     ScrScreen& s = openScreen();
     pick("mouza.pdf");

@@ -127,6 +127,30 @@ TEST(HatchGeometry, SpacingFloorsAndDirections) {
     EXPECT_TRUE(sketchHatchGeometry(plot).lines.empty());
 }
 
+// Each step of a cross hatch gives its line along the angle's normal, then its line at right
+// angles through the same step, so exports write the two families side by side step by step.
+TEST(HatchGeometry, CrossHatchGivesBothLinesOfAStepTogether) {
+    SketchPlot plot = squarePlot(10);
+    plot.hatch = SketchHatch{"cross", "#475569", 2, 0, "", ""};
+    const HatchGeometry cross = sketchHatchGeometry(plot);
+    ASSERT_GE(cross.lines.size(), 4u);
+    ASSERT_EQ(cross.lines.size() % 2, 0u);
+    const double r = std::hypot(10, 10) / 2 + 2;
+    for (std::size_t k = 0; k < cross.lines.size() / 2; ++k) {
+        const HatchSegment& along = cross.lines[2 * k];
+        const HatchSegment& across = cross.lines[2 * k + 1];
+        const double s = -r + 2.0 * static_cast<double>(k);
+        // Angle 0: the first of the pair is vertical at x = c + s, the second horizontal at
+        // y = c + s.
+        EXPECT_NEAR(along.a.x, 5 + s, 1e-9) << k;
+        EXPECT_NEAR(along.b.x, 5 + s, 1e-9) << k;
+        EXPECT_NEAR(across.a.y, 5 + s, 1e-9) << k;
+        EXPECT_NEAR(across.b.y, 5 + s, 1e-9) << k;
+        EXPECT_NEAR(across.a.x, 5 - r, 1e-9) << k;
+        EXPECT_NEAR(across.b.x, 5 + r, 1e-9) << k;
+    }
+}
+
 TEST(HatchGeometry, LargePlotsRaiseTheSpacing) {
     const double side = 2000 / std::sqrt(2.0);  // a 2,000-unit diagonal
     SketchPlot plot = squarePlot(side);

@@ -196,29 +196,29 @@ TEST(SolvePlot, AreaKinds) {
     doc.plots.push_back(
         plotWithCornerIds(kRectangle, {{0, "30"}, {1, "20"}, {2, "30"}, {3, "20"}}));
     doc.dims.push_back(dimensionBetween(doc.plots[0], 0, 2, "36.05551275463989"));
-    const SketchSolveResult measured = solveSketchPlot(doc, 0);
+    const SketchSolveResult measured = solvePlot(doc, 0);
     EXPECT_EQ(measured.areaKind, HsAreaSource::measured);
     EXPECT_NEAR(*measured.area, 600, 1e-6);
-    ASSERT_TRUE(measured.comparison);
+    ASSERT_TRUE(measured.fit);
     // Least squares of the centred 10 x 8 outline onto 30 x 20: (4*(75+40)) / (4*(25+16)).
-    EXPECT_NEAR(measured.comparison->feetPerUnit, 115.0 / 41, 1e-9);
-    ASSERT_EQ(measured.comparison->sides.size(), 4u);
-    EXPECT_EQ(measured.comparison->sides[0].writtenFeet, 30);
+    EXPECT_NEAR(measured.fit->feetPerUnit, 115.0 / 41, 1e-9);
+    ASSERT_EQ(measured.fit->sides.size(), 4u);
+    EXPECT_EQ(measured.fit->sides[0].writtenFeet, 30);
 
     SketchDocument scaled;
     scaled.feetPerUnit = 0.5;
     scaled.plots.push_back(plotWithCornerIds({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
-    const SketchSolveResult s = solveSketchPlot(scaled, 0);
+    const SketchSolveResult s = solvePlot(scaled, 0);
     EXPECT_EQ(s.solution.message, "বাহুর মাপ লিখুন");
     EXPECT_EQ(s.areaKind, HsAreaSource::scaled);
     EXPECT_NEAR(*s.area, 25, 1e-12);
     scaled.plots[0].hiddenEdges = {1};
-    EXPECT_EQ(solveSketchPlot(scaled, 0).areaKind, HsAreaSource::none);
+    EXPECT_EQ(solvePlot(scaled, 0).areaKind, HsAreaSource::none);
     scaled.plots[0].hiddenEdges.clear();
     scaled.feetPerUnit.reset();
     scaled.unit = "meter";  // the unit alone does not scale an unmeasured plot
-    EXPECT_EQ(solveSketchPlot(scaled, 0).areaKind, HsAreaSource::none);
-    EXPECT_FALSE(solveSketchPlot(scaled, 0).area);
+    EXPECT_EQ(solvePlot(scaled, 0).areaKind, HsAreaSource::none);
+    EXPECT_FALSE(solvePlot(scaled, 0).area);
     EXPECT_EQ(feetPerDrawingUnit(scaled), 3.28084);
     EXPECT_NEAR(areaInUnit(sketchDecimalUnit(), 871.2), 2, 1e-12);
 }

@@ -43,7 +43,7 @@ TEST(SketchMeasure, QuadrilateralFromFourSidesAndADiagonalHasItsAreaInEveryUnit)
     SketchDocument doc;
     doc.plots.push_back(writtenQuadrilateral());
     addDiagonal(doc, 0, 0, 2, "100");
-    const SketchSolveResult result = solveSketchPlot(doc, 0);
+    const SketchSolveResult result = solvePlot(doc, 0);
     ASSERT_TRUE(result.solution.corners.has_value());
     ASSERT_FALSE(result.solution.message.has_value());
     ASSERT_NEAR(result.solution.area.value_or(0), 4800, 1e-6);
