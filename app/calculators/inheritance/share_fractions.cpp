@@ -1,10 +1,9 @@
 #include "calculators/inheritance/share_fractions.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
 
 namespace quillmark {
 
@@ -64,12 +63,9 @@ std::string formatFracBengali(const Frac& f) {
 }
 
 std::string formatSharePercent(const Frac& f) {
-    // The share's value as a double, in percent to six places; a tie at the last place goes
-    // the way the double's exact decimal text rounds.
-    const double percent = f.toDouble() * 100;
-    const int size = std::snprintf(nullptr, 0, "%.6f", percent);
-    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%.6f", percent);
+    // The share's value as a double, in percent to six places, rounded from the double's exact
+    // value as the runtime's fixed notation does: a tie at the sixth place goes up.
+    std::string text = toStringAsFixed(f.toDouble() * 100, 6);
     if (text.find('.') != std::string::npos) {
         while (text.ends_with('0')) text.pop_back();
         if (text.ends_with('.')) text.pop_back();

@@ -49,10 +49,13 @@ TEST(ShareFractions, BengaliTexts) {
         {Frac(1, 8), "১২.৫%"},
         {Frac::one(), "১০০%"},
         {Frac::zero(), "০%"},
-        // The double's six places: 1/512 is 0.1953125 % exactly, and the tie goes to the even
-        // digit; 1/300,000,000 is below half a millionth of a percent.
-        {Frac(1, 512), "০.১৯৫৩১২%"},
+        // The double's six places: 1/512 is 0.1953125 % exactly, and a tie goes up, to the
+        // larger of the two nearest texts, whether the digit before it is odd or even;
+        // 1/300,000,000 is below half a millionth of a percent.
+        {Frac(1, 512), "০.১৯৫৩১৩%"},
         {Frac(3, 512), "০.৫৮৫৯৩৮%"},
+        {Frac(5, 512), "০.৯৭৬৫৬৩%"},
+        {Frac(7, 512), "১.৩৬৭১৮৮%"},
         {Frac(1, 300'000'000), "০%"},
     };
     for (const auto& c : cases) {
