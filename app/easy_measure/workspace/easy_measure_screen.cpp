@@ -656,6 +656,7 @@ void EasyWorkspace::layoutChanged(QSizeF size) {
             });
         }
     }
+    if (startCard_) startCard_->refresh();
     placeOverlays();
 }
 
@@ -847,6 +848,8 @@ void EasyWorkspace::createFrame() {
     fadeMask.setColorAt(0.9, Qt::black);
     fadeMask.setColorAt(1, Qt::transparent);
     fade->setOpacityMask(fadeMask);
+    // The effect's own opacity is 0.7 unless set: only the mask may thin the row.
+    fade->setOpacity(1.0);
     scroll->setGraphicsEffect(fade);
     auto* strip = new QWidget();
     toolbarRow_ = new QHBoxLayout(strip);

@@ -76,6 +76,36 @@ TEST_F(EasyMeasureScreenTest, TheToolbarRowFadesOutOverItsLastTenth) {
     EXPECT_EQ(inkIn(0.96, 1.0), 0) << "the row's right end fades to the background";
 }
 
+// Only the last tenth fades: before it the buttons show their own colours at full strength, so
+// the chosen edit chip reads as the same blue it paints (not a washed-out one over the header).
+TEST_F(EasyMeasureScreenTest, TheToolbarRowIsFullyOpaqueBeforeItsLastTenth) {
+    EasyWorkspace& s = openScreen();
+    drawSquare();
+    s.chooseEditAction("delete");
+    pumpTurns();
+    QWidget* toolbar = key("easy-toolbar");
+    QWidget* chip = key("easy-toolbar-delete");
+    ASSERT_TRUE(toolbar && chip && chip->isVisible());
+    const QPoint inChip(chip->width() / 2, 3);
+    const QPoint inRow = chip->mapTo(toolbar, inChip);
+    ASSERT_LT(inRow.x() + chip->width() / 2, static_cast<int>(toolbar->width() * 0.9))
+        << "the chip stands before the fading tenth";
+    const QColor own = chip->grab().toImage().pixelColor(inChip);
+    ASSERT_EQ(own, QColor(0x25, 0x63, 0xEB));
+    const QColor shown = toolbar->grab().toImage().pixelColor(inRow);
+    EXPECT_EQ(shown.name(), own.name());
+    // The Manage chip's dark label ink stays dark too.
+    QWidget* manage = key("easy-toolbar-manage");
+    const QImage row = toolbar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int darkest = 255;
+    const QRect box(manage->mapTo(toolbar, QPoint(0, 0)), manage->size());
+    for (int x = box.left(); x <= box.right(); ++x) {
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            darkest = std::min(darkest, qGray(row.pixel(x, y)));
+    }
+    EXPECT_LT(darkest, 60) << "the label ink keeps its strength";
+}
+
 TEST_F(EasyMeasureScreenTest, AnythingDrawnShowsTheToolbarWithTheStatisticsChip) {
     EasyWorkspace& s = openScreen();
     // One point of a plot being drawn is content already.
