@@ -106,6 +106,67 @@ TEST_F(EasyMeasureScreenTest, TheToolbarRowIsFullyOpaqueBeforeItsLastTenth) {
     EXPECT_LT(darkest, 60) << "the label ink keeps its strength";
 }
 
+// The dark theme takes the toolbar row with it: its buttons and the statistics chip turn dark
+// with light ink, and back again with the light theme; the chosen edit chip stays blue.
+TEST_F(EasyMeasureScreenTest, TheToolbarButtonsFollowTheTheme) {
+    EasyWorkspace& s = openScreen();
+    drawSquare();
+    pumpTurns();
+    QWidget* toolbar = key("easy-toolbar");
+    ASSERT_TRUE(toolbar && toolbar->isVisible());
+    // The fill just inside a button's rounded frame, and the lightest and darkest ink in it.
+    struct Look {
+        int fill;
+        int lightest;
+        int darkest;
+    };
+    auto lookOf = [&](const char* name) {
+        QWidget* button = key(name);
+        const QImage row = toolbar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect box(button->mapTo(toolbar, QPoint(0, 0)), button->size());
+        Look look{qGray(row.pixel(box.center().x(), box.top() + 3)), 0, 255};
+        for (int x = box.left() + 2; x < box.right() - 2; ++x) {
+            for (int y = box.top() + 3; y < box.bottom() - 3; ++y) {
+                const int g = qGray(row.pixel(x, y));
+                look.lightest = std::max(look.lightest, g);
+                look.darkest = std::min(look.darkest, g);
+            }
+        }
+        return look;
+    };
+    for (const char* name : {"easy-toolbar-manage", "easy-stats-chip", "easy-toolbar-history"}) {
+        SCOPED_TRACE(name);
+        const Look light = lookOf(name);
+        EXPECT_GT(light.fill, 200);
+        EXPECT_LT(light.darkest, 90) << "dark ink on the light button";
+    }
+    s.toggleTheme();
+    pumpTurns();
+    for (const char* name : {"easy-toolbar-manage", "easy-stats-chip", "easy-toolbar-history"}) {
+        SCOPED_TRACE(name);
+        const Look dark = lookOf(name);
+        EXPECT_LT(dark.fill, 80) << "the button turns dark";
+        EXPECT_GT(dark.lightest, 180) << "light ink on the dark button";
+    }
+    // The header's square buttons go dark with it.
+    for (const char* name : {"easy-theme", "easy-header-help"}) {
+        QWidget* square = key(name);
+        ASSERT_TRUE(square && square->isVisible()) << name;
+        const QImage own = square->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_LT(qGray(own.pixel(own.width() / 2, 3)), 80) << name;
+    }
+    s.chooseEditAction("delete");
+    pumpTurns();
+    QWidget* chosen = key("easy-toolbar-delete");
+    const QImage row = toolbar->grab().toImage();
+    EXPECT_EQ(row.pixelColor(chosen->mapTo(toolbar, QPoint(chosen->width() / 2, 3))).name(),
+              QColor(0x25, 0x63, 0xEB).name());
+    s.closeEditBar();
+    s.toggleTheme();
+    pumpTurns();
+    EXPECT_GT(lookOf("easy-toolbar-manage").fill, 200);
+}
+
 TEST_F(EasyMeasureScreenTest, AnythingDrawnShowsTheToolbarWithTheStatisticsChip) {
     EasyWorkspace& s = openScreen();
     // One point of a plot being drawn is content already.
