@@ -1060,6 +1060,7 @@ void EasyWorkspace::placeOverlays() {
     if (toolSide_) toolSide_->place(area, topOffset);
     placeEasySidePanels(*this, area, topOffset + 104);
     placeSideMarkPanel(*this, area, topOffset + 104);
+    placeManualSplitBar(*this, topOffset + 104);
     placeEasyGeoLayers(*this, area, topOffset + 104);
     firstUseHint_->place(area.width(), header_->height() + 12);
     busy_->setGeometry(area);
