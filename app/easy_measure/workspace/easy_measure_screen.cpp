@@ -1009,10 +1009,11 @@ void EasyWorkspace::refreshHeader() {
     QPalette palette = screen()->palette();
     palette.setColor(QPalette::Window, background);
     screen()->setPalette(palette);
+    // The header is a column in the screen's own colour over its one-pixel line.
     header_->setStyleSheet(
-        darkTheme_
-            ? QStringLiteral("#easy-header{background:#111827; border-bottom:1px solid #1F2937;}")
-            : QStringLiteral("#easy-header{background:#FFFFFF; border-bottom:1px solid #E2E8F0;}"));
+        QStringLiteral("#easy-header{background:%1; border-bottom:1px solid %2;}")
+            .arg(background.name(),
+                 darkTheme_ ? QStringLiteral("#1F2937") : QStringLiteral("#E2E8F0")));
     if (projectTabs_) projectTabs_->setDark(darkTheme_);
     if (headerDark_ != darkTheme_) {
         headerDark_ = darkTheme_;

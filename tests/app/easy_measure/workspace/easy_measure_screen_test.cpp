@@ -167,6 +167,28 @@ TEST_F(EasyMeasureScreenTest, TheToolbarButtonsFollowTheTheme) {
     EXPECT_GT(lookOf("easy-toolbar-manage").fill, 200);
 }
 
+// The header block is a column in the screen's own background colour (light grey-blue, or
+// near-black blue in the dark theme) with its one-pixel line below.
+TEST_F(EasyMeasureScreenTest, TheHeaderTakesTheScreensBackgroundColour) {
+    EasyWorkspace& s = openScreen();
+    drawSquare();
+    pumpTurns();
+    QWidget* header = key("easy-header");
+    ASSERT_TRUE(header && header->isVisible());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        if (s.darkTheme() != dark) s.toggleTheme();
+        pumpTurns();
+        const QColor background = screen->palette().color(QPalette::Window);
+        EXPECT_EQ(background.name(), dark ? QStringLiteral("#0b1120") : QStringLiteral("#eef2f7"));
+        const QImage shown = screen->grab().toImage();
+        // Between the title and the header's actions, and below the toolbar's buttons.
+        EXPECT_EQ(shown.pixelColor(header->width() / 2, 4).name(), background.name());
+        EXPECT_EQ(shown.pixelColor(header->width() / 2, header->height() - 4).name(),
+                  background.name());
+    }
+}
+
 TEST_F(EasyMeasureScreenTest, AnythingDrawnShowsTheToolbarWithTheStatisticsChip) {
     EasyWorkspace& s = openScreen();
     // One point of a plot being drawn is content already.
