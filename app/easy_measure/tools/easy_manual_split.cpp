@@ -3,10 +3,10 @@
 #include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLinearGradient>
-#include <QSizePolicy>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QSize>
+#include <QSizePolicy>
 #include <QString>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -209,9 +209,8 @@ EasyManualSplitBar::EasyManualSplitBar(EasyWorkspace& workspace, QWidget* screen
     });
     framework::setKey(modeChipTapTarget(close), QStringLiteral("easy-split-close"));
     const QLinearGradient fill = modeBarFill(QColor(0xB9, 0x1C, 0x1C), QColor(0xEA, 0x58, 0x0C));
-    QWidget* rowBox =
-        modeBar(fill, namedFontIcon("content_cut", Qt::white, 15), {texts, apply_, close},
-                QColor(0x4F, 0x46, 0xE5, 128), this);
+    QWidget* rowBox = modeBar(fill, namedFontIcon("content_cut", Qt::white, 15),
+                              {texts, apply_, close}, QColor(0x4F, 0x46, 0xE5, 128), this);
     texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     framework::setKey(rowBox, QStringLiteral("easy-manual-split-row"));
     if (auto* sign = framework::findByKey<QWidget>(rowBox, QStringLiteral("mode-row-icon"))) {
@@ -281,8 +280,8 @@ void EasyManualSplitBar::place() {
     if (!screen) return;
     const int width = std::min(screen->width() - 18, 560);
     const int height = std::max(sizeHint().height(), heightForWidth(width));
-    // Below the header band, where the other tools' mode bars float.
-    setGeometry((screen->width() - width) / 2, 110, std::max(0, width), height);
+    // On the first free line below the header band, where the other tools' mode bars float.
+    setGeometry((screen->width() - width) / 2, top_, std::max(0, width), height);
     // The pad: 64 clear of each side (the bottom column, the finish button), 14 above the
     // bottom edge, at most 420 wide and centred in its span.
     const int span = std::max(0, screen->width() - 2 * kPadSideMargin);
@@ -297,6 +296,20 @@ void EasyManualSplitBar::place() {
 bool EasyManualSplitBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) place();
     return QWidget::eventFilter(watched, event);
+}
+
+void EasyManualSplitBar::setTop(int top) {
+    if (top_ == top) return;
+    top_ = top;
+    if (isVisible()) place();
+}
+
+void placeManualSplitBar(EasyWorkspace& workspace, int top) {
+    if (!workspace.screen()) return;
+    // The bar is made once per screen state, as its direct child.
+    for (QObject* child : workspace.screen()->children()) {
+        if (auto* bar = dynamic_cast<EasyManualSplitBar*>(child)) bar->setTop(top);
+    }
 }
 
 EasyManualSplitBar* installManualSplitBar(EasyWorkspace& workspace, QWidget* screen,

@@ -72,6 +72,8 @@ class EasyManualSplitBar : public QWidget {
     georef::MapNudgePad* pad() const { return pad_; }
     // The pad's state and actions as the cut stands now.
     georef::MapNudgePadConfig padConfig();
+    // The first free line below the header and toolbar row, where the row stands.
+    void setTop(int top);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,11 +87,14 @@ class EasyManualSplitBar : public QWidget {
     QWidget* apply_ = nullptr;
     QWidget* padBox_ = nullptr;
     georef::MapNudgePad* pad_ = nullptr;
+    int top_ = 104;
     framework::ListenerHandle listener_;
 };
 
 // Puts the bar on the screen (once per screen state); `fineCut` is the canvas's fine-cut state.
 EasyManualSplitBar* installManualSplitBar(EasyWorkspace& workspace, QWidget* screen,
                                           FineCutState& fineCut);
+// Gives the screen's bar the first free line below the header and toolbar row.
+void placeManualSplitBar(EasyWorkspace& workspace, int top);
 
 }  // namespace quillmark::easy

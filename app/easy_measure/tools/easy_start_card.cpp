@@ -33,7 +33,17 @@ EasyStartCard::EasyStartCard(EasyWorkspace& workspace, QWidget* parent)
 void EasyStartCard::refresh() {
     const bool offer =
         workspace_.restoreCandidate().has_value() && workspace_.restoreOffered().value();
-    if (offer != shownOffer_ || workspace_.darkTheme() != shownDark_) rebuild();
+    if (offer != shownOffer_ || workspace_.darkTheme() != shownDark_) {
+        rebuild();
+        return;
+    }
+    const int height = workspace_.screen() ? workspace_.screen()->height() : 0;
+    if (height == shownHeight_ || !savedProjects_) return;
+    // A new height only: the list takes it without the projects being listed again.
+    shownHeight_ = height;
+    StartPanelConfig config = savedProjects_->config();
+    config.listHeight = easySavedProjectsListHeight(height);
+    savedProjects_->setConfig(std::move(config));
 }
 
 void EasyStartCard::rebuild() {
@@ -58,8 +68,9 @@ void EasyStartCard::rebuild() {
         leading.push_back(restore);
     }
     // The saved projects, under the offer to continue the autosaved work.
-    children.push_back(buildEasySavedProjects(
-        *ws, std::move(leading), workspace_.screen() ? workspace_.screen()->height() : 0));
+    shownHeight_ = workspace_.screen() ? workspace_.screen()->height() : 0;
+    savedProjects_ = buildEasySavedProjects(*ws, std::move(leading), shownHeight_);
+    children.push_back(savedProjects_);
     auto* device = new StartPanelAction(
         namedFontIcon("upload", QColor("#1D4ED8"), 24), QStringLiteral("Device থেকে"),
         QStringLiteral("কম্পিউটারের JPG · PDF · TIFF নকশা খুলুন"), [ws] { loadMapFromDevice(*ws, 0); },

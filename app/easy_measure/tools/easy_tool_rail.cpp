@@ -1230,8 +1230,11 @@ void EasyToolSide::place(const QRect& area, int topInset, int bottomInset) {
     if (modeBar_) {
         const int w = std::max(0, area.width() - 18);
         const int h = modeBar_->sizeHint().height();
-        const int y =
-            workspace_.model().toolMode == toolmode::kCalibrate ? area.height() - bottom - h : top;
+        // The calibration row stands at the bottom; the others on the first free line, or
+        // below the side-label style box while that takes the line.
+        const int y = workspace_.model().toolMode == toolmode::kCalibrate
+                          ? area.height() - bottom - h
+                          : top + (sideMarkPanelShown(workspace_) ? 72 : 0);
         modeBar_->setGeometry(9, y, w, h);
     }
     const QSize bottomSize = bottom_->sizeHint();

@@ -129,8 +129,19 @@ class PieSign : public QWidget {
     }
 };
 
-// The ink of the toolbar's icons and labels on their white buttons.
+// The ink of the toolbar's icons and labels on their white buttons, and on the dark ones of the
+// dark theme.
 const QColor kToolbarInk(0x0F, 0x17, 0x2A);
+const QColor kToolbarDarkInk(0xE2, 0xE8, 0xF0);
+
+// A toolbar button's fill and frame in the light or dark theme; an open side panel darkens it.
+QColor toolbarFill(bool dark, bool open) {
+    if (dark) return open ? QColor(0x33, 0x41, 0x55) : QColor(0x1E, 0x29, 0x3B);
+    return open ? QColor(0xCB, 0xD5, 0xE1) : QColor(Qt::white);
+}
+QColor toolbarBorder(bool dark) {
+    return dark ? QColor(0x33, 0x41, 0x55) : QColor(0xE2, 0xE8, 0xF0);
+}
 
 // A rounded toolbar button, 34 high; a tap runs the action.
 class ToolbarChip : public QWidget {
@@ -656,6 +667,7 @@ void EasyWorkspace::layoutChanged(QSizeF size) {
             });
         }
     }
+    if (startCard_) startCard_->refresh();
     placeOverlays();
 }
 
@@ -791,6 +803,7 @@ void EasyWorkspace::createFrame() {
         auto* sign = new QLabel(chip);
         framework::setKey(sign, key + QStringLiteral("-icon"));
         showSign(sign, icon, 18, QColor(0x33, 0x41, 0x55));
+        chip->setProperty("headerGlyph", icon);
         sign->setAlignment(Qt::AlignCenter);
         row->addWidget(sign);
         return chip;
@@ -847,6 +860,8 @@ void EasyWorkspace::createFrame() {
     fadeMask.setColorAt(0.9, Qt::black);
     fadeMask.setColorAt(1, Qt::transparent);
     fade->setOpacityMask(fadeMask);
+    // The effect's own opacity is 0.7 unless set: only the mask may thin the row.
+    fade->setOpacity(1.0);
     scroll->setGraphicsEffect(fade);
     auto* strip = new QWidget();
     toolbarRow_ = new QHBoxLayout(strip);
@@ -900,6 +915,7 @@ void EasyWorkspace::createFrame() {
     divider->setFixedSize(1, 16);
     divider->setAttribute(Qt::WA_StyledBackground);
     divider->setStyleSheet(QStringLiteral("background:#CBD5E1;"));
+    framework::setKey(divider, QStringLiteral("easy-stats-chip-divider"));
     chipRow->addWidget(divider);
     auto* count = kit::plainLabel(QString(), 10, 700, QColor(0x0F, 0x17, 0x2A), chip);
     count->setWordWrap(false);
@@ -993,10 +1009,11 @@ void EasyWorkspace::refreshHeader() {
     QPalette palette = screen()->palette();
     palette.setColor(QPalette::Window, background);
     screen()->setPalette(palette);
+    // The header is a column in the screen's own colour over its one-pixel line.
     header_->setStyleSheet(
-        darkTheme_
-            ? QStringLiteral("#easy-header{background:#111827; border-bottom:1px solid #1F2937;}")
-            : QStringLiteral("#easy-header{background:#FFFFFF; border-bottom:1px solid #E2E8F0;}"));
+        QStringLiteral("#easy-header{background:%1; border-bottom:1px solid %2;}")
+            .arg(background.name(),
+                 darkTheme_ ? QStringLiteral("#1F2937") : QStringLiteral("#E2E8F0")));
     if (projectTabs_) projectTabs_->setDark(darkTheme_);
     if (headerDark_ != darkTheme_) {
         headerDark_ = darkTheme_;
@@ -1044,6 +1061,7 @@ void EasyWorkspace::placeOverlays() {
     if (toolSide_) toolSide_->place(area, topOffset);
     placeEasySidePanels(*this, area, topOffset + 104);
     placeSideMarkPanel(*this, area, topOffset + 104);
+    placeManualSplitBar(*this, topOffset + 104);
     placeEasyGeoLayers(*this, area, topOffset + 104);
     firstUseHint_->place(area.width(), header_->height() + 12);
     busy_->setGeometry(area);
@@ -1135,7 +1153,8 @@ void EasyWorkspace::build() {
         const QVariant action = button->property("editAction");
         const bool chosen = action.isValid() && model_->editAction &&
                             action.toString() == QString::fromStdString(*model_->editAction);
-        const QColor ink = chosen ? QColor(Qt::white) : kToolbarInk;
+        const QColor ink =
+            chosen ? QColor(Qt::white) : (darkTheme_ ? kToolbarDarkInk : kToolbarInk);
         if (button->property("shownInk").value<QColor>() != ink) {
             button->setProperty("shownInk", ink);
             showSign(icon, glyph.toString(), 13, ink);
@@ -1146,9 +1165,37 @@ void EasyWorkspace::build() {
         const bool open = (key == QStringLiteral("easy-toolbar-history") && historyOpen_) ||
                           (key == QStringLiteral("easy-toolbar-rotate") && rotatePanelOpen_);
         static_cast<ToolbarChip*>(button)->setColours(
-            chosen ? QColor(0x25, 0x63, 0xEB)
-                   : (open ? QColor(0xCB, 0xD5, 0xE1) : QColor(Qt::white)),
-            chosen ? QColor(0x25, 0x63, 0xEB) : QColor(0xE2, 0xE8, 0xF0));
+            chosen ? QColor(0x25, 0x63, 0xEB) : toolbarFill(darkTheme_, open),
+            chosen ? QColor(0x25, 0x63, 0xEB) : toolbarBorder(darkTheme_));
+    }
+    // So do the square buttons of the header.
+    for (QWidget* square : header_->findChildren<QWidget*>()) {
+        const QVariant glyph = square->property("headerGlyph");
+        if (!glyph.isValid() || square->property("shownDark") == QVariant(darkTheme_)) continue;
+        square->setProperty("shownDark", darkTheme_);
+        static_cast<ToolbarChip*>(square)->setColours(toolbarFill(darkTheme_, false),
+                                                      toolbarBorder(darkTheme_));
+        if (auto* sign = square->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            showSign(sign, glyph.toString(), 18,
+                     darkTheme_ ? kToolbarDarkInk : QColor(0x33, 0x41, 0x55));
+        }
+    }
+    // The statistics chip follows the theme as the buttons do.
+    if (auto* chip = framework::findByKey<QWidget>(toolbar_, QStringLiteral("easy-stats-chip"));
+        chip && chip->property("shownDark") != QVariant(darkTheme_)) {
+        chip->setProperty("shownDark", darkTheme_);
+        static_cast<ToolbarChip*>(chip)->setColours(toolbarFill(darkTheme_, false),
+                                                    toolbarBorder(darkTheme_));
+        for (const char* part : {"easy-stats-chip-total", "easy-stats-chip-count"}) {
+            if (auto* label = framework::findByKey<QLabel>(chip, QString::fromLatin1(part))) {
+                kit::setTextColor(label, darkTheme_ ? kToolbarDarkInk : kToolbarInk);
+            }
+        }
+        if (auto* divider =
+                framework::findByKey<QWidget>(chip, QStringLiteral("easy-stats-chip-divider"))) {
+            divider->setStyleSheet(darkTheme_ ? QStringLiteral("background:#475569;")
+                                              : QStringLiteral("background:#CBD5E1;"));
+        }
     }
     header_->raise();
     placeOverlays();

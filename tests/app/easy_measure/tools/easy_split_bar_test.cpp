@@ -5,9 +5,9 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QPushButton>
 #include <algorithm>
 #include <cstdlib>
-#include <QPushButton>
 
 #include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_manual_split.h"
@@ -81,6 +81,27 @@ TEST_F(EasySplitBarTest, TheSplitRowIsAModeBarWithTheBarsShadowAndChips) {
     // The chip still cuts the plot.
     click("easy-split-apply");
     EXPECT_EQ(state->model().drawing().plots.size(), 2u);
+}
+
+// The split row stands where the other tools' rows stand: on the first free line under the
+// header and toolbar row, 104 below the project tabs, so a tab strip pushes it down with the
+// header instead of leaving it under the header's lower edge.
+TEST_F(EasySplitBarTest, TheSplitRowStandsOnTheFirstFreeLineBelowTheHeader) {
+    openScreen();
+    drawSquare();
+    pumpTurns();
+    state->selectTool(toolmode::kManualPartition);
+    pumpTurns();
+    QWidget* bar = key("easy-manual-split-bar");
+    ASSERT_TRUE(bar && bar->isVisibleTo(screen));
+    EXPECT_EQ(bar->y(), 104);
+    // Two projects of the tool open: their 40-high tab strip stands under the header bar.
+    key("easy-project-tabs")->setFixedHeight(40);
+    screen->resize(width, height - 1);
+    pumpTurns();
+    EXPECT_EQ(bar->y(), 144);
+    EXPECT_GE(bar->y(), key("easy-header")->geometry().bottom() + 1)
+        << "the row lies below the header, not under it";
 }
 
 TEST_F(EasySplitBarTest, ATappedPlotIsCutFromTheBarAndThePadStepsTheLine) {

@@ -160,6 +160,39 @@ TEST_F(EasyToolsScreenTest, TheSelectRowCountsSelectsAllAndCloses) {
     EXPECT_EQ(s.model().history.current()->label, "নির্বাচিত মুছে ফেলা");
 }
 
+// The tool's row stands on the first free line below the header, or 72 lower while the
+// side-label style box takes that line (one plot selected), so that neither covers the other;
+// the calibration row keeps its place at the bottom.
+TEST_F(EasyToolsScreenTest, TheToolRowStandsBelowTheSideLabelBoxWhileThatIsShown) {
+    EasyWorkspace& s = open();
+    const int firstFree = 104;  // no project tabs
+    s.selectTool(toolmode::kSelectTool);
+    pumpTurns();
+    QWidget* row = key("easy-select-row");
+    ASSERT_TRUE(row && row->isVisible());
+    EXPECT_EQ(row->y(), firstFree) << "nothing selected: no style box";
+    click({350, 350});
+    pumpTurns();
+    ASSERT_EQ(s.model().selection.keys(), std::vector<std::string>{"plot:0"});
+    QWidget* box = key("easy-side-annotation");
+    ASSERT_TRUE(box && box->isVisible()) << "one selected plot shows the style box";
+    EXPECT_EQ(box->y(), firstFree);
+    row = key("easy-select-row");
+    ASSERT_TRUE(row && row->isVisible());
+    EXPECT_EQ(row->y(), firstFree + 72);
+    EXPECT_FALSE(row->geometry().intersects(box->geometry()));
+    // Its buttons take the taps: "select all" is not under the box.
+    QWidget* all = key("easy-select-all");
+    ASSERT_TRUE(all && all->isVisible());
+    const QPoint centre = all->mapTo(screen, all->rect().center());
+    QWidget* under = screen->childAt(centre);
+    EXPECT_TRUE(under == all || all->isAncestorOf(under));
+    // With the selection gone the box goes and the row comes back up.
+    tap(key("easy-select-close"));
+    pumpTurns();
+    EXPECT_EQ(key("easy-select-row")->y(), firstFree);
+}
+
 TEST_F(EasyToolsScreenTest, DeleteThroughTheActionBarAsksAndIsOneUndoStep) {
     EasyWorkspace& s = open();
     s.chooseEditAction("delete");
@@ -322,7 +355,7 @@ TEST_F(EasyToolsScreenTest, EditingASelectedCircleChangesItsRadius) {
         auto* unit = qobject_cast<QLabel*>(dialogKey((std::string(key) + "-suffix").c_str()));
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(unit->text(), std::string(key).ends_with("feet") ? QStringLiteral("ফিট")
-                                                                     : QStringLiteral("ইঞ্চি"));
+                                                                   : QStringLiteral("ইঞ্চি"));
         const QRect unitBox(unit->mapTo(field, QPoint(0, 0)), unit->size());
         EXPECT_TRUE(field->rect().contains(unitBox)) << "the unit stands inside its field";
         EXPECT_GT(unitBox.left(), field->width() / 2) << "at its right end";

@@ -76,6 +76,119 @@ TEST_F(EasyMeasureScreenTest, TheToolbarRowFadesOutOverItsLastTenth) {
     EXPECT_EQ(inkIn(0.96, 1.0), 0) << "the row's right end fades to the background";
 }
 
+// Only the last tenth fades: before it the buttons show their own colours at full strength, so
+// the chosen edit chip reads as the same blue it paints (not a washed-out one over the header).
+TEST_F(EasyMeasureScreenTest, TheToolbarRowIsFullyOpaqueBeforeItsLastTenth) {
+    EasyWorkspace& s = openScreen();
+    drawSquare();
+    s.chooseEditAction("delete");
+    pumpTurns();
+    QWidget* toolbar = key("easy-toolbar");
+    QWidget* chip = key("easy-toolbar-delete");
+    ASSERT_TRUE(toolbar && chip && chip->isVisible());
+    const QPoint inChip(chip->width() / 2, 3);
+    const QPoint inRow = chip->mapTo(toolbar, inChip);
+    ASSERT_LT(inRow.x() + chip->width() / 2, static_cast<int>(toolbar->width() * 0.9))
+        << "the chip stands before the fading tenth";
+    const QColor own = chip->grab().toImage().pixelColor(inChip);
+    ASSERT_EQ(own, QColor(0x25, 0x63, 0xEB));
+    const QColor shown = toolbar->grab().toImage().pixelColor(inRow);
+    EXPECT_EQ(shown.name(), own.name());
+    // The Manage chip's dark label ink stays dark too.
+    QWidget* manage = key("easy-toolbar-manage");
+    const QImage row = toolbar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int darkest = 255;
+    const QRect box(manage->mapTo(toolbar, QPoint(0, 0)), manage->size());
+    for (int x = box.left(); x <= box.right(); ++x) {
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            darkest = std::min(darkest, qGray(row.pixel(x, y)));
+    }
+    EXPECT_LT(darkest, 60) << "the label ink keeps its strength";
+}
+
+// The dark theme takes the toolbar row with it: its buttons and the statistics chip turn dark
+// with light ink, and back again with the light theme; the chosen edit chip stays blue.
+TEST_F(EasyMeasureScreenTest, TheToolbarButtonsFollowTheTheme) {
+    EasyWorkspace& s = openScreen();
+    drawSquare();
+    pumpTurns();
+    QWidget* toolbar = key("easy-toolbar");
+    ASSERT_TRUE(toolbar && toolbar->isVisible());
+    // The fill just inside a button's rounded frame, and the lightest and darkest ink in it.
+    struct Look {
+        int fill;
+        int lightest;
+        int darkest;
+    };
+    auto lookOf = [&](const char* name) {
+        QWidget* button = key(name);
+        const QImage row = toolbar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect box(button->mapTo(toolbar, QPoint(0, 0)), button->size());
+        Look look{qGray(row.pixel(box.center().x(), box.top() + 3)), 0, 255};
+        for (int x = box.left() + 2; x < box.right() - 2; ++x) {
+            for (int y = box.top() + 3; y < box.bottom() - 3; ++y) {
+                const int g = qGray(row.pixel(x, y));
+                look.lightest = std::max(look.lightest, g);
+                look.darkest = std::min(look.darkest, g);
+            }
+        }
+        return look;
+    };
+    for (const char* name : {"easy-toolbar-manage", "easy-stats-chip", "easy-toolbar-history"}) {
+        SCOPED_TRACE(name);
+        const Look light = lookOf(name);
+        EXPECT_GT(light.fill, 200);
+        EXPECT_LT(light.darkest, 90) << "dark ink on the light button";
+    }
+    s.toggleTheme();
+    pumpTurns();
+    for (const char* name : {"easy-toolbar-manage", "easy-stats-chip", "easy-toolbar-history"}) {
+        SCOPED_TRACE(name);
+        const Look dark = lookOf(name);
+        EXPECT_LT(dark.fill, 80) << "the button turns dark";
+        EXPECT_GT(dark.lightest, 180) << "light ink on the dark button";
+    }
+    // The header's square buttons go dark with it.
+    for (const char* name : {"easy-theme", "easy-header-help"}) {
+        QWidget* square = key(name);
+        ASSERT_TRUE(square && square->isVisible()) << name;
+        const QImage own = square->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_LT(qGray(own.pixel(own.width() / 2, 3)), 80) << name;
+    }
+    s.chooseEditAction("delete");
+    pumpTurns();
+    QWidget* chosen = key("easy-toolbar-delete");
+    const QImage row = toolbar->grab().toImage();
+    EXPECT_EQ(row.pixelColor(chosen->mapTo(toolbar, QPoint(chosen->width() / 2, 3))).name(),
+              QColor(0x25, 0x63, 0xEB).name());
+    s.closeEditBar();
+    s.toggleTheme();
+    pumpTurns();
+    EXPECT_GT(lookOf("easy-toolbar-manage").fill, 200);
+}
+
+// The header block is a column in the screen's own background colour (light grey-blue, or
+// near-black blue in the dark theme) with its one-pixel line below.
+TEST_F(EasyMeasureScreenTest, TheHeaderTakesTheScreensBackgroundColour) {
+    EasyWorkspace& s = openScreen();
+    drawSquare();
+    pumpTurns();
+    QWidget* header = key("easy-header");
+    ASSERT_TRUE(header && header->isVisible());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        if (s.darkTheme() != dark) s.toggleTheme();
+        pumpTurns();
+        const QColor background = screen->palette().color(QPalette::Window);
+        EXPECT_EQ(background.name(), dark ? QStringLiteral("#0b1120") : QStringLiteral("#eef2f7"));
+        const QImage shown = screen->grab().toImage();
+        // Between the title and the header's actions, and below the toolbar's buttons.
+        EXPECT_EQ(shown.pixelColor(header->width() / 2, 4).name(), background.name());
+        EXPECT_EQ(shown.pixelColor(header->width() / 2, header->height() - 4).name(),
+                  background.name());
+    }
+}
+
 TEST_F(EasyMeasureScreenTest, AnythingDrawnShowsTheToolbarWithTheStatisticsChip) {
     EasyWorkspace& s = openScreen();
     // One point of a plot being drawn is content already.

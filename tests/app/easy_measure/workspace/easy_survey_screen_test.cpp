@@ -841,6 +841,29 @@ TEST_F(EasySurveyScreenTest, AnUnreadableSavedProjectGivesAHint) {
     EXPECT_FALSE(s.model().hasContent());
 }
 
+// The saved-projects list takes its share of the screen as it is now: a window made taller or
+// shorter after the card was first built gives the list its new height.
+TEST_F(EasySurveyScreenTest, TheSavedProjectsListFollowsTheScreenHeight) {
+    native.reply("quillmark/native_files", "listProjectDocuments", EncodableValue(EncodableList{}));
+    openWithPicker();
+    auto panelNow = [&] { return qobject_cast<StartPanel*>(key("easy-saved-projects")); };
+    ASSERT_NE(panelNow(), nullptr);
+    EXPECT_EQ(panelNow()->config().listHeight,
+              std::optional<int>(easySavedProjectsListHeight(height)));
+    for (const int tall : {1000, 500, 300}) {
+        screen->resize(width, tall);
+        pumpTurns();
+        ASSERT_NE(panelNow(), nullptr);
+        EXPECT_EQ(panelNow()->config().listHeight,
+                  std::optional<int>(easySavedProjectsListHeight(tall)))
+            << "screen " << tall << " high";
+        auto* list = key("saved-projects-scroll");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->height(), easySavedProjectsListHeight(tall))
+            << "screen " << tall << " high";
+    }
+}
+
 TEST_F(EasySurveyScreenTest, AnEmptyProjectFolderSaysSoUnderItsTitle) {
     native.reply("quillmark/native_files", "listProjectDocuments", EncodableValue(EncodableList{}));
     openWithPicker();
