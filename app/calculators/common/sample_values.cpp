@@ -1,5 +1,7 @@
 #include "calculators/common/sample_values.h"
 
+#include <algorithm>
+
 namespace quillmark {
 
 SampleValueSet::SampleValueSet(std::vector<TextController*> controllers)
@@ -12,6 +14,11 @@ bool SampleValueSet::clearSampleValues() {
         if (controller) controller->setValue(QString());
     }
     return true;
+}
+
+void SampleValueSet::forget(const TextController* controller) {
+    controllers_.erase(std::remove(controllers_.begin(), controllers_.end(), controller),
+                       controllers_.end());
 }
 
 }  // namespace quillmark

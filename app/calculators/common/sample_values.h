@@ -22,6 +22,9 @@ class SampleValueSet {
     // already cleared (or the set is empty of samples).
     bool clearSampleValues();
 
+    // Drops a field that is going away (a removed row), so that clearing never reaches it.
+    void forget(const TextController* controller);
+
   private:
     std::vector<TextController*> controllers_;
     bool showing_ = false;

@@ -399,6 +399,8 @@ void ProportionCalculatorState::removeRow(std::size_t index) {
     // The view goes before its controller.
     delete view;
     rows_[index].changes.reset();
+    // A starting row removed before the samples were cleared leaves the sample set with it.
+    samples_.forget(rows_[index].amount.get());
     rows_[index].amount->dispose();
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
     setState();

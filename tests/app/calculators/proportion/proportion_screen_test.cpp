@@ -303,6 +303,29 @@ TEST(ProportionScreenTest, RowAddedWhileSamplesShowIsGreyButNotPartOfTheSamples)
     EXPECT_EQ(rig.state->rows()[4].amount->value(), QStringLiteral("3"));
 }
 
+// A starting row removed while the samples still show is gone with its field: the first focus
+// afterwards empties the total and the starting rows that are left, and never reaches the field
+// that went.
+TEST(ProportionScreenTest, StartingRowRemovedWhileSamplesShowLeavesTheSamples) {
+    ScreenRig rig;
+    const TextController* removed = rig.state->rows()[0].amount.get();
+    tap(findByKey<QWidget>(rig.row(0), "row-remove"));
+    ASSERT_EQ(rig.state->rows().size(), 2u);
+    EXPECT_TRUE(rig.state->sampleSet().showingSamples());
+    const auto& fields = rig.state->sampleSet().controllers();
+    EXPECT_EQ(std::count(fields.begin(), fields.end(), removed), 0)
+        << "the samples still hold the field of the removed row";
+    EXPECT_EQ(fields.size(), 3u);
+    EXPECT_TRUE(rig.mutedText(rig.row(0)->input()));
+    EXPECT_EQ(rig.shares(), (QStringList{"২৮.৫৭১৪২৯", "৭১.৪২৮৫৭১"}));
+
+    rig.focus(rig.totalInput());
+    EXPECT_FALSE(rig.state->sampleSet().showingSamples());
+    EXPECT_EQ(rig.state->totalField().value(), QString());
+    for (const ProportionRow& row : rig.state->rows()) EXPECT_EQ(row.amount->value(), QString());
+    EXPECT_EQ(rig.state->message(), kNoTotal);
+}
+
 TEST(ProportionScreenTest, InlineCalculatorWorksOnTheScreensExpression) {
     ScreenRig rig;
     InlineCalculator* calc = rig.state->calculator();
