@@ -701,7 +701,9 @@ void MapSpliceState::buildNextStepBar() {
         hintRow_->addWidget(flag);
         hintRow_->addSpacing(5);
     }
-    hintRow_->addWidget(text, 1);
+    // Level with the flag and the button: the button's height must not leave the line at the
+    // top of a taller row.
+    hintRow_->addWidget(text, 1, Qt::AlignVCenter);
     if (action && hint.label) {
         auto* button = spliceKeyedButton(q(*hint.label), QStringLiteral("splice-step-action"),
                                          std::move(action));
