@@ -53,6 +53,7 @@ namespace quillmark::sheets {
 
 struct ToolbarMenuEntry;
 struct SheetScaleAnswer;
+struct TextAnnotationStyle;
 
 class MapSpliceCanvas;
 class SheetSliderRow;
@@ -306,6 +307,10 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> addTextAnnotation();
     // The text dialog on an existing text; the answer restyles it (one undo step).
     framework::Future<void> editTextAnnotation(std::int64_t annotationId);
+    // A new text of the style at a world point, last of the annotations (drawn above the others)
+    // and 24 canvas pixels high at the present zoom; the tool goes back to move. The caller
+    // records the undo step and rebuilds.
+    void appendTextAnnotation(const TextAnnotationStyle& style, SheetPoint position);
     // The arrow tool: the next drag on the canvas draws an arrow.
     void startArrowTool();
     // The text panel of the selected text: size by 2 screen pixels, a turn by `degrees`, its

@@ -565,7 +565,7 @@ framework::Future<void> RescalerState::editTextAnnotation(std::int64_t annotatio
                             [&](const SheetAnnotation& a) { return a.id == annotationId; });
                         if (it == project_.annotations.end()) return;
                         pushUndo();
-                        setState([&] { applyTextStyle(*it, *answer); });
+                        setState([&] { applyTextAnnotationEdit(*it, *answer); });
                     });
         });
 }

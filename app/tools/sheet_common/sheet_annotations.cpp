@@ -56,7 +56,7 @@ std::int64_t newAnnotationId() {
         .count();
 }
 
-std::string textAnnotationName(const std::string& text) {
+std::string annotationLayerName(const std::string& text) {
     const QString whole = QString::fromStdString(text);
     return "Text: " + (whole.size() > 10 ? whole.left(10) : whole).toStdString();
 }
@@ -82,13 +82,13 @@ SheetAnnotation newTextAnnotation(const TextAnnotationStyle& style, SheetPoint a
     a.position = at;
     a.end = {0, 0};
     a.size = 24 / (zoom > 0 ? zoom : 1);
-    applyTextStyle(a, style);
+    applyTextAnnotationEdit(a, style);
     return a;
 }
 
-void applyTextStyle(SheetAnnotation& a, const TextAnnotationStyle& style) {
+void applyTextAnnotationEdit(SheetAnnotation& a, const TextAnnotationStyle& style) {
     a.text = style.text;
-    a.name = textAnnotationName(style.text);
+    a.name = annotationLayerName(style.text);
     a.color = style.color;
     a.background = style.background;
     a.bold = style.bold;
