@@ -52,7 +52,7 @@ class AutosaveChain;
 namespace quillmark::sheets {
 
 struct ToolbarMenuEntry;
-struct SheetScaleAnswer;
+struct SheetScaleChoice;
 struct TextAnnotationStyle;
 
 class MapSpliceCanvas;
@@ -259,7 +259,7 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> askReferenceScale(std::int64_t sheetId);
     // Writes a scale answer into the sheet it names and rescales the sheets with that sheet
     // forced, in one rebuild; a sheet gone meanwhile is left alone.
-    void applySheetScale(const SheetScaleAnswer& answer);
+    void applySheetScale(const SheetScaleChoice& choice);
     // The rail's scale: the selected sheet with an image, else the first one with an image.
     framework::Future<void> scaleFromRail();
     // The seam check of the present project; a row's sheet is then shown with its reference

@@ -101,7 +101,7 @@ class ScaleDialogBody : public QWidget {
         const SheetLayer& sheet = sheets_[index_];
         std::optional<double> dpi = parseBengaliDecimal(dpiText_);
         if (sheet.dpiSource == RescDpiSource::pdf || !isPositiveFiniteValue(dpi)) dpi.reset();
-        SheetScaleAnswer answer{sheet.id, SheetScaleChoice{*value, dpi}};
+        const SheetScaleChoice answer{*value, dpi, sheet.id};
         framework::closeModal(this, std::any(answer));
     }
 
@@ -293,11 +293,11 @@ std::string dpiSourceNote(const SheetLayer& sheet, bool firstStep) {
     return first + " কাজের effective DPI: " + formatBengaliDigits(trimNumberText(dpi, 0)) + "।";
 }
 
-framework::Future<std::optional<SheetScaleAnswer>> showSheetScaleDialog(
+framework::Future<std::optional<SheetScaleChoice>> showSheetScaleDialog(
     QWidget* context, std::vector<SheetLayer> sheets, std::int64_t sheetId, bool firstStep) {
     const auto found = std::find_if(sheets.begin(), sheets.end(),
                                     [sheetId](const SheetLayer& s) { return s.id == sheetId; });
-    if (found == sheets.end()) return framework::readyFuture(std::optional<SheetScaleAnswer>());
+    if (found == sheets.end()) return framework::readyFuture(std::optional<SheetScaleChoice>());
     const auto index = static_cast<std::size_t>(found - sheets.begin());
     const QString title =
         firstStep ? q(found->name) + u(" — স্কেল নির্বাচন করুন") : u("স্কেল বড়ো ছোট করুন");
@@ -327,8 +327,8 @@ framework::Future<std::optional<SheetScaleAnswer>> showSheetScaleDialog(
         return holder;
     };
     return showSheetDialog(context, builder, !firstStep)
-        .then([](const std::any& answer) -> std::optional<SheetScaleAnswer> {
-            if (const auto* a = std::any_cast<SheetScaleAnswer>(&answer)) return *a;
+        .then([](const std::any& answer) -> std::optional<SheetScaleChoice> {
+            if (const auto* a = std::any_cast<SheetScaleChoice>(&answer)) return *a;
             return std::nullopt;
         });
 }
