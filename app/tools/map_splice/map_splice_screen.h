@@ -333,6 +333,10 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> startMovePoint();
     // "শেষ করুন": back to the move tool; the sheet stays remembered.
     void finishMovePoint();
+    // One step of a point drag under the finger (screen and world point): the dragged pick, or
+    // its pair's offset, follows the finger and the joint is fitted again; a fit that fails
+    // keeps the point where it is and the sheet where it was. Nothing once the joint is gone.
+    void movePointUpdate(SheetPoint focal, SheetPoint world);
     bool refineTargetSide() const { return refineTargetSide_; }
     // The adjusted joint's points as numbered markers (none without that joint).
     std::vector<NumberedMarker> refineMarkers() const;
@@ -535,7 +539,6 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> openPrintDeskWith(nlohmann::ordered_json handoff);
     // The Move Point drag: false when no marker is within reach of the press.
     bool startRefineDrag(SheetPoint focal, SheetPoint world);
-    void dragJointPoint(SheetPoint focal, SheetPoint world);
     void endRefineDrag();
     void createFrame();
     void buildStartPanel();
