@@ -165,10 +165,17 @@ struct TextDialogModel {
     std::uint32_t backgroundColour = kWhite;
 };
 
-QPushButton* toggleButton(const QString& label, const char* key, bool on,
-                          std::function<void(bool)> onChange) {
+QPushButton* keyedChip(const QString& label, const char* key, bool on,
+                       std::function<void(bool)> onChange) {
+    QPushButton* chip = styleToggleChip(label, on, std::move(onChange));
+    framework::setKey(chip, QString::fromUtf8(key));
+    return chip;
+}
+
+}  // namespace
+
+QPushButton* styleToggleChip(const QString& label, bool on, std::function<void(bool)> onChange) {
     auto* b = new QPushButton(label);
-    framework::setKey(b, QString::fromUtf8(key));
     b->setCheckable(true);
     b->setChecked(on);
     // At least 44 wide and as wide as its label, with a dialog button's padding narrowed.
@@ -179,8 +186,6 @@ QPushButton* toggleButton(const QString& label, const char* key, bool on,
     QObject::connect(b, &QPushButton::toggled, b, std::move(onChange));
     return b;
 }
-
-}  // namespace
 
 framework::Future<std::optional<TextAnnotationStyle>> showTextAnnotationDialog(
     QWidget* context, TextPresets presets, SheetToolKind tool,
@@ -292,15 +297,15 @@ framework::Future<std::optional<TextAnnotationStyle>> showTextAnnotationDialog(
         column->addWidget(backgrounds);
 
         auto* toggles = new QHBoxLayout();
-        toggles->addWidget(toggleButton(QStringLiteral("B"), "text-dialog-bold", model->style.bold,
+        toggles->addWidget(keyedChip(QStringLiteral("B"), "text-dialog-bold", model->style.bold,
                                         [model](bool on) { model->style.bold = on; }));
-        toggles->addWidget(toggleButton(QStringLiteral("I"), "text-dialog-italic",
+        toggles->addWidget(keyedChip(QStringLiteral("I"), "text-dialog-italic",
                                         model->style.italic,
                                         [model](bool on) { model->style.italic = on; }));
-        toggles->addWidget(toggleButton(QStringLiteral("U"), "text-dialog-underline",
+        toggles->addWidget(keyedChip(QStringLiteral("U"), "text-dialog-underline",
                                         model->style.underline,
                                         [model](bool on) { model->style.underline = on; }));
-        toggles->addWidget(toggleButton(QStringLiteral("Strk"), "text-dialog-stroke",
+        toggles->addWidget(keyedChip(QStringLiteral("Strk"), "text-dialog-stroke",
                                         model->style.stroke,
                                         [model](bool on) { model->style.stroke = on; }));
         toggles->addStretch(1);

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "framework/future.h"
 #include "tools/sheet_common/sheet_project.h"
 #include "tools/sheet_common/sheet_text_presets.h"
+
+class QPushButton;
 
 namespace quillmark::sheets {
 
@@ -43,6 +46,9 @@ SheetAnnotation newTextAnnotation(const TextAnnotationStyle& style, SheetPoint a
 // Text, name, colours and the four toggles replaced; place, size, turn and opacity kept.
 void applyTextAnnotationEdit(SheetAnnotation& annotation, const TextAnnotationStyle& style);
 TextAnnotationStyle textStyleOf(const SheetAnnotation& annotation);
+// One chip of the text dialog's style row ("B", "I", "U", "Strk"): shown selected while its flag
+// is on; a tap flips the flag and reports the new one.
+QPushButton* styleToggleChip(const QString& label, bool on, std::function<void(bool)> onChange);
 
 // The laid-out text's box from its top-left corner, before its turn (grown by 0.2 × size when the
 // text has a background).

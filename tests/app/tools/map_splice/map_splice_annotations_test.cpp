@@ -2,6 +2,8 @@
 // dropped), a text written through the dialog at the canvas centre and edited, moving and
 // selecting annotations, the text panel's steps and removal, and the control panel's way in.
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
 
 #include "map_splice_tools_fixture.h"
 #include "tools/sheet_common/sheet_annotations.h"
@@ -366,6 +368,44 @@ TEST_F(MapSpliceAnnotationsTest, AnEditRestylesATextAndKeepsItsPlace) {
     EXPECT_TRUE(a.locked);
     EXPECT_FALSE(a.visible);
     EXPECT_EQ(annotationLayerName("0123456789"), "Text: 0123456789");
+}
+
+
+// A style chip shows its flag and a tap flips it; in the text dialog the four chips answer the
+// bold, italic, underline and outline flags of the new text.
+TEST_F(MapSpliceAnnotationsTest, EachStyleChipFlipsItsFlagWithATap) {
+    std::vector<bool> told;
+    std::unique_ptr<QPushButton> chip(
+        styleToggleChip(QStringLiteral("Strk"), true, [&](bool on) { told.push_back(on); }));
+    chip->show();
+    EXPECT_EQ(chip->text(), QStringLiteral("Strk"));
+    EXPECT_TRUE(chip->isChecked());
+    QTest::mouseClick(chip.get(), Qt::LeftButton);
+    EXPECT_FALSE(chip->isChecked());
+    QTest::mouseClick(chip.get(), Qt::LeftButton);
+    EXPECT_TRUE(chip->isChecked());
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+
+    MapSpliceState& s = openToolsScreen();
+    auto added = s.addTextAnnotation();
+    auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
+    ASSERT_NE(field, nullptr);
+    field->setPlainText(QStringLiteral("Khal"));
+    for (const char* key : {"text-dialog-underline", "text-dialog-stroke", "text-dialog-bold",
+                            "text-dialog-bold"}) {
+        auto* tapped = waitForDialogControl<QPushButton>(key);
+        ASSERT_NE(tapped, nullptr) << key;
+        EXPECT_TRUE(tapped->isCheckable()) << key;
+        QTest::mouseClick(tapped, Qt::LeftButton);
+    }
+    press("text-dialog-confirm");
+    ASSERT_TRUE(pumpUntil([&] { return added.isCompleted(); }));
+    ASSERT_EQ(s.project().annotations.size(), 1u);
+    const SheetAnnotation& written = s.project().annotations[0];
+    EXPECT_FALSE(written.bold);
+    EXPECT_FALSE(written.italic);
+    EXPECT_TRUE(written.underline);
+    EXPECT_TRUE(written.stroke);
 }
 
 }  // namespace
