@@ -260,6 +260,9 @@ class MapSpliceState : public framework::ScreenState {
     // Writes a scale answer into the sheet it names and rescales the sheets with that sheet
     // forced, in one rebuild; a sheet gone meanwhile is left alone.
     void applySheetScale(const SheetScaleChoice& choice);
+    // What the guide bar says next for the project and tool of the moment, with the operation
+    // its button runs (label and action come together or not at all).
+    NextStepHint nextStepHint();
     // The rail's scale: the selected sheet with an image, else the first one with an image.
     framework::Future<void> scaleFromRail();
     // The seam check of the present project; a row's sheet is then shown with its reference

@@ -214,5 +214,39 @@ TEST_F(GuideBarTest, TheStepTextStandsLevelWithItsFlagAndButton) {
     EXPECT_NEAR(textMiddle, bar->height() / 2.0, 2.5);
 }
 
+
+// The screen's hint carries the operation of its button with its label, and neither while a
+// touch tool explains its gesture or when nothing is left to do.
+TEST_F(GuideBarTest, TheScreensHintCarriesTheOperationWithItsLabel) {
+    MapSpliceState& s = openStarted();
+    NextStepHint hint = s.nextStepHint();
+    EXPECT_EQ(hint.text, "পরের ধাপ: সিট ১ (রেফারেন্স) আপলোড করুন");
+    ASSERT_EQ(hint.label, std::optional<std::string>("আপলোড"));
+    ASSERT_TRUE(hint.action);
+    // The operation is the step itself: it loads one file into the reference sheet.
+    nextPick = fileNamed("reference.png", 7);
+    hint.action();
+    ASSERT_TRUE(pumpUntil([&] { return s.project().findSheet(1)->source.has_value(); }));
+    EXPECT_EQ(s.project().findSheet(1)->source->filename, "reference.png");
+    EXPECT_FALSE(s.project().findSheet(2)->source);
+    pumpTurns();
+
+    load(2, "two.png", 2);
+    scaleReference();
+    s.updateProject([](SpliceProject& p) { p.findSheet(2)->joined = true; });
+    pumpTurns();
+    hint = s.nextStepHint();
+    EXPECT_EQ(hint.text, "সিট টেনে সরান · খালি জায়গা টেনে প্যান");
+    EXPECT_FALSE(hint.label);
+    EXPECT_FALSE(hint.action);
+
+    s.setToolForTest(SplTool::pen);
+    pumpTurns();
+    hint = s.nextStepHint();
+    EXPECT_EQ(hint.text, "ট্যাপ করে অংশটি ঘিরুন");
+    EXPECT_FALSE(hint.label);
+    EXPECT_FALSE(hint.action);
+}
+
 }  // namespace
 }  // namespace quillmark::sheets
