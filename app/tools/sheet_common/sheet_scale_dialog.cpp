@@ -156,8 +156,8 @@ class ScaleDialogBody : public QWidget {
             dialogCaption(firstStep_ ? u("স্কেল (ইঞ্চি = ১ মাইল)") : u("নতুন স্কেল নির্বাচন করুন")));
         auto* scales = new QComboBox();
         framework::setKey(scales, QStringLiteral("scale-") + id);
-        for (const double preset : scalePresets()) {
-            scales->addItem(q(inchPerMileText(preset)), q(presetKey(preset)));
+        for (const ScalePreset& preset : scalePresets()) {
+            scales->addItem(q(preset.label), q(preset.key));
         }
         scales->addItem(u("কাস্টম"), u(kCustomScaleKey));
         scales->setCurrentIndex(scales->findData(q(key_)));
@@ -238,15 +238,21 @@ class ScaleDialogBody : public QWidget {
 
 }  // namespace
 
-const std::vector<double>& scalePresets() {
-    static const std::vector<double> presets = {16, 32, 60, 64, 80};
+const std::vector<ScalePreset>& scalePresets() {
+    static const std::vector<ScalePreset> presets = [] {
+        std::vector<ScalePreset> list;
+        for (const double value : {16.0, 32.0, 60.0, 64.0, 80.0}) {
+            list.push_back({value, presetKey(value), inchPerMileText(value)});
+        }
+        return list;
+    }();
     return presets;
 }
 
 std::string scaleChoiceKey(const SheetLayer& sheet) {
     if (!sheet.inchPerMile) return "16";
-    for (const double preset : scalePresets()) {
-        if (*sheet.inchPerMile == preset) return presetKey(preset);
+    for (const ScalePreset& preset : scalePresets()) {
+        if (*sheet.inchPerMile == preset.value) return preset.key;
     }
     return kCustomScaleKey;
 }

@@ -18,8 +18,15 @@
 
 namespace quillmark::sheets {
 
-// The ready inches-per-mile values in their order (16, 32, 60, 64, 80).
-const std::vector<double>& scalePresets();
+// One ready scale of the dialog: its inches per mile, its key (the value without decimals) and
+// its label (the value as inchPerMileText writes it).
+struct ScalePreset {
+    double value = 0;
+    std::string key;
+    std::string label;
+};
+// The ready scales in their order (16, 32, 60, 64, 80); "কাস্টম" (kCustomScaleKey) follows them.
+const std::vector<ScalePreset>& scalePresets();
 inline constexpr const char* kCustomScaleKey = "custom";
 
 // "16" without an inch-per-mile; the preset whose value equals it exactly; else "custom".

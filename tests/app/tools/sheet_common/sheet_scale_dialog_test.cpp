@@ -323,3 +323,38 @@ TEST_F(SheetScaleDialogTest, FirstStepFormMustBeAnswered) {
     EXPECT_DOUBLE_EQ(result->inchPerMile, 16);
     EXPECT_EQ(result->dpi, 300.0);
 }
+
+// The five ready scales with their keys and labels, in order, and the scale drop-down that offers
+// them before "কাস্টম".
+TEST_F(SheetScaleDialogTest, TheReadyScalesComeWithTheirKeysAndLabelsBeforeCustom) {
+    struct Row {
+        double value;
+        const char* key;
+        const char* label;
+    };
+    const std::vector<Row> rows = {{16, "16", "১৬ ইঞ্চি = ১ মাইল"},
+                                   {32, "32", "৩২ ইঞ্চি = ১ মাইল"},
+                                   {60, "60", "৬০ ইঞ্চি = ১ মাইল"},
+                                   {64, "64", "৬৪ ইঞ্চি = ১ মাইল"},
+                                   {80, "80", "৮০ ইঞ্চি = ১ মাইল"}};
+    const std::vector<ScalePreset>& presets = scalePresets();
+    ASSERT_EQ(presets.size(), rows.size());
+    auto answer = open({withScale(60, 300, RescDpiSource::exif)}, 3, false);
+    auto* scale = control<QComboBox>("scale-3");
+    ASSERT_NE(scale, nullptr);
+    ASSERT_EQ(scale->count(), 6);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].key);
+        EXPECT_EQ(presets[i].value, rows[i].value);
+        EXPECT_EQ(presets[i].key, rows[i].key);
+        EXPECT_EQ(presets[i].label, rows[i].label);
+        const int row = static_cast<int>(i);
+        EXPECT_EQ(scale->itemText(row), QString::fromUtf8(rows[i].label));
+        EXPECT_EQ(scale->itemData(row).toString(), QString::fromUtf8(rows[i].key));
+    }
+    EXPECT_EQ(scale->itemText(5), QString::fromUtf8("কাস্টম"));
+    EXPECT_EQ(scale->itemData(5).toString(), QStringLiteral("custom"));
+    EXPECT_EQ(scale->currentData().toString(), QStringLiteral("60"));
+    QTest::mouseClick(control<QPushButton>("sheet-scale-cancel"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+}
