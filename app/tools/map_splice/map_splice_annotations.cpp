@@ -62,15 +62,15 @@ framework::Future<void> MapSpliceState::editTextAnnotation(std::int64_t annotati
                 return framework::readyFuture();
             }
             return showTextAnnotationDialog(screen(), presets, SheetToolKind::mapSplice, *existing)
-                .then(
-                    [this, alive, annotationId](const std::optional<TextAnnotationStyle>& answer) {
-                        // The text may have gone (undo, removal) while the dialog was open.
-                        if (!answer || !alive() || !annotationById(project_, annotationId)) return;
-                        pushUndoSnapshot();
-                        setState([&] {
-                            applyTextAnnotationEdit(*annotationById(project_, annotationId), *answer);
-                        });
+                .then([this, alive,
+                       annotationId](const std::optional<TextAnnotationStyle>& answer) {
+                    // The text may have gone (undo, removal) while the dialog was open.
+                    if (!answer || !alive() || !annotationById(project_, annotationId)) return;
+                    pushUndoSnapshot();
+                    setState([&] {
+                        applyTextAnnotationEdit(*annotationById(project_, annotationId), *answer);
                     });
+                });
         });
 }
 

@@ -722,8 +722,7 @@ framework::Future<void> RescalerState::askFirstScale(std::int64_t mapId) {
             // The first scale of a new map is no undo step.
             if (answer && project_.findSheet(answer->sheetId)) {
                 setState([&] {
-                    applyRescalerScale(project_, answer->sheetId, answer->inchPerMile,
-                                       answer->dpi);
+                    applyRescalerScale(project_, answer->sheetId, answer->inchPerMile, answer->dpi);
                 });
             }
             fitView();

@@ -298,16 +298,15 @@ framework::Future<std::optional<TextAnnotationStyle>> showTextAnnotationDialog(
 
         auto* toggles = new QHBoxLayout();
         toggles->addWidget(keyedChip(QStringLiteral("B"), "text-dialog-bold", model->style.bold,
-                                        [model](bool on) { model->style.bold = on; }));
-        toggles->addWidget(keyedChip(QStringLiteral("I"), "text-dialog-italic",
-                                        model->style.italic,
-                                        [model](bool on) { model->style.italic = on; }));
+                                     [model](bool on) { model->style.bold = on; }));
+        toggles->addWidget(keyedChip(QStringLiteral("I"), "text-dialog-italic", model->style.italic,
+                                     [model](bool on) { model->style.italic = on; }));
         toggles->addWidget(keyedChip(QStringLiteral("U"), "text-dialog-underline",
-                                        model->style.underline,
-                                        [model](bool on) { model->style.underline = on; }));
+                                     model->style.underline,
+                                     [model](bool on) { model->style.underline = on; }));
         toggles->addWidget(keyedChip(QStringLiteral("Strk"), "text-dialog-stroke",
-                                        model->style.stroke,
-                                        [model](bool on) { model->style.stroke = on; }));
+                                     model->style.stroke,
+                                     [model](bool on) { model->style.stroke = on; }));
         toggles->addStretch(1);
         column->addLayout(toggles);
 

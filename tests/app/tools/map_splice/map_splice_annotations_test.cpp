@@ -291,7 +291,6 @@ TEST_F(MapSpliceAnnotationsTest, TheControlPanelOffersTextArrowAndEdit) {
     EXPECT_TRUE(s.project().annotations.empty());
 }
 
-
 // A text appended at a world point comes last (above every other annotation), 24 canvas pixels
 // high at the zoom of the moment, upright and whole, and ends the tool that was active.
 TEST_F(MapSpliceAnnotationsTest, AnAppendedTextComesLastAtItsPointAndEndsTheTool) {
@@ -370,7 +369,6 @@ TEST_F(MapSpliceAnnotationsTest, AnEditRestylesATextAndKeepsItsPlace) {
     EXPECT_EQ(annotationLayerName("0123456789"), "Text: 0123456789");
 }
 
-
 // A style chip shows its flag and a tap flips it; in the text dialog the four chips answer the
 // bold, italic, underline and outline flags of the new text.
 TEST_F(MapSpliceAnnotationsTest, EachStyleChipFlipsItsFlagWithATap) {
@@ -391,8 +389,8 @@ TEST_F(MapSpliceAnnotationsTest, EachStyleChipFlipsItsFlagWithATap) {
     auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
     ASSERT_NE(field, nullptr);
     field->setPlainText(QStringLiteral("Khal"));
-    for (const char* key : {"text-dialog-underline", "text-dialog-stroke", "text-dialog-bold",
-                            "text-dialog-bold"}) {
+    for (const char* key :
+         {"text-dialog-underline", "text-dialog-stroke", "text-dialog-bold", "text-dialog-bold"}) {
         auto* tapped = waitForDialogControl<QPushButton>(key);
         ASSERT_NE(tapped, nullptr) << key;
         EXPECT_TRUE(tapped->isCheckable()) << key;

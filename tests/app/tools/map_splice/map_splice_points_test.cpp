@@ -234,7 +234,6 @@ TEST_F(MapSplicePointsTest, TheRailAsksWhichSideMoves) {
     EXPECT_TRUE(state->refineTargetSide());
 }
 
-
 // The drag step works on the joint of the remembered sheet as it is now: once that joint has
 // gone (removed under the finger) a step changes nothing and keeps the drag's magnifier.
 TEST_F(MapSplicePointsTest, ADragStepOnAJointThatHasGoneChangesNothing) {
@@ -250,8 +249,8 @@ TEST_F(MapSplicePointsTest, ADragStepOnAJointThatHasGoneChangesNothing) {
     const SheetPoint finger{from.x + 16, from.y - 8};
     const SheetPoint world = screenToWorld(finger, s.project().pan, s.project().zoom);
     s.movePointUpdate(finger, world);
-    const SheetPoint moved = s.project().findSheet(1)->placement().apply(
-        s.project().joints.at(2).reference[0].point);
+    const SheetPoint moved =
+        s.project().findSheet(1)->placement().apply(s.project().joints.at(2).reference[0].point);
     EXPECT_NEAR(moved.x, world.x, 1e-6);
     EXPECT_NEAR(moved.y, world.y, 1e-6);
     ASSERT_TRUE(s.loupe());

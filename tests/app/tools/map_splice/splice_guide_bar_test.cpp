@@ -171,7 +171,6 @@ TEST_F(GuideBarTest, TheStepButtonLeavesTenPixelsBesideItsLabel) {
     EXPECT_GE(button->height(), 30);
 }
 
-
 // The bar is one row: the step's text stands level with the flag before it and the button after
 // it, whatever height the button gives the row.
 TEST_F(GuideBarTest, TheStepTextStandsLevelWithItsFlagAndButton) {
@@ -213,7 +212,6 @@ TEST_F(GuideBarTest, TheStepTextStandsLevelWithItsFlagAndButton) {
         << flagBottom << " in a bar " << bar->height() << " high";
     EXPECT_NEAR(textMiddle, bar->height() / 2.0, 2.5);
 }
-
 
 // The screen's hint carries the operation of its button with its label, and neither while a
 // touch tool explains its gesture or when nothing is left to do.
