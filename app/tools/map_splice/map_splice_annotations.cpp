@@ -41,13 +41,15 @@ framework::Future<void> MapSpliceState::addTextAnnotation() {
                     const double zoom = clampViewZoom(project_.zoom);
                     const SheetPoint centre = screenToWorld(
                         {canvasSize().width() / 2, canvasSize().height() / 2}, project_.pan, zoom);
-                    setState([&] {
-                        project_.annotations.push_back(
-                            newTextAnnotation(*answer, centre, zoom, newAnnotationId()));
-                        tool_ = SplTool::move;
-                    });
+                    setState([&] { appendTextAnnotation(*answer, centre); });
                 });
         });
+}
+
+void MapSpliceState::appendTextAnnotation(const TextAnnotationStyle& style, SheetPoint position) {
+    project_.annotations.push_back(
+        newTextAnnotation(style, position, clampViewZoom(project_.zoom), newAnnotationId()));
+    tool_ = SplTool::move;
 }
 
 framework::Future<void> MapSpliceState::editTextAnnotation(std::int64_t annotationId) {
@@ -60,15 +62,15 @@ framework::Future<void> MapSpliceState::editTextAnnotation(std::int64_t annotati
                 return framework::readyFuture();
             }
             return showTextAnnotationDialog(screen(), presets, SheetToolKind::mapSplice, *existing)
-                .then(
-                    [this, alive, annotationId](const std::optional<TextAnnotationStyle>& answer) {
-                        // The text may have gone (undo, removal) while the dialog was open.
-                        if (!answer || !alive() || !annotationById(project_, annotationId)) return;
-                        pushUndoSnapshot();
-                        setState([&] {
-                            applyTextStyle(*annotationById(project_, annotationId), *answer);
-                        });
+                .then([this, alive,
+                       annotationId](const std::optional<TextAnnotationStyle>& answer) {
+                    // The text may have gone (undo, removal) while the dialog was open.
+                    if (!answer || !alive() || !annotationById(project_, annotationId)) return;
+                    pushUndoSnapshot();
+                    setState([&] {
+                        applyTextAnnotationEdit(*annotationById(project_, annotationId), *answer);
                     });
+                });
         });
 }
 

@@ -104,7 +104,7 @@ void MapSpliceState::dragMove(SheetPoint focal, double scale) {
             break;
         case SpliceDrag::point:
             if (tool_ == SplTool::refine) {
-                dragJointPoint(focal, c);
+                movePointUpdate(focal, c);
                 break;
             }
             setState([&] {

@@ -100,7 +100,7 @@ bool MapSpliceState::startRefineDrag(SheetPoint focal, SheetPoint world) {
     return true;
 }
 
-void MapSpliceState::dragJointPoint(SheetPoint focal, SheetPoint world) {
+void MapSpliceState::movePointUpdate(SheetPoint focal, SheetPoint world) {
     if (!refineSheetId_ || draggedPointIndex_ < 0) return;
     const auto found = project_.joints.find(*refineSheetId_);
     if (found == project_.joints.end()) return;

@@ -652,15 +652,12 @@ void MapSpliceState::buildRail() {
     railRow_->addStretch(1);
 }
 
-void MapSpliceState::buildNextStepBar() {
-    retireLayoutItems(hintRow_);
-    const NextStepHint hint = nextStepHint(project_, tool_);
-    // Only steps this screen can run get a button.
-    std::function<void()> action;
+NextStepHint MapSpliceState::nextStepHint() {
+    NextStepHint hint = sheets::nextStepHint(project_, tool_);
     switch (hint.kind) {
         case NextStepKind::upload:
             // Offered even without a reference sheet, where it has nothing to load into.
-            action = [this, id = hint.sheetId] {
+            hint.action = [this, id = hint.sheetId] {
                 if (id) uploadSheetFile(*id);
             };
             break;
@@ -668,25 +665,34 @@ void MapSpliceState::buildNextStepBar() {
             if (hint.sheetId) {
                 // Several files at once, as from the new map dialog: each further file fills
                 // the next empty side sheet or becomes a sheet of its own.
-                action = [this, id = *hint.sheetId] { uploadSheetFiles(id, true); };
+                hint.action = [this, id = *hint.sheetId] { uploadSheetFiles(id, true); };
             } else {
-                action = [this] { addSheets(); };
+                hint.action = [this] { addSheets(); };
             }
             break;
         case NextStepKind::joint:
-            action = [this, id = *hint.sheetId] { startJointMatching(id); };
+            if (hint.sheetId) hint.action = [this, id = *hint.sheetId] { startJointMatching(id); };
             break;
         case NextStepKind::seamCheck:
-            action = [this] { openSeamCheck(); };
+            hint.action = [this] { openSeamCheck(); };
             break;
         case NextStepKind::scale:
             if (hint.sheetId) {
-                action = [this, id = *hint.sheetId] { askReferenceScale(id); };
+                hint.action = [this, id = *hint.sheetId] { askReferenceScale(id); };
             }
             break;
         default:
             break;
     }
+    if (!hint.action) hint.label.reset();
+    if (!hint.label) hint.action = nullptr;
+    return hint;
+}
+
+void MapSpliceState::buildNextStepBar() {
+    retireLayoutItems(hintRow_);
+    const NextStepHint hint = nextStepHint();
+    std::function<void()> action = hint.action;
     auto* text = new KitText(q(hint.text));
     text->setMaxLines(2);
     text->setTextFont(kit::kitFont(12, action ? 700 : 600));
@@ -701,7 +707,9 @@ void MapSpliceState::buildNextStepBar() {
         hintRow_->addWidget(flag);
         hintRow_->addSpacing(5);
     }
-    hintRow_->addWidget(text, 1);
+    // Level with the flag and the button: the button's height must not leave the line at the
+    // top of a taller row.
+    hintRow_->addWidget(text, 1, Qt::AlignVCenter);
     if (action && hint.label) {
         auto* button = spliceKeyedButton(q(*hint.label), QStringLiteral("splice-step-action"),
                                          std::move(action));

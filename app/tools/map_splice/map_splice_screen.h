@@ -52,7 +52,8 @@ class AutosaveChain;
 namespace quillmark::sheets {
 
 struct ToolbarMenuEntry;
-struct SheetScaleAnswer;
+struct SheetScaleChoice;
+struct TextAnnotationStyle;
 
 class MapSpliceCanvas;
 class SheetSliderRow;
@@ -258,7 +259,10 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> askReferenceScale(std::int64_t sheetId);
     // Writes a scale answer into the sheet it names and rescales the sheets with that sheet
     // forced, in one rebuild; a sheet gone meanwhile is left alone.
-    void applySheetScale(const SheetScaleAnswer& answer);
+    void applySheetScale(const SheetScaleChoice& choice);
+    // What the guide bar says next for the project and tool of the moment, with the operation
+    // its button runs (label and action come together or not at all).
+    NextStepHint nextStepHint();
     // The rail's scale: the selected sheet with an image, else the first one with an image.
     framework::Future<void> scaleFromRail();
     // The seam check of the present project; a row's sheet is then shown with its reference
@@ -306,6 +310,10 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> addTextAnnotation();
     // The text dialog on an existing text; the answer restyles it (one undo step).
     framework::Future<void> editTextAnnotation(std::int64_t annotationId);
+    // A new text of the style at a world point, last of the annotations (drawn above the others)
+    // and 24 canvas pixels high at the present zoom; the tool goes back to move. The caller
+    // records the undo step and rebuilds.
+    void appendTextAnnotation(const TextAnnotationStyle& style, SheetPoint position);
     // The arrow tool: the next drag on the canvas draws an arrow.
     void startArrowTool();
     // The text panel of the selected text: size by 2 screen pixels, a turn by `degrees`, its
@@ -328,6 +336,10 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> startMovePoint();
     // "শেষ করুন": back to the move tool; the sheet stays remembered.
     void finishMovePoint();
+    // One step of a point drag under the finger (screen and world point): the dragged pick, or
+    // its pair's offset, follows the finger and the joint is fitted again; a fit that fails
+    // keeps the point where it is and the sheet where it was. Nothing once the joint is gone.
+    void movePointUpdate(SheetPoint focal, SheetPoint world);
     bool refineTargetSide() const { return refineTargetSide_; }
     // The adjusted joint's points as numbered markers (none without that joint).
     std::vector<NumberedMarker> refineMarkers() const;
@@ -530,7 +542,6 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> openPrintDeskWith(nlohmann::ordered_json handoff);
     // The Move Point drag: false when no marker is within reach of the press.
     bool startRefineDrag(SheetPoint focal, SheetPoint world);
-    void dragJointPoint(SheetPoint focal, SheetPoint world);
     void endRefineDrag();
     void createFrame();
     void buildStartPanel();

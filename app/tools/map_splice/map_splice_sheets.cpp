@@ -478,16 +478,16 @@ framework::Future<void> MapSpliceState::editSheetSettings(std::int64_t sheetId) 
 framework::Future<void> MapSpliceState::askReferenceScale(std::int64_t sheetId) {
     if (!project_.findSheet(sheetId)) return framework::readyFuture();
     return showSheetScaleDialogFor(screen(), project_, sheetId)
-        .then([this, alive = aliveCheck()](const std::optional<SheetScaleAnswer>& answer) {
+        .then([this, alive = aliveCheck()](const std::optional<SheetScaleChoice>& answer) {
             if (!answer || !alive() || !project_.findSheet(answer->sheetId)) return;
             pushUndoSnapshot();
             applySheetScale(*answer);
         });
 }
 
-void MapSpliceState::applySheetScale(const SheetScaleAnswer& answer) {
-    if (!project_.findSheet(answer.sheetId)) return;
-    setState([&] { applySheetScaleChoice(project_, answer.sheetId, answer.choice); });
+void MapSpliceState::applySheetScale(const SheetScaleChoice& choice) {
+    if (!project_.findSheet(choice.sheetId)) return;
+    setState([&] { applySheetScaleChoice(project_, choice.sheetId, choice); });
 }
 
 framework::Future<void> MapSpliceState::scaleFromRail() {
@@ -511,11 +511,9 @@ framework::Future<void> MapSpliceState::askFirstScale(std::vector<std::int64_t> 
     }
     return showSheetScaleDialogFor(screen(), project_, newSheetIds.front(), true)
         .then([this, alive = aliveCheck(),
-               newSheetIds](const std::optional<SheetScaleAnswer>& answer) {
+               newSheetIds](const std::optional<SheetScaleChoice>& answer) {
             if (!alive()) return;
-            std::optional<SheetScaleChoice> choice;
-            if (answer) choice = answer->choice;
-            setState([&] { applyFirstScaleChoice(project_, newSheetIds, choice); });
+            setState([&] { applyFirstScaleChoice(project_, newSheetIds, answer); });
             zoomToSheets();
             // The first of the new sheets is walked through cleaning and straightening.
             startCleanGuide(newSheetIds.front());

@@ -125,9 +125,9 @@ framework::Future<void> RescalerState::editScale() {
     }
     if (!map) return showMessage("আগে একটি ম্যাপ লোড করুন।");
     return showSheetScaleDialogFor(screen(), project_, map->id)
-        .then([this, alive = guardedFlag()](const std::optional<SheetScaleAnswer>& answer) {
+        .then([this, alive = guardedFlag()](const std::optional<SheetScaleChoice>& answer) {
             if (!answer || !alive()) return;
-            applyScale(answer->sheetId, answer->choice.inchPerMile, answer->choice.dpi);
+            applyScale(answer->sheetId, answer->inchPerMile, answer->dpi);
         });
 }
 

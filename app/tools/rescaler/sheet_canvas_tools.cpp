@@ -565,7 +565,7 @@ framework::Future<void> RescalerState::editTextAnnotation(std::int64_t annotatio
                             [&](const SheetAnnotation& a) { return a.id == annotationId; });
                         if (it == project_.annotations.end()) return;
                         pushUndo();
-                        setState([&] { applyTextStyle(*it, *answer); });
+                        setState([&] { applyTextAnnotationEdit(*it, *answer); });
                     });
         });
 }
@@ -718,12 +718,11 @@ void RescalerState::confirmLegend() {
 framework::Future<void> RescalerState::askFirstScale(std::int64_t mapId) {
     if (!mounted() || !project_.findSheet(mapId)) return framework::readyFuture();
     return showSheetScaleDialogFor(screen(), project_, mapId, true)
-        .then(guarded([this, mapId](const std::optional<SheetScaleAnswer>& answer) {
+        .then(guarded([this, mapId](const std::optional<SheetScaleChoice>& answer) {
             // The first scale of a new map is no undo step.
             if (answer && project_.findSheet(answer->sheetId)) {
                 setState([&] {
-                    applyRescalerScale(project_, answer->sheetId, answer->choice.inchPerMile,
-                                       answer->choice.dpi);
+                    applyRescalerScale(project_, answer->sheetId, answer->inchPerMile, answer->dpi);
                 });
             }
             fitView();

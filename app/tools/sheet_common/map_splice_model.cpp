@@ -262,20 +262,25 @@ NextStepHint nextStepHint(const SpliceProject& project, SplTool tool) {
             return {"ম্যাপের উপর ট্যাপ করে পয়েন্ট দিন · টেনে সরান · দুই আঙুলে জুম",
                     {},
                     NextStepKind::none,
+                    {},
                     {}};
         case SplTool::refine:
-            return {"পয়েন্ট ধরে টেনে সরান · সিট সাথে সাথে আবার মিলবে", {}, NextStepKind::none, {}};
+            return {
+                "পয়েন্ট ধরে টেনে সরান · সিট সাথে সাথে আবার মিলবে", {}, NextStepKind::none, {}, {}};
         case SplTool::brush:
-            return {"আঙুল টেনে ইরেজ করুন · দুই আঙুলে জুম", {}, NextStepKind::none, {}};
+            return {"আঙুল টেনে ইরেজ করুন · দুই আঙুলে জুম", {}, NextStepKind::none, {}, {}};
         case SplTool::pen:
-            return {"ট্যাপ করে অংশটি ঘিরুন", {}, NextStepKind::none, {}};
+            return {"ট্যাপ করে অংশটি ঘিরুন", {}, NextStepKind::none, {}, {}};
         default:
             break;
     }
     const SpliceSheetLayer* ref = referenceSheet(project);
     if (!ref || !ref->source) {
-        return {"পরের ধাপ: সিট ১ (রেফারেন্স) আপলোড করুন", "আপলোড", NextStepKind::upload,
-                ref ? std::optional<std::int64_t>(ref->id) : std::nullopt};
+        return {"পরের ধাপ: সিট ১ (রেফারেন্স) আপলোড করুন",
+                "আপলোড",
+                NextStepKind::upload,
+                ref ? std::optional<std::int64_t>(ref->id) : std::nullopt,
+                {}};
     }
     bool anyOverlayLoaded = false;
     std::optional<std::int64_t> emptyOverlay;
@@ -290,22 +295,26 @@ NextStepHint nextStepHint(const SpliceProject& project, SplTool tool) {
         if (!sheet.joined && !unjoined) unjoined = &sheet;
     }
     if (!anyOverlayLoaded) {
-        return {"পরের ধাপ: পাশের সিট যোগ করুন", "সিট যোগ", NextStepKind::addSheet, emptyOverlay};
+        return {"পরের ধাপ: পাশের সিট যোগ করুন", "সিট যোগ", NextStepKind::addSheet, emptyOverlay, {}};
     }
     if (!ref->inchPerMile || !ref->dpi) {
-        return {"পরের ধাপ: সিট ১-এর স্কেল দিন", "স্কেল", NextStepKind::scale, ref->id};
+        return {"পরের ধাপ: সিট ১-এর স্কেল দিন", "স্কেল", NextStepKind::scale, ref->id, {}};
     }
     if (unjoined) {
-        return {"পরের ধাপ: " + unjoined->name + " জয়েন্ট করুন", "জয়েন্ট", NextStepKind::joint,
-                unjoined->id};
+        return {"পরের ধাপ: " + unjoined->name + " জয়েন্ট করুন",
+                "জয়েন্ট",
+                NextStepKind::joint,
+                unjoined->id,
+                {}};
     }
     if (!project.joints.empty()) {
         return {"সব সিট জোড়া হয়েছে · সিম যাচাই করে সেভ বা পরিমাপ করুন",
                 "যাচাই",
                 NextStepKind::seamCheck,
+                {},
                 {}};
     }
-    return {"সিট টেনে সরান · খালি জায়গা টেনে প্যান", {}, NextStepKind::none, {}};
+    return {"সিট টেনে সরান · খালি জায়গা টেনে প্যান", {}, NextStepKind::none, {}, {}};
 }
 
 std::string spliceFitErrorMessage(RescAlignError kind) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,8 +106,11 @@ struct NextStepHint {
     // The sheet the step works on (upload: the reference; add: the first empty overlay sheet,
     // none when there is no such sheet; joint: the first loaded sheet not joined).
     std::optional<std::int64_t> sheetId;
+    // What the step's button runs; the screen's hint carries it exactly when it has a label.
+    std::function<void()> action;
 };
-// While a touch tool is active its gesture; else the first step not yet done.
+// While a touch tool is active its gesture; else the first step not yet done. Without its
+// action: the screen that runs the step adds it.
 NextStepHint nextStepHint(const SpliceProject& project, SplTool tool);
 
 std::string spliceFitErrorMessage(RescAlignError kind);

@@ -56,7 +56,7 @@ std::int64_t newAnnotationId() {
         .count();
 }
 
-std::string textAnnotationName(const std::string& text) {
+std::string annotationLayerName(const std::string& text) {
     const QString whole = QString::fromStdString(text);
     return "Text: " + (whole.size() > 10 ? whole.left(10) : whole).toStdString();
 }
@@ -82,13 +82,13 @@ SheetAnnotation newTextAnnotation(const TextAnnotationStyle& style, SheetPoint a
     a.position = at;
     a.end = {0, 0};
     a.size = 24 / (zoom > 0 ? zoom : 1);
-    applyTextStyle(a, style);
+    applyTextAnnotationEdit(a, style);
     return a;
 }
 
-void applyTextStyle(SheetAnnotation& a, const TextAnnotationStyle& style) {
+void applyTextAnnotationEdit(SheetAnnotation& a, const TextAnnotationStyle& style) {
     a.text = style.text;
-    a.name = textAnnotationName(style.text);
+    a.name = annotationLayerName(style.text);
     a.color = style.color;
     a.background = style.background;
     a.bold = style.bold;
@@ -165,10 +165,17 @@ struct TextDialogModel {
     std::uint32_t backgroundColour = kWhite;
 };
 
-QPushButton* toggleButton(const QString& label, const char* key, bool on,
-                          std::function<void(bool)> onChange) {
+QPushButton* keyedChip(const QString& label, const char* key, bool on,
+                       std::function<void(bool)> onChange) {
+    QPushButton* chip = styleToggleChip(label, on, std::move(onChange));
+    framework::setKey(chip, QString::fromUtf8(key));
+    return chip;
+}
+
+}  // namespace
+
+QPushButton* styleToggleChip(const QString& label, bool on, std::function<void(bool)> onChange) {
     auto* b = new QPushButton(label);
-    framework::setKey(b, QString::fromUtf8(key));
     b->setCheckable(true);
     b->setChecked(on);
     // At least 44 wide and as wide as its label, with a dialog button's padding narrowed.
@@ -179,8 +186,6 @@ QPushButton* toggleButton(const QString& label, const char* key, bool on,
     QObject::connect(b, &QPushButton::toggled, b, std::move(onChange));
     return b;
 }
-
-}  // namespace
 
 framework::Future<std::optional<TextAnnotationStyle>> showTextAnnotationDialog(
     QWidget* context, TextPresets presets, SheetToolKind tool,
@@ -292,17 +297,16 @@ framework::Future<std::optional<TextAnnotationStyle>> showTextAnnotationDialog(
         column->addWidget(backgrounds);
 
         auto* toggles = new QHBoxLayout();
-        toggles->addWidget(toggleButton(QStringLiteral("B"), "text-dialog-bold", model->style.bold,
-                                        [model](bool on) { model->style.bold = on; }));
-        toggles->addWidget(toggleButton(QStringLiteral("I"), "text-dialog-italic",
-                                        model->style.italic,
-                                        [model](bool on) { model->style.italic = on; }));
-        toggles->addWidget(toggleButton(QStringLiteral("U"), "text-dialog-underline",
-                                        model->style.underline,
-                                        [model](bool on) { model->style.underline = on; }));
-        toggles->addWidget(toggleButton(QStringLiteral("Strk"), "text-dialog-stroke",
-                                        model->style.stroke,
-                                        [model](bool on) { model->style.stroke = on; }));
+        toggles->addWidget(keyedChip(QStringLiteral("B"), "text-dialog-bold", model->style.bold,
+                                     [model](bool on) { model->style.bold = on; }));
+        toggles->addWidget(keyedChip(QStringLiteral("I"), "text-dialog-italic", model->style.italic,
+                                     [model](bool on) { model->style.italic = on; }));
+        toggles->addWidget(keyedChip(QStringLiteral("U"), "text-dialog-underline",
+                                     model->style.underline,
+                                     [model](bool on) { model->style.underline = on; }));
+        toggles->addWidget(keyedChip(QStringLiteral("Strk"), "text-dialog-stroke",
+                                     model->style.stroke,
+                                     [model](bool on) { model->style.stroke = on; }));
         toggles->addStretch(1);
         column->addLayout(toggles);
 

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "framework/future.h"
 #include "tools/sheet_common/sheet_project.h"
 #include "tools/sheet_common/sheet_text_presets.h"
+
+class QPushButton;
 
 namespace quillmark::sheets {
 
@@ -34,15 +37,18 @@ inline constexpr double kTextSizeMax = 1000000;
 // The current time in microseconds since the Unix epoch (the id of a new annotation).
 std::int64_t newAnnotationId();
 // "Text: " and the text, cut to its first 10 characters (UTF-16 units) when longer.
-std::string textAnnotationName(const std::string& text);
+std::string annotationLayerName(const std::string& text);
 // A new arrow starting and ending at `at`.
 SheetAnnotation newArrowAnnotation(SheetPoint at, std::uint32_t colour, std::int64_t id);
 // A new text at `at`, 24 screen pixels high at `zoom`.
 SheetAnnotation newTextAnnotation(const TextAnnotationStyle& style, SheetPoint at, double zoom,
                                   std::int64_t id);
 // Text, name, colours and the four toggles replaced; place, size, turn and opacity kept.
-void applyTextStyle(SheetAnnotation& annotation, const TextAnnotationStyle& style);
+void applyTextAnnotationEdit(SheetAnnotation& annotation, const TextAnnotationStyle& style);
 TextAnnotationStyle textStyleOf(const SheetAnnotation& annotation);
+// One chip of the text dialog's style row ("B", "I", "U", "Strk"): shown selected while its flag
+// is on; a tap flips the flag and reports the new one.
+QPushButton* styleToggleChip(const QString& label, bool on, std::function<void(bool)> onChange);
 
 // The laid-out text's box from its top-left corner, before its turn (grown by 0.2 × size when the
 // text has a background).

@@ -39,10 +39,12 @@ std::optional<double> nominalSheetScale(const SpliceProject& project, const Shee
 std::optional<double> effectiveInchPerMile(const SheetProject& project, const SheetLayer& sheet);
 std::optional<double> effectiveInchPerMile(const SpliceProject& project, const SheetLayer& sheet);
 
-// The answer of the scale dialog: inches per mile and, when given, the DPI.
+// The answer of the scale dialog: inches per mile, the DPI when one is to be written (none keeps
+// the sheet's own), and the sheet the dialog was about when it was confirmed.
 struct SheetScaleChoice {
     double inchPerMile = 16;
     std::optional<double> dpi;
+    std::int64_t sheetId = 0;
 };
 
 // Every sheet except the scale reference, without an affine, and not joined unless it is the

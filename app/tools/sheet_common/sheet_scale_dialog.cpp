@@ -101,7 +101,7 @@ class ScaleDialogBody : public QWidget {
         const SheetLayer& sheet = sheets_[index_];
         std::optional<double> dpi = parseBengaliDecimal(dpiText_);
         if (sheet.dpiSource == RescDpiSource::pdf || !isPositiveFiniteValue(dpi)) dpi.reset();
-        SheetScaleAnswer answer{sheet.id, SheetScaleChoice{*value, dpi}};
+        const SheetScaleChoice answer{*value, dpi, sheet.id};
         framework::closeModal(this, std::any(answer));
     }
 
@@ -156,8 +156,8 @@ class ScaleDialogBody : public QWidget {
             dialogCaption(firstStep_ ? u("স্কেল (ইঞ্চি = ১ মাইল)") : u("নতুন স্কেল নির্বাচন করুন")));
         auto* scales = new QComboBox();
         framework::setKey(scales, QStringLiteral("scale-") + id);
-        for (const double preset : scalePresets()) {
-            scales->addItem(q(inchPerMileText(preset)), q(presetKey(preset)));
+        for (const ScalePreset& preset : scalePresets()) {
+            scales->addItem(q(preset.label), q(preset.key));
         }
         scales->addItem(u("কাস্টম"), u(kCustomScaleKey));
         scales->setCurrentIndex(scales->findData(q(key_)));
@@ -238,15 +238,21 @@ class ScaleDialogBody : public QWidget {
 
 }  // namespace
 
-const std::vector<double>& scalePresets() {
-    static const std::vector<double> presets = {16, 32, 60, 64, 80};
+const std::vector<ScalePreset>& scalePresets() {
+    static const std::vector<ScalePreset> presets = [] {
+        std::vector<ScalePreset> list;
+        for (const double value : {16.0, 32.0, 60.0, 64.0, 80.0}) {
+            list.push_back({value, presetKey(value), inchPerMileText(value)});
+        }
+        return list;
+    }();
     return presets;
 }
 
 std::string scaleChoiceKey(const SheetLayer& sheet) {
     if (!sheet.inchPerMile) return "16";
-    for (const double preset : scalePresets()) {
-        if (*sheet.inchPerMile == preset) return presetKey(preset);
+    for (const ScalePreset& preset : scalePresets()) {
+        if (*sheet.inchPerMile == preset.value) return preset.key;
     }
     return kCustomScaleKey;
 }
@@ -293,11 +299,11 @@ std::string dpiSourceNote(const SheetLayer& sheet, bool firstStep) {
     return first + " কাজের effective DPI: " + formatBengaliDigits(trimNumberText(dpi, 0)) + "।";
 }
 
-framework::Future<std::optional<SheetScaleAnswer>> showSheetScaleDialog(
+framework::Future<std::optional<SheetScaleChoice>> showSheetScaleDialog(
     QWidget* context, std::vector<SheetLayer> sheets, std::int64_t sheetId, bool firstStep) {
     const auto found = std::find_if(sheets.begin(), sheets.end(),
                                     [sheetId](const SheetLayer& s) { return s.id == sheetId; });
-    if (found == sheets.end()) return framework::readyFuture(std::optional<SheetScaleAnswer>());
+    if (found == sheets.end()) return framework::readyFuture(std::optional<SheetScaleChoice>());
     const auto index = static_cast<std::size_t>(found - sheets.begin());
     const QString title =
         firstStep ? q(found->name) + u(" — স্কেল নির্বাচন করুন") : u("স্কেল বড়ো ছোট করুন");
@@ -327,8 +333,8 @@ framework::Future<std::optional<SheetScaleAnswer>> showSheetScaleDialog(
         return holder;
     };
     return showSheetDialog(context, builder, !firstStep)
-        .then([](const std::any& answer) -> std::optional<SheetScaleAnswer> {
-            if (const auto* a = std::any_cast<SheetScaleAnswer>(&answer)) return *a;
+        .then([](const std::any& answer) -> std::optional<SheetScaleChoice> {
+            if (const auto* a = std::any_cast<SheetScaleChoice>(&answer)) return *a;
             return std::nullopt;
         });
 }

@@ -18,14 +18,15 @@
 
 namespace quillmark::sheets {
 
-// The dialog's answer: the sheet it was about when confirmed, and the scale choice for it.
-struct SheetScaleAnswer {
-    std::int64_t sheetId = 0;
-    SheetScaleChoice choice;
+// One ready scale of the dialog: its inches per mile, its key (the value without decimals) and
+// its label (the value as inchPerMileText writes it).
+struct ScalePreset {
+    double value = 0;
+    std::string key;
+    std::string label;
 };
-
-// The ready inches-per-mile values in their order (16, 32, 60, 64, 80).
-const std::vector<double>& scalePresets();
+// The ready scales in their order (16, 32, 60, 64, 80); "কাস্টম" (kCustomScaleKey) follows them.
+const std::vector<ScalePreset>& scalePresets();
 inline constexpr const char* kCustomScaleKey = "custom";
 
 // "16" without an inch-per-mile; the preset whose value equals it exactly; else "custom".
@@ -40,11 +41,11 @@ std::string dpiSourceBadge(std::optional<RescDpiSource> source);
 
 // Opens the dialog about `sheetId` among `sheets` (the project's sheets in order; the change
 // form lists those with an image). None when cancelled, dismissed or the sheet is unknown.
-framework::Future<std::optional<SheetScaleAnswer>> showSheetScaleDialog(
+framework::Future<std::optional<SheetScaleChoice>> showSheetScaleDialog(
     QWidget* context, std::vector<SheetLayer> sheets, std::int64_t sheetId, bool firstStep = false);
 
 template <class Project>
-framework::Future<std::optional<SheetScaleAnswer>> showSheetScaleDialogFor(QWidget* context,
+framework::Future<std::optional<SheetScaleChoice>> showSheetScaleDialogFor(QWidget* context,
                                                                            const Project& project,
                                                                            std::int64_t sheetId,
                                                                            bool firstStep = false) {

@@ -2,6 +2,8 @@
 // dropped), a text written through the dialog at the canvas centre and edited, moving and
 // selecting annotations, the text panel's steps and removal, and the control panel's way in.
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
 
 #include "map_splice_tools_fixture.h"
 #include "tools/sheet_common/sheet_annotations.h"
@@ -287,6 +289,121 @@ TEST_F(MapSpliceAnnotationsTest, TheControlPanelOffersTextArrowAndEdit) {
     EXPECT_NE(waitForDialogControl<QPlainTextEdit>("text-dialog-field"), nullptr);
     press("text-dialog-cancel");
     EXPECT_TRUE(s.project().annotations.empty());
+}
+
+// A text appended at a world point comes last (above every other annotation), 24 canvas pixels
+// high at the zoom of the moment, upright and whole, and ends the tool that was active.
+TEST_F(MapSpliceAnnotationsTest, AnAppendedTextComesLastAtItsPointAndEndsTheTool) {
+    MapSpliceState& s = openToolsScreen();
+    s.updateProject([this](SpliceProject& p) { p.annotations.push_back(text(5, {1, 1})); });
+    struct Case {
+        double zoom;
+        double size;
+    };
+    for (const Case& c : std::vector<Case>{{2, 12}, {0.5, 48}}) {
+        SCOPED_TRACE(c.zoom);
+        setView(c.zoom);
+        s.startArrowTool();
+        ASSERT_EQ(s.tool(), SplTool::arrow);
+        TextAnnotationStyle style;
+        style.text = "দাগ নং ১২৩৪৫";
+        style.color = 0xFF3B82F6u;
+        style.background = 0xFFFEF3C7u;
+        style.italic = true;
+        style.stroke = true;
+        const std::size_t before = s.project().annotations.size();
+        s.appendTextAnnotation(style, {70, 35});
+        ASSERT_EQ(s.project().annotations.size(), before + 1);
+        EXPECT_EQ(s.project().annotations.front().id, 5);
+        const SheetAnnotation& added = s.project().annotations.back();
+        EXPECT_EQ(added.type, SheetAnnotationType::text);
+        EXPECT_EQ(added.text, style.text);
+        EXPECT_EQ(added.name, "Text: দাগ নং ১২৩");
+        EXPECT_EQ(added.position, (SheetPoint{70, 35}));
+        EXPECT_EQ(added.end, (SheetPoint{0, 0}));
+        EXPECT_DOUBLE_EQ(added.size, c.size);
+        EXPECT_EQ(added.color, 0xFF3B82F6u);
+        EXPECT_EQ(added.background, std::optional<std::uint32_t>(0xFFFEF3C7u));
+        EXPECT_FALSE(added.bold);
+        EXPECT_TRUE(added.italic);
+        EXPECT_FALSE(added.underline);
+        EXPECT_TRUE(added.stroke);
+        EXPECT_FALSE(added.locked);
+        EXPECT_TRUE(added.visible);
+        EXPECT_EQ(added.rotate, 0);
+        EXPECT_EQ(added.opacity, 100);
+        EXPECT_EQ(s.tool(), SplTool::move);
+    }
+}
+
+// An edit restyles a text and renames its layer; where it stands, its size, turn, fade, lock,
+// visibility and id stay.
+TEST_F(MapSpliceAnnotationsTest, AnEditRestylesATextAndKeepsItsPlace) {
+    SheetAnnotation a = text(9, {12, 34}, "North");
+    a.size = 40;
+    a.rotate = 30;
+    a.opacity = 55;
+    a.locked = true;
+    a.visible = false;
+    a.background = 0xFFFFFFFFu;
+    TextAnnotationStyle style;
+    style.text = "Boundary line";
+    style.color = 0xFFEF4444u;
+    style.bold = true;
+    style.underline = true;
+    applyTextAnnotationEdit(a, style);
+    EXPECT_EQ(a.text, "Boundary line");
+    EXPECT_EQ(a.name, "Text: Boundary l");
+    EXPECT_EQ(a.color, 0xFFEF4444u);
+    EXPECT_FALSE(a.background);
+    EXPECT_TRUE(a.bold);
+    EXPECT_TRUE(a.underline);
+    EXPECT_FALSE(a.italic);
+    EXPECT_EQ(a.id, 9);
+    EXPECT_EQ(a.position, (SheetPoint{12, 34}));
+    EXPECT_EQ(a.size, 40);
+    EXPECT_EQ(a.rotate, 30);
+    EXPECT_EQ(a.opacity, 55);
+    EXPECT_TRUE(a.locked);
+    EXPECT_FALSE(a.visible);
+    EXPECT_EQ(annotationLayerName("0123456789"), "Text: 0123456789");
+}
+
+// A style chip shows its flag and a tap flips it; in the text dialog the four chips answer the
+// bold, italic, underline and outline flags of the new text.
+TEST_F(MapSpliceAnnotationsTest, EachStyleChipFlipsItsFlagWithATap) {
+    std::vector<bool> told;
+    std::unique_ptr<QPushButton> chip(
+        styleToggleChip(QStringLiteral("Strk"), true, [&](bool on) { told.push_back(on); }));
+    chip->show();
+    EXPECT_EQ(chip->text(), QStringLiteral("Strk"));
+    EXPECT_TRUE(chip->isChecked());
+    QTest::mouseClick(chip.get(), Qt::LeftButton);
+    EXPECT_FALSE(chip->isChecked());
+    QTest::mouseClick(chip.get(), Qt::LeftButton);
+    EXPECT_TRUE(chip->isChecked());
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+
+    MapSpliceState& s = openToolsScreen();
+    auto added = s.addTextAnnotation();
+    auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
+    ASSERT_NE(field, nullptr);
+    field->setPlainText(QStringLiteral("Khal"));
+    for (const char* key :
+         {"text-dialog-underline", "text-dialog-stroke", "text-dialog-bold", "text-dialog-bold"}) {
+        auto* tapped = waitForDialogControl<QPushButton>(key);
+        ASSERT_NE(tapped, nullptr) << key;
+        EXPECT_TRUE(tapped->isCheckable()) << key;
+        QTest::mouseClick(tapped, Qt::LeftButton);
+    }
+    press("text-dialog-confirm");
+    ASSERT_TRUE(pumpUntil([&] { return added.isCompleted(); }));
+    ASSERT_EQ(s.project().annotations.size(), 1u);
+    const SheetAnnotation& written = s.project().annotations[0];
+    EXPECT_FALSE(written.bold);
+    EXPECT_FALSE(written.italic);
+    EXPECT_TRUE(written.underline);
+    EXPECT_TRUE(written.stroke);
 }
 
 }  // namespace

@@ -234,5 +234,38 @@ TEST_F(MapSplicePointsTest, TheRailAsksWhichSideMoves) {
     EXPECT_TRUE(state->refineTargetSide());
 }
 
+// The drag step works on the joint of the remembered sheet as it is now: once that joint has
+// gone (removed under the finger) a step changes nothing and keeps the drag's magnifier.
+TEST_F(MapSplicePointsTest, ADragStepOnAJointThatHasGoneChangesNothing) {
+    joinTwoSheets();
+    MapSpliceState& s = *state;
+    s.beginRefine(2, false);
+    const std::vector<NumberedMarker> markers = s.refineMarkers();
+    ASSERT_EQ(markers.size(), 2u);
+    const SheetPoint from = onScreen(markers[0].point);
+    s.dragStart(from);
+    ASSERT_EQ(s.draggedPointIndex(), 0);
+    // One step follows the finger.
+    const SheetPoint finger{from.x + 16, from.y - 8};
+    const SheetPoint world = screenToWorld(finger, s.project().pan, s.project().zoom);
+    s.movePointUpdate(finger, world);
+    const SheetPoint moved =
+        s.project().findSheet(1)->placement().apply(s.project().joints.at(2).reference[0].point);
+    EXPECT_NEAR(moved.x, world.x, 1e-6);
+    EXPECT_NEAR(moved.y, world.y, 1e-6);
+    ASSERT_TRUE(s.loupe());
+    EXPECT_EQ(s.loupe()->screen, finger);
+
+    s.updateProject([](SpliceProject& p) { p.joints.erase(2); });
+    pumpTurns();
+    const std::string before = s.project().toJsonText();
+    const SheetPoint later{finger.x + 30, finger.y + 30};
+    s.movePointUpdate(later, screenToWorld(later, s.project().pan, s.project().zoom));
+    pumpTurns();
+    EXPECT_EQ(s.project().toJsonText(), before);
+    ASSERT_TRUE(s.loupe());
+    EXPECT_EQ(s.loupe()->screen, finger);
+}
+
 }  // namespace
 }  // namespace quillmark::sheets

@@ -114,7 +114,7 @@ TEST_F(SpliceDialogsFlowTest, TheScaleStepKeepsAPdfDpiAndSkipsAGoneSheet) {
         p.findSheet(2)->dpi = 216;
         p.findSheet(2)->dpiSource = RescDpiSource::pdf;
     });
-    s.applySheetScale(SheetScaleAnswer{2, SheetScaleChoice{32, 300}});
+    s.applySheetScale(SheetScaleChoice{32, 300, 2});
     pumpTurns();
     const SpliceSheetLayer* pdf = s.project().findSheet(2);
     EXPECT_EQ(pdf->inchPerMile, 32.0);
@@ -126,14 +126,14 @@ TEST_F(SpliceDialogsFlowTest, TheScaleStepKeepsAPdfDpiAndSkipsAGoneSheet) {
 
     // An equal DPI leaves the sheet's DPI kind as it was; another one is the user's own.
     s.updateProject([](SpliceProject& p) { p.findSheet(1)->dpiSource = RescDpiSource::exif; });
-    s.applySheetScale(SheetScaleAnswer{1, SheetScaleChoice{16, 300}});
+    s.applySheetScale(SheetScaleChoice{16, 300, 1});
     EXPECT_EQ(s.project().findSheet(1)->dpiSource, RescDpiSource::exif);
-    s.applySheetScale(SheetScaleAnswer{1, SheetScaleChoice{16, 400}});
+    s.applySheetScale(SheetScaleChoice{16, 400, 1});
     EXPECT_EQ(s.project().findSheet(1)->dpi, 400.0);
     EXPECT_EQ(s.project().findSheet(1)->dpiSource, RescDpiSource::manual);
 
     const std::string before = s.project().toJsonText();
-    s.applySheetScale(SheetScaleAnswer{99, SheetScaleChoice{64, 100}});
+    s.applySheetScale(SheetScaleChoice{64, 100, 99});
     EXPECT_EQ(s.project().toJsonText(), before);
 }
 

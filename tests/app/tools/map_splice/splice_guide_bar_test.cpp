@@ -171,5 +171,80 @@ TEST_F(GuideBarTest, TheStepButtonLeavesTenPixelsBesideItsLabel) {
     EXPECT_GE(button->height(), 30);
 }
 
+// The bar is one row: the step's text stands level with the flag before it and the button after
+// it, whatever height the button gives the row.
+TEST_F(GuideBarTest, TheStepTextStandsLevelWithItsFlagAndButton) {
+    openStarted();
+    pumpTurns();
+    auto* text = framework::findByKey<QWidget>(screen, "splice-step-hint");
+    auto* flag = framework::findByKey<QWidget>(screen, "splice-step-flag");
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(flag, nullptr);
+    ASSERT_NE(stepButton(), nullptr);
+    QWidget* bar = text->parentWidget();
+    const QImage shown = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shown.devicePixelRatio();
+    // The rows of the bar where the widget's own area holds ink darker than the white bar.
+    const auto inkRows = [&](const QWidget* w) {
+        int top = -1;
+        int bottom = -1;
+        const QRect area = w->geometry();
+        for (int y = 0; y < bar->height(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (QColor(shown.pixel(QPointF(x * ratio, y * ratio).toPoint())).lightness() <
+                    160) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        return std::pair(top, bottom);
+    };
+    const auto [textTop, textBottom] = inkRows(text);
+    const auto [flagTop, flagBottom] = inkRows(flag);
+    ASSERT_GE(textTop, 0);
+    ASSERT_GE(flagTop, 0);
+    const double textMiddle = (textTop + textBottom) / 2.0;
+    const double flagMiddle = (flagTop + flagBottom) / 2.0;
+    EXPECT_NEAR(textMiddle, flagMiddle, 2.5)
+        << "text ink " << textTop << ".." << textBottom << ", flag " << flagTop << ".."
+        << flagBottom << " in a bar " << bar->height() << " high";
+    EXPECT_NEAR(textMiddle, bar->height() / 2.0, 2.5);
+}
+
+// The screen's hint carries the operation of its button with its label, and neither while a
+// touch tool explains its gesture or when nothing is left to do.
+TEST_F(GuideBarTest, TheScreensHintCarriesTheOperationWithItsLabel) {
+    MapSpliceState& s = openStarted();
+    NextStepHint hint = s.nextStepHint();
+    EXPECT_EQ(hint.text, "পরের ধাপ: সিট ১ (রেফারেন্স) আপলোড করুন");
+    ASSERT_EQ(hint.label, std::optional<std::string>("আপলোড"));
+    ASSERT_TRUE(hint.action);
+    // The operation is the step itself: it loads one file into the reference sheet.
+    nextPick = fileNamed("reference.png", 7);
+    hint.action();
+    ASSERT_TRUE(pumpUntil([&] { return s.project().findSheet(1)->source.has_value(); }));
+    EXPECT_EQ(s.project().findSheet(1)->source->filename, "reference.png");
+    EXPECT_FALSE(s.project().findSheet(2)->source);
+    pumpTurns();
+
+    load(2, "two.png", 2);
+    scaleReference();
+    s.updateProject([](SpliceProject& p) { p.findSheet(2)->joined = true; });
+    pumpTurns();
+    hint = s.nextStepHint();
+    EXPECT_EQ(hint.text, "সিট টেনে সরান · খালি জায়গা টেনে প্যান");
+    EXPECT_FALSE(hint.label);
+    EXPECT_FALSE(hint.action);
+
+    s.setToolForTest(SplTool::pen);
+    pumpTurns();
+    hint = s.nextStepHint();
+    EXPECT_EQ(hint.text, "ট্যাপ করে অংশটি ঘিরুন");
+    EXPECT_FALSE(hint.label);
+    EXPECT_FALSE(hint.action);
+}
+
 }  // namespace
 }  // namespace quillmark::sheets

@@ -187,7 +187,7 @@ TEST(Annotations, NewRecordsAndTheNameOfAText) {
     for (const Case& c : std::vector<Case>{{"0123456789", "Text: 0123456789"},
                                            {"0123456789A", "Text: 0123456789"},
                                            {"মৌজা কাশিপুর নকশা", "Text: মৌজা কাশিপ"}}) {
-        EXPECT_EQ(textAnnotationName(c.text), c.name) << c.text;
+        EXPECT_EQ(annotationLayerName(c.text), c.name) << c.text;
     }
     TextAnnotationStyle style;
     style.text = "x";

@@ -88,14 +88,14 @@ class SheetScaleDialogTest : public KitFixture {
     W* control(const QString& key) {
         return topControl<W>(nav, key);
     }
-    framework::Future<std::optional<SheetScaleAnswer>> open(std::vector<SheetLayer> sheets,
+    framework::Future<std::optional<SheetScaleChoice>> open(std::vector<SheetLayer> sheets,
                                                             std::int64_t id, bool firstStep) {
         auto answer = showSheetScaleDialog(anchor, std::move(sheets), id, firstStep);
         EXPECT_TRUE(pumpUntil([&] { return control("sheet-scale-dialog") != nullptr; }));
         return answer;
     }
     // Confirms and waits for the answer.
-    std::optional<SheetScaleAnswer> confirm(framework::Future<std::optional<SheetScaleAnswer>>& a) {
+    std::optional<SheetScaleChoice> confirm(framework::Future<std::optional<SheetScaleChoice>>& a) {
         QTest::mouseClick(control<QPushButton>("sheet-scale-confirm"), Qt::LeftButton);
         EXPECT_TRUE(pumpUntil([&] { return a.isCompleted(); }));
         pumpTurns();
@@ -182,8 +182,8 @@ TEST_F(SheetScaleDialogTest, TypedValuesAreReadWithBengaliOrLatinDigits) {
         const auto result = confirm(answer);
         ASSERT_TRUE(result) << c.custom.toStdString();
         EXPECT_EQ(result->sheetId, 3);
-        EXPECT_DOUBLE_EQ(result->choice.inchPerMile, c.inchPerMile);
-        EXPECT_EQ(result->choice.dpi, c.expectedDpi) << c.dpi.toStdString();
+        EXPECT_DOUBLE_EQ(result->inchPerMile, c.inchPerMile);
+        EXPECT_EQ(result->dpi, c.expectedDpi) << c.dpi.toStdString();
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(SheetScaleDialogTest, ABadScaleIsRefusedAndTheDialogKeepsItsTexts) {
         control<QLineEdit>("sheet-scale-custom")->setText("48");
         const auto result = confirm(answer);
         ASSERT_TRUE(result);
-        EXPECT_DOUBLE_EQ(result->choice.inchPerMile, 48);
+        EXPECT_DOUBLE_EQ(result->inchPerMile, 48);
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(SheetScaleDialogTest, CustomTextSurvivesWhileAPresetIsShown) {
     EXPECT_EQ(control<QLineEdit>("sheet-scale-custom")->text(), QString("50"));
     const auto result = confirm(answer);
     ASSERT_TRUE(result);
-    EXPECT_DOUBLE_EQ(result->choice.inchPerMile, 50);
+    EXPECT_DOUBLE_EQ(result->inchPerMile, 50);
 }
 
 TEST_F(SheetScaleDialogTest, ChangeFormSwitchesSheetsAndAnswersTheLastOne) {
@@ -257,8 +257,8 @@ TEST_F(SheetScaleDialogTest, ChangeFormSwitchesSheetsAndAnswersTheLastOne) {
     const auto result = confirm(answer);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->sheetId, 4);
-    EXPECT_DOUBLE_EQ(result->choice.inchPerMile, 48);
-    EXPECT_EQ(result->choice.dpi, 600.0);
+    EXPECT_DOUBLE_EQ(result->inchPerMile, 48);
+    EXPECT_EQ(result->dpi, 600.0);
 }
 
 TEST_F(SheetScaleDialogTest, ChangeFormShowsUnsetScaleAndClosesOnATapOutside) {
@@ -320,6 +320,41 @@ TEST_F(SheetScaleDialogTest, FirstStepFormMustBeAnswered) {
     ASSERT_NE(control("sheet-scale-dialog"), nullptr);
     const auto result = confirm(answer);
     ASSERT_TRUE(result);
-    EXPECT_DOUBLE_EQ(result->choice.inchPerMile, 16);
-    EXPECT_EQ(result->choice.dpi, 300.0);
+    EXPECT_DOUBLE_EQ(result->inchPerMile, 16);
+    EXPECT_EQ(result->dpi, 300.0);
+}
+
+// The five ready scales with their keys and labels, in order, and the scale drop-down that offers
+// them before "কাস্টম".
+TEST_F(SheetScaleDialogTest, TheReadyScalesComeWithTheirKeysAndLabelsBeforeCustom) {
+    struct Row {
+        double value;
+        const char* key;
+        const char* label;
+    };
+    const std::vector<Row> rows = {{16, "16", "১৬ ইঞ্চি = ১ মাইল"},
+                                   {32, "32", "৩২ ইঞ্চি = ১ মাইল"},
+                                   {60, "60", "৬০ ইঞ্চি = ১ মাইল"},
+                                   {64, "64", "৬৪ ইঞ্চি = ১ মাইল"},
+                                   {80, "80", "৮০ ইঞ্চি = ১ মাইল"}};
+    const std::vector<ScalePreset>& presets = scalePresets();
+    ASSERT_EQ(presets.size(), rows.size());
+    auto answer = open({withScale(60, 300, RescDpiSource::exif)}, 3, false);
+    auto* scale = control<QComboBox>("scale-3");
+    ASSERT_NE(scale, nullptr);
+    ASSERT_EQ(scale->count(), 6);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].key);
+        EXPECT_EQ(presets[i].value, rows[i].value);
+        EXPECT_EQ(presets[i].key, rows[i].key);
+        EXPECT_EQ(presets[i].label, rows[i].label);
+        const int row = static_cast<int>(i);
+        EXPECT_EQ(scale->itemText(row), QString::fromUtf8(rows[i].label));
+        EXPECT_EQ(scale->itemData(row).toString(), QString::fromUtf8(rows[i].key));
+    }
+    EXPECT_EQ(scale->itemText(5), QString::fromUtf8("কাস্টম"));
+    EXPECT_EQ(scale->itemData(5).toString(), QStringLiteral("custom"));
+    EXPECT_EQ(scale->currentData().toString(), QStringLiteral("60"));
+    QTest::mouseClick(control<QPushButton>("sheet-scale-cancel"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
 }
