@@ -263,8 +263,9 @@ void renderSvgElement(const SvgDocument& document, VectorCanvas& canvas, const S
     const SvgAttributes attributes = svgAttributes(element);
     SvgStyle style = parentStyle.copy();
     applySvgStyle(attributes, style);
+    // Compared as written, as the style compares it (a "style" declaration comes here trimmed).
     if (const std::string* display = svgAttribute(attributes, "display");
-        display && trim(*display) == "none") {
+        display && *display == "none") {
         return;
     }
     const std::string* opacityText = svgAttribute(attributes, "opacity");

@@ -254,6 +254,19 @@ TEST(SvgRenderWalk, HiddenAndSkippedElements) {
     EXPECT_DOUBLE_EQ(paths[2].path.bounds().right, 10);
 }
 
+// The walker skips an element whose display is the word none as written, as the style compares
+// it: a presentation attribute padded with blanks names no display and the shape is drawn.
+TEST(SvgRenderWalk, DisplayNoneIsComparedAsWritten) {
+    const auto paths = opsOf<PathOp>(rendered(
+        "<svg><circle r='5' display=' none'/><circle r='6' display='none '/>"
+        "<circle r='7' display='none'/><g display=' none'><circle r='8'/></g>"
+        "<circle r='9' style='display: none '/></svg>"));
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_DOUBLE_EQ(paths[0].path.bounds().right, 5);
+    EXPECT_DOUBLE_EQ(paths[1].path.bounds().right, 6);
+    EXPECT_DOUBLE_EQ(paths[2].path.bounds().right, 8);
+}
+
 TEST(SvgRenderWalk, RootAttributesOtherThanTheAspectAreNotApplied) {
     const VectorOpList ops = rendered(
         "<svg opacity='0.2' transform='scale(9)' fill='red' viewBox='0 0 100 100'>"
