@@ -21,9 +21,11 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_freeform_canvas.h"
@@ -1539,27 +1541,30 @@ TEST_F(PrintDeskProgramTest, ThePropertiesSheetDimsTheEditorBehindItByAFifth) {
     pumpTurns(10);
     const QImage after = programView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     shoot(QStringLiteral("print-desk-properties-sheet"));
-    // The brightest spot of the backdrop above the sheet: each channel keeps four fifths.
+    // The backdrop above the sheet: each channel of its bright spots keeps four fifths. The
+    // median over the spots is judged, so that a spot the right click itself changed (the
+    // picked element's frame, a button's hover) cannot stand for the dimming.
     QWidget* backdrop = sheet->parentWidget();
     ASSERT_NE(backdrop, nullptr);
     const QRect above = QRect(backdrop->mapTo(programView(), QPoint(0, 0)),
                               QSize(backdrop->width(), sheet->geometry().top()))
                             .intersected(programView()->rect());
     ASSERT_GT(above.height(), 20);
-    QPoint brightest = above.topLeft();
+    std::vector<double> ratios;
     for (int y = above.top(); y <= above.bottom(); y += 3) {
         for (int x = above.left(); x <= above.right(); x += 3) {
-            if (qGray(before.pixel(x, y)) > qGray(before.pixel(brightest))) brightest = {x, y};
+            const QRgb was = before.pixel(x, y);
+            const QRgb is = after.pixel(x, y);
+            for (const auto& [then, now] :
+                 {std::pair{qRed(was), qRed(is)}, std::pair{qGreen(was), qGreen(is)},
+                  std::pair{qBlue(was), qBlue(is)}}) {
+                if (then > 150) ratios.push_back(static_cast<double>(now) / then);
+            }
         }
     }
-    const QRgb was = before.pixel(brightest);
-    const QRgb is = after.pixel(brightest);
-    ASSERT_GT(qGray(was), 150);
-    for (const auto& [then, now] :
-         {std::pair{qRed(was), qRed(is)}, std::pair{qGreen(was), qGreen(is)},
-          std::pair{qBlue(was), qBlue(is)}}) {
-        EXPECT_NEAR(static_cast<double>(now) / then, 0.80, 0.03) << then << " -> " << now;
-    }
+    ASSERT_GT(ratios.size(), 300u);
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    EXPECT_NEAR(ratios[ratios.size() / 2], 0.80, 0.03);
 }
 
 // The start screen: icon-font pictures for the empty list and the buttons; a saved pad's card
