@@ -111,7 +111,9 @@ framework::Future<bool> exportNamedSheets(SheetExportRun run, std::string offere
             // that would lead the file out of its folder.
             const std::string title =
                 typed ? QString::fromStdString(*typed).trimmed().toStdString() : std::string();
-            if (title.empty()) return framework::readyFuture(false);
+            // A screen that ended while its name prompt was open exports nothing.
+            const bool gone = shared->host.mounted && !shared->host.mounted();
+            if (title.empty() || gone) return framework::readyFuture(false);
             const std::string file = safeExportFileName(title);
             return runSheetToolAction(shared->host, busyText, [shared, render, title, file] {
                 return render(*shared, title).then([shared, file](const SheetExportResult& result) {

@@ -108,6 +108,30 @@ TEST_F(SheetExportFlowTest, AnEmptyOrCancelledNameEndsWithoutWork) {
     EXPECT_TRUE(native.calls->empty());
 }
 
+// A name typed while the screen was ending (the prompt answered after it had gone) starts
+// nothing: no busy text, no tile, no file.
+TEST_F(SheetExportFlowTest, ANameAnsweredAfterTheScreenEndedStartsNothing) {
+    auto open = std::make_shared<bool>(true);
+    SheetExportRun run = makeRun("নকশা");
+    run.host.mounted = [open] { return *open; };
+    const auto typed = run.promptName;
+    run.promptName = [typed, open](QWidget* context, const QString& title,
+                                   const QString& initial) {
+        *open = false;
+        return typed(context, title, initial);
+    };
+    SheetExportChoice choice;
+    choice.format = "png";
+    auto done = settle(exportSheets(std::move(run), {0, 0, 200, 50}, kSpliceExportTitle, choice));
+    ASSERT_FALSE(done.hasError());
+    EXPECT_FALSE(done.value());
+    EXPECT_EQ(prompts.size(), 1u);
+    EXPECT_TRUE(busy.empty());
+    EXPECT_TRUE(native.calls->empty());
+    EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(SheetExportFlowTest, PrintsAPdfOnPaperOfTheMapsRealSize) {
     ScriptedNative printer;
     printer.reply("quillmark/print", "printPdf", embedding::EncodableValue(true));
