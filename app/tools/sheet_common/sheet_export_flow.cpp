@@ -85,6 +85,8 @@ framework::Future<SheetExportResult> renderSpliceFile(const SheetExportRun& run,
 
 framework::Future<void> saveRendered(const SheetExportRun& run, const std::string& name,
                                      const SheetExportResult& result) {
+    // A screen that ended while its file was drawn gets no file.
+    if (run.host.mounted && !run.host.mounted()) return framework::readyFuture();
     auto save = run.save ? run.save
                          : [](std::vector<std::uint8_t> bytes, std::string file, std::string mime) {
                                return storage::saveExportFile(std::move(bytes), std::move(file),
@@ -111,7 +113,9 @@ framework::Future<bool> exportNamedSheets(SheetExportRun run, std::string offere
             // that would lead the file out of its folder.
             const std::string title =
                 typed ? QString::fromStdString(*typed).trimmed().toStdString() : std::string();
-            if (title.empty()) return framework::readyFuture(false);
+            // A screen that ended while its name prompt was open exports nothing.
+            const bool gone = shared->host.mounted && !shared->host.mounted();
+            if (title.empty() || gone) return framework::readyFuture(false);
             const std::string file = safeExportFileName(title);
             return runSheetToolAction(shared->host, busyText, [shared, render, title, file] {
                 return render(*shared, title).then([shared, file](const SheetExportResult& result) {
@@ -139,6 +143,10 @@ framework::Future<bool> exportSheets(SheetExportRun run, SheetRect region, std::
             planSheetExport(shared->project, region, "pdf", std::nullopt, choice.dpi);
         return renderSpliceFile(*shared, region, name, choice, "pdf")
             .then([shared, name, plan](const SheetExportResult& result) {
+                // A screen that ended while its page was drawn sends no print job.
+                if (shared->host.mounted && !shared->host.mounted()) {
+                    return framework::readyFuture();
+                }
                 const auto [widthInches, heightInches] = plan.physicalSize();
                 auto print = shared->print ? shared->print : printPdfWithPaperSize;
                 return print(result.bytes, name, heightInches, widthInches);

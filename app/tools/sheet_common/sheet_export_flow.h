@@ -79,7 +79,8 @@ struct SheetExportRun {
 using SheetExportRender =
     std::function<framework::Future<SheetExportResult>(const SheetExportRun&, const std::string&)>;
 
-// Asks for the file name (the offered name pre-filled; an empty or cancelled name ends it), then,
+// Asks for the file name (the offered name pre-filled; an empty or cancelled name, or a screen
+// that ended meanwhile, ends it), then,
 // under the busy overlay with `busyText`, renders the file titled with the trimmed name and saves
 // it under that name, made safe for a file name, with the file's extension. Answers true when the file was saved; failures are shown by the host's
 // message and answer false.

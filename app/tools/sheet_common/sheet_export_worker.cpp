@@ -426,9 +426,9 @@ framework::Future<std::vector<std::uint8_t>> streamExportBands(ExportStreamReque
     state->link = ExportWorkerLink::start(ExportWorkerJob{output}, state->request.workerEntry);
     state->link->awaitStart().onComplete([state](const framework::Future<void>& started) {
         if (started.hasError()) {
+            // The worker never got going: the failure goes on at once, and a file it opened before
+            // it failed stays in the export folder (nothing of it reaches the user).
             state->link->dispose();
-            // A file the worker opened before it failed is not left behind either.
-            deleteExportTempFile(state->path);
             try {
                 started.value();
             } catch (...) {

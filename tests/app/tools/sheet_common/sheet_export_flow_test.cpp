@@ -108,6 +108,62 @@ TEST_F(SheetExportFlowTest, AnEmptyOrCancelledNameEndsWithoutWork) {
     EXPECT_TRUE(native.calls->empty());
 }
 
+// A name typed while the screen was ending (the prompt answered after it had gone) starts
+// nothing: no busy text, no tile, no file.
+TEST_F(SheetExportFlowTest, ANameAnsweredAfterTheScreenEndedStartsNothing) {
+    auto open = std::make_shared<bool>(true);
+    SheetExportRun run = makeRun("নকশা");
+    run.host.mounted = [open] { return *open; };
+    const auto typed = run.promptName;
+    run.promptName = [typed, open](QWidget* context, const QString& title,
+                                   const QString& initial) {
+        *open = false;
+        return typed(context, title, initial);
+    };
+    SheetExportChoice choice;
+    choice.format = "png";
+    auto done = settle(exportSheets(std::move(run), {0, 0, 200, 50}, kSpliceExportTitle, choice));
+    ASSERT_FALSE(done.hasError());
+    EXPECT_FALSE(done.value());
+    EXPECT_EQ(prompts.size(), 1u);
+    EXPECT_TRUE(busy.empty());
+    EXPECT_TRUE(native.calls->empty());
+    EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+// A screen that ends while its file is being drawn gets neither a saved file nor a print job.
+TEST_F(SheetExportFlowTest, AScreenThatEndsWhileItsFileIsDrawnNeitherSavesNorPrints) {
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "print" : "save");
+        auto open = std::make_shared<bool>(true);
+        SheetExportRun run = makeRun("নকশা");
+        run.host.mounted = [open] { return *open; };
+        const mapsources::MapNativeCall tiles = run.call;
+        run.call = [tiles, open](const std::string& method,
+                                 const embedding::EncodableValue& arguments) {
+            *open = false;  // the tool's tab is closed while the first tile is drawn
+            return tiles(method, arguments);
+        };
+        auto printed = std::make_shared<int>(0);
+        run.print = [printed](std::vector<std::uint8_t>, std::string, double, double) {
+            ++*printed;
+            return framework::readyFuture();
+        };
+        SheetExportChoice choice;
+        choice.format = "png";
+        auto done = settle(
+            exportSheets(std::move(run), {0, 0, 200, 50}, kSpliceExportTitle, choice, print));
+        ASSERT_FALSE(done.hasError());
+        EXPECT_FALSE(native.calls->empty());
+        EXPECT_TRUE(saved.empty());
+        EXPECT_EQ(*printed, 0);
+        EXPECT_TRUE(messages.empty());
+        native.calls->clear();
+        saved.clear();
+    }
+}
+
 TEST_F(SheetExportFlowTest, PrintsAPdfOnPaperOfTheMapsRealSize) {
     ScriptedNative printer;
     printer.reply("quillmark/print", "printPdf", embedding::EncodableValue(true));

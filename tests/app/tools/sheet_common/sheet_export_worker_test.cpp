@@ -1,12 +1,11 @@
 // The background writer and its link: replies in arrival order, the checks of the worker's
-// answers, bands written in order, failures that abort the worker and leave no file behind, even
-// one that a worker which never got going had opened.
+// answers, bands written in order, failures that abort the worker and leave no file behind, and the
+// file a worker that never got going had opened, which stays in the export folder.
 #include "tools/sheet_common/sheet_export_worker.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -236,12 +235,10 @@ TEST_F(ExportWorkerTest, StartFailures) {
         ExportWorkerEntry entry;
         const char* error;
     };
-    // The path the worker was given, for the check of its name.
-    auto given = std::make_shared<std::string>();
+    // Each worker opens its file (one byte written) and then fails before it is ready.
     const std::vector<Case> cases = {
-        // The worker could not open its file: its own text, not the start message.
-        {[given](ExportWorkerJob job, ExportWorkerInboxPtr, ExportReplySink reply) {
-             *given = job.output.path;
+        // The worker could not open its writer: its own text, not the start message.
+        {[](ExportWorkerJob job, ExportWorkerInboxPtr, ExportReplySink reply) {
              writeAll(job.output.path, {9});
              reply({Kind::error, "ফাইল লেখা যায়নি", 0, {}});
          },
@@ -262,25 +259,27 @@ TEST_F(ExportWorkerTest, StartFailures) {
                    std::chrono::system_clock::now().time_since_epoch())
             .count();
     };
-    std::int64_t before = 0;
-    std::int64_t after = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
         ExportStreamRequest request = bandRequest(dir, "png");
         request.workerEntry = c.entry;
-        if (&c == &cases.front()) before = micros();
+        const std::int64_t before = micros();
         auto bytes = streamExportBands(std::move(request));
-        if (&c == &cases.front()) after = micros();
+        const std::int64_t after = micros();
         waitFor(bytes);
         EXPECT_EQ(errorText(bytes), c.error);
-        // Even a file the worker wrote before it failed is deleted.
-        EXPECT_TRUE(filesLeft().empty()) << c.error;
+        // The failure goes on at once: the file the worker opened before it failed stays in the
+        // export folder (nothing of it reaches the user), named by the time of the export in
+        // microseconds.
+        const std::vector<std::string> left = filesLeft();
+        ASSERT_EQ(left.size(), 1u);
+        const QString name = QString::fromStdString(left.front());
+        ASSERT_TRUE(name.startsWith("export-") && name.endsWith(".png")) << left.front();
+        const std::int64_t stamp = name.mid(7, name.size() - 11).toLongLong();
+        EXPECT_GE(stamp, before);
+        EXPECT_LE(stamp, after);
+        std::filesystem::remove(dir.filePath(name).toStdString());
     }
-    // The temporary file is named by the time of the export in microseconds.
-    const QString name = QFileInfo(QString::fromStdString(*given)).fileName();
-    ASSERT_TRUE(name.startsWith("export-") && name.endsWith(".png")) << *given;
-    const std::int64_t stamp = name.mid(7, name.size() - 11).toLongLong();
-    EXPECT_GE(stamp, before);
-    EXPECT_LE(stamp, after);
 }
 
 TEST_F(ExportWorkerTest, AFileAboveTheLimitIsRefusedWithItsSize) {
