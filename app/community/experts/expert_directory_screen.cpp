@@ -22,6 +22,7 @@
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "services/client/community_rest_client.h"
+#include "services/notices/notice_page_frame.h"
 #include "shell/common/bengali_text.h"
 #include "shell/community_kit/community_badges.h"
 #include "shell/community_kit/community_cards.h"
@@ -71,14 +72,14 @@ ExpertDirectoryScreen::ExpertDirectoryScreen(std::optional<ExpertQuery> initialQ
     // One scrolling page under the title bar: the search field and the filter chips scroll away
     // with the list; the page stays while the chips and the list are rebuilt, so the search
     // field keeps its text and focus.
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
+    // A wheel turned further up at the top pulls the list down: the first page is asked again
+    // past the cache.
+    scroll_ = new PullRefreshScroll([this] { reload(true); }, this);
     framework::setKey(scroll_, QStringLiteral("expert-list"));
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { maybeLoadMoreOnScroll(); });
     column->addWidget(scroll_, 1);
-    auto* page = new QWidget;
+    auto* page = new QWidget(scroll_->widget());
     framework::setKey(page, QStringLiteral("expert-directory-page"));
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +124,10 @@ ExpertDirectoryScreen::ExpertDirectoryScreen(std::optional<ExpertQuery> initialQ
     bodyHolder_ = new QVBoxLayout;
     bodyHolder_->setContentsMargins(0, 0, 0, 0);
     pageColumn->addLayout(bodyHolder_, 1);
-    scroll_->setWidget(page);
+    QVBoxLayout* holder = scroll_->column();
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->setSpacing(0);
+    holder->addWidget(page);
     rebuild();
 }
 

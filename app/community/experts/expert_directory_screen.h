@@ -16,13 +16,13 @@
 #include "framework/future.h"
 
 class QLineEdit;
-class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
 namespace quillmark {
 class CommunityRestClient;
-}
+class PullRefreshScroll;
+}  // namespace quillmark
 
 namespace quillmark::experts {
 
@@ -106,7 +106,7 @@ class ExpertDirectoryScreen : public QWidget {
     QWidget* chips_ = nullptr;
     QVBoxLayout* bodyHolder_ = nullptr;
     QWidget* body_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    PullRefreshScroll* scroll_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -830,8 +830,7 @@ void ExpertCategorySheet::rebuild() {
     column->addSpacing(8);
     if (categories_.empty()) {
         column->addWidget(
-            new EmptyState(CommunityGlyph::assignment,
-                           QStringLiteral("ক্যাটাগরি তালিকা পাওয়া যায়নি"),
+            new EmptyState(CommunityGlyph::category, QStringLiteral("ক্যাটাগরি তালিকা পাওয়া যায়নি"),
                            QStringLiteral("ইন্টারনেট দেখে আবার চেষ্টা করুন"), nullptr, content_),
             1);
     } else {

@@ -45,6 +45,8 @@ ToolIcon toolIconOf(CommunityGlyph glyph) {
             return {0xe745, "edit_note"};
         case CommunityGlyph::assignment:
             return {0xe85d, "assignment"};
+        case CommunityGlyph::category:
+            return {0xe574, "category"};
         case CommunityGlyph::pdf:
             return {0xe415, "picture_as_pdf"};
         case CommunityGlyph::file:

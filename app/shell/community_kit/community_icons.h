@@ -27,6 +27,7 @@ enum class CommunityGlyph {
     copy,
     editNote,
     assignment,
+    category,
     pdf,
     file,
     clock,

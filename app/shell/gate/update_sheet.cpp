@@ -146,7 +146,11 @@ UpdateSheetRoute::UpdateSheetRoute(UpdateOffer offer)
     : framework::ModalRoute(framework::RouteSettings{QStringLiteral("/update"), {}},
                             QColor(Qt::transparent), !offer.blocking, kTransition,
                             framework::Curves::linear),
-      offer_(std::move(offer)) {}
+      offer_(std::move(offer)) {
+    // A required update can be neither put off nor gone back from: only the offer's own buttons
+    // close it.
+    if (offer_.blocking) requiredGuard_ = addPopGuard([] { return false; });
+}
 
 QWidget* UpdateSheetRoute::buildContent(QWidget* parent) {
     // What lies below, captured before this route's page is shown.

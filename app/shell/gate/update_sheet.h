@@ -36,6 +36,8 @@ class UpdateSheetRoute : public framework::ModalRoute {
 
   private:
     UpdateOffer offer_;
+    // Held while the offer is required: the window's back actions leave it open.
+    framework::Subscription requiredGuard_;
     QPointer<UpdateSheetLayer> layer_;
     double eased_ = 0;
 };

@@ -2,6 +2,7 @@
 // directory's list, search, paging, filters, failure and empty states; the profile's header,
 // reviews, message and review actions; the services landing before and after its answers; and
 // the home preview's buttons once the directory is installed.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "community/experts/community_expert_directory.h"
 #include "community/experts/expert_directory_data.h"
@@ -283,6 +285,39 @@ TEST_F(ExpertPagesTest, LoadingMoreShowsTheRingAndTheSearchScrollsWithTheList) {
     EXPECT_LE(ring->width(), 30);
     EXPECT_LE(ring->height(), 30);
     EXPECT_FALSE(shown(QStringLiteral("expert-load-more")));
+}
+
+// Turning the wheel further up at the top of the list pulls it: the first page is asked of the
+// service again past the cached one; a wheel turned down only scrolls.
+TEST_F(ExpertPagesTest, PullingTheListDownLoadsTheFirstPageAgainFromTheService) {
+    Json page = Json::array();
+    for (int id = 1; id <= 12; ++id) page.push_back(expert(id, "বিশেষজ্ঞ " + std::to_string(id)));
+    routeExperts(page, {{"X-WP-TotalPages", "1"}});
+    routeExperts(Json::array({expert(40, "নতুন বিশেষজ্ঞ")}), {{"X-WP-TotalPages", "1"}});
+    auto* screen = openDirectory();
+    ASSERT_NE(screen, nullptr);
+    auto* list = find<QScrollArea>(QStringLiteral("expert-list"));
+    ASSERT_NE(list, nullptr);
+    const std::string experts = directoryPath("/experts");
+    ASSERT_EQ(requestsTo(experts).size(), 1u);
+    const auto turn = [&](int delta) {
+        const QPointF at(list->viewport()->width() / 2.0, 20);
+        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &wheel);
+        pumpTurns(2);
+    };
+    turn(-120);
+    turn(-120);
+    EXPECT_EQ(requestsTo(experts).size(), 1u) << "scrolling down asks nothing";
+    list->verticalScrollBar()->setValue(0);
+    pumpTurns(2);
+    for (int i = 0; i < 4 && requestsTo(experts).size() == 1u; ++i) turn(120);
+    ASSERT_EQ(requestsTo(experts).size(), 2u);
+    ASSERT_TRUE(pumpUntil([&] { return !screen->loading() && screen->experts().size() == 1u; }));
+    pumpTurns(4);
+    EXPECT_TRUE(shown(QStringLiteral("expert-40")));
+    EXPECT_FALSE(shown(QStringLiteral("expert-1")));
 }
 
 // A card's long name stops at two lines ending in an ellipsis, the whole name its tooltip; a

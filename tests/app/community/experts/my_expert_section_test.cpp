@@ -653,6 +653,30 @@ TEST_F(MyExpertSectionTest, AnEmptyStatesMessageStandsAtItsLineHeight) {
     EXPECT_EQ(message->height(), message->heightForWidth(message->width()));
 }
 
+// With no category list to offer, the sheet's empty state carries the category mark, the one of
+// the card's category action, not a clipboard.
+TEST_F(MyExpertSectionTest, TheCategorySheetWithoutAListShowsTheCategoryMark) {
+    Json me = meWith(expertJson("approved"));
+    me["categories"] = Json::array();
+    routeMe(me);
+    service.route("GET", directoryPath("/experts/categories"), ScriptedReply::json(200, "[]"));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    click(QStringLiteral("my-expert-categories"));
+    ASSERT_TRUE(waitShown(QStringLiteral("empty-title")));
+    pumpTurns(4);
+    EXPECT_EQ(text(QStringLiteral("empty-title")), QStringLiteral("ক্যাটাগরি তালিকা পাওয়া যায়নি"));
+    QWidget* sheet = find(QStringLiteral("expert-category-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    QStringList marks;
+    for (QWidget* child : sheet->findChildren<QWidget*>()) {
+        const QString glyph = child->property("glyph").toString();
+        if (!glyph.isEmpty() && child->isVisibleTo(sheet)) marks << glyph;
+    }
+    EXPECT_TRUE(marks.contains(QStringLiteral("category"))) << marks.join(',').toStdString();
+    EXPECT_FALSE(marks.contains(QStringLiteral("assignment")));
+}
+
 // The filled buttons of both sheets carry their icons as white marks on clear ground, not as
 // squares of the window's colour.
 TEST_F(MyExpertSectionTest, TheSheetsFilledButtonsShowTheirIconsInWhite) {

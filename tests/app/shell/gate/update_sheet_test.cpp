@@ -22,6 +22,7 @@
 #include "tests/app/services/client/fake_web_service.h"
 #include "shell/app_keys.h"
 #include "shell/gate/backdrop_blur.h"
+#include "shell/tabs/tab_commands.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;
@@ -104,6 +105,35 @@ TEST_F(UpdateSheetTest, RequiredUpdateShowsABlockingSheetThatATapOutsideDoesNotC
     EXPECT_TRUE(gateState()->updateCheckRunning()) << "the check waits for the sheet";
 
     navigator()->pop();
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+}
+
+// The window's back actions (an Escape nobody took, Alt+Left, the back key and the mouse's back
+// button) go back on the root navigator: a required offer refuses them.
+TEST_F(UpdateSheetTest, TheWindowsBackActionLeavesARequiredOfferOpen) {
+    updates->answer = updateResult(true);
+    configure(native.call());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return sheet() != nullptr && route() != nullptr; }));
+    pumpTurns(4);
+    popRootRoute();
+    pumpTurns(4);
+    EXPECT_NE(route(), nullptr) << "the back action does not close a required offer";
+    EXPECT_NE(sheet(), nullptr);
+    EXPECT_TRUE(gateState()->updateCheckRunning()) << "the check waits for the sheet";
+
+    navigator()->pop();
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+}
+
+TEST_F(UpdateSheetTest, TheWindowsBackActionClosesAnOptionalOffer) {
+    updates->answer = updateResult(false);
+    configure(native.call());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return sheet() != nullptr && route() != nullptr; }));
+    pumpTurns(4);
+    popRootRoute();
+    ASSERT_TRUE(pumpUntil([&] { return route() == nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
 }
 
