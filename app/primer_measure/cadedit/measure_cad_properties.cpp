@@ -202,12 +202,12 @@ framework::Future<void> editCadLayer(MeasureEditorState& state, const Json& laye
         const auto editor = weakEditor.lock();
         const bool confirmed = answer.type() == typeid(bool) && std::any_cast<bool>(answer);
         if (!confirmed || !editor || !editor->mounted()) return;
-        applyCadLayerEdit(*statePtr, form->name, form->colourText, form->visible);
+        applyCadLayerProperties(*statePtr, form->name, form->colourText, form->visible);
     });
 }
 
-bool applyCadLayerEdit(MeasureEditorState& state, const QString& name, const QString& colourText,
-                       bool visible) {
+bool applyCadLayerProperties(MeasureEditorState& state, const QString& name,
+                             const QString& colourText, bool visible) {
     MeasureEditor& editor = state.editor();
     if (!editor.cadDrawing) return false;
     if (guardReadOnlyCad(state, QString::fromUtf8(kGuardLayer))) return false;
@@ -247,7 +247,7 @@ std::int64_t drawingUnitStartCode(const MeasureEditorState& state) {
     return editor.document.feetPerPixel == 1 ? 2 : 6;
 }
 
-bool applyDrawingUnit(MeasureEditorState& state, std::int64_t code) {
+bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code) {
     MeasureEditor& editor = state.editor();
     if (!editor.cadDrawing) return false;
     if (guardReadOnlyCad(state, QString::fromUtf8(kGuardUnit))) return false;
@@ -315,7 +315,7 @@ framework::Future<void> editDrawingUnit(MeasureEditorState& state) {
         const auto editor = weakEditor.lock();
         const bool confirmed = answer.type() == typeid(bool) && std::any_cast<bool>(answer);
         if (!confirmed || !editor || !editor->mounted()) return;
-        applyDrawingUnit(*statePtr, *chosen);
+        applyTemplateUnit(*statePtr, *chosen);
     });
 }
 

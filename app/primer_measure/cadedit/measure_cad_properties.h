@@ -61,8 +61,8 @@ std::optional<CadLayerForm> cadLayerForm(const MeasureEditorState& state,
 // Sets the layer's colour (a trimmed "#rrggbb", any case) and visibility in one undo step; a
 // colour that does not read shows the error toast "#RRGGBB রং দিন" and changes nothing. Gives
 // whether it was applied.
-bool applyCadLayerEdit(MeasureEditorState& state, const QString& name, const QString& colourText,
-                       bool visible);
+bool applyCadLayerProperties(MeasureEditorState& state, const QString& name,
+                             const QString& colourText, bool visible);
 
 // Whether a trimmed colour text reads as "#rrggbb" (either case).
 bool isLayerColourText(const QString& text);
@@ -86,7 +86,7 @@ std::int64_t drawingUnitStartCode(const MeasureEditorState& state);
 // Makes `code` the drawing unit in one undo step: map layers keep their size in feet (drawn size
 // × old feet per pixel ÷ new feet per unit), the document's feet per pixel becomes the unit's and
 // the project keeps the code as "cadUnitCodeOverride". Nothing for a code without a factor.
-bool applyDrawingUnit(MeasureEditorState& state, std::int64_t code);
+bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code);
 
 // The unit command: the read-only guard ("একক বদলানো"), the dialog "টেমপ্লেটের মূল একক" with the
 // six units as one choice from drawingUnitStartCode, and the unit applied on "প্রয়োগ" while the

@@ -75,7 +75,9 @@ FeetValueField::FeetValueField(const QString& label, const QString& keyPrefix, d
     name->setFixedWidth(86);
     name->setWordWrap(true);
     QFont nameFont = name->font();
-    nameFont.setPointSizeF(11.5);
+    // 11.5 logical pixels, the unit the row's widths and gaps are given in; a point size is what
+    // the font takes, so the pixels are turned into points at the label's own resolution.
+    nameFont.setPointSizeF(11.5 * 72.0 / name->logicalDpiY());
     name->setFont(nameFont);
     // At most two lines: a longer name is cut after its second line, as the row keeps its height.
     name->setMaximumHeight(static_cast<int>(std::ceil(2 * QFontMetricsF(nameFont).lineSpacing())));
@@ -104,7 +106,7 @@ FeetValueField::FeetValueField(const QString& label, const QString& keyPrefix, d
     column->addLayout(row);
 
     error_ = new QLabel();
-    error_->setStyleSheet(QStringLiteral("color:#DC2626;font-size:12pt;"));
+    error_->setStyleSheet(QStringLiteral("color:#DC2626;font-size:12px;"));
     framework::setKey(error_, keyPrefix + QStringLiteral("-error"));
     error_->hide();
     column->addWidget(error_);

@@ -268,18 +268,22 @@ bool insertTable(MeasureEditorState& state, const TableForm& form) {
     std::vector<MeasureItem> items = buildTableItems(spec);
 
     pushMeasureUndo(state, kTableUndoLabel);
+    insertTableItems(state, std::move(items));
+    state.update();
+    state.scheduleAutosave();
+    return true;
+}
+
+void insertTableItems(MeasureEditorState& state, std::vector<MeasureItem> items) {
     state.itemSelection().clear();
     state.cadSelection.clear();
     state.selectedCadText.reset();
-    auto& all = editor.document.items;
+    auto& all = state.editor().document.items;
     const std::size_t first = all.size();
     for (MeasureItem& item : items) all.push_back(std::move(item));
     for (std::size_t i = first; i < all.size(); ++i) state.itemSelection().push_back(i);
     selectMeasureTool(state, MeasureEditorTool::select);
     state.openPanel.reset();
-    state.update();
-    state.scheduleAutosave();
-    return true;
 }
 
 framework::Future<void> createTable(MeasureEditorState& state) {
@@ -621,7 +625,12 @@ framework::Future<void> editTableOrItem(MeasureEditorState& state) {
         state.update();
         return framework::readyFuture();
     }
-    const std::size_t index = state.itemSelection().front();
+    return showItemEditSheet(state, state.itemSelection().front());
+}
+
+framework::Future<void> showItemEditSheet(MeasureEditorState& state, std::size_t index) {
+    const auto& items = state.editor().document.items;
+    if (index >= items.size()) return framework::readyFuture();
     const std::vector<ItemEditEntry> entries = itemEditEntries(state, index);
     ToolSheetBuilder builder = [entries](QWidget*, const std::function<void()>&) {
         std::vector<QWidget*> rows;

@@ -81,6 +81,9 @@ std::optional<TableSize> readTableForm(const TableForm& form);
 // display bounds, else (500, 500)) in one undo step "টেবিল তৈরি", selects exactly its items, the
 // select tool, then the autosave. Nothing without a scale or for an invalid form.
 bool insertTable(MeasureEditorState& state, const TableForm& form);
+// Appends a new table's items after the drawing's own and selects exactly them: the item, CAD
+// and CAD text selections are cleared first, then the select tool, and the open panel closes.
+void insertTableItems(MeasureEditorState& state, std::vector<MeasureItem> items);
 // The command: the read-only guard ("টেবিল"); without a scale the "scale" panel opens instead;
 // else the create dialog, which stays open with its red note until the entry is valid.
 framework::Future<void> createTable(MeasureEditorState& state);
@@ -127,5 +130,8 @@ std::vector<ItemEditEntry> itemEditEntries(const MeasureEditorState& state, std:
 // The table text dialog for a selection of one table, else the item edit sheet of one selected
 // item, else the error toast "একটি প্লট বা আইটেম নির্বাচন করুন" and the select tool.
 framework::Future<void> editTableOrItem(MeasureEditorState& state);
+// The sheet "Edit · " + the item's display name with the rows for item `index`; a row closes the
+// sheet and then starts its edit. Nothing for an index beyond the drawing.
+framework::Future<void> showItemEditSheet(MeasureEditorState& state, std::size_t index);
 
 }  // namespace quillmark::primer

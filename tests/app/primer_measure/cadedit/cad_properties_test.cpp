@@ -77,7 +77,7 @@ TEST_F(CadProperties, LayerColourMustBeSixHexDigits) {
         openDrawing();
         state->history.clear();
         toasts.clear();
-        EXPECT_EQ(primer::applyCadLayerEdit(*state, "WALL", QString::fromUtf8(text), false),
+        EXPECT_EQ(primer::applyCadLayerProperties(*state, "WALL", QString::fromUtf8(text), false),
                   accepted)
             << text;
         if (accepted) {
@@ -124,7 +124,7 @@ TEST_F(CadProperties, SwitchingMetreToFeetKeepsMapsTheirSizeInFeet) {
     layer.drawWidth = 100;
     layer.drawHeight = 50;
     editor->mapLayers = {layer};
-    ASSERT_TRUE(primer::applyDrawingUnit(*state, 2));
+    ASSERT_TRUE(primer::applyTemplateUnit(*state, 2));
     EXPECT_DOUBLE_EQ(editor->mapLayers[0].drawWidth, 100 / 0.3048);
     EXPECT_DOUBLE_EQ(editor->mapLayers[0].drawHeight, 50 / 0.3048);
     EXPECT_EQ(editor->document.feetPerPixel, 1);
@@ -142,7 +142,7 @@ TEST_F(CadProperties, UnscaledDrawingKeepsItsMapsWhenGivenAUnit) {
     primer::MeasureMapLayer layer;
     layer.drawWidth = 100;
     editor->mapLayers = {layer};
-    ASSERT_TRUE(primer::applyDrawingUnit(*state, 6));
+    ASSERT_TRUE(primer::applyTemplateUnit(*state, 6));
     EXPECT_EQ(editor->mapLayers[0].drawWidth, 100);
     EXPECT_DOUBLE_EQ(editor->document.feetPerPixel, 1 / 0.3048);
 }
@@ -150,8 +150,8 @@ TEST_F(CadProperties, UnscaledDrawingKeepsItsMapsWhenGivenAUnit) {
 TEST_F(CadProperties, ReadOnlyDrawingRefusesEveryEdit) {
     editor->document.projectMap["cadReadOnly"] = true;
     EXPECT_FALSE(primer::applyCadTextEdit(*state, "A3", "নতুন", "দাগ"));
-    EXPECT_FALSE(primer::applyCadLayerEdit(*state, "WALL", "#000000", true));
-    EXPECT_FALSE(primer::applyDrawingUnit(*state, 2));
+    EXPECT_FALSE(primer::applyCadLayerProperties(*state, "WALL", "#000000", true));
+    EXPECT_FALSE(primer::applyTemplateUnit(*state, 2));
     EXPECT_TRUE(state->history.undoEntries.empty());
     EXPECT_EQ(toasts.size(), 3u);
     EXPECT_EQ(cad("textOverrides"), Json::object());

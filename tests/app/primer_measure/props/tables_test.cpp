@@ -152,6 +152,37 @@ TEST_F(Tables, CreateDialogKeepsBadEntriesAndBuildsTheTable) {
     EXPECT_TRUE(editor->dirty);
 }
 
+// The new table's items go after the drawing's own and become the whole selection: whatever was
+// selected before, items, CAD entities or a CAD text, is let go, and the select tool takes over
+// from the open panel.
+TEST_F(Tables, InsertedTableItemsReplaceTheSelection) {
+    items().push_back(itemOf("plot", {{0, 0}, {1, 0}, {1, 1}}));
+    items().push_back(itemOf("line", {{0, 0}, {5, 5}}));
+    state->itemSelection() = {1, 0};
+    state->cadSelection = {"2A", "2B"};
+    state->selectedCadText = "2C";
+    state->tool = primer::MeasureEditorTool::draw;
+    state->openPanel = "manage";
+
+    std::vector<MeasureItem> table;
+    table.push_back(itemOf("line", {{0, 0}, {10, 0}}, Json{{"tableGroup", "table-1"}}));
+    table.push_back(itemOf("line", {{0, 4}, {10, 4}}, Json{{"tableGroup", "table-1"}}));
+    table.push_back(itemOf("text", {{5, 2}}, Json{{"tableGroup", "table-1"}, {"text", "A"}}));
+    primer::insertTableItems(*state, std::move(table));
+
+    ASSERT_EQ(items().size(), 5u);
+    EXPECT_EQ(items()[0].kind, "plot");
+    EXPECT_EQ(items()[1].kind, "line");
+    EXPECT_EQ(items()[4].data["text"], "A");
+    EXPECT_EQ(state->itemSelection(), (std::vector<std::size_t>{2, 3, 4}));
+    EXPECT_TRUE(state->cadSelection.empty());
+    EXPECT_FALSE(state->selectedCadText.has_value());
+    EXPECT_EQ(state->tool, primer::MeasureEditorTool::select);
+    EXPECT_FALSE(state->openPanel.has_value());
+    // Placing the items is part of the create command's one step: no step of its own.
+    EXPECT_TRUE(state->history.undoEntries.empty());
+}
+
 TEST_F(Tables, CreateWithoutScaleOpensTheScalePanel) {
     editor->document.feetPerPixel = 0;
     auto done = primer::createTable(*state);
@@ -393,6 +424,31 @@ TEST_F(Tables, CellTextFieldsGrowWithTheirLinesUpToTheirMost) {
 }
 
 // The sheet's name, dag and move rows lead with the edit, tag and move icons.
+// The sheet is opened for the item it is given, whatever is selected: a circle gets its name,
+// dag and radius rows, and its title names it.
+TEST_F(Tables, TheItemEditSheetOpensForTheGivenItem) {
+    items().push_back(itemOf("plot", {{0, 0}, {100, 0}, {100, 100}}));
+    items().push_back(itemOf(
+        "circle", {{10, 0}, {0, 10}},
+        Json{{"name", "পুকুর"}, {"circleData", {{"cx", 0.0}, {"cy", 0.0}, {"radiusPx", 10.0}}}}));
+    state->itemSelection() = {0};
+    auto done = primer::showItemEditSheet(*state, 1);
+    ASSERT_TRUE(waitDialog());
+    auto* title = framework::findByKey<QLabel>(dialogPage(), "measure-tool-sheet-title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QString::fromUtf8("Edit · পুকুর"));
+    for (const char* key :
+         {"item-edit-name", "item-edit-dag", "item-edit-radius", "item-edit-move"}) {
+        EXPECT_NE(inDialog<QPushButton>(key), nullptr) << key;
+    }
+    EXPECT_EQ(inDialog<QPushButton>("item-edit-side-1"), nullptr) << "a circle has no side rows";
+
+    // A row closes the sheet and starts its edit: the move row picks the move tool.
+    press("item-edit-move");
+    ASSERT_TRUE(waitNoDialog());
+    ASSERT_TRUE(pumpUntil([&] { return state->tool == primer::MeasureEditorTool::move; }));
+}
+
 TEST_F(Tables, TheItemEditSheetsRowsCarryTheirIcons) {
     items().push_back(itemOf("plot", {{0, 0}, {100, 0}, {100, 100}}));
     state->itemSelection() = {0};

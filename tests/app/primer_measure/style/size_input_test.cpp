@@ -2,6 +2,7 @@
 // the field's apply, error and keeping of typed text.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,29 @@ TEST_F(FeetValueFieldTest, AppliesOnlyASizeAboveZero) {
     EXPECT_FALSE(inches->hasFocus());
 }
 
+// The row is measured in logical pixels throughout: its name is 11.5 of them high and its error
+// text 12, in the same unit as the name's 86-wide column, so neither outgrows the row it sits in.
+TEST_F(FeetValueFieldTest, TextSizesAreInTheRowsPixels) {
+    auto* name = findByKey<QLabel>(field, "size-label");
+    ASSERT_NE(name, nullptr);
+    EXPECT_NEAR(name->font().pointSizeF() * name->logicalDpiY() / 72.0, 11.5, 1e-9);
+    // The font engine draws whole pixels: 11 or 12 of them, never the 15 of 11.5 points.
+    const int drawn = QFontInfo(name->font()).pixelSize();
+    EXPECT_GE(drawn, 11);
+    EXPECT_LE(drawn, 12);
+
+    retype(feet, QStringLiteral("0"));
+    retype(inches, QString());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_FALSE(error->isHidden());
+    error->ensurePolished();
+    EXPECT_EQ(QFontInfo(error->font()).pixelSize(), 12);
+    // The error line is no taller than a 12-pixel line of its font.
+    QFont twelve = error->font();
+    twelve.setPixelSize(12);
+    EXPECT_LE(error->sizeHint().height(), std::ceil(QFontMetricsF(twelve).height()) + 2);
+}
+
 // The name before the inputs wraps in its 86-wide column but never takes more than two lines.
 TEST_F(FeetValueFieldTest, TheNameTakesAtMostTwoLines) {
     auto* longName = place(
@@ -145,7 +169,7 @@ TEST_F(FeetValueFieldTest, TheNameTakesAtMostTwoLines) {
     auto* name = findByKey<QLabel>(longName, "long-label");
     ASSERT_NE(name, nullptr);
     const QFontMetricsF metrics(name->font());
-    EXPECT_DOUBLE_EQ(name->font().pointSizeF(), 11.5);
+    EXPECT_NEAR(name->font().pointSizeF() * name->logicalDpiY() / 72.0, 11.5, 1e-9);
     EXPECT_EQ(name->width(), 86);
     EXPECT_GT(name->heightForWidth(86), 2.5 * metrics.lineSpacing()) << "the name needs more lines";
     EXPECT_LE(name->height(), std::ceil(2 * metrics.lineSpacing()));
