@@ -23,7 +23,6 @@ namespace quillmark {
     X(FPDF_GetPageHeightF)             \
     X(FPDFBitmap_CreateEx)             \
     X(FPDFBitmap_Destroy)              \
-    X(FPDFBitmap_FillRect)             \
     X(FPDF_RenderPageBitmapWithMatrix) \
     X(FPDFPage_GetAnnotCount)          \
     X(FPDFPage_GetAnnot)               \
@@ -40,6 +39,9 @@ struct PdfEngineApi {
 #define QM_PDF_ENGINE_FIELD(name) decltype(&::name) name = nullptr;
     QM_PDF_ENGINE_ENTRIES(QM_PDF_ENGINE_FIELD)
 #undef QM_PDF_ENGINE_FIELD
+    // Not needed to bind: an engine build without it serves as well, and the host then whitens a
+    // picture itself before the engine draws.
+    decltype(&::FPDFBitmap_FillRect) FPDFBitmap_FillRect = nullptr;
 };
 
 // The folder (with a trailing "/") in which the library and the host are looked for: the plug-in's

@@ -78,6 +78,8 @@ const PdfEngineApi* bindPdfEngine(const std::string& path) {
         dlclose(library);
         return nullptr;
     }
+    resolved.FPDFBitmap_FillRect = reinterpret_cast<decltype(resolved.FPDFBitmap_FillRect)>(
+        dlsym(library, "FPDFBitmap_FillRect"));
     resolved.FPDF_InitLibrary();
     resolved.FPDF_SetSystemFontInfo(&emptySystemFontInfo);
     table = resolved;

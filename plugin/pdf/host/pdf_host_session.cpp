@@ -265,8 +265,14 @@ bool PdfHostSession::drawInto(Document& document, const Request& request, uint8_
     // Whitened here, by the process that draws: the pages are then held by that process alone,
     // not by the plug-in as well. The engine whitens each row as its drawing reaches it, once its
     // own picture of the row is done with, so that the two are not held whole at once.
-    if (request.overWhite != 0)
-        api.FPDFBitmap_FillRect(bitmap, 0, 0, request.width, height, 0xFFFFFFFF);
+    if (request.overWhite != 0) {
+        if (api.FPDFBitmap_FillRect != nullptr) {
+            api.FPDFBitmap_FillRect(bitmap, 0, 0, request.width, height, 0xFFFFFFFF);
+        } else {
+            std::memset(pixels, 0xFF,
+                        static_cast<size_t>(request.width) * static_cast<size_t>(height) * 4);
+        }
+    }
     const qmrk_raster_matrix matrix{request.sx, 0, 0, request.sy, request.dx, dy};
     const qmrk_raster_rect clip{0, 0, static_cast<float>(request.width),
                                 static_cast<float>(height)};

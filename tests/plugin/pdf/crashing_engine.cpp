@@ -3,8 +3,10 @@
 // and "loop-on-open" never come back from opening; "end-in-copy" ends and "loop-in-copy" never
 // comes back when drawing in another process than the one that opened it (the host's copy that
 // draws a second picture), which first writes its process id to the file named by
-// QM_TEST_COPY_PID_FILE when that is set. Any other document has one 100 x 100 point page that
-// draws as opaque red.
+// QM_TEST_COPY_PID_FILE when that is set; "draws-nothing" leaves the picture as it was given.
+// Any other document has one 100 x 100 point page that draws as opaque red. Built with
+// QM_TEST_ENGINE_WITHOUT_FILL it offers only the entry points every engine build has, without
+// the bitmap fill.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 #define QM_EXPORT extern "C" __attribute__((visibility("default")))
 
 struct qmrk_raster_document {
+    bool drawsNothing = false;
     bool endOnRender = false;
     bool endInCopy = false;
     bool loopInCopy = false;
@@ -42,6 +45,7 @@ qmrk_raster_document* openText(const std::string& text) {
         return nullptr;
     }
     auto* document = new qmrk_raster_document;
+    document->drawsNothing = text.find("draws-nothing") != std::string::npos;
     document->endOnRender = text.find("end-on-render") != std::string::npos;
     document->endInCopy = text.find("end-in-copy") != std::string::npos;
     document->loopInCopy = text.find("loop-in-copy") != std::string::npos;
@@ -95,6 +99,7 @@ QM_EXPORT qmrk_raster_bitmap* FPDFBitmap_CreateEx(int width, int height, int, vo
 QM_EXPORT void FPDFBitmap_Destroy(qmrk_raster_bitmap* bitmap) {
     delete bitmap;
 }
+#ifndef QM_TEST_ENGINE_WITHOUT_FILL
 QM_EXPORT int FPDFBitmap_FillRect(qmrk_raster_bitmap* bitmap, int left, int top, int width,
                                   int height, unsigned long color) {
     if (bitmap == nullptr) return 0;
@@ -108,6 +113,7 @@ QM_EXPORT int FPDFBitmap_FillRect(qmrk_raster_bitmap* bitmap, int left, int top,
     }
     return 1;
 }
+#endif
 QM_EXPORT void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_page* page,
                                                const qmrk_raster_matrix*, const qmrk_raster_rect*,
                                                int) {
@@ -124,6 +130,7 @@ QM_EXPORT void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_
         if (document.endInCopy) std::abort();
         while (document.loopInCopy) pause();
     }
+    if (document.drawsNothing) return;
     for (int y = 0; y < bitmap->height; ++y) {
         unsigned char* row = bitmap->pixels + static_cast<long>(y) * bitmap->stride;
         for (int x = 0; x < bitmap->width; ++x) {

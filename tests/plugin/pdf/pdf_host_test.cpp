@@ -338,5 +338,48 @@ TEST_F(PdfHostTest, AHostEndedFromOutsideIsReplacedWithoutLosingTheDocuments) {
     EXPECT_EQ(fromFile->pageSize(0), (std::pair<float, float>{100, 100}));
 }
 
+// An engine build that offers the standard entry points and nothing more (no bitmap fill): it
+// binds and serves, and a region asked for over white is white wherever the page leaves it bare,
+// while a picture the caller filled keeps the caller's background.
+TEST(PlainPdfEngineTest, AnEngineWithoutTheBitmapFillServesAndRegionsStillComeOverWhite) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    ASSERT_TRUE(QFile::copy(QFile::decodeName((binFolder() + pdfhost::kHostProgramFile).c_str()),
+                            dir.filePath(pdfhost::kHostProgramFile)));
+    ASSERT_TRUE(QFile::copy(
+        QFile::decodeName(quillmark::build_output::builtFile(PLAIN_ENGINE_PATH).c_str()),
+        dir.filePath(kPdfRasterLibraryFile)));
+    setPdfEngineFolderForTesting(QFile::encodeName(folder.path()).toStdString());
+    struct Restore {
+        ~Restore() { setPdfEngineFolderForTesting(""); }
+    } restore;
+
+    std::unique_ptr<PdfDocument> red;
+    ASSERT_EQ(failureOf([&] { red = PdfDocument::openBytes(bytesOf("%PDF innocent")); }),
+              "(no failure)");
+    red->loadPage(0);
+    EXPECT_EQ(apartOf(*red, false), "red");
+
+    auto bare = PdfDocument::openBytes(bytesOf("%PDF draws-nothing"));
+    bare->loadPage(0);
+    for (const bool overWhite : {true, false}) {
+        SCOPED_TRACE(overWhite ? "over white" : "over the caller's own");
+        PdfSharedPixels room(4 * 4 * 4);
+        std::memset(room.data(), 0, room.size());
+        const int32_t rows[2] = {4, 0};
+        const float shifts[2] = {0, 0};
+        ASSERT_EQ(failureOf([&] {
+                      bare->renderCurrentPageInto(room, 0, 4, rows, 1, 1, 0, shifts, overWhite);
+                  }),
+                  "(no failure)");
+        for (size_t at = 0; at < room.size(); at += 4) {
+            uint32_t value = 0;
+            std::memcpy(&value, room.data() + at, 4);
+            ASSERT_EQ(value, overWhite ? 0xFFFFFFFFu : 0u) << "at byte " << at;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillmark

@@ -43,6 +43,7 @@ const quillmark::PdfEngineApi* linkedEngine() {
 #define QM_PDF_FUZZ_ENTRY(name) table.name = &::name;
         QM_PDF_ENGINE_ENTRIES(QM_PDF_FUZZ_ENTRY)
 #undef QM_PDF_FUZZ_ENTRY
+        table.FPDFBitmap_FillRect = &::FPDFBitmap_FillRect;
         return table;
     }();
     return &api;
