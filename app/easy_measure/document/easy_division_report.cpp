@@ -127,15 +127,14 @@ void paintShareDrawing(QPainter& painter, const EasyWorkspaceModel& model,
             painter.drawRoundedRect(QRectF(-w / 2 - 6, -11, w + 12, 22), 3, 3);
             drawReportText(painter, text, QPointF(0, 0), ink, 14, true, true, true);
             painter.restore();
-        }
-        for (const EasyPoint& corner : share.points) {
-            const QPointF c = fit->toPage(corner);
+            // The corner's mark follows the side that starts there: it lies over that side's
+            // label and under the next one's, and the closing side's label lies over the first.
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
-            painter.drawEllipse(c, 4, 4);
+            painter.drawEllipse(pa, 4, 4);
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(Qt::white, 1.5));
-            painter.drawEllipse(c, 4, 4);
+            painter.drawEllipse(pa, 4, 4);
         }
     }
 }

@@ -324,6 +324,10 @@ void SurveyHubSheet::rebuild() {
         count == 0 ? QStringLiteral("এই প্রজেক্টে কোনো রেফারেন্স পয়েন্ট নেই। ফাইল আনলে এখানে দেখাবে।")
                    : hubText(referencePointsSummary(count)),
         QStringLiteral("survey-hub-ref-card"), refBody, body_));
+    // Shown now rather than on a later turn, so that the cards count in the height the sheet
+    // takes: a body still hidden would leave the sheet at its header until something else laid
+    // it out again.
+    body_->show();
     // The sheet takes the new height of the cards.
     scroll_->updateGeometry();
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <cmath>
 
 #include "report_test_support.h"
 
@@ -115,6 +116,35 @@ TEST_F(DivisionReportTest, PageShowsSwatchesRuleAndTheShareDrawing) {
     // A corner mark is a dot of the share's colour.
     const QColor corner = page.pixelColor(fit->toPage({0, 66}).toPoint());
     EXPECT_EQ(corner, QColor(0x25, 0x63, 0xEB));
+}
+
+TEST_F(DivisionReportTest, EachCornerIsMarkedRightAfterItsOwnSideLabel) {
+    // Corner by corner the page draws the side that starts there and then that corner's mark, so
+    // the label of the closing side (last corner back to the first) lies over the first corner's
+    // mark, while every other corner's mark lies over the label of the side that ends there.
+    // A long wedge whose short closing side points at the plot's middle: that side's label box,
+    // pushed towards the middle, covers the first corner.
+    EasyPlot wedge;
+    wedge.name = "ক";
+    wedge.color = "#2563EB";
+    wedge.points = {{0, 0}, {300, -20}, {300, 20}, {-16, 1}};
+    shares = {wedge};
+    const QColor colour(0x25, 0x63, 0xEB);
+    const QImage page = renderDivisionReportImage(model, shares, "মূল", 15, QDate(2026, 1, 5));
+    const auto fit = divisionDrawingFit(shares);
+    ASSERT_TRUE(fit);
+    const QPointF first = fit->toPage(wedge.points[0]);
+    const QPointF anchor = fit->toPage(plotLabelAnchor(wedge.points));
+    const QPointF closingMiddle = (fit->toPage(wedge.points[3]) + first) / 2;
+    // The fixture holds: the closing side's label point lies within a few pixels of the corner.
+    const QPointF towards = anchor - closingMiddle;
+    const QPointF label = closingMiddle + towards / std::hypot(towards.x(), towards.y()) * 14;
+    ASSERT_LT(std::hypot(label.x() - first.x(), label.y() - first.y()), 8.0);
+    EXPECT_NE(page.pixelColor(first.toPoint()), colour)
+        << "the closing side's label belongs over the first corner's mark";
+    // Further corners keep their marks on top.
+    EXPECT_EQ(page.pixelColor(fit->toPage(wedge.points[1]).toPoint()), colour);
+    EXPECT_EQ(page.pixelColor(fit->toPage(wedge.points[2]).toPoint()), colour);
 }
 
 TEST_F(DivisionReportTest, ASharesFillIsAt45PercentWhateverItsColoursOwnAlpha) {

@@ -259,6 +259,35 @@ TEST_F(SurveyHubTest, InALowWindowTheCardsScrollWholeUnderTheHeader) {
     EXPECT_EQ(documentIds(), (std::vector<std::string>{"A1"}));
 }
 
+TEST_F(SurveyHubTest, AfterARemovalTheSheetStillShowsEveryCardWithTheWayBack) {
+    // The sheet takes the height of the cards built again after each change: a removal leaves
+    // the three cards on view, the reference card with its way back, not the header alone.
+    storePoints(pointsOf({"1", "2", "3"}));
+    setMotion(framework::MotionLevel::off);
+    openHub();
+    pumpTurns();
+    auto* hub = hubKey("survey-hub");
+    ASSERT_NE(hub, nullptr);
+    const int openHeight = hub->height();
+    auto* remove = qobject_cast<QAbstractButton*>(hubKey("survey-hub-ref-remove"));
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return hubKey("survey-hub-ref-restore") != nullptr; }));
+    pumpTurns(10);
+    // Only the switch and the remove button went (an 8-pixel gap and the restore button came).
+    EXPECT_GT(hub->height(), openHeight / 2);
+    auto* restore = qobject_cast<QAbstractButton*>(hubKey("survey-hub-ref-restore"));
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->visibleRegion().boundingRect().size(), restore->size())
+        << "the way back lies out of sight";
+    for (const char* card :
+         {"survey-hub-import-card", "survey-hub-export-card", "survey-hub-ref-card"}) {
+        QWidget* w = hubKey(card);
+        ASSERT_NE(w, nullptr) << card;
+        EXPECT_EQ(w->visibleRegion().boundingRect().size(), w->size()) << card;
+    }
+}
+
 TEST_F(SurveyHubTest, RestoreSwapsWithThePointsOfALaterImport) {
     storePoints(pointsOf({"A1", "A2"}));
     // A later import keeps the earlier points for bringing back.
