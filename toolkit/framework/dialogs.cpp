@@ -148,7 +148,9 @@ QWidget* BottomSheetRoute::buildContent(QWidget* parent) {
 }
 
 QRect BottomSheetRoute::contentGeometry(const QRect& area, QWidget* content) const {
-    const int width = std::min(area.width(), options_.maxWidth);
+    const double share = std::clamp(options_.widthShare, 0.0, 1.0);
+    const int width = std::min(
+        {area.width(), static_cast<int>(std::lround(area.width() * share)), options_.maxWidth});
     areaHeight_ = area.height();
     if (options_.extent) {
         const int height = static_cast<int>(std::lround(fraction_ * area.height()));

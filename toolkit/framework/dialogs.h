@@ -84,6 +84,9 @@ struct BottomSheetOptions {
     // The sheet may take the whole height (for scrolling content); else at most 9/16 of it.
     bool fullHeight = false;
     int maxWidth = 640;
+    // The share of the window's width the sheet takes at most (besides maxWidth): below 1 a
+    // narrow window keeps a strip of the page visible at either side.
+    double widthShare = 1.0;
     std::optional<QColor> barrierColor;
     std::optional<QColor> background;
     std::optional<int> topRadius;

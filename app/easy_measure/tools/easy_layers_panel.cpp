@@ -15,6 +15,7 @@
 #include "easy_measure/tools/easy_canvas_drags.h"
 #include "easy_measure/tools/easy_markers_texts.h"
 #include "easy_measure/tools/easy_panel_kit.h"
+#include "easy_measure/tools/easy_plot_toggles.h"
 #include "easy_measure/tools/easy_reshape.h"
 #include "easy_measure/tools/easy_selection_bar.h"
 #include "easy_measure/workspace/easy_finish_plot.h"
@@ -210,9 +211,11 @@ void deleteLayerItem(EasyWorkspaceModel& model, LayerKind kind, int index) {
             if (!inList(d.plots, index)) return;
             const std::string& name = d.plots[static_cast<std::size_t>(index)].name;
             label = "মুছুন: " + (name.empty() ? std::string("প্লট") : name);
-            d.plots.erase(d.plots.begin() + index);
-            detachDimensionsOfPlot(model, index);
-            break;
+            // The plot sheet's removal: the tied dimensions follow, and the selection keeps the
+            // other objects with the later plots' keys moved down.
+            deletePlotAt(model, index);
+            model.commit(label);
+            return;
         }
         case LayerKind::text:
             if (!inList(d.textObjects, index)) return;

@@ -39,8 +39,9 @@ QString layerFontSizeText(double size);
 
 // Removes the item at `index` of a kind and records its history entry (plots and circles:
 // "মুছুন: " + name, after the removal so that the entry holds the result); the dimensions tied
-// to a removed plot follow it, the move tool's dimension index follows a removed dimension, and
-// the selection is dropped (its keys name items by index). Nothing for an index out of range.
+// to a removed plot follow it and the selection keeps the other objects, the later plots' keys
+// moved down; the move tool's dimension index follows a removed dimension; removing any other
+// kind drops the selection (its keys name items by index). Nothing for an index out of range.
 void deleteLayerItem(EasyWorkspaceModel& model, LayerKind kind, int index);
 // Flips the item's visibility and notifies; no history entry.
 void toggleLayerVisibility(EasyWorkspaceModel& model, LayerKind kind, int index);

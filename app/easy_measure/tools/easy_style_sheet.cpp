@@ -274,6 +274,37 @@ int EasyStyleSheet::heightForWidth(int width) const {
     return std::max(0, std::min(natural, top->height() - 76));
 }
 
+bool EasyStyleSheet::event(QEvent* event) {
+    // The height limit follows the window the card stands in: the card is made before it has
+    // one, and the window can change its height while the card is shown. The layouts above keep
+    // the height they asked for last, so they ask again.
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
+        if (QWidget* top = window(); top != this && top != watchedWindow_) {
+            if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+            watchedWindow_ = top;
+            top->installEventFilter(this);
+        }
+        askForHeightAgain();
+    }
+    return QWidget::event(event);
+}
+
+bool EasyStyleSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_ && event->type() == QEvent::Resize) askForHeightAgain();
+    return QWidget::eventFilter(watched, event);
+}
+
+void EasyStyleSheet::askForHeightAgain() {
+    // A layout takes a widget's height from the widget's own layout, held to its maximum: the
+    // limit is set as the maximum, so that every layout above keeps to it.
+    const QWidget* top = window();
+    setMaximumHeight(top == this ? QWIDGETSIZE_MAX : std::max(0, top->height() - 76));
+    updateGeometry();
+    for (QWidget* w = parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->layout()) w->layout()->invalidate();
+    }
+}
+
 QSize EasyStyleSheet::sizeHint() const {
     const QSize natural = QWidget::sizeHint();
     return {natural.width(), heightForWidth(natural.width())};
@@ -763,6 +794,7 @@ framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace, const QS
     o.background = QColor(0, 0, 0, 0);
     o.fullHeight = true;
     o.maxWidth = 360;
+    o.widthShare = 0.94;
     o.showDragHandle = false;
     o.key = QStringLiteral("easy-style-route");
     // The card stands 8 pixels above the window's bottom edge.

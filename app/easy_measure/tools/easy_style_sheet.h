@@ -6,6 +6,7 @@
 // in place, marks the drawing style as configured, repaints and is saved at once; there is no
 // cancel and no history entry.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -84,7 +85,13 @@ class EasyStyleSheet : public QWidget {
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // The layouts above ask for the card's height again (the window's height limits it).
+    void askForHeightAgain();
     void rebuild();
     QWidget* row(const QString& caption, QWidget* control, const QString& value = {});
     QWidget* slider(const QString& key, double value, double minimum, double maximum, double step,
@@ -98,6 +105,7 @@ class EasyStyleSheet : public QWidget {
     std::vector<std::pair<QLabel*, std::function<QString()>>> valueTexts_;
     EasyLabelHeightInput* heightInput_ = nullptr;
     PanelStepSlider* heightSlider_ = nullptr;
+    QPointer<QWidget> watchedWindow_;
 };
 
 // Marks the style configured, saves the settings file and opens the sheet at the bottom of the

@@ -11,9 +11,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
@@ -624,6 +626,21 @@ class MapScalePanel : public QWidget {
         const EasyWorkspaceModel& m = workspace_.model();
         inchPerMile_ = m.project.inchPerMile;
         dpi_ = m.project.dpi;
+        column_ = new QVBoxLayout(this);
+        column_->setContentsMargins(0, 0, 0, 0);
+        rebuild();
+    }
+
+  private:
+    // The panel is made again from its chosen values: the extra first entries and the PDF note
+    // stand only while the chosen value is no preset.
+    void rebuild() {
+        if (dialog_) {
+            dialog_->hide();
+            for (QWidget* keyed : dialog_->findChildren<QWidget*>()) keyed->setObjectName({});
+            dialog_->deleteLater();
+        }
+        const EasyWorkspaceModel& m = workspace_.model();
         const bool hasTarget = target_ >= 0 && target_ < static_cast<int>(m.maps.size());
         const auto* source =
             hasTarget ? m.maps[static_cast<std::size_t>(target_)].source.get() : nullptr;
@@ -641,17 +658,20 @@ class MapScalePanel : public QWidget {
         PanelDropdownOptions scale;
         scale.current = plainNumberText(inchPerMile_);
         scale.entries = mapScaleChoices(inchPerMile_);
-        scale.onChange = [this](const QString& v) { inchPerMile_ = v.toDouble(); };
+        scale.onChange = [this](const QString& v) {
+            choose([this, v] { inchPerMile_ = v.toDouble(); });
+        };
         scale.key = QStringLiteral("easy-scale-choice");
         content.push_back(new PanelDropdown(std::move(scale)));
         const bool preset = std::any_of(std::begin(kScalePresets), std::end(kScalePresets),
                                         [this](const auto& p) { return p.first == inchPerMile_; });
         if (pdf && !preset) {
-            content.push_back(
-                kit::plainLabel(QStringLiteral("PDF স্কেল শনাক্ত: ") +
-                                    formatBengaliDigits(plainNumberText(inchPerMile_)) +
-                                    QStringLiteral("″ = ১ মাইল"),
-                                11, 600, QColor(0xCB, 0xD5, 0xE1)));
+            auto* note = kit::plainLabel(QStringLiteral("PDF স্কেল শনাক্ত: ") +
+                                             formatBengaliDigits(plainNumberText(inchPerMile_)) +
+                                             QStringLiteral("″ = ১ মাইল"),
+                                         11, 600, QColor(0xCB, 0xD5, 0xE1));
+            framework::setKey(note, QStringLiteral("easy-scale-pdf-note"));
+            content.push_back(note);
         }
         auto* dpiGroup = new QWidget();
         auto* dpiColumn = new QVBoxLayout(dpiGroup);
@@ -677,7 +697,7 @@ class MapScalePanel : public QWidget {
         PanelDropdownOptions dpi;
         dpi.current = QString::number(dpi_);
         dpi.entries = mapDpiChoices(dpi_, m.project.dpiSource);
-        dpi.onChange = [this](const QString& v) { dpi_ = v.toInt(); };
+        dpi.onChange = [this](const QString& v) { choose([this, v] { dpi_ = v.toInt(); }); };
         dpi.enabled = !pdf;
         dpi.key = QStringLiteral("easy-dpi-choice");
         dpiColumn->addWidget(new PanelDropdown(std::move(dpi)));
@@ -703,12 +723,20 @@ class MapScalePanel : public QWidget {
                      dialogButton(
                          QStringLiteral("সেভ করুন"), QStringLiteral("easy-scale-save"),
                          [this] { save(); }, CompactButtonVariant::primary)};
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new CompactDialog(std::move(o), this));
+        dialog_ = new CompactDialog(std::move(o), this);
+        column_->addWidget(dialog_);
     }
 
-  private:
+    // A choice changes the panel's state only; the panel is made again once the list that
+    // reported it has returned.
+    void choose(const std::function<void()>& change) {
+        change();
+        QPointer<MapScalePanel> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) self->rebuild();
+        });
+    }
+
     void save() {
         EasyWorkspaceModel& m = workspace_.model();
         applyMapScale(m, dpi_, inchPerMile_, target_);
@@ -724,6 +752,8 @@ class MapScalePanel : public QWidget {
     int target_;
     double inchPerMile_ = 16;
     int dpi_ = 300;
+    QVBoxLayout* column_ = nullptr;
+    QPointer<QWidget> dialog_;
 };
 
 }  // namespace

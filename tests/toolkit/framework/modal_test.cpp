@@ -185,6 +185,27 @@ TEST_F(ModalTest, BottomSheetKeepsToNineSixteenthsUnlessFullHeight) {
     EXPECT_EQ(findByKey<QWidget>(nav, "sheet")->height(), 700);
 }
 
+TEST_F(ModalTest, BottomSheetKeepsToItsShareOfANarrowWindowAndToItsMaximumWidth) {
+    BottomSheetOptions options;
+    options.key = "share";
+    options.maxWidth = 360;
+    options.widthShare = 0.94;
+    showAppBottomSheet(anchor, [](QWidget*) { return new QLabel("rows"); }, options);
+    pumpTurns();
+    QWidget* sheet = findByKey<QWidget>(nav, "share");
+    ASSERT_NE(sheet, nullptr);
+    struct Case {
+        int window;
+        int sheet;
+    };
+    for (const Case c : {Case{900, 360}, Case{383, 360}, Case{350, 329}, Case{300, 282}}) {
+        resizeTo(c.window, 700);
+        pumpTurns();
+        EXPECT_EQ(sheet->width(), c.sheet) << c.window;
+        EXPECT_LE(std::abs(sheet->geometry().center().x() - (c.window - 1) / 2), 1) << c.window;
+    }
+}
+
 TEST_F(ModalTest, SizedSheetOpensAtItsShareAndDragsWithinItsRange) {
     BottomSheetOptions options;
     options.key = "sized";

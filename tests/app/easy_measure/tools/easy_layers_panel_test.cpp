@@ -277,6 +277,26 @@ TEST_F(EasyLayersPanelTest, APlotIsDeletedOnlyAfterYesAndTheStepCanBeUndoneAndRe
     EXPECT_TRUE(model->drawing().plots.empty());
 }
 
+// A plot deleted in the panel leaves the selection of the other objects standing: the keys of
+// later plots follow their plots down by one, the deleted plot's own key goes.
+TEST_F(EasyLayersPanelTest, DeletingAPlotKeepsTheRestOfTheSelectionOnItsObjects) {
+    model->drawing().plots = {square("ক"), square("খ", 20), circle("গ", 3)};
+    EasyLine line;
+    line.points = {{0, 0}, {5, 0}};
+    model->drawing().savedLines = {line};
+    for (const char* key : {"plot:1", "line:0", "plot:0", "circle:2"}) model->selection.add(key);
+    open();
+    tap("easy-layers-plot-0-delete");
+    ASSERT_EQ(model->drawing().plots.size(), 2u);
+    EXPECT_EQ(model->drawing().plots[0].name, "খ");
+    EXPECT_EQ(model->selection.keys(), (std::vector<std::string>{"plot:0", "line:0", "circle:1"}));
+    EXPECT_EQ(model->history.current()->label, "মুছুন: ক");
+
+    tap("easy-layers-circle-1-delete");
+    EXPECT_EQ(model->selection.keys(), (std::vector<std::string>{"plot:0", "line:0"}));
+    EXPECT_EQ(model->history.current()->label, "মুছুন: গ");
+}
+
 TEST_F(EasyLayersPanelTest, TheDagButtonClosesThePanelAndOpensTheDialogForThatPlot) {
     model->drawing().plots = {circle("c", 2), square("ক")};
     open();

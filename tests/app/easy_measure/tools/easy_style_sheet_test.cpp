@@ -426,6 +426,53 @@ TEST_F(EasyStyleSheetScreenTest, TheRailButtonOpensTheSheetAndMarksTheStyleConfi
     EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
 }
 
+// The sheet's card takes 94 % of the window's width up to 360 pixels, stands centred at the
+// bottom 8 pixels above the window's edge, and is never taller than the window less 76 pixels.
+TEST_F(EasyStyleSheetScreenTest, TheCardTakesMostOfANarrowWindowAndStaysCentredAtTheBottom) {
+    struct Case {
+        int windowWidth;
+        int windowHeight;
+        int cardWidth;
+    };
+    const Case cases[] = {{900, 700, 360}, {350, 700, 329}, {300, 520, 282}};
+    EasyWorkspace& s = openScreen();
+    drawSquare();
+    pumpTurns();
+    for (const Case& c : cases) {
+        resizeTo(c.windowWidth, c.windowHeight);
+        screen->setGeometry(0, 0, c.windowWidth, c.windowHeight);
+        pumpTurns();
+        openDisplayStyleSheet(s);
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; })) << c.windowWidth;
+        QWidget* page = nav->currentRoute()->page();
+        auto* card = framework::findByKey<QWidget>(page, "easy-style-sheet");
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return card->isVisible() && card->width() > 0; }));
+        pumpTurns();
+        const QRect onWindow(card->mapTo(window.get(), QPoint(0, 0)), card->size());
+        EXPECT_EQ(onWindow.width(), c.cardWidth) << c.windowWidth;
+        EXPECT_LE(std::abs(onWindow.center().x() - (c.windowWidth - 1) / 2), 1) << c.windowWidth;
+        EXPECT_EQ(onWindow.bottom(), c.windowHeight - 1 - 8) << c.windowWidth;
+        EXPECT_LE(onWindow.height(), c.windowHeight - 76) << c.windowWidth;
+        nav->pop();
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; })) << c.windowWidth;
+    }
+    // A window made lower while the sheet is shown holds the card to its new limit.
+    resizeTo(900, 700);
+    screen->setGeometry(0, 0, 900, 700);
+    openDisplayStyleSheet(s);
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+    auto* card = framework::findByKey<QWidget>(nav->currentRoute()->page(), "easy-style-sheet");
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return card->isVisible() && card->width() > 0; }));
+    const int tall = card->height();
+    resizeTo(900, 500);
+    pumpTurns();
+    EXPECT_GT(tall, 500 - 76);
+    EXPECT_EQ(card->height(), 500 - 76);
+    EXPECT_EQ(card->mapTo(window.get(), QPoint(0, card->height() - 1)).y(), 500 - 1 - 8);
+}
+
 // Each colour tile of the sheet shows its whole swatch under the name: nothing of the swatch is
 // cut off at the tile's edge, and its colour is painted down to the swatch's bottom row.
 TEST_F(EasyStyleSheetScreenTest, EachColourTileShowsItsWholeSwatch) {

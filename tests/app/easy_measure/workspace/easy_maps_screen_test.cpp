@@ -398,6 +398,59 @@ TEST_F(EasyMapLoadingTest, ScalePanelAfterLoadingSetsInchesPerMileAndDpi) {
     EXPECT_NEAR(state->model().drawing().feetPerPixel, 5280.0 / (32 * 240), 1e-12);
 }
 
+// The extra first entries and the PDF note follow the panel's chosen values: once a preset is
+// chosen the list holds the presets only, and the map keeps its scale until Save.
+TEST_F(EasyMapLoadingTest, TheScalePanelsListsFollowTheChosenValues) {
+    openMapScreen();
+    EasyWorkspaceModel& m = state->model();
+    m.project.inchPerMile = 48;
+    m.project.dpi = 240;
+    m.project.dpiSource = "exif";
+    m.project.mapType = "image";
+    openMapScalePanel(*state, 0);
+    auto* scale = static_cast<PanelDropdown*>(waitForKey<QComboBox>("easy-scale-choice"));
+    ASSERT_NE(scale, nullptr);
+    ASSERT_EQ(scale->count(), 5);
+    EXPECT_EQ(scale->shownValue(), QStringLiteral("48"));
+    scale->choose(2);  // the preset 32
+    pumpTurns();
+    scale = static_cast<PanelDropdown*>(waitForKey<QComboBox>("easy-scale-choice"));
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->count(), 4);
+    EXPECT_EQ(scale->itemText(0), QStringLiteral("১৬ ইঞ্চি = ১ মাইল (৩৩০ ফিট/ইঞ্চি)"));
+    EXPECT_EQ(scale->shownValue(), QStringLiteral("32"));
+    auto* dpi = static_cast<PanelDropdown*>(waitForKey<QComboBox>("easy-dpi-choice"));
+    ASSERT_NE(dpi, nullptr);
+    ASSERT_EQ(dpi->count(), 8);
+    dpi->choose(5);  // 300 DPI
+    pumpTurns();
+    dpi = static_cast<PanelDropdown*>(waitForKey<QComboBox>("easy-dpi-choice"));
+    ASSERT_NE(dpi, nullptr);
+    EXPECT_EQ(dpi->count(), 7);
+    EXPECT_EQ(dpi->shownValue(), QStringLiteral("300"));
+    EXPECT_EQ(textOf("easy-dpi-source-chip"), QStringLiteral("✓ স্বয়ংক্রিয়"));
+    EXPECT_EQ(m.project.inchPerMile, 48) << "nothing reaches the model before Save";
+    tap("easy-scale-save");
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+    EXPECT_EQ(m.project.inchPerMile, 32);
+
+    // Over a PDF the note names the scale found while that scale is the chosen one.
+    m.project.inchPerMile = 48;
+    m.project.mapType = "pdf";
+    openMapScalePanel(*state, 0);
+    ASSERT_NE(waitForKey("easy-scale-pdf-note"), nullptr);
+    EXPECT_EQ(textOf("easy-scale-pdf-note"), QStringLiteral("PDF স্কেল শনাক্ত: ৪৮″ = ১ মাইল"));
+    scale = static_cast<PanelDropdown*>(waitForKey<QComboBox>("easy-scale-choice"));
+    ASSERT_NE(scale, nullptr);
+    scale->choose(1);  // the preset 16
+    pumpTurns();
+    ASSERT_NE(waitForKey("easy-scale-choice"), nullptr);
+    EXPECT_EQ(framework::findByKey<QWidget>(topPage(), "easy-scale-pdf-note"), nullptr);
+    tap("easy-scale-cancel");
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+    EXPECT_EQ(m.project.inchPerMile, 48);
+}
+
 TEST_F(EasyMapLoadingTest, ScaleChoiceTexts) {
     EXPECT_EQ(plainNumberText(32.5), QStringLiteral("32.5"));
     EXPECT_EQ(plainNumberText(32.0), QStringLiteral("32"));
