@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <cmath>
+#include <limits>
 
 #include "shell/common/json_limits.h"
 #include "tools/tetrawise/solver/tw_number_text.h"
@@ -25,10 +26,18 @@ TwDisplaySettings readTwSizeFields(TwDisplaySettings copy,
                                    const std::array<std::string, 5>& texts) {
     for (std::size_t i = 0; i < kTwSizeKeys.size(); ++i) {
         const double value = parseLeadingInt(bengaliDigitsToAscii(texts[i]));
-        // A size beyond the int range is no size a canvas can use; it falls back like 0.
-        const bool usable = std::isfinite(value) && value != 0 && std::fabs(value) <= 1e6;
-        twSizeField(copy, kTwSizeKeys[i].key) =
-            usable ? static_cast<int>(value) : kTwSizeKeys[i].fallback;
+        int& size = twSizeField(copy, kTwSizeKeys[i].key);
+        if (!std::isfinite(value) || value == 0) {
+            size = kTwSizeKeys[i].fallback;
+            continue;
+        }
+        // The whole number typed; one beyond what the field holds is held to its range, as the
+        // settings file's reader holds it.
+        constexpr double kMax = std::numeric_limits<int>::max();
+        constexpr double kMin = std::numeric_limits<int>::min();
+        size = value >= kMax ? std::numeric_limits<int>::max()
+               : value <= kMin ? std::numeric_limits<int>::min()
+                               : static_cast<int>(value);
     }
     return copy;
 }

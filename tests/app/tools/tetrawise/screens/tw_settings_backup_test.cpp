@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace quillmark::tetrawise;
 
 namespace {
@@ -33,6 +35,24 @@ TEST(TwSettingsSizes, FieldsReadWholeNumbersOrTheDefault) {
     EXPECT_EQ(empty.labelSize, 15);
     EXPECT_EQ(empty.angSize, 11);
     EXPECT_EQ(empty.arcSize, 40);
+}
+
+// A large whole number is the size typed, as the settings file keeps it; only a number beyond
+// what a size can hold is held to that range, the way the settings file's reader holds it.
+TEST(TwSettingsSizes, LargeWholeNumbersAreKept) {
+    const struct {
+        const char* text;
+        int edgeSize;
+    } cases[] = {{"২০০০০০০", 2000000},
+                 {"1000001", 1000001},
+                 {"2147483647", std::numeric_limits<int>::max()},
+                 {"99999999999", std::numeric_limits<int>::max()},
+                 {"-99999999999", std::numeric_limits<int>::min()}};
+    for (const auto& c : cases) {
+        const TwDisplaySettings read =
+            readTwSizeFields(TwDisplaySettings(), {c.text, "11", "15", "11", "40"});
+        EXPECT_EQ(read.edgeSize, c.edgeSize) << c.text;
+    }
 }
 
 TEST(TwSettingsBackup, TextLayout) {
