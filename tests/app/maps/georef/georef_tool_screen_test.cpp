@@ -35,14 +35,19 @@ using quillmark::testing::pumpUntil;
 
 namespace {
 
-ImageBytes smallPng() {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::white);
+// A picture of one colour, as the bytes of a PNG file.
+ImageBytes plainPng(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return ImageBytes(bytes.begin(), bytes.end());
+}
+
+ImageBytes smallPng() {
+    return plainPng(40, 30, Qt::white);
 }
 
 struct ToolFixture {
@@ -175,13 +180,7 @@ TEST(GeorefToolScreen, ThePickedMapFillsThePaneOnceTheWindowHasItsSize) {
     };
     screen->toolState()->setMapListHooks(std::move(listHooks));
     pumpTurns();
-    QImage image(400, 300, QImage::Format_RGB32);
-    image.fill(QColor(200, 60, 60));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    next = PickedMapFile{ImageBytes(bytes.begin(), bytes.end()), QStringLiteral("mouza.png")};
+    next = PickedMapFile{plainPng(400, 300, QColor(200, 60, 60)), QStringLiteral("mouza.png")};
     QTest::mouseClick(findByKey<QPushButton>(screen, QStringLiteral("georef-new-project")),
                       Qt::LeftButton);
     // A new map opens on its image step, the picture on its own.
@@ -230,25 +229,14 @@ TEST(GeorefToolScreen, AZoomedInMapIsRenderedSharpFromTheNativeSource) {
     native.reply("quillmark/native_files", "openMapSource",
                  embedding::EncodableValue(embedding::EncodableMap{
                      {"id", std::string("scan-1")}, {"width", 6400.0}, {"height", 4800.0}}));
-    QImage sharp(64, 64, QImage::Format_RGB32);
-    sharp.fill(QColor(0x20, 0xA0, 0x40));
-    QByteArray sharpPng;
-    QBuffer sharpBuffer(&sharpPng);
-    sharpBuffer.open(QIODevice::WriteOnly);
-    sharp.save(&sharpBuffer, "PNG");
+    const ImageBytes sharpPng = plainPng(64, 64, QColor(0x20, 0xA0, 0x40));
     native.reply(
         "quillmark/native_files", "renderMapTile",
-        embedding::EncodableValue(std::vector<std::uint8_t>(sharpPng.begin(), sharpPng.end())));
+        embedding::EncodableValue(std::vector<std::uint8_t>(sharpPng)));
     native.reply("quillmark/native_files", "closeMapSource", embedding::EncodableValue());
 
     ToolFixture f;
-    QImage image(1600, 1200, QImage::Format_RGB32);
-    image.fill(QColor(200, 60, 60));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    const ImageBytes preview(bytes.begin(), bytes.end());
+    const ImageBytes preview = plainPng(1600, 1200, QColor(200, 60, 60));
     GeorefMapListHooks listHooks;
     listHooks.chooseMapSource = [] {
         return framework::readyFuture(std::optional<std::string>("device"));
@@ -359,25 +347,14 @@ TEST(GeorefToolScreen, TheLoadingPageTurnsAGreenRingOverItsMessage) {
 // draws one map's detail from the other map's file.
 TEST(GeorefToolScreen, EachPdfMapNamesItsNativeDocumentByItsOwnKey) {
     quillmark::testing::ScriptedNative native;
-    QImage sharp(64, 64, QImage::Format_RGB32);
-    sharp.fill(QColor(0x20, 0xA0, 0x40));
-    QByteArray sharpPng;
-    QBuffer sharpBuffer(&sharpPng);
-    sharpBuffer.open(QIODevice::WriteOnly);
-    sharp.save(&sharpBuffer, "PNG");
+    const ImageBytes sharpPng = plainPng(64, 64, QColor(0x20, 0xA0, 0x40));
     native.reply(
         mapsources::kPdfRegionChannel, "renderRegion",
-        embedding::EncodableValue(std::vector<std::uint8_t>(sharpPng.begin(), sharpPng.end())));
+        embedding::EncodableValue(std::vector<std::uint8_t>(sharpPng)));
     native.reply(mapsources::kPdfRegionChannel, "close", embedding::EncodableValue());
 
     ToolFixture f;
-    QImage image(1600, 1200, QImage::Format_RGB32);
-    image.fill(QColor(200, 60, 60));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    const ImageBytes preview(bytes.begin(), bytes.end());
+    const ImageBytes preview = plainPng(1600, 1200, QColor(200, 60, 60));
     GeorefMapListHooks listHooks;
     listHooks.chooseMapSource = [] {
         return framework::readyFuture(std::optional<std::string>("device"));
