@@ -66,6 +66,17 @@ class MyExpertSectionTest : public MyExpertPagesFixture {
     bool waitLoaded() {
         return pumpUntil([&] { return !section->loading(); }, 10000) && (pumpTurns(4), true);
     }
+    // An approved expert without categories opens the category sheet while the service offers
+    // no category list: the sheet shows its empty state.
+    void openCategorySheetWithoutAList() {
+        Json me = meWith(expertJson("approved"));
+        me["categories"] = Json::array();
+        routeMe(me);
+        service.route("GET", directoryPath("/experts/categories"), ScriptedReply::json(200, "[]"));
+        addSection();
+        ASSERT_TRUE(waitLoaded());
+        click(QStringLiteral("my-expert-categories"));
+    }
 
     MyExpertSection* section = nullptr;
     std::vector<std::string> openedPages;
@@ -629,13 +640,7 @@ TEST_F(MyExpertSectionTest, TheListingsTextsStandAtTheirLineHeights) {
 
 // An empty state's message (here the category sheet's, when no category list comes).
 TEST_F(MyExpertSectionTest, AnEmptyStatesMessageStandsAtItsLineHeight) {
-    Json me = meWith(expertJson("approved"));
-    me["categories"] = Json::array();
-    routeMe(me);
-    service.route("GET", directoryPath("/experts/categories"), ScriptedReply::json(200, "[]"));
-    addSection();
-    ASSERT_TRUE(waitLoaded());
-    click(QStringLiteral("my-expert-categories"));
+    ASSERT_NO_FATAL_FAILURE(openCategorySheetWithoutAList());
     ASSERT_TRUE(waitShown(QStringLiteral("empty-message")));
     pumpTurns(6);
     EXPECT_EQ(text(QStringLiteral("empty-message")),
@@ -656,13 +661,7 @@ TEST_F(MyExpertSectionTest, AnEmptyStatesMessageStandsAtItsLineHeight) {
 // With no category list to offer, the sheet's empty state carries the category mark, the one of
 // the card's category action, not a clipboard.
 TEST_F(MyExpertSectionTest, TheCategorySheetWithoutAListShowsTheCategoryMark) {
-    Json me = meWith(expertJson("approved"));
-    me["categories"] = Json::array();
-    routeMe(me);
-    service.route("GET", directoryPath("/experts/categories"), ScriptedReply::json(200, "[]"));
-    addSection();
-    ASSERT_TRUE(waitLoaded());
-    click(QStringLiteral("my-expert-categories"));
+    ASSERT_NO_FATAL_FAILURE(openCategorySheetWithoutAList());
     ASSERT_TRUE(waitShown(QStringLiteral("empty-title")));
     pumpTurns(4);
     EXPECT_EQ(text(QStringLiteral("empty-title")), QStringLiteral("ক্যাটাগরি তালিকা পাওয়া যায়নি"));
