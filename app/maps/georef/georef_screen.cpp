@@ -233,11 +233,16 @@ GeorefScreenState::GeorefScreenState(GeorefScreenArgs args)
         },
         detailRenders_, shown);
     detailRendersListener_ = detailRenders_->listen([this] {
-        if (tilesBadge_) tilesBadge_->setLoadingCount(detailRenders_->value());
+        if (tilesBadge_) tilesBadge_->setLoadingCount(shownDetailRenders());
     });
 }
 
 GeorefScreenState::~GeorefScreenState() = default;
+
+int GeorefScreenState::shownDetailRenders() const {
+    // The notice is part of the refine step's settings; the placing step has none.
+    return step_ == GeorefMode::style ? detailRenders_->value() : 0;
+}
 
 void GeorefScreenState::initState() {
     imagePoints_ = args_.imagePoints;
@@ -1562,14 +1567,17 @@ void GeorefScreenState::layoutWorkspace() {
         }
         statusCardHeight_ = statusCard_->isVisible() ? target : 0;
     }
-    if (tilesBadge_) {
-        tilesBadge_->adjustSize();
-        tilesBadge_->move((w - tilesBadge_->width()) / 2, 64);
-    }
     {
         const int panelHeight = settingsPanel_->sizeHint().height();
         settingsPanel_->setGeometry(10, std::max(0, h - 10 - panelHeight), std::max(0, w - 20),
                                     panelHeight);
+    }
+    if (tilesBadge_) {
+        // The notice heads the refine step's bottom column: right above the settings card,
+        // centred over it.
+        tilesBadge_->adjustSize();
+        tilesBadge_->move(10 + (std::max(0, w - 20) - tilesBadge_->width()) / 2,
+                          settingsPanel_->y() - tilesBadge_->height());
     }
     if (bakeLoader_) bakeLoader_->setGeometry(0, 0, w, h);
     noLoader_->setGeometry(0, 0, 0, 0);
@@ -1673,7 +1681,7 @@ void GeorefScreenState::syncUi() {
                                      "border:1px solid #1D9E75;border-radius:14px;}"));
         }
     }
-    tilesBadge_->setLoadingCount(detailRenders_->value());
+    tilesBadge_->setLoadingCount(shownDetailRenders());
     if (bakeLoader_) bakeLoader_->setProgress(progress_, workerReady_, bakeFinished_);
     layoutWorkspace();
     for (QWidget* w : {static_cast<QWidget*>(crosshair_), static_cast<QWidget*>(banner_),

@@ -236,6 +236,8 @@ class GeorefScreenState : public framework::ScreenState {
     void clearDetailTiles();
     void syncUi();
     void layoutWorkspace();
+    // Detail tiles being rendered, as the tiles-loading notice counts them.
+    int shownDetailRenders() const;
     QPointF screenOfPosition(const maps::GeoPosition& position) const;
     maps::GeoPosition positionOfScreen(QPointF screen) const;
 

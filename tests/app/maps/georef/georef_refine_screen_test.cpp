@@ -280,3 +280,48 @@ TEST(GeorefRefineScreen, TheStatusCardFollowsTheSelectedPointAndItsMode) {
     ASSERT_TRUE(pumpUntil([&] { return tile.isCompleted(); }, 10000));
     EXPECT_FALSE(badge->isVisible());
 }
+
+// The notice of sharper tiles on their way belongs to the refine step's settings: it stands
+// right above the settings card at the bottom, centred over it, and the placing step, which has
+// no settings card, never shows it.
+TEST(GeorefRefineScreen, TheTilesNoticeStandsAboveTheSettingsCardInTheRefineStepOnly) {
+    Fixture f;
+    f.state->switchGeorefTab(1);
+    for (const auto& p : kGround) {
+        pumpTurns();
+        f.state->mapSurface()->description().onTap(p);
+    }
+    f.state->switchGeorefTab(2);
+    ASSERT_TRUE(
+        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
+    pumpTurns();
+    auto* badge = findByKey<QWidget>(f.screen, QStringLiteral("mouza-tiles-loading"));
+    auto* panel = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-panel"));
+    auto* card = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-card"));
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(card, nullptr);
+    std::shared_ptr<maps::TileProvider> provider;
+    for (const auto& overlay : f.state->mapDescription().tileOverlays) {
+        if (overlay.id == "mouza-detail") provider = overlay.tileProvider;
+    }
+    ASSERT_NE(provider, nullptr);
+
+    auto tile = provider->getTile(0, 0, 3);
+    ASSERT_TRUE(badge->isVisible());
+    const QRect notice(badge->mapTo(f.screen, QPoint(0, 0)), badge->size());
+    const QRect settings(card->mapTo(f.screen, QPoint(0, 0)), card->size());
+    EXPECT_EQ(notice.bottom() + 1, settings.top()) << "the notice is not right above the card";
+    EXPECT_LE(std::abs(notice.center().x() - settings.center().x()), 1);
+    EXPECT_GE(notice.left(), 10);
+    ASSERT_TRUE(pumpUntil([&] { return tile.isCompleted(); }, 10000));
+    EXPECT_FALSE(badge->isVisible());
+
+    // Back in the placing step a tile on its way shows nothing.
+    f.state->switchGeorefTab(1);
+    pumpTurns();
+    ASSERT_EQ(f.state->step(), GeorefMode::match);
+    auto later = provider->getTile(0, 0, 3);
+    EXPECT_FALSE(badge->isVisible()) << "the placing step shows the tiles notice";
+    ASSERT_TRUE(pumpUntil([&] { return later.isCompleted(); }, 10000));
+}
