@@ -159,7 +159,7 @@ void RefineSettingsPanel::build() {
     card_->installEventFilter(this);
     outer->addWidget(card_);
     auto* column = new QVBoxLayout(card_);
-    column->setContentsMargins(10, 8, 10, 8);
+    column->setContentsMargins(kRefineCardInset, 8, kRefineCardInset, 8);
 
     auto* top = new QHBoxLayout;
     settingsButton_ = new QPushButton(card_);
@@ -311,6 +311,13 @@ void RefineSettingsPanel::build() {
     // A touch anywhere on the card counts, its buttons too, before they react: a user who presses
     // the settings button while the panel peeks keeps it open.
     for (QWidget* part : card_->findChildren<QWidget*>()) part->installEventFilter(this);
+}
+
+void RefineSettingsPanel::setPointCard(QWidget* pointCard) {
+    if (!pointCard) return;
+    card_->layout()->addWidget(pointCard);
+    pointCard->installEventFilter(this);
+    for (QWidget* part : pointCard->findChildren<QWidget*>()) part->installEventFilter(this);
 }
 
 void RefineSettingsPanel::setInputs(const RefineSettingsInputs& inputs) {

@@ -32,6 +32,8 @@ namespace quillmark::georef {
 inline constexpr std::array<std::uint32_t, 5> kRefineLineSwatches = {0xF8C83D, 0xEF4444, 0x3B82F6,
                                                                      0xF59E0B, 0x10B981};
 inline constexpr int kRefineExpandMs = 320;
+// The settings card's inner margin on the left and right.
+inline constexpr int kRefineCardInset = 10;
 inline constexpr int kRefineHintDelayMs = 400;
 inline constexpr int kRefinePeekMs = 1520;
 inline constexpr int kRefineHighlightMs = 2400;
@@ -66,6 +68,9 @@ class RefineSettingsPanel : public QWidget {
     ~RefineSettingsPanel() override;
 
     void setInputs(const RefineSettingsInputs& inputs);
+    // The selected point's card, the last part of the settings card (under the settings body);
+    // its owner shows and hides it. Touches on it count as touches on the card.
+    void setPointCard(QWidget* pointCard);
     const RefineSettingsInputs& inputs() const { return inputs_; }
 
     bool expanded() const { return expanded_; }

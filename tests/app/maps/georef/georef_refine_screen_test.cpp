@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <cmath>
 #include <memory>
 
@@ -324,4 +325,45 @@ TEST(GeorefRefineScreen, TheTilesNoticeStandsAboveTheSettingsCardInTheRefineStep
     auto later = provider->getTile(0, 0, 3);
     EXPECT_FALSE(badge->isVisible()) << "the placing step shows the tiles notice";
     ASSERT_TRUE(pumpUntil([&] { return later.isCompleted(); }, 10000));
+}
+
+// The selected point's card is the last part of the refine step's settings card: it lies inside
+// the white card at the bottom, under the settings row, and the card grows to hold it.
+TEST(GeorefRefineScreen, TheSelectedPointCardLiesInsideTheSettingsCard) {
+    Fixture f;
+    f.state->switchGeorefTab(1);
+    for (const auto& p : kGround) {
+        pumpTurns();
+        f.state->mapSurface()->description().onTap(p);
+    }
+    f.state->switchGeorefTab(2);
+    ASSERT_TRUE(
+        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
+    pumpTurns();
+    auto* settings = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-card"));
+    auto* button = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-settings"));
+    auto* point = findByKey<QWidget>(f.screen, QStringLiteral("mouza-status-card"));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(point, nullptr);
+    const auto rectOf = [&](QWidget* w) {
+        return QRect(w->mapTo(f.screen, QPoint(0, 0)), w->size());
+    };
+    const QRect before = rectOf(settings);
+    EXPECT_FALSE(point->isVisible());
+
+    f.state->mapSurface()->description().onLongPress(kGround[0]);
+    pumpTurns();
+    ASSERT_TRUE(f.state->selectedSatellitePoint().has_value());
+    ASSERT_TRUE(point->isVisible());
+    auto* resize = point->findChild<QVariantAnimation*>(QStringLiteral("mouza-status-card-resize"));
+    if (resize) pumpUntil([&] { return resize->state() == QAbstractAnimation::Stopped; });
+    pumpTurns();
+    const QRect card = rectOf(settings);
+    const QRect inside = rectOf(point);
+    EXPECT_TRUE(settings->isAncestorOf(point)) << "the point card is not part of the settings card";
+    EXPECT_TRUE(card.contains(inside)) << "the point card lies outside the settings card";
+    EXPECT_GE(inside.top(), rectOf(button).bottom()) << "the point card is not under the row";
+    EXPECT_GT(card.height(), before.height()) << "the settings card did not grow";
+    EXPECT_EQ(card.bottom(), before.bottom()) << "the card left the bottom edge";
 }
