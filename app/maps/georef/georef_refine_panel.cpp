@@ -369,7 +369,7 @@ void RefineSettingsPanel::applyExpandValue(double value) {
     if (value > 0) {
         body_->show();
         const int full = std::min(body_->widget()->sizeHint().height(),
-                                  std::max(120, int((window() ? window()->height() : 600) * 0.36)));
+                                  int((window() ? window()->height() : 600) * 0.36));
         body_->setFixedHeight(std::max(1, static_cast<int>(full * value)));
         // The body fades in as it grows, and out as it shrinks.
         bodyFade_->setOpacity(std::clamp(value, 0.0, 1.0));
