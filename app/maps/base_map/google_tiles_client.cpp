@@ -10,6 +10,7 @@
 #include "maps/base_map/tile_cache.h"
 #include "maps/base_map/tile_http.h"
 #include "services/client/app_connections.h"
+#include "shell/images/image_decoding.h"
 #include "shell/common/json_limits.h"
 
 namespace quillmark::maps {
@@ -467,6 +468,15 @@ void GoogleTilesClient::storeFetchedTile(const std::string& key, const HttpRespo
                     etag.empty() ? std::nullopt : std::optional<std::string>(etag)};
     if (c_.cache) c_.cache->writeTile(cacheSpace(), key, tile.bytes, tile.etag, *expires);
     putMemoryTile(key, std::move(tile));
+}
+
+framework::Future<QImage> GoogleTileImage::load() const {
+    const framework::Future<std::optional<TileBytes>> tile =
+        client ? client->getTile(z, x, y) : framework::readyFuture(std::optional<TileBytes>());
+    return tile.then([](const std::optional<TileBytes>& bytes) -> QImage {
+        if (!bytes) throw std::runtime_error("no Google tile");
+        return decodeImageBytes(*bytes);
+    });
 }
 
 GoogleTilesPair::GoogleTilesPair(framework::ValueNotifier<AppConnections>& connections,

@@ -8,6 +8,7 @@
 // The map tiles key is a setting handed in by the caller; the client never writes it anywhere
 // but into the requests to the tile service.
 
+#include <QImage>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -206,6 +207,16 @@ class GoogleTilesClient final : public GoogleTileBytesSource,
     std::unordered_map<std::string, InFlight> inFlight_;
     std::uint64_t fetchCount_ = 0;
     TileRequestSlots slots_{kMaxRequests};
+};
+
+// The map view's image of one Google tile: the client's tile decoded at scale 1, or the failure
+// "no Google tile" where the client has none to show (the view then draws nothing there).
+struct GoogleTileImage {
+    std::shared_ptr<GoogleTilesClient> client;
+    int z = 0;
+    int x = 0;
+    int y = 0;
+    framework::Future<QImage> load() const;
 };
 
 // The application's two clients, satellite and hybrid, kept in step with the app connections
