@@ -591,8 +591,20 @@ void RenderProgressStrip::setTopOffset(int top) {
 void RenderProgressStrip::syncMotion() {
     const bool on = framework::motionLevelOf(this) != framework::MotionLevel::off;
     wave_->setVisible(on);
-    if (on && waveAnimation_->state() != QAbstractAnimation::Running) waveAnimation_->start();
-    if (!on) waveAnimation_->stop();
+    // The wave belongs to a running render: a hidden strip keeps no animation ticking.
+    const bool run = on && !isHidden();
+    if (run && waveAnimation_->state() != QAbstractAnimation::Running) waveAnimation_->start();
+    if (!run) waveAnimation_->stop();
+}
+
+void RenderProgressStrip::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    syncMotion();
+}
+
+void RenderProgressStrip::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    syncMotion();
 }
 
 bool RenderProgressStrip::waveRunning() const {

@@ -150,6 +150,8 @@ class RenderProgressStrip : public QWidget {
     bool waveRunning() const;
 
   protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:

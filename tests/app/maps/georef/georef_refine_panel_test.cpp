@@ -371,3 +371,19 @@ TEST(RefineSettingsPanel, TheOpenBodyKeepsWithinAThirdOfTheScreenHeight) {
             << height;
     }
 }
+
+// The wave runs only while the strip shows a render: a hidden strip (no render running) keeps
+// no animation ticking, and showing it again starts the wave anew.
+TEST(RenderProgressStrip, TheWaveRunsOnlyWhileTheStripShows) {
+    ensureApp();
+    QWidget window;
+    framework::MediaSettings settings;
+    framework::MediaSettingsHost media(&window, settings);
+    auto* strip = new RenderProgressStrip(&window);
+    window.show();
+    EXPECT_TRUE(strip->waveRunning());
+    strip->hide();
+    EXPECT_FALSE(strip->waveRunning()) << "a hidden strip keeps its wave running";
+    strip->show();
+    EXPECT_TRUE(strip->waveRunning());
+}
