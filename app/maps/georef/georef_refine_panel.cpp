@@ -416,6 +416,17 @@ bool RefineSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool RefineSettingsPanel::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The panel lies over the map, outside any layout: its owner places it anew when its
+    // contents ask for another height.
+    if (event->type() == QEvent::LayoutRequest && sizeChanged_ &&
+        sizeHint().height() != height()) {
+        sizeChanged_();
+    }
+    return handled;
+}
+
 void RefineSettingsPanel::stopHint() {
     peekTimer_->stop();
     QObject::disconnect(peekTimer_, &QTimer::timeout, nullptr, nullptr);

@@ -71,6 +71,9 @@ class RefineSettingsPanel : public QWidget {
     // The selected point's card, the last part of the settings card (under the settings body);
     // its owner shows and hides it. Touches on it count as touches on the card.
     void setPointCard(QWidget* pointCard);
+    // Told whenever the panel wants another height (the body opening or closing, the point
+    // card coming or going), so that its owner can make room for it.
+    void setSizeChanged(std::function<void()> sizeChanged) { sizeChanged_ = std::move(sizeChanged); }
     const RefineSettingsInputs& inputs() const { return inputs_; }
 
     bool expanded() const { return expanded_; }
@@ -93,6 +96,7 @@ class RefineSettingsPanel : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void build();
@@ -114,6 +118,7 @@ class RefineSettingsPanel : public QWidget {
     bool syncing_ = false;
 
     QWidget* card_ = nullptr;
+    std::function<void()> sizeChanged_;
     QPushButton* settingsButton_ = nullptr;
     QLabel* arrow_ = nullptr;
     QPushButton* exportButton_ = nullptr;

@@ -1508,6 +1508,7 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         if (args_.kmzExport) h.onExport = [this] { exportKmz(); };
         settingsPanel_ = new RefineSettingsPanel(std::move(h), area);
         settingsPanel_->setPointCard(statusCard_);
+        settingsPanel_->setSizeChanged([this] { placeBottomColumn(); });
     }
     // Stands where the loader stands while no bake runs.
     noLoader_ = new QWidget(area);

@@ -367,3 +367,37 @@ TEST(GeorefRefineScreen, TheSelectedPointCardLiesInsideTheSettingsCard) {
     EXPECT_GT(card.height(), before.height()) << "the settings card did not grow";
     EXPECT_EQ(card.bottom(), before.bottom()) << "the card left the bottom edge";
 }
+// Opening the settings makes room for them: the card grows upward from the bottom edge so that
+// the whole open body lies inside it, and closing it gives the room back.
+TEST(GeorefRefineScreen, OpeningTheSettingsGrowsTheCardToHoldTheBody) {
+    Fixture f;
+    f.state->switchGeorefTab(1);
+    for (const auto& p : kGround) {
+        pumpTurns();
+        f.state->mapSurface()->description().onTap(p);
+    }
+    f.state->switchGeorefTab(2);
+    ASSERT_TRUE(
+        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
+    pumpTurns();
+    auto* panel = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-panel"));
+    auto* body = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-settings-body"));
+    auto* button = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-settings"));
+    ASSERT_TRUE(panel && body && button);
+    const auto rectOf = [&](QWidget* w) {
+        return QRect(w->mapTo(f.screen, QPoint(0, 0)), w->size());
+    };
+    const QRect closed = rectOf(panel);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return body->isVisible(); }));
+    pumpTurns(4);
+    const QRect open = rectOf(panel);
+    EXPECT_EQ(open.bottom(), closed.bottom()) << "the card left the bottom edge";
+    EXPECT_GE(open.height(), closed.height() + body->height()) << "the card did not grow";
+    EXPECT_TRUE(open.contains(rectOf(body))) << "the open body is cut off by the card";
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !body->isVisible(); }));
+    pumpTurns(4);
+    EXPECT_EQ(rectOf(panel), closed);
+}
