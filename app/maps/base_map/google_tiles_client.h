@@ -93,6 +93,21 @@ struct MemoryTile {
     std::optional<std::string> etag;
 };
 
+// A client's handle on the disk tile cache: the cache and the client's space in it. Without a
+// cache it holds nothing and stores nothing.
+struct TileCacheSpace {
+    TileCache* cache = nullptr;
+    std::string space;
+
+    // The stored tile with its expiry and entity tag, or none. A tile stored without an expiry
+    // gets the start of the epoch, so that it always counts as stale.
+    framework::Future<std::optional<MemoryTile>> read(const std::string& key) const;
+    // Neither is waited for by a fetch.
+    void write(const std::string& key, const std::string& bytes,
+               const std::optional<std::string>& etag, SystemTime expires) const;
+    void remove(const std::string& key) const;
+};
+
 class GoogleTilesClient final : public GoogleTileBytesSource,
                                 public std::enable_shared_from_this<GoogleTilesClient> {
   public:
@@ -157,6 +172,7 @@ class GoogleTilesClient final : public GoogleTileBytesSource,
     GoogleTileMapType mapType() const { return c_.mapType; }
     // "google-" followed by the name given at creation.
     std::string cacheSpace() const { return "google-" + c_.cacheSpace; }
+    TileCacheSpace diskSpace() const { return {c_.cache, cacheSpace()}; }
     int tileWidth() const { return tileWidth_; }
     std::optional<SystemTime> blockedUntil() const { return blockedUntil_; }
     std::optional<std::chrono::seconds> backoff() const { return backoff_; }

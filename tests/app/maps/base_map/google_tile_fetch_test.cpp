@@ -318,3 +318,29 @@ TEST_F(GoogleTileFetchTest, TheMapViewsImageOfATileIsTheDecodedTileOrNoGoogleTil
     EXPECT_EQ(shown.value().pixelColor(100, 100), QColor(Qt::darkGreen));
     EXPECT_EQ(failure(loaded(GoogleTileImage{client, 3, 2, 2}.load())), "no Google tile");
 }
+
+// The client's handle on the disk cache: its own space, a tile stored without an expiry read
+// back as stale (the start of the epoch), writes and removals, and nothing without a cache.
+TEST_F(GoogleTileFetchTest, TheClientsDiskSpaceKeepsItsOwnTiles) {
+    const TileCacheSpace space = client->diskSpace();
+    EXPECT_EQ(space.space, kSpace);
+    disk.store(kSpace, "2/0/0", "kept-without-expiry", std::nullopt, SystemTime());
+    const std::optional<MemoryTile> old = settle(space.read("2/0/0"));
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(old->bytes, "kept-without-expiry");
+    EXPECT_EQ(old->expires, SystemTime());
+    EXPECT_EQ(old->etag, std::nullopt);
+
+    space.write("2/1/0", "fresh", std::string("\"t\""), clock.now + 1h);
+    const std::optional<MemoryTile> fresh = settle(space.read("2/1/0"));
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(fresh->bytes, "fresh");
+    EXPECT_EQ(fresh->etag, std::optional<std::string>("\"t\""));
+    EXPECT_GT(fresh->expires, clock.now);
+    space.remove("2/1/0");
+    EXPECT_EQ(settle(space.read("2/1/0")), std::nullopt);
+    // The other space of the cache is not this client's.
+    EXPECT_EQ(settle(TileCacheSpace{disk.cache.get(), "google-hybrid-bn-BD"}.read("2/0/0")),
+              std::nullopt);
+    EXPECT_EQ(settle(TileCacheSpace{nullptr, kSpace}.read("2/0/0")), std::nullopt);
+}
