@@ -227,9 +227,55 @@ class SvgPaintEngine : public PathRecordingEngine {
         canvas_.endPainterCall();
     }
 
+    // Rectangles, circles and lines keep their own forms on the canvas: a rectangle segment,
+    // two half arcs, one stroked path per line. Other ovals are drawn as paths.
+    void drawRects(const QRectF* rects, int count) override {
+        for (int i = 0; i < count; ++i) {
+            const QRectF rect = rects[i];
+            paintShape(true, false, [&](const SvgPaint& paint) { canvas_.drawRect(rect, paint); });
+        }
+    }
+    void drawRects(const QRect* rects, int count) override {
+        for (int i = 0; i < count; ++i) {
+            const QRectF rect(rects[i]);
+            drawRects(&rect, 1);
+        }
+    }
+    void drawEllipse(const QRectF& rect) override {
+        if (rect.width() != rect.height()) {
+            PathRecordingEngine::drawEllipse(rect);
+            return;
+        }
+        paintShape(true, false, [&](const SvgPaint& paint) {
+            canvas_.drawCircle(rect.center(), rect.width() / 2, paint);
+        });
+    }
+    void drawEllipse(const QRect& rect) override { drawEllipse(QRectF(rect)); }
+    void drawLines(const QLineF* lines, int count) override {
+        for (int i = 0; i < count; ++i) {
+            const QLineF line = lines[i];
+            paintShape(false, false, [&](const SvgPaint& paint) {
+                canvas_.drawLine(line.p1(), line.p2(), paint);
+            });
+        }
+    }
+    void drawLines(const QLine* lines, int count) override {
+        for (int i = 0; i < count; ++i) {
+            const QLineF line(lines[i]);
+            drawLines(&line, 1);
+        }
+    }
+
   private:
     void recordPath(const QPainterPath& path, bool closed, bool points) override {
         if (path.isEmpty()) return;
+        paintShape(closed, points,
+                   [&](const SvgPaint& paint) { canvas_.drawPath(path, paint); });
+    }
+
+    // One drawing call of the painter: an area fills with the brush, then every shape strokes
+    // with the pen, under the painter's transform, clip and opacity.
+    void paintShape(bool closed, bool points, const std::function<void(const SvgPaint&)>& draw) {
         const QPainter& painter = *this->painter();
         const std::optional<QColor> fill = closed ? brushColour(painter.brush()) : std::nullopt;
         const QPen pen = painter.pen();
@@ -237,7 +283,7 @@ class SvgPaintEngine : public PathRecordingEngine {
         if (pen.style() != Qt::NoPen) stroke = brushColour(pen.brush());
         if (!fill && !stroke) return;
         if (!canvas_.beginPainterCall(painter)) return;
-        if (fill) canvas_.drawPath(path, SvgPaint{*fill, true});
+        if (fill) draw(SvgPaint{*fill, true});
         if (stroke) {
             double width = pen.widthF();
             if (pen.isCosmetic() && width > 0) {
@@ -248,7 +294,7 @@ class SvgPaintEngine : public PathRecordingEngine {
             Qt::PenCapStyle cap = pen.capStyle();
             // A point is a dot of the pen's width even with a flat cap.
             if (points && cap == Qt::FlatCap) cap = Qt::SquareCap;
-            canvas_.drawPath(path, SvgPaint{*stroke, false, width, cap, pen.joinStyle()});
+            draw(SvgPaint{*stroke, false, width, cap, pen.joinStyle()});
         }
         canvas_.endPainterCall();
     }

@@ -42,6 +42,9 @@ std::vector<BaseMapRaster> buildBaseMapLayers(TileLayerCoordinator& coordinator,
             BaseMapRaster raster;
             raster.id = std::string(kGoogleBaseLayerId) + "-" + std::string(enumName(mapType));
             raster.fetch = [client](int zoom, int x, int y) { return client->getTile(zoom, x, y); };
+            raster.loadImage = [client](int zoom, int x, int y) {
+                return GoogleTileImage{client, zoom, x, y}.load();
+            };
             // Google tiles are addressed on the 256-pixel grid whatever width the session
             // gives them; a wider tile is only drawn sharper.
             raster.tileSize = 256;

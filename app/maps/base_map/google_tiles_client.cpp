@@ -10,6 +10,7 @@
 #include "maps/base_map/tile_cache.h"
 #include "maps/base_map/tile_http.h"
 #include "services/client/app_connections.h"
+#include "shell/images/image_decoding.h"
 #include "shell/common/json_limits.h"
 
 namespace quillmark::maps {
@@ -117,6 +118,24 @@ std::optional<SystemTime> googleCacheExpiry(const HttpFields& headers, SystemTim
     const std::int64_t left = *maxAge - cacheAgeSeconds(headers);
     if (left <= 0) return std::nullopt;
     return now + seconds(left);
+}
+
+framework::Future<std::optional<MemoryTile>> TileCacheSpace::read(const std::string& key) const {
+    using Answer = std::optional<MemoryTile>;
+    if (!cache) return framework::readyFuture(Answer());
+    return cache->readTile(space, key).then([](const std::optional<StoredTile>& stored) -> Answer {
+        if (!stored) return std::nullopt;
+        return MemoryTile{stored->bytes, stored->expires.value_or(SystemTime()), stored->etag};
+    });
+}
+
+void TileCacheSpace::write(const std::string& key, const std::string& bytes,
+                           const std::optional<std::string>& etag, SystemTime expires) const {
+    if (cache) cache->writeTile(space, key, bytes, etag, expires);
+}
+
+void TileCacheSpace::remove(const std::string& key) const {
+    if (cache) cache->removeTile(space, key);
 }
 
 GoogleTilesClient::GoogleTilesClient(Collaborators collaborators)
@@ -367,25 +386,22 @@ framework::Future<std::optional<TileBytes>> GoogleTilesClient::fetchTile(
     const std::string& key, std::optional<MemoryTile> stale) {
     using Answer = std::optional<TileBytes>;
     const auto self = shared_from_this();
-    framework::Future<std::optional<StoredTile>> disk =
-        (stale || !c_.cache) ? framework::readyFuture(std::optional<StoredTile>())
-                             : c_.cache->readTile(cacheSpace(), key);
-    return disk.catchError([](std::exception_ptr) { return std::optional<StoredTile>(); })
+    framework::Future<std::optional<MemoryTile>> disk =
+        stale ? framework::readyFuture(std::optional<MemoryTile>()) : diskSpace().read(key);
+    return disk.catchError([](std::exception_ptr) { return std::optional<MemoryTile>(); })
         .then([self, key,
-               stale](const std::optional<StoredTile>& stored) -> framework::Future<Answer> {
+               stale](const std::optional<MemoryTile>& stored) -> framework::Future<Answer> {
             std::optional<MemoryTile> revalidate = stale;
             if (stored) {
-                // A stored tile without an expiry counts as stale.
-                const SystemTime expires = stored->expires.value_or(SystemTime());
-                if (self->c_.clock() < expires) {
-                    self->putMemoryTile(key, MemoryTile{stored->bytes, expires, stored->etag});
+                if (self->c_.clock() < stored->expires) {
+                    self->putMemoryTile(key, *stored);
                     self->reportUsage(false);
                     return framework::readyFuture(Answer(tileBytesOf(stored->bytes)));
                 }
                 if (!stored->etag) {
-                    self->c_.cache->removeTile(self->cacheSpace(), key);
+                    self->diskSpace().remove(key);
                 } else {
-                    revalidate = MemoryTile{stored->bytes, expires, stored->etag};
+                    revalidate = stored;
                 }
             }
             if (self->offline_) return framework::readyFuture(Answer());
@@ -426,15 +442,12 @@ framework::Future<std::optional<TileBytes>> GoogleTilesClient::fetchFromNetwork(
                     googleCacheExpiry(response.headers, self->c_.clock());
                 if (!expires) {
                     self->dropMemoryTile(key);
-                    if (self->c_.cache) self->c_.cache->removeTile(self->cacheSpace(), key);
+                    self->diskSpace().remove(key);
                 } else {
                     MemoryTile renewed = *stale;
                     renewed.expires = *expires;
                     self->putMemoryTile(key, renewed);
-                    if (self->c_.cache) {
-                        self->c_.cache->writeTile(self->cacheSpace(), key, renewed.bytes,
-                                                  renewed.etag, *expires);
-                    }
+                    self->diskSpace().write(key, renewed.bytes, renewed.etag, *expires);
                 }
                 self->reportUsage(true);
                 return framework::readyFuture(Answer(tileBytesOf(stale->bytes)));
@@ -459,14 +472,23 @@ void GoogleTilesClient::storeFetchedTile(const std::string& key, const HttpRespo
     dropMemoryTile(key);
     const std::optional<SystemTime> expires = googleCacheExpiry(response.headers, c_.clock());
     if (!expires) {
-        if (c_.cache) c_.cache->removeTile(cacheSpace(), key);
+        diskSpace().remove(key);
         return;
     }
     const std::string etag = tileHeader(response.headers, "etag");
     MemoryTile tile{response.body, *expires,
                     etag.empty() ? std::nullopt : std::optional<std::string>(etag)};
-    if (c_.cache) c_.cache->writeTile(cacheSpace(), key, tile.bytes, tile.etag, *expires);
+    diskSpace().write(key, tile.bytes, tile.etag, *expires);
     putMemoryTile(key, std::move(tile));
+}
+
+framework::Future<QImage> GoogleTileImage::load() const {
+    const framework::Future<std::optional<TileBytes>> tile =
+        client ? client->getTile(z, x, y) : framework::readyFuture(std::optional<TileBytes>());
+    return tile.then([](const std::optional<TileBytes>& bytes) -> QImage {
+        if (!bytes) throw std::runtime_error("no Google tile");
+        return decodeImageBytes(*bytes);
+    });
 }
 
 GoogleTilesPair::GoogleTilesPair(framework::ValueNotifier<AppConnections>& connections,

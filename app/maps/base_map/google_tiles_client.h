@@ -8,6 +8,7 @@
 // The map tiles key is a setting handed in by the caller; the client never writes it anywhere
 // but into the requests to the tile service.
 
+#include <QImage>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -92,6 +93,21 @@ struct MemoryTile {
     std::optional<std::string> etag;
 };
 
+// A client's handle on the disk tile cache: the cache and the client's space in it. Without a
+// cache it holds nothing and stores nothing.
+struct TileCacheSpace {
+    TileCache* cache = nullptr;
+    std::string space;
+
+    // The stored tile with its expiry and entity tag, or none. A tile stored without an expiry
+    // gets the start of the epoch, so that it always counts as stale.
+    framework::Future<std::optional<MemoryTile>> read(const std::string& key) const;
+    // Neither is waited for by a fetch.
+    void write(const std::string& key, const std::string& bytes,
+               const std::optional<std::string>& etag, SystemTime expires) const;
+    void remove(const std::string& key) const;
+};
+
 class GoogleTilesClient final : public GoogleTileBytesSource,
                                 public std::enable_shared_from_this<GoogleTilesClient> {
   public:
@@ -156,6 +172,7 @@ class GoogleTilesClient final : public GoogleTileBytesSource,
     GoogleTileMapType mapType() const { return c_.mapType; }
     // "google-" followed by the name given at creation.
     std::string cacheSpace() const { return "google-" + c_.cacheSpace; }
+    TileCacheSpace diskSpace() const { return {c_.cache, cacheSpace()}; }
     int tileWidth() const { return tileWidth_; }
     std::optional<SystemTime> blockedUntil() const { return blockedUntil_; }
     std::optional<std::chrono::seconds> backoff() const { return backoff_; }
@@ -206,6 +223,16 @@ class GoogleTilesClient final : public GoogleTileBytesSource,
     std::unordered_map<std::string, InFlight> inFlight_;
     std::uint64_t fetchCount_ = 0;
     TileRequestSlots slots_{kMaxRequests};
+};
+
+// The map view's image of one Google tile: the client's tile decoded at scale 1, or the failure
+// "no Google tile" where the client has none to show (the view then draws nothing there).
+struct GoogleTileImage {
+    std::shared_ptr<GoogleTilesClient> client;
+    int z = 0;
+    int x = 0;
+    int y = 0;
+    framework::Future<QImage> load() const;
 };
 
 // The application's two clients, satellite and hybrid, kept in step with the app connections

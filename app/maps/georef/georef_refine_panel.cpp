@@ -159,7 +159,7 @@ void RefineSettingsPanel::build() {
     card_->installEventFilter(this);
     outer->addWidget(card_);
     auto* column = new QVBoxLayout(card_);
-    column->setContentsMargins(10, 8, 10, 8);
+    column->setContentsMargins(kRefineCardInset, 8, kRefineCardInset, 8);
 
     auto* top = new QHBoxLayout;
     settingsButton_ = new QPushButton(card_);
@@ -313,6 +313,13 @@ void RefineSettingsPanel::build() {
     for (QWidget* part : card_->findChildren<QWidget*>()) part->installEventFilter(this);
 }
 
+void RefineSettingsPanel::setPointCard(QWidget* pointCard) {
+    if (!pointCard) return;
+    card_->layout()->addWidget(pointCard);
+    pointCard->installEventFilter(this);
+    for (QWidget* part : pointCard->findChildren<QWidget*>()) part->installEventFilter(this);
+}
+
 void RefineSettingsPanel::setInputs(const RefineSettingsInputs& inputs) {
     inputs_ = inputs;
     sync();
@@ -362,7 +369,7 @@ void RefineSettingsPanel::applyExpandValue(double value) {
     if (value > 0) {
         body_->show();
         const int full = std::min(body_->widget()->sizeHint().height(),
-                                  std::max(120, int((window() ? window()->height() : 600) * 0.36)));
+                                  int((window() ? window()->height() : 600) * 0.36));
         body_->setFixedHeight(std::max(1, static_cast<int>(full * value)));
         // The body fades in as it grows, and out as it shrinks.
         bodyFade_->setOpacity(std::clamp(value, 0.0, 1.0));
@@ -407,6 +414,17 @@ bool RefineSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
         if (widget != nullptr && (widget == card_ || card_->isAncestorOf(widget))) onCardTouched();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool RefineSettingsPanel::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The panel lies over the map, outside any layout: its owner places it anew when its
+    // contents ask for another height.
+    if (event->type() == QEvent::LayoutRequest && sizeChanged_ &&
+        sizeHint().height() != height()) {
+        sizeChanged_();
+    }
+    return handled;
 }
 
 void RefineSettingsPanel::stopHint() {
@@ -584,8 +602,20 @@ void RenderProgressStrip::setTopOffset(int top) {
 void RenderProgressStrip::syncMotion() {
     const bool on = framework::motionLevelOf(this) != framework::MotionLevel::off;
     wave_->setVisible(on);
-    if (on && waveAnimation_->state() != QAbstractAnimation::Running) waveAnimation_->start();
-    if (!on) waveAnimation_->stop();
+    // The wave belongs to a running render: a hidden strip keeps no animation ticking.
+    const bool run = on && !isHidden();
+    if (run && waveAnimation_->state() != QAbstractAnimation::Running) waveAnimation_->start();
+    if (!run) waveAnimation_->stop();
+}
+
+void RenderProgressStrip::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    syncMotion();
+}
+
+void RenderProgressStrip::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    syncMotion();
 }
 
 bool RenderProgressStrip::waveRunning() const {

@@ -32,6 +32,8 @@ namespace quillmark::georef {
 inline constexpr std::array<std::uint32_t, 5> kRefineLineSwatches = {0xF8C83D, 0xEF4444, 0x3B82F6,
                                                                      0xF59E0B, 0x10B981};
 inline constexpr int kRefineExpandMs = 320;
+// The settings card's inner margin on the left and right.
+inline constexpr int kRefineCardInset = 10;
 inline constexpr int kRefineHintDelayMs = 400;
 inline constexpr int kRefinePeekMs = 1520;
 inline constexpr int kRefineHighlightMs = 2400;
@@ -66,6 +68,12 @@ class RefineSettingsPanel : public QWidget {
     ~RefineSettingsPanel() override;
 
     void setInputs(const RefineSettingsInputs& inputs);
+    // The selected point's card, the last part of the settings card (under the settings body);
+    // its owner shows and hides it. Touches on it count as touches on the card.
+    void setPointCard(QWidget* pointCard);
+    // Told whenever the panel wants another height (the body opening or closing, the point
+    // card coming or going), so that its owner can make room for it.
+    void setSizeChanged(std::function<void()> sizeChanged) { sizeChanged_ = std::move(sizeChanged); }
     const RefineSettingsInputs& inputs() const { return inputs_; }
 
     bool expanded() const { return expanded_; }
@@ -88,6 +96,7 @@ class RefineSettingsPanel : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void build();
@@ -109,6 +118,7 @@ class RefineSettingsPanel : public QWidget {
     bool syncing_ = false;
 
     QWidget* card_ = nullptr;
+    std::function<void()> sizeChanged_;
     QPushButton* settingsButton_ = nullptr;
     QLabel* arrow_ = nullptr;
     QPushButton* exportButton_ = nullptr;
@@ -145,6 +155,8 @@ class RenderProgressStrip : public QWidget {
     bool waveRunning() const;
 
   protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:

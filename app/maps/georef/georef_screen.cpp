@@ -233,11 +233,16 @@ GeorefScreenState::GeorefScreenState(GeorefScreenArgs args)
         },
         detailRenders_, shown);
     detailRendersListener_ = detailRenders_->listen([this] {
-        if (tilesBadge_) tilesBadge_->setLoadingCount(detailRenders_->value());
+        if (tilesBadge_) tilesBadge_->setLoadingCount(shownDetailRenders());
     });
 }
 
 GeorefScreenState::~GeorefScreenState() = default;
+
+int GeorefScreenState::shownDetailRenders() const {
+    // The notice is part of the refine step's settings; the placing step has none.
+    return step_ == GeorefMode::style ? detailRenders_->value() : 0;
+}
 
 void GeorefScreenState::initState() {
     imagePoints_ = args_.imagePoints;
@@ -1487,7 +1492,11 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
     statusResize_->setEasingCurve(QEasingCurve::OutCubic);
     QObject::connect(
         statusResize_, &QVariantAnimation::valueChanged, statusCard_,
-        [this](const QVariant& v) { statusCard_->resize(statusCard_->width(), v.toInt()); });
+        [this](const QVariant& v) {
+            // The settings card around it grows and shrinks with it, its bottom edge kept.
+            statusCard_->setFixedHeight(v.toInt());
+            placeBottomColumn();
+        });
     tilesBadge_ = new TilesLoadingBadge(area);
     // The refine step's settings card at the bottom.
     {
@@ -1498,12 +1507,30 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         h.onRemoveLastPoint = [this] { undoSatellitePoint(); };
         if (args_.kmzExport) h.onExport = [this] { exportKmz(); };
         settingsPanel_ = new RefineSettingsPanel(std::move(h), area);
+        settingsPanel_->setPointCard(statusCard_);
+        settingsPanel_->setSizeChanged([this] { placeBottomColumn(); });
     }
     // Stands where the loader stands while no bake runs.
     noLoader_ = new QWidget(area);
     noLoader_->setObjectName(QStringLiteral("no-loader"));
     noLoader_->setAttribute(Qt::WA_TransparentForMouseEvents);
     return area;
+}
+
+void GeorefScreenState::placeBottomColumn() {
+    if (!workspace_ || !settingsPanel_) return;
+    const int w = workspace_->width();
+    const int h = workspace_->height();
+    const int panelHeight = settingsPanel_->sizeHint().height();
+    settingsPanel_->setGeometry(10, std::max(0, h - 10 - panelHeight), std::max(0, w - 20),
+                                panelHeight);
+    if (tilesBadge_) {
+        // The notice heads the refine step's bottom column: right above the settings card,
+        // centred over it.
+        tilesBadge_->adjustSize();
+        tilesBadge_->move(10 + (std::max(0, w - 20) - tilesBadge_->width()) / 2,
+                          settingsPanel_->y() - tilesBadge_->height());
+    }
 }
 
 void GeorefScreenState::layoutWorkspace() {
@@ -1534,14 +1561,13 @@ void GeorefScreenState::layoutWorkspace() {
     refinePanel_->adjustSize();
     // The controls 14 from the left and 12 from the top, their shadows' room around them.
     refinePanel_->move(14 - kShadowRoom.left(), 12 - kShadowRoom.top());
-    const int refineBottom = refinePanel_->y() + refinePanel_->height() - kShadowRoom.bottom();
     if (statusCard_) {
-        const int cardWidth = std::min(std::max(0, w - 28), 420);
+        // The card lies in the settings card at the bottom, as wide as the card's rows.
+        const int cardWidth = std::max(0, w - 20 - 2 * kRefineCardInset);
         statusCard_->layout()->activate();
         const int target = statusCard_->heightForWidth(cardWidth) > 0
                                ? statusCard_->heightForWidth(cardWidth)
                                : statusCard_->sizeHint().height();
-        const QRect at(14, refineBottom + 8, cardWidth, target);
         // A change of the card's contents while it shows grows or shrinks it over 180 ms.
         const auto length =
             framework::motionDurationOf(statusCard_, std::chrono::milliseconds(180));
@@ -1551,26 +1577,15 @@ void GeorefScreenState::layoutWorkspace() {
             statusResize_->setDuration(static_cast<int>(length.count()));
             statusResize_->setStartValue(statusCard_->height());
             statusResize_->setEndValue(target);
-            statusCard_->setGeometry(at.x(), at.y(), at.width(), statusCard_->height());
             statusResize_->start();
-        } else if (statusResize_->state() == QAbstractAnimation::Running &&
-                   target == statusCardHeight_) {
-            statusCard_->setGeometry(at.x(), at.y(), at.width(), statusCard_->height());
-        } else {
+        } else if (statusResize_->state() != QAbstractAnimation::Running ||
+                   target != statusCardHeight_) {
             statusResize_->stop();
-            statusCard_->setGeometry(at);
+            statusCard_->setFixedHeight(target);
         }
         statusCardHeight_ = statusCard_->isVisible() ? target : 0;
     }
-    if (tilesBadge_) {
-        tilesBadge_->adjustSize();
-        tilesBadge_->move((w - tilesBadge_->width()) / 2, 64);
-    }
-    {
-        const int panelHeight = settingsPanel_->sizeHint().height();
-        settingsPanel_->setGeometry(10, std::max(0, h - 10 - panelHeight), std::max(0, w - 20),
-                                    panelHeight);
-    }
+    placeBottomColumn();
     if (bakeLoader_) bakeLoader_->setGeometry(0, 0, w, h);
     noLoader_->setGeometry(0, 0, 0, 0);
     if (handle_->isVisible() && selectedSatellite_ &&
@@ -1673,7 +1688,7 @@ void GeorefScreenState::syncUi() {
                                      "border:1px solid #1D9E75;border-radius:14px;}"));
         }
     }
-    tilesBadge_->setLoadingCount(detailRenders_->value());
+    tilesBadge_->setLoadingCount(shownDetailRenders());
     if (bakeLoader_) bakeLoader_->setProgress(progress_, workerReady_, bakeFinished_);
     layoutWorkspace();
     for (QWidget* w : {static_cast<QWidget*>(crosshair_), static_cast<QWidget*>(banner_),

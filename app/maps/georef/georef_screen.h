@@ -236,6 +236,10 @@ class GeorefScreenState : public framework::ScreenState {
     void clearDetailTiles();
     void syncUi();
     void layoutWorkspace();
+    // The refine step's bottom column: the tiles-loading notice over the settings card.
+    void placeBottomColumn();
+    // Detail tiles being rendered, as the tiles-loading notice counts them.
+    int shownDetailRenders() const;
     QPointF screenOfPosition(const maps::GeoPosition& position) const;
     maps::GeoPosition positionOfScreen(QPointF screen) const;
 

@@ -416,11 +416,19 @@ void MapSurface::requestTile(const TileKey& key, bool base) {
     if (base) {
         const auto layer = std::find_if(baseLayers_.begin(), baseLayers_.end(),
                                         [&](const BaseMapRaster& r) { return r.id == key.layer; });
-        if (layer == baseLayers_.end() || !layer->fetch) {
+        if (layer == baseLayers_.end() || (!layer->fetch && !layer->loadImage)) {
             pending_.erase(key);
             return;
         }
         ++baseRequests_;
+        if (layer->loadImage) {
+            layer->loadImage(key.zoom, key.x, key.y)
+                .onComplete([this, alive, key](const framework::Future<QImage>& answer) {
+                    if (alive.expired()) return;
+                    storeTile(key, answer.hasError() ? QImage() : answer.value());
+                });
+            return;
+        }
         layer->fetch(key.zoom, key.x, key.y)
             .onComplete(
                 [this, alive, key](const framework::Future<std::optional<TileBytes>>& answer) {

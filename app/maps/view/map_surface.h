@@ -129,6 +129,9 @@ struct MapViewDescription {
 struct BaseMapRaster {
     std::string id;
     std::function<framework::Future<std::optional<TileBytes>>(int zoom, int x, int y)> fetch;
+    // The layer's own decoded image of a tile, when it has one: drawn instead of the fetched
+    // bytes; a failure draws nothing there.
+    std::function<framework::Future<QImage>(int zoom, int x, int y)> loadImage;
     int tileSize = 256;
     int zoomOffset = 0;
     int maxNativeZoom = 21;

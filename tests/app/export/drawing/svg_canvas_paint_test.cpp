@@ -2,6 +2,7 @@
 // rectangles, arcs and flattened paths, the paint attributes, and the text elements.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
@@ -268,4 +269,45 @@ TEST(SvgCanvasPaintTest, TextBaselinesFollowTheRecorderState) {
     recorder.clip();
     recorder.fillText("t", 1, 1);
     EXPECT_EQ(only(recorder).rfind("<g clip-path=\"url(#as-clip-1)\"><text ", 0), 0u);
+}
+
+// A painter's rectangles, circles and lines reach the canvas as its own shapes, as the page
+// painters draw them: a rectangle as its rectangle segment, a circle as its two half arcs, each
+// line as its own stroked path; an area fills with the brush first, then strokes with the pen.
+TEST(SvgCanvasPaintTest, APaintersShapesAreWrittenAsTheCanvasShapes) {
+    SvgCanvasRecorder recorder(100, 100);
+    SvgCanvas canvas(recorder);
+    {
+        QPainter painter(&canvas);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 0, 0));
+        painter.drawRect(QRectF(10, 20, 30, 40));
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0, 0, 255), 2));
+        painter.drawEllipse(QPointF(50, 50), 10, 10);
+        painter.setBrush(QColor(0, 255, 0));
+        painter.drawRect(QRectF(0, 0, 10, 10));
+        painter.setPen(QPen(QColor(0, 0, 0), 1));
+        const QLineF lines[] = {QLineF(0, 0, 10, 0), QLineF(0, 5, 10, 5)};
+        painter.drawLines(lines, 2);
+        // An oval that is no circle stays a flattened path.
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(0, 0, 40, 20));
+    }
+    ASSERT_EQ(recorder.body.size(), 7u);
+    EXPECT_EQ(recorder.body[0], std::string("<path d=\"M 10 20 h 30 v 40 h -30 Z\" fill=\"#ff0000\" "
+                                            "stroke=\"none\" ") +
+                                    kIdentity + "/>");
+    EXPECT_EQ(dOf(recorder.body[1]), "M 60 50 A 10 10 0 1 1 40 50 A 10 10 0 1 1 60 50");
+    EXPECT_NE(recorder.body[1].find("fill=\"none\" stroke=\"#0000ff\" stroke-width=\"2\""),
+              std::string::npos)
+        << recorder.body[1];
+    EXPECT_EQ(dOf(recorder.body[2]), "M 0 0 h 10 v 10 h -10 Z");
+    EXPECT_NE(recorder.body[2].find("fill=\"#00ff00\""), std::string::npos) << recorder.body[2];
+    EXPECT_EQ(dOf(recorder.body[3]), "M 0 0 h 10 v 10 h -10 Z");
+    EXPECT_NE(recorder.body[3].find("stroke=\"#0000ff\""), std::string::npos) << recorder.body[3];
+    EXPECT_EQ(dOf(recorder.body[4]), "M 0 0 L 10 0");
+    EXPECT_EQ(dOf(recorder.body[5]), "M 0 5 L 10 5");
+    EXPECT_EQ(dOf(recorder.body[6]).find(" A "), std::string::npos) << recorder.body[6];
+    EXPECT_EQ(dOf(recorder.body[6]).rfind("M ", 0), 0u) << recorder.body[6];
 }

@@ -3,6 +3,9 @@
 // flag and the back-off.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "base_map_fixtures.h"
 #include "maps/base_map/google_tiles_client.h"
 
@@ -282,3 +285,62 @@ TEST_F(GoogleTileFetchTest, TheMemoryCacheDropsTheLeastRecentlyUsedTilesPastItsB
 }
 
 }  // namespace
+
+// What the map view draws of a Google tile: the tile's bytes decoded, or the failure "no Google
+// tile" wherever the client gives none (outside the world, no tile there, a broken answer).
+TEST_F(GoogleTileFetchTest, TheMapViewsImageOfATileIsTheDecodedTileOrNoGoogleTile) {
+    const auto failure = [](const framework::Future<QImage>& loading) -> std::string {
+        if (!loading.hasError()) return "<no failure>";
+        try {
+            std::rethrow_exception(loading.error());
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    const auto loaded = [](const framework::Future<QImage>& loading) {
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return loading.isCompleted(); }, 5000));
+        return loading;
+    };
+    EXPECT_EQ(failure(loaded(GoogleTileImage{client, 31, 0, 0}.load())), "no Google tile");
+
+    QImage picture(256, 256, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    http->replies = {session(), tile(png.toStdString()), answer(404)};
+    const auto shown = loaded(GoogleTileImage{client, 3, 1, 2}.load());
+    ASSERT_FALSE(shown.hasError());
+    EXPECT_EQ(shown.value().size(), QSize(256, 256));
+    EXPECT_EQ(shown.value().pixelColor(100, 100), QColor(Qt::darkGreen));
+    EXPECT_EQ(failure(loaded(GoogleTileImage{client, 3, 2, 2}.load())), "no Google tile");
+}
+
+// The client's handle on the disk cache: its own space, a tile stored without an expiry read
+// back as stale (the start of the epoch), writes and removals, and nothing without a cache.
+TEST_F(GoogleTileFetchTest, TheClientsDiskSpaceKeepsItsOwnTiles) {
+    const TileCacheSpace space = client->diskSpace();
+    EXPECT_EQ(space.space, kSpace);
+    disk.store(kSpace, "2/0/0", "kept-without-expiry", std::nullopt, SystemTime());
+    const std::optional<MemoryTile> old = settle(space.read("2/0/0"));
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(old->bytes, "kept-without-expiry");
+    EXPECT_EQ(old->expires, SystemTime());
+    EXPECT_EQ(old->etag, std::nullopt);
+
+    space.write("2/1/0", "fresh", std::string("\"t\""), clock.now + 1h);
+    const std::optional<MemoryTile> fresh = settle(space.read("2/1/0"));
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(fresh->bytes, "fresh");
+    EXPECT_EQ(fresh->etag, std::optional<std::string>("\"t\""));
+    EXPECT_GT(fresh->expires, clock.now);
+    space.remove("2/1/0");
+    EXPECT_EQ(settle(space.read("2/1/0")), std::nullopt);
+    // The other space of the cache is not this client's.
+    EXPECT_EQ(settle(TileCacheSpace{disk.cache.get(), "google-hybrid-bn-BD"}.read("2/0/0")),
+              std::nullopt);
+    EXPECT_EQ(settle(TileCacheSpace{nullptr, kSpace}.read("2/0/0")), std::nullopt);
+}

@@ -248,6 +248,9 @@ TEST_F(TileLayerCoordinatorTest, TheBaseMapLayersFollowTheProviderTheMapTypeAndT
         for (const BaseMapRaster& raster : baseMapLayersBuilder (*coordinator)(c.type)) {
             built.push_back({raster.id, raster.tileSize, raster.zoomOffset, raster.maxNativeZoom});
             EXPECT_TRUE(static_cast<bool>(raster.fetch));
+            // The map view draws a Google tile through the client's own image of it.
+            EXPECT_EQ(static_cast<bool>(raster.loadImage), raster.id.starts_with("google"))
+                << raster.id;
         }
         EXPECT_EQ(built, c.layers);
         EXPECT_EQ(hub.leases, std::vector<std::string>{"map"});

@@ -357,3 +357,33 @@ TEST(RenderProgressStrip, StatusAndNoteFollowProgress) {
     EXPECT_FALSE(strip->waveRunning());
     EXPECT_TRUE(findByKey<QWidget>(&window, QStringLiteral("mouza-render-wave"))->isHidden());
 }
+
+// The open body scrolls within 36 % of the screen's height, however short the screen is.
+TEST(RefineSettingsPanel, TheOpenBodyKeepsWithinAThirdOfTheScreenHeight) {
+    for (const int height : {260, 300, 600}) {
+        PanelFixture f(true, true);
+        f.window->resize(800, height);
+        f.find<QPushButton>("mouza-refine-settings")->click();
+        ASSERT_TRUE(f.body()->isVisible()) << height;
+        const int most = static_cast<int>(height * 0.36);
+        EXPECT_LE(f.body()->height(), most) << height;
+        EXPECT_GE(f.body()->height(), std::min(most, f.body()->widget()->sizeHint().height()) - 1)
+            << height;
+    }
+}
+
+// The wave runs only while the strip shows a render: a hidden strip (no render running) keeps
+// no animation ticking, and showing it again starts the wave anew.
+TEST(RenderProgressStrip, TheWaveRunsOnlyWhileTheStripShows) {
+    ensureApp();
+    QWidget window;
+    framework::MediaSettings settings;
+    framework::MediaSettingsHost media(&window, settings);
+    auto* strip = new RenderProgressStrip(&window);
+    window.show();
+    EXPECT_TRUE(strip->waveRunning());
+    strip->hide();
+    EXPECT_FALSE(strip->waveRunning()) << "a hidden strip keeps its wave running";
+    strip->show();
+    EXPECT_TRUE(strip->waveRunning());
+}

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <cmath>
 #include <memory>
 
@@ -279,4 +280,124 @@ TEST(GeorefRefineScreen, TheStatusCardFollowsTheSelectedPointAndItsMode) {
     EXPECT_TRUE(badge->isVisible());
     ASSERT_TRUE(pumpUntil([&] { return tile.isCompleted(); }, 10000));
     EXPECT_FALSE(badge->isVisible());
+}
+
+// The notice of sharper tiles on their way belongs to the refine step's settings: it stands
+// right above the settings card at the bottom, centred over it, and the placing step, which has
+// no settings card, never shows it.
+TEST(GeorefRefineScreen, TheTilesNoticeStandsAboveTheSettingsCardInTheRefineStepOnly) {
+    Fixture f;
+    f.state->switchGeorefTab(1);
+    for (const auto& p : kGround) {
+        pumpTurns();
+        f.state->mapSurface()->description().onTap(p);
+    }
+    f.state->switchGeorefTab(2);
+    ASSERT_TRUE(
+        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
+    pumpTurns();
+    auto* badge = findByKey<QWidget>(f.screen, QStringLiteral("mouza-tiles-loading"));
+    auto* panel = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-panel"));
+    auto* card = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-card"));
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(card, nullptr);
+    std::shared_ptr<maps::TileProvider> provider;
+    for (const auto& overlay : f.state->mapDescription().tileOverlays) {
+        if (overlay.id == "mouza-detail") provider = overlay.tileProvider;
+    }
+    ASSERT_NE(provider, nullptr);
+
+    auto tile = provider->getTile(0, 0, 3);
+    ASSERT_TRUE(badge->isVisible());
+    const QRect notice(badge->mapTo(f.screen, QPoint(0, 0)), badge->size());
+    const QRect settings(card->mapTo(f.screen, QPoint(0, 0)), card->size());
+    EXPECT_EQ(notice.bottom() + 1, settings.top()) << "the notice is not right above the card";
+    EXPECT_LE(std::abs(notice.center().x() - settings.center().x()), 1);
+    EXPECT_GE(notice.left(), 10);
+    ASSERT_TRUE(pumpUntil([&] { return tile.isCompleted(); }, 10000));
+    EXPECT_FALSE(badge->isVisible());
+
+    // Back in the placing step a tile on its way shows nothing.
+    f.state->switchGeorefTab(1);
+    pumpTurns();
+    ASSERT_EQ(f.state->step(), GeorefMode::match);
+    auto later = provider->getTile(0, 0, 3);
+    EXPECT_FALSE(badge->isVisible()) << "the placing step shows the tiles notice";
+    ASSERT_TRUE(pumpUntil([&] { return later.isCompleted(); }, 10000));
+}
+
+// The selected point's card is the last part of the refine step's settings card: it lies inside
+// the white card at the bottom, under the settings row, and the card grows to hold it.
+TEST(GeorefRefineScreen, TheSelectedPointCardLiesInsideTheSettingsCard) {
+    Fixture f;
+    f.state->switchGeorefTab(1);
+    for (const auto& p : kGround) {
+        pumpTurns();
+        f.state->mapSurface()->description().onTap(p);
+    }
+    f.state->switchGeorefTab(2);
+    ASSERT_TRUE(
+        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
+    pumpTurns();
+    auto* settings = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-card"));
+    auto* button = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-settings"));
+    auto* point = findByKey<QWidget>(f.screen, QStringLiteral("mouza-status-card"));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(point, nullptr);
+    const auto rectOf = [&](QWidget* w) {
+        return QRect(w->mapTo(f.screen, QPoint(0, 0)), w->size());
+    };
+    const QRect before = rectOf(settings);
+    EXPECT_FALSE(point->isVisible());
+
+    f.state->mapSurface()->description().onLongPress(kGround[0]);
+    pumpTurns();
+    ASSERT_TRUE(f.state->selectedSatellitePoint().has_value());
+    ASSERT_TRUE(point->isVisible());
+    auto* resize = point->findChild<QVariantAnimation*>(QStringLiteral("mouza-status-card-resize"));
+    if (resize) pumpUntil([&] { return resize->state() == QAbstractAnimation::Stopped; });
+    pumpTurns();
+    const QRect card = rectOf(settings);
+    const QRect inside = rectOf(point);
+    EXPECT_TRUE(settings->isAncestorOf(point)) << "the point card is not part of the settings card";
+    EXPECT_TRUE(card.contains(inside)) << "the point card lies outside the settings card";
+    EXPECT_GE(inside.top(), rectOf(button).bottom()) << "the point card is not under the row";
+    EXPECT_GT(card.height(), before.height()) << "the settings card did not grow";
+    EXPECT_EQ(card.bottom(), before.bottom()) << "the card left the bottom edge";
+}
+// Opening the settings makes room for them: the card grows upward from the bottom edge so that
+// the whole open body lies inside it, and closing it gives the room back.
+TEST(GeorefRefineScreen, OpeningTheSettingsGrowsTheCardToHoldTheBody) {
+    Fixture f;
+    f.state->switchGeorefTab(1);
+    for (const auto& p : kGround) {
+        pumpTurns();
+        f.state->mapSurface()->description().onTap(p);
+    }
+    f.state->switchGeorefTab(2);
+    ASSERT_TRUE(
+        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
+    pumpTurns();
+    auto* panel = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-panel"));
+    auto* body = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-settings-body"));
+    auto* button = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-settings"));
+    ASSERT_TRUE(panel && body && button);
+    const auto rectOf = [&](QWidget* w) {
+        return QRect(w->mapTo(f.screen, QPoint(0, 0)), w->size());
+    };
+    const QRect closed = rectOf(panel);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return body->isVisible(); }));
+    pumpTurns(4);
+    const QRect open = rectOf(panel);
+    EXPECT_EQ(open.bottom(), closed.bottom()) << "the card left the bottom edge";
+    EXPECT_GE(open.height(), closed.height() + body->height()) << "the card did not grow";
+    EXPECT_TRUE(open.contains(rectOf(body))) << "the open body is cut off by the card";
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !body->isVisible(); }));
+    pumpTurns(4);
+    EXPECT_EQ(rectOf(panel), closed);
 }

@@ -573,3 +573,46 @@ TEST(MapSurface, RefreshedBaseLayersFetchTheirTilesAfresh) {
     ASSERT_TRUE(pumpUntil([&] { return secondFetches > 0; }));
     EXPECT_EQ(firstFetches, before);  // the replaced source is asked for nothing more
 }
+
+// A base layer with its own image of a tile is drawn from that image, not from the fetched
+// bytes; where the image fails, the view draws nothing and does not ask again.
+TEST(MapSurface, ABaseLayersOwnTileImageIsWhatIsDrawn) {
+    int fetched = 0;
+    int loaded = 0;
+    BaseMapLayersBuilder base = [&](quillmark::GoogleTileMapType) {
+        BaseMapRaster raster;
+        raster.id = "google-satellite";
+        raster.fetch = [&fetched](int, int, int) {
+            ++fetched;
+            return quillmark::framework::readyFuture(std::optional<TileBytes>());
+        };
+        raster.loadImage = [&loaded](int, int x, int) {
+            ++loaded;
+            if (x % 2 == 1) {
+                return quillmark::framework::Future<QImage>::failed(
+                    std::make_exception_ptr(std::runtime_error("no Google tile")));
+            }
+            QImage red(256, 256, QImage::Format_RGB32);
+            red.fill(Qt::red);
+            return quillmark::framework::readyFuture(red);
+        };
+        return std::vector<BaseMapRaster>{raster};
+    };
+    MapFixture f(dhaka(10), false, base);
+    ASSERT_TRUE(pumpUntil([&] { return f.map->cachedTileCount() > 0; }));
+    pumpTurns(4);
+    EXPECT_EQ(fetched, 0) << "the fetched bytes were asked for besides the layer's own image";
+    const QImage shot = f.map->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); y += 4) {
+        for (int x = 0; x < shot.width(); x += 4) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+        }
+    }
+    EXPECT_GT(red, 0) << "no tile image was drawn";
+    const int asked = loaded;
+    f.map->update();
+    pumpTurns(4);
+    EXPECT_EQ(loaded, asked) << "a failed tile image was asked for again";
+}
