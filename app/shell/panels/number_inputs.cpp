@@ -146,6 +146,10 @@ NumberInputField::NumberInputField(TextController* controller, Options options, 
     controllerSub_ = bindController(field_, controller_, options_.onChange);
     connect(field_, &framework::TextField::focusChanged, this, &NumberInputField::onFocusChanged);
     connect(field_, &QLineEdit::returnPressed, this, [this] { focusNextField(field_); });
+    // Emptied or first typed into: the box changes between the hint's and the value's font.
+    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() != (field_->font().weight() < kitweight::semibold)) refreshLook();
+    });
     refreshLook();
 }
 
@@ -200,10 +204,12 @@ void NumberInputField::retarget() {
 }
 
 void NumberInputField::refreshLook() {
-    field_->setFont(kitFont(this, 16, kitweight::semibold));
+    // The hint stands alone in an empty box, a size smaller and lighter than a typed value.
+    field_->setFont(field_->text().isEmpty() ? kitFont(this, 15)
+                                             : kitFont(this, 16, kitweight::semibold));
     setFieldColours(field_, kitColor(options_.muted ? kitcolor::grey : kitcolor::ink),
                     kitColor(kitcolor::grey));
-    suffix_->setFont(kitFont(this, 12));
+    suffix_->setFont(kitFont(this, 12, QFont::Medium));
     QPalette palette = suffix_->palette();
     palette.setColor(QPalette::WindowText, kitColor(kitcolor::grey));
     suffix_->setPalette(palette);
@@ -341,6 +347,10 @@ TextAreaField::TextAreaField(TextController* controller, const QString& hint, Te
     row->addWidget(field_);
     controllerSub_ = bindController(field_, controller_, onChange_);
     connect(field_, &QLineEdit::returnPressed, this, [this] { focusNextField(field_); });
+    // Emptied or first typed into: the box changes between the hint's and the value's font.
+    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() != (field_->font().weight() < kitweight::semibold)) refreshLook();
+    });
     refreshLook();
 }
 

@@ -129,6 +129,36 @@ TEST(NumberInputFieldTest, FollowsTheCallersControllerAndItsSuffix) {
     EXPECT_EQ(input->size(), QSize(124, 50));
 }
 
+// The hint is written smaller and lighter than a typed value (15 regular against 16
+// semi-bold), and the unit after the box is of medium weight.
+TEST(NumberInputFieldTest, HintValueAndSuffixFonts) {
+    KitWindow w;
+    NumberInputField::Options options;
+    options.hint = QStringLiteral("০");
+    options.suffix = QStringLiteral("শতাংশ");
+    auto* input = w.place(new NumberInputField(nullptr, options));
+    struct Look {
+        int pixels;
+        int weight;
+    };
+    const auto lookOf = [&] {
+        const QFont font = input->field()->font();
+        return Look{font.pixelSize(), static_cast<int>(font.weight())};
+    };
+    EXPECT_EQ(lookOf().pixels, 15);
+    EXPECT_EQ(lookOf().weight, 400);
+    typeInto(input->field(), QStringLiteral("৫"));
+    EXPECT_EQ(lookOf().pixels, 16);
+    EXPECT_EQ(lookOf().weight, 600);
+    input->field()->clear();
+    pumpTurns();
+    EXPECT_EQ(lookOf().pixels, 15);
+    auto* suffix = findByKey<QLabel>(input, "number-suffix");
+    ASSERT_NE(suffix, nullptr);
+    EXPECT_EQ(suffix->font().pixelSize(), 12);
+    EXPECT_EQ(static_cast<int>(suffix->font().weight()), 500);
+}
+
 TEST(NumberInputFieldTest, FocusCallsOnFocusFirstAndHighlights) {
     KitWindow w;
     int focused = 0;
