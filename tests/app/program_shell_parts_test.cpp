@@ -591,7 +591,9 @@ TEST_F(ShellPartsTest, TheHandSketchStartPageHasTheSharedToolHeader) {
     QWidget* help = findShown(QStringLiteral("hs-start-help"));
     EXPECT_EQ(help->toolTip(), QStringLiteral("সাহায্য"));
     if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
-        findShown(QStringLiteral("hs-start-page"))->grab().save(dir + QStringLiteral("/hand-sketch-start.png"));
+        findShown(QStringLiteral("hs-start-page"))
+            ->grab()
+            .save(dir + QStringLiteral("/hand-sketch-start.png"));
     click(help);
     ASSERT_NE(waitShown(QStringLiteral("how-to-step-6")), nullptr);
     click(waitShown(QStringLiteral("how-to-ok")));

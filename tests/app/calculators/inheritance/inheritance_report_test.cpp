@@ -189,8 +189,8 @@ TEST_F(ReportTest, AssetAmountsRoundAnExactHalfUp) {
         const char* amount;
         const char* even;
     };
-    for (const Case& k : {Case{"৬৩", "৬২"}, Case{"৯৩৮", "৯৩৭"}, Case{"০.০৬৩", "০.০৬২"},
-                          Case{"০.৯৩৮", "০.৯৩৭"}}) {
+    for (const Case& k :
+         {Case{"৬৩", "৬২"}, Case{"৯৩৮", "৯৩৭"}, Case{"০.০৬৩", "০.০৬২"}, Case{"০.৯৩৮", "০.৯৩৭"}}) {
         EXPECT_TRUE(has(strings, k.amount)) << k.amount;
         EXPECT_FALSE(has(strings, k.even)) << k.even;
     }
