@@ -134,7 +134,7 @@ NumberInputField::NumberInputField(TextController* controller, Options options, 
             const double p = highlight_->value();
             if (p <= 0) return;
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(kitColor(kitcolor::accent), 0.14 * p));
+            painter.setBrush(withOpacity(accent(), 0.14 * p));
             painter.drawRoundedRect(box.adjusted(-3.5, -3.5, 3.5, 3.5), kBoxRadius + 3.5,
                                     kBoxRadius + 3.5);
         });
@@ -185,6 +185,10 @@ void NumberInputField::setMuted(bool muted) {
     refreshLook();
 }
 
+QColor NumberInputField::accent() const {
+    return options_.accent.isValid() ? options_.accent : kitColor(kitcolor::accent);
+}
+
 bool NumberInputField::isHighlighted() const {
     return options_.active || field_->hasFocus();
 }
@@ -222,7 +226,7 @@ void NumberInputField::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     painter.setBrush(framework::lerp(kitColor(kitcolor::field), QColor(Qt::white), p));
     if (p > 0) {
-        painter.setPen(QPen(withOpacity(kitColor(kitcolor::accent), p), 1.5));
+        painter.setPen(QPen(withOpacity(accent(), p), 1.5));
     } else {
         painter.setPen(Qt::NoPen);
     }

@@ -159,6 +159,32 @@ TEST(NumberInputFieldTest, HintValueAndSuffixFonts) {
     EXPECT_EQ(static_cast<int>(suffix->font().weight()), 500);
 }
 
+// A highlighted box is outlined in the kit's indigo unless its caller gives another accent.
+TEST(NumberInputFieldTest, TheHighlightTakesTheCallersAccent) {
+    struct Case {
+        QColor accent;
+        QColor outline;
+    };
+    for (const Case& c : {Case{QColor(), QColor(0x4F, 0x46, 0xE5)},
+                          Case{QColor(0xDC, 0x26, 0x26), QColor(0xDC, 0x26, 0x26)}}) {
+        KitWindow w;
+        NumberInputField::Options options;
+        options.active = true;
+        options.accent = c.accent;
+        auto* input = w.place(new NumberInputField(nullptr, options));
+        ASSERT_TRUE(pumpUntil([&] { return input->highlightProgress() >= 1.0; }));
+        const QImage picture = input->grab().toImage();
+        const double ratio = picture.devicePixelRatio();
+        const QColor edge =
+            picture.pixelColor(qRound(input->width() / 2.0 * ratio), static_cast<int>(0.5 * ratio));
+        EXPECT_LT(std::abs(edge.red() - c.outline.red()) +
+                      std::abs(edge.green() - c.outline.green()) +
+                      std::abs(edge.blue() - c.outline.blue()),
+                  60)
+            << edge.name().toStdString();
+    }
+}
+
 TEST(NumberInputFieldTest, FocusCallsOnFocusFirstAndHighlights) {
     KitWindow w;
     int focused = 0;
