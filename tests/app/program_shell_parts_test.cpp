@@ -573,6 +573,34 @@ TEST_F(ShellPartsTest, ThePrimerStartPageAndItsProjectTabsStandAsTheKitDrawsThem
 // A start card as the kit lays it out and presses it: the icon box stands 12 from the card's left,
 // the arrow circle 12 from its right; a press lays a light highlight over the whole card at once
 // and a splash that spreads from the press point to the far side, and the ink fades once released.
+// The hand sketch tool's start page stands under the shared tool header as every tool's does:
+// its back button, the tool's minimise button and guide, and its one action, the help button,
+// a 40-pixel square like the others, which opens the how-to sheet.
+TEST_F(ShellPartsTest, TheHandSketchStartPageHasTheSharedToolHeader) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-start-new")), nullptr);
+    QWidget* back = waitShown(QStringLiteral("tool-header-back"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->size(), QSize(40, 40));
+    EXPECT_EQ(back->toolTip(), QStringLiteral("ফিরে যান"));
+    for (const char* key : {"tool-header-minimize", "tool-guide-button", "hs-start-help"}) {
+        QWidget* button = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_EQ(button->size(), QSize(40, 40)) << key;
+    }
+    QWidget* help = findShown(QStringLiteral("hs-start-help"));
+    EXPECT_EQ(help->toolTip(), QStringLiteral("সাহায্য"));
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        findShown(QStringLiteral("hs-start-page"))
+            ->grab()
+            .save(dir + QStringLiteral("/hand-sketch-start.png"));
+    click(help);
+    ASSERT_NE(waitShown(QStringLiteral("how-to-step-6")), nullptr);
+    click(waitShown(QStringLiteral("how-to-ok")));
+    closeEveryToolDiscardingWork();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+}
+
 TEST_F(ShellPartsTest, AStartCardKeepsItsMarginsAndRipplesUnderAPress) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
     QWidget* card = waitShown(QStringLiteral("measure-start-dxf"));

@@ -3,7 +3,6 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 #include "calculators/inheritance/share_fractions.h"
 #include "export/report/calculator_report_pdf.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
 
 namespace quillmark {
 
@@ -102,14 +102,9 @@ void drawTableRow(InheritanceReportBuilder& b, const std::vector<std::string>& c
 }
 
 std::string bengaliFixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string_view text(buffer);
-    // A value that rounds to zero is shown without its sign.
-    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string_view::npos) {
-        text.remove_prefix(1);
-    }
-    return formatBengaliDigits(text);
+    // Rounded from the double's exact value with an exact half going up, as every fixed-decimal
+    // number of the program is; a value that rounds to zero has no sign.
+    return formatBengaliDigits(toStringAsFixed(value, decimals));
 }
 
 std::string shareCell(const Frac& share, const mpz_class& common, bool useCommon) {
@@ -357,7 +352,7 @@ void drawSeriesSection(InheritanceReportBuilder& b,
     if (nodes.empty()) return;
     if (!single) b.sectionHeading("ধারাবাহিক উত্তরাধিকার হিসাব");
     const double cw = b.contentWidth();
-    const std::vector<double> widths = {cw * 0.30, cw * 0.24, cw * 0.46};
+    const std::vector<double> widths = {cw * 0.46, cw * 0.24, cw * 0.30};
     const std::vector<PdfTextAlign> aligns(3, PdfTextAlign::left);
     RowStyle style;
     style.size = 9.2;

@@ -2,12 +2,12 @@
 
 #include <QString>
 #include <algorithm>
-#include <cstdio>
 
 #include "calculators/inheritance/heir_catalogue.h"
 #include "calculators/inheritance/share_fractions.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/common/number_text.h"
 
 namespace quillmark {
 namespace {
@@ -17,16 +17,9 @@ std::string trimmed(const std::string& text) {
 }
 
 std::string fixedText(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text(buffer);
-    if (text == "-0" || text.rfind("-0.", 0) == 0) {
-        // A negative value that rounds to zero is shown without its sign.
-        bool allZero = true;
-        for (char c : text.substr(1)) allZero = allZero && (c == '0' || c == '.');
-        if (allZero) text.erase(0, 1);
-    }
-    return text;
+    // Rounded from the double's exact value with an exact half going up (62.5 taka is 63); a
+    // value that rounds to zero has no sign.
+    return toStringAsFixed(value, decimals);
 }
 
 }  // namespace

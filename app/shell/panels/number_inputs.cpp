@@ -134,7 +134,7 @@ NumberInputField::NumberInputField(TextController* controller, Options options, 
             const double p = highlight_->value();
             if (p <= 0) return;
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(kitColor(kitcolor::accent), 0.14 * p));
+            painter.setBrush(withOpacity(accent(), 0.14 * p));
             painter.drawRoundedRect(box.adjusted(-3.5, -3.5, 3.5, 3.5), kBoxRadius + 3.5,
                                     kBoxRadius + 3.5);
         });
@@ -146,6 +146,10 @@ NumberInputField::NumberInputField(TextController* controller, Options options, 
     controllerSub_ = bindController(field_, controller_, options_.onChange);
     connect(field_, &framework::TextField::focusChanged, this, &NumberInputField::onFocusChanged);
     connect(field_, &QLineEdit::returnPressed, this, [this] { focusNextField(field_); });
+    // Emptied or first typed into: the box changes between the hint's and the value's font.
+    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() != (field_->font().weight() < kitweight::semibold)) refreshLook();
+    });
     refreshLook();
 }
 
@@ -181,6 +185,10 @@ void NumberInputField::setMuted(bool muted) {
     refreshLook();
 }
 
+QColor NumberInputField::accent() const {
+    return options_.accent.isValid() ? options_.accent : kitColor(kitcolor::accent);
+}
+
 bool NumberInputField::isHighlighted() const {
     return options_.active || field_->hasFocus();
 }
@@ -200,10 +208,12 @@ void NumberInputField::retarget() {
 }
 
 void NumberInputField::refreshLook() {
-    field_->setFont(kitFont(this, 16, kitweight::semibold));
+    // The hint stands alone in an empty box, a size smaller and lighter than a typed value.
+    field_->setFont(field_->text().isEmpty() ? kitFont(this, 15)
+                                             : kitFont(this, 16, kitweight::semibold));
     setFieldColours(field_, kitColor(options_.muted ? kitcolor::grey : kitcolor::ink),
                     kitColor(kitcolor::grey));
-    suffix_->setFont(kitFont(this, 12));
+    suffix_->setFont(kitFont(this, 12, QFont::Medium));
     QPalette palette = suffix_->palette();
     palette.setColor(QPalette::WindowText, kitColor(kitcolor::grey));
     suffix_->setPalette(palette);
@@ -216,7 +226,7 @@ void NumberInputField::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     painter.setBrush(framework::lerp(kitColor(kitcolor::field), QColor(Qt::white), p));
     if (p > 0) {
-        painter.setPen(QPen(withOpacity(kitColor(kitcolor::accent), p), 1.5));
+        painter.setPen(QPen(withOpacity(accent(), p), 1.5));
     } else {
         painter.setPen(Qt::NoPen);
     }
@@ -341,6 +351,10 @@ TextAreaField::TextAreaField(TextController* controller, const QString& hint, Te
     row->addWidget(field_);
     controllerSub_ = bindController(field_, controller_, onChange_);
     connect(field_, &QLineEdit::returnPressed, this, [this] { focusNextField(field_); });
+    // Emptied or first typed into: the box changes between the hint's and the value's font.
+    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() != (field_->font().weight() < kitweight::semibold)) refreshLook();
+    });
     refreshLook();
 }
 

@@ -46,6 +46,8 @@ class NumberInputField : public KitWidget {
         bool muted = false;
         // Typed digits show in the digits of the numbers on screen (see attachDecimalEntry).
         bool digitsAsShown = false;
+        // The highlight's colour; none: the kit's accent.
+        QColor accent;
     };
 
     NumberInputField(TextController* controller, Options options, QWidget* parent = nullptr);
@@ -63,6 +65,8 @@ class NumberInputField : public KitWidget {
     bool isActive() const { return options_.active; }
     // Highlighted: active or focused.
     bool isHighlighted() const;
+    // The colour of the highlight: the caller's accent, else the kit's.
+    QColor accent() const;
     // How far the highlight is drawn now (0 idle, 1 highlighted).
     double highlightProgress() const;
 

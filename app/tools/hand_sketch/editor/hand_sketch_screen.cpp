@@ -396,22 +396,27 @@ QWidget* HandSketchState::buildStartPage() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QWidget(page);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(10, 6, 10, 6);
-    auto* back = iconButton("arrow_back", QStringLiteral("ফিরে যান"),
-                            QStringLiteral("hs-start-back"), header);
-    QObject::connect(back, &QPushButton::clicked, back, [this] {
-        if (auto* navigator = framework::Navigator::maybeOf(screen())) navigator->maybePop();
-    });
-    auto* title = new QLabel(QString::fromUtf8(kTitle), header);
+    // The shared tool header: the title, the one help action and back, which leaves the tool
+    // (the bar pops the page itself); inside a tool it also brings the tool's guide and the
+    // minimise button as every tool's header does.
+    ToolHeaderBarConfig bar;
+    bar.style = ToolHeaderBarStyle::quiet();
+    bar.height = 52;
+    auto* title = new QLabel(QString::fromUtf8(kTitle));
+    title->setObjectName(QStringLiteral("hs-start-title"));
     title->setStyleSheet(QStringLiteral("font-size:17px;font-weight:700;color:#0F1B2D;"));
+    bar.titleWidget = title;
+    bar.backTooltip = QStringLiteral("ফিরে যান");
+    bar.menuTooltip = QStringLiteral("মেনু");
     auto* help = iconButton("help_outline", QStringLiteral("সাহায্য"),
-                            QStringLiteral("hs-start-help"), header);
+                            QStringLiteral("hs-start-help"), nullptr);
+    help->setFixedSize(40, 40);
+    help->setStyleSheet(QStringLiteral(
+        "QPushButton{background:white;border:1px solid #E0E3DE;border-radius:12px;}"));
     QObject::connect(help, &QPushButton::clicked, help, [this] { showHelp(); });
-    headerRow->addWidget(back);
-    headerRow->addWidget(title, 1);
-    headerRow->addWidget(help);
+    bar.trailing = {help};
+    auto* header = new ToolHeaderBar(std::move(bar), page);
+    header->setObjectName(QStringLiteral("hs-start-header"));
     column->addWidget(header);
 
     auto* scroll = new QScrollArea(page);

@@ -175,6 +175,29 @@ TEST_F(ReportTest, AssetColumnsAreBetween58And78Wide) {
     }
 }
 
+// An asset amount that falls exactly halfway between two printed values goes to the larger one,
+// as every other fixed-decimal number of the program does: 1000 taka x 1/16 = 62.5 prints 63 and
+// 1 shatak x 1/16 = 0.0625 prints 0.063, never the even neighbour.
+TEST_F(ReportTest, AssetAmountsRoundAnExactHalfUp) {
+    const EstateComputation c = computationOf({{"a", Frac(1, 16)}, {"b", Frac(15, 16)}});
+    EstateInput input(InheritanceLaw::muslim);
+    input.money = 1000;
+    input.land = 1;
+    const auto pages = buildInheritanceReport(nullptr, input, {}, c, kDate);
+    const auto strings = stringsOf(pages);
+    struct Case {
+        const char* amount;
+        const char* even;
+    };
+    for (const Case& k :
+         {Case{"৬৩", "৬২"}, Case{"৯৩৮", "৯৩৭"}, Case{"০.০৬৩", "০.০৬২"}, Case{"০.৯৩৮", "০.৯৩৭"}}) {
+        EXPECT_TRUE(has(strings, k.amount)) << k.amount;
+        EXPECT_FALSE(has(strings, k.even)) << k.even;
+    }
+    // The distributed total stays whole.
+    EXPECT_TRUE(has(strings, "১০০০"));
+}
+
 TEST_F(ReportTest, NamesColumnPrintsTheEnteredNames) {
     EstateInput input(InheritanceLaw::muslim);
     input.setCount("son", 2);
@@ -267,8 +290,8 @@ TEST_F(ReportTest, LegalReferencesOfAStep) {
     }
 }
 
-// A later phase's table: the heir, the share in the phase and the share of the main estate over
-// 0.30, 0.24 and 0.46 of the content width (the last carries the share with its fraction).
+// A later phase's table gives the heir column the widest share: heir, the share in the phase and
+// the share of the main estate over 0.46, 0.24 and 0.30 of the content width.
 TEST_F(ReportTest, LaterPhaseTableColumns) {
     auto node = std::make_shared<EstateNode>(2, false, Frac(1, 2), "পুত্র ১");
     node->counts.set("wife", 1);
@@ -284,7 +307,7 @@ TEST_F(ReportTest, LaterPhaseTableColumns) {
     };
     const double left = 40;
     const double width = 515.2756;
-    const double split1 = left + 0.30 * width;
+    const double split1 = left + 0.46 * width;
     const double split2 = split1 + 0.24 * width;
     // The header titles stand in the middle of their columns.
     const struct {

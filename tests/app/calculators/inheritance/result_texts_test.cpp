@@ -64,6 +64,25 @@ TEST(ResultTextsTest, SingleSonOnScreen) {
     EXPECT_EQ(personId(row), "son-0");
 }
 
+// The amount of an asset on a person's card: an exact half goes to the larger neighbour.
+TEST(ResultTextsTest, PersonAmountRoundsAnExactHalfUp) {
+    EstateInput input(InheritanceLaw::muslim);
+    input.money = 1000;
+    input.land = 1;
+    const auto lines = estateAssetLines(input, false);
+    ASSERT_EQ(lines.size(), 2u);
+    const Frac sixteenth(1, 16);
+    struct Case {
+        std::size_t line;
+        Frac share;
+        const char* text;
+    };
+    for (const Case& k : {Case{0, sixteenth, "0.063"}, Case{1, sixteenth, "63"},
+                          Case{1, Frac(15, 16), "938"}, Case{1, Frac(1, 3), "333"}}) {
+        EXPECT_EQ(personAmountText(lines[k.line], k.share), k.text) << k.text;
+    }
+}
+
 TEST(ResultTextsTest, SummaryLineWithEveryAsset) {
     EstateInput input(InheritanceLaw::muslim);
     input.landUnit = LandUnit::acre;

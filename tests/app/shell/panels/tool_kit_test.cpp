@@ -129,6 +129,62 @@ TEST(NumberInputFieldTest, FollowsTheCallersControllerAndItsSuffix) {
     EXPECT_EQ(input->size(), QSize(124, 50));
 }
 
+// The hint is written smaller and lighter than a typed value (15 regular against 16
+// semi-bold), and the unit after the box is of medium weight.
+TEST(NumberInputFieldTest, HintValueAndSuffixFonts) {
+    KitWindow w;
+    NumberInputField::Options options;
+    options.hint = QStringLiteral("০");
+    options.suffix = QStringLiteral("শতাংশ");
+    auto* input = w.place(new NumberInputField(nullptr, options));
+    struct Look {
+        int pixels;
+        int weight;
+    };
+    const auto lookOf = [&] {
+        const QFont font = input->field()->font();
+        return Look{font.pixelSize(), static_cast<int>(font.weight())};
+    };
+    EXPECT_EQ(lookOf().pixels, 15);
+    EXPECT_EQ(lookOf().weight, 400);
+    typeInto(input->field(), QStringLiteral("৫"));
+    EXPECT_EQ(lookOf().pixels, 16);
+    EXPECT_EQ(lookOf().weight, 600);
+    input->field()->clear();
+    pumpTurns();
+    EXPECT_EQ(lookOf().pixels, 15);
+    auto* suffix = findByKey<QLabel>(input, "number-suffix");
+    ASSERT_NE(suffix, nullptr);
+    EXPECT_EQ(suffix->font().pixelSize(), 12);
+    EXPECT_EQ(static_cast<int>(suffix->font().weight()), 500);
+}
+
+// A highlighted box is outlined in the kit's indigo unless its caller gives another accent.
+TEST(NumberInputFieldTest, TheHighlightTakesTheCallersAccent) {
+    struct Case {
+        QColor accent;
+        QColor outline;
+    };
+    for (const Case& c : {Case{QColor(), QColor(0x4F, 0x46, 0xE5)},
+                          Case{QColor(0xDC, 0x26, 0x26), QColor(0xDC, 0x26, 0x26)}}) {
+        KitWindow w;
+        NumberInputField::Options options;
+        options.active = true;
+        options.accent = c.accent;
+        auto* input = w.place(new NumberInputField(nullptr, options));
+        ASSERT_TRUE(pumpUntil([&] { return input->highlightProgress() >= 1.0; }));
+        const QImage picture = input->grab().toImage();
+        const double ratio = picture.devicePixelRatio();
+        const QColor edge =
+            picture.pixelColor(qRound(input->width() / 2.0 * ratio), static_cast<int>(0.5 * ratio));
+        EXPECT_LT(std::abs(edge.red() - c.outline.red()) +
+                      std::abs(edge.green() - c.outline.green()) +
+                      std::abs(edge.blue() - c.outline.blue()),
+                  60)
+            << edge.name().toStdString();
+    }
+}
+
 TEST(NumberInputFieldTest, FocusCallsOnFocusFirstAndHighlights) {
     KitWindow w;
     int focused = 0;
