@@ -110,6 +110,16 @@ std::optional<QRectF> MeasureCadModel::displayBounds() {
             return bounds_;
         }
         std::optional<QRectF> box;
+        // Joined by their edges: QRectF::united passes over a rectangle of no width and no
+        // height, and so would lose every point of the drawing.
+        const auto take = [&box](double left, double top, double right, double bottom) {
+            if (!box) {
+                box = QRectF(QPointF(left, top), QPointF(right, bottom));
+                return;
+            }
+            box = QRectF(QPointF(std::min(box->left(), left), std::min(box->top(), top)),
+                         QPointF(std::max(box->right(), right), std::max(box->bottom(), bottom)));
+        };
         for (const cad::CadRecordRef& ref : drawing->modelSpace) {
             if (const cad::CadPackedPoint* point = ref.packedPoint()) {
                 // A point has no "invisible"; its page bounds are its place on the page.
@@ -118,8 +128,7 @@ std::optional<QRectF> MeasureCadModel::displayBounds() {
                     continue;
                 }
                 const cad::CadPoint p = drawing->toPage({point->x, point->y});
-                const QRectF rect(QPointF(p.x, p.y), QPointF(p.x, p.y));
-                box = box ? box->united(rect) : rect;
+                take(p.x, p.y, p.x, p.y);
                 continue;
             }
             std::optional<cad::CadRect> bounds;
@@ -133,9 +142,7 @@ std::optional<QRectF> MeasureCadModel::displayBounds() {
                 bounds = drawing->entityPageBounds(*record);
             }
             if (!bounds) continue;
-            const QRectF rect(QPointF(bounds->left, bounds->top),
-                              QPointF(bounds->right, bounds->bottom));
-            box = box ? box->united(rect) : rect;
+            take(bounds->left, bounds->top, bounds->right, bounds->bottom);
         }
         // A drawing of a single point or a straight line still gets an area.
         if (box) box = QRectF(box->topLeft(), box->size().expandedTo(QSizeF(1, 1)));

@@ -411,6 +411,60 @@ TEST_F(WiredScreenTest, CadDisplayBoundsAreTheReferenceRectangleUntilAnEntityIsM
     EXPECT_LT(edited->width(), 300);
 }
 
+// After an edit the bounds cover every entity as drawn, points among them: a point has no area of
+// its own, yet it stands where the drawing reaches (the survey drawings are mostly points).
+TEST_F(WiredScreenTest, CadDisplayBoundsAfterAnEditTakeInEveryPoint) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    auto handle = [](int h) { return Json::array({0, 1, h}); };
+    const auto point = [&](int h, double x, double y) {
+        return Json{{"entity", "POINT"},
+                    {"handle", handle(h)},
+                    {"layer", Json::array({5, 1, 10})},
+                    {"point", {x, y, 0.0}}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Json> entities;
+        cad::CadPoint low, high;  // the corners that the bounds must reach, in drawing units
+    };
+    const Json line{{"entity", "LINE"},
+                    {"handle", handle(30)},
+                    {"layer", Json::array({5, 1, 10})},
+                    {"start", {40.0, 20.0, 0.0}},
+                    {"end", {60.0, 30.0, 0.0}}};
+    const Case cases[] = {
+        {"points only", {point(20, 0, 0), point(21, 200, 100), point(22, 50, 40)}, {0, 0},
+         {200, 100}},
+        {"a point ahead of a line", {point(20, 0, 0), line}, {0, 0}, {60, 30}},
+        {"a line ahead of a point", {line, point(21, 200, 100)}, {40, 20}, {200, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json objects = Json::array();
+        objects.push_back({{"object", "LAYER"}, {"handle", handle(10)}, {"name", "0"}});
+        for (const Json& e : c.entities) objects.push_back(e);
+        Json drawing{{"source", Json{{"OBJECTS", objects}}}};
+        drawing["geometryTransforms"] =
+            Json{{"30", Json{{"s", 1.0}, {"tx", 0.0}, {"ty", 0.0}}},
+                 {"20", Json{{"s", 1.0}, {"tx", 0.0}, {"ty", 0.0}}}};
+        state.editor().cadDrawing = drawing;
+        ++state.cadRevision;
+        state.update();
+        pumpTurns();
+        const cad::CadDrawing* model = primer::measureTapContext(state).cadModel();
+        ASSERT_NE(model, nullptr);
+        const cad::CadPoint a = model->toPage(c.low);
+        const cad::CadPoint b = model->toPage(c.high);
+        const auto bounds = state.cadDisplayBounds();
+        ASSERT_TRUE(bounds.has_value());
+        EXPECT_NEAR(bounds->left(), std::min(a.x, b.x), 1e-9);
+        EXPECT_NEAR(bounds->right(), std::max(a.x, b.x), 1e-9);
+        EXPECT_NEAR(bounds->top(), std::min(a.y, b.y), 1e-9);
+        EXPECT_NEAR(bounds->bottom(), std::max(a.y, b.y), 1e-9);
+    }
+}
+
 // Taps on the CAD drawing: a lone text entity, picked with the select tool or the pan tool,
 // offers its text properties in the selection bar; a line, or a second entity added to the
 // text, offers none.
