@@ -87,7 +87,7 @@ bool MapSpliceState::startAnnotationDrag(SheetPoint world) {
         return true;
     }
     if (tool_ != SplTool::move) return false;
-    const int hit = hitTestAnnotations(project_.annotations, world, zoom);
+    const int hit = hitTestAnnotations(project_.annotations, world, zoom, TextHitBox::halfOpen);
     if (hit < 0) return false;
     const SheetAnnotation& annotation = project_.annotations[static_cast<std::size_t>(hit)];
     pushUndoSnapshot();
@@ -133,7 +133,8 @@ void MapSpliceState::endAnnotationDrag() {
 }
 
 bool MapSpliceState::tapAnnotation(SheetPoint world) {
-    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom));
+    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom),
+                                       TextHitBox::halfOpen);
     if (hit < 0) {
         if (selectedAnnotationId_) setState([&] { selectedAnnotationId_.reset(); });
         return false;

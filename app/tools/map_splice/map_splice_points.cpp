@@ -298,7 +298,8 @@ void MapSpliceState::longPressStart(SheetPoint screenPoint) {
         return;
     }
     if (tool_ != SplTool::move) return;
-    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom));
+    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom),
+                                       TextHitBox::halfOpen);
     if (hit < 0) return;
     const SheetAnnotation& annotation = project_.annotations[static_cast<std::size_t>(hit)];
     if (annotation.type == SheetAnnotationType::text) editTextAnnotation(annotation.id);

@@ -163,8 +163,8 @@ TEST_F(MapSpliceAnnotationsTest, ATextIsFoundInItsUprightBoxWhateverItsTurn) {
     s.updateProject([&](SpliceProject& p) { p.annotations = {turned}; });
     pumpTurns();
     const QRectF box = textAnnotationBox(s.project().annotations[0]);
-    // The box grown by 6 pixels finds the text strictly inside it, as the Rescaler does: none of
-    // its four edges counts; the turn of the text does not move it.
+    // The box grown by 6 pixels: its left and top edges are inside, its right and bottom edges
+    // outside; the turn of the text does not move it.
     struct Case {
         SheetPoint at;
         bool hit;
@@ -173,8 +173,8 @@ TEST_F(MapSpliceAnnotationsTest, ATextIsFoundInItsUprightBoxWhateverItsTurn) {
         {{100 + box.width() - 2, 100 + box.height() / 2}, true},
         {{94.5, 100 + box.height() / 2}, true},
         {{100 + box.width() / 2, 94.5}, true},
-        {{94, 100 + box.height() / 2}, false},
-        {{100 + box.width() / 2, 94}, false},
+        {{94, 100 + box.height() / 2}, true},
+        {{100 + box.width() / 2, 94}, true},
         {{100 + box.width() + 6, 100 + box.height() / 2}, false},
         {{100 + box.width() / 2, 100 + box.height() + 6}, false},
         {{93.5, 100 + box.height() / 2}, false},
@@ -189,17 +189,18 @@ TEST_F(MapSpliceAnnotationsTest, ATextIsFoundInItsUprightBoxWhateverItsTurn) {
     }
 }
 
-TEST_F(MapSpliceAnnotationsTest, APressOnTheEdgeOfATextsGrownBoxDoesNotDragIt) {
+TEST_F(MapSpliceAnnotationsTest, APressOnTheTopEdgeOfATextsGrownBoxDragsIt) {
     MapSpliceState& s = openToolsScreen();
     setView(1);
     s.updateProject([&](SpliceProject& p) { p.annotations = {text(1, {100, 100})}; });
     pumpTurns();
     const QRectF box = textAnnotationBox(s.project().annotations[0]);
-    // On the top edge of the box grown by 6 pixels: the drag pans instead of moving the text.
+    // Exactly on the top edge of the box grown by 6 pixels: that edge counts as inside, so the
+    // drag moves the text (one undo step) instead of panning.
     const SheetPoint edge{100 + box.width() / 2, 94};
     drag(edge, {edge.x + 30, edge.y + 10});
-    EXPECT_EQ(s.project().annotations[0].position, (SheetPoint{100, 100}));
-    EXPECT_TRUE(s.undoStack().empty());
+    EXPECT_EQ(s.project().annotations[0].position, (SheetPoint{130, 110}));
+    EXPECT_EQ(s.undoStack().size(), 1u);
 }
 
 TEST_F(MapSpliceAnnotationsTest, TheTextPanelSizesTurnsAndDeletes) {
