@@ -18,6 +18,11 @@ std::optional<LegendMenuCommand> legendMenuCommand(const std::string& key, bool 
     return std::nullopt;
 }
 
+framework::Future<std::optional<std::vector<SymbolLegendItem>>> showSymbolLegendEditor(
+    QWidget* context, std::vector<SymbolLegendItem> lines) {
+    return showLegendEditor(context, std::move(lines), showColourChoiceDialog);
+}
+
 framework::Future<void> MapSpliceState::openLegendMenu() {
     return showLegendMenu(screen()).then(
         [this,
@@ -56,10 +61,11 @@ framework::Future<void> MapSpliceState::openLegendMenu() {
 }
 
 framework::Future<void> MapSpliceState::editLegend() {
-    const std::vector<LegendItem> rows =
+    const std::vector<SymbolLegendItem> rows =
         legendEditorRows(project_.legend, defaultSpliceLegendRows(project_));
-    return showLegendEditor(screen(), rows, showColourChoiceDialog)
-        .then([this, alive = aliveCheck()](const std::optional<std::vector<LegendItem>>& answer) {
+    return showSymbolLegendEditor(screen(), rows)
+        .then([this,
+               alive = aliveCheck()](const std::optional<std::vector<SymbolLegendItem>>& answer) {
             // A dismissed editor changes nothing and records no undo step.
             if (!answer || !alive()) return;
             pushUndoSnapshot();
@@ -67,7 +73,7 @@ framework::Future<void> MapSpliceState::editLegend() {
         });
 }
 
-void MapSpliceState::applySymbolLegendEdit(const std::vector<LegendItem>& items) {
+void MapSpliceState::applySymbolLegendEdit(const std::vector<SymbolLegendItem>& items) {
     setState([&] {
         const SheetPoint fresh = freshLegendPosition(canvasSize().width(), canvasSize().height(),
                                                      project_.pan, clampViewZoom(project_.zoom));

@@ -444,7 +444,7 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> openLegendMenu();
     framework::Future<void> editLegend();
     // The editor's answer (no undo step; callers push one first).
-    void applySymbolLegendEdit(const std::vector<LegendItem>& items);
+    void applySymbolLegendEdit(const std::vector<SymbolLegendItem>& items);
     void moveSymbolLegend();
     void toggleSymbolLegendVisible();
     void resetSymbolLegend();

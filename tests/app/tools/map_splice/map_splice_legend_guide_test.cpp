@@ -1,10 +1,16 @@
 // Map Splice's symbol legend card (the editor's starting lines, Apply, the legend panel's size
 // steps and confirmation, the card commands with their undo steps) and the clean and rotate guide
 // of a new sheet.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QSlider>
+#include <memory>
 
 #include "map_splice_rest_fixture.h"
 #include "shell/kits/kit_controls.h"
+#include "tools/map_splice/map_splice_legend.h"
+#include "tools/sheet_common/sheet_legend_card.h"
 
 namespace quillmark::sheets {
 namespace {
@@ -154,6 +160,65 @@ TEST_F(MapSpliceLegendTest, DeletingTheCardChangesOnlyTheCard) {
     EXPECT_FALSE(s.project().legend.visible);
     EXPECT_EQ(s.project().legend.position, (SheetPoint{40, 40}));
     EXPECT_EQ(s.tool(), SplTool::legend);
+}
+
+TEST_F(MapSpliceLegendTest, TheCardMenuListsItsFourCommandsInOrder) {
+    std::unique_ptr<QWidget> menu(symbolLegendMenu());
+    menu->resize(360, 400);
+    menu->show();
+    pumpTurns();
+    struct Entry {
+        const char* key;
+        const char* title;
+        const char* subtitle;
+    };
+    const Entry entries[] = {
+        {"edit", "তৈরি / Edit", "Layer-এর জরিপের নাম ও color"},
+        {"move", "কার্ড Move", "Canvas-এর যেকোনো জায়গায় বসান"},
+        {"toggle", "Show / Hide", "Card সাময়িক দেখান বা লুকান"},
+        {"delete", "Delete", "সাংকেতিক card মুছে দিন"},
+    };
+    int lastTop = -1;
+    for (const Entry& e : entries) {
+        const QString key = QStringLiteral("legend-menu-") + u(e.key);
+        auto* button = framework::findByKey<QPushButton>(menu.get(), key);
+        ASSERT_NE(button, nullptr) << e.key;
+        auto* title = framework::findByKey<QLabel>(menu.get(), key + QStringLiteral("-title"));
+        auto* subtitle =
+            framework::findByKey<QLabel>(menu.get(), key + QStringLiteral("-subtitle"));
+        ASSERT_NE(title, nullptr) << e.key;
+        ASSERT_NE(subtitle, nullptr) << e.key;
+        EXPECT_EQ(title->text(), u(e.title));
+        EXPECT_EQ(subtitle->text(), u(e.subtitle));
+        // Top to bottom in the order of the commands.
+        const int top = button->mapTo(menu.get(), QPoint(0, 0)).y();
+        EXPECT_GT(top, lastTop) << e.key;
+        lastTop = top;
+    }
+}
+
+TEST_F(MapSpliceLegendTest, TheLineEditorAnswersItsTickedLinesInOrder) {
+    workspace();
+    std::optional<std::optional<std::vector<SymbolLegendItem>>> answer;
+    const std::vector<SymbolLegendItem> lines = {
+        {"আর এস", 0xFF2563EBu}, {"  ", 0xFF111111u}, {"সি এস", 0xFFEF4444u}};
+    showSymbolLegendEditor(screen, lines)
+        .then([&](const std::optional<std::vector<SymbolLegendItem>>& lines) { answer = lines; });
+    auto* count = waitForDialogControl<QLabel>("legend-editor-count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), u("৩টি সাংকেতিক"));
+    auto* first = waitForDialogControl<QCheckBox>("legend-editor-include-0");
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(first, Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(count->text(), u("২টি সাংকেতিক"));
+    press("legend-editor-apply");
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->has_value());
+    // The unticked line is left out; a name of spaces only becomes "জরিপ".
+    const std::vector<SymbolLegendItem> expected = {{"জরিপ", 0xFF111111u},
+                                                    {"সি এস", 0xFFEF4444u}};
+    EXPECT_EQ(**answer, expected);
 }
 
 class MapSpliceGuideTest : public MapSpliceRestFixture {};
