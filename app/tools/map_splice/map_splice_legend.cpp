@@ -23,7 +23,7 @@ framework::Future<std::optional<std::vector<SymbolLegendItem>>> showSymbolLegend
     return showLegendEditor(context, std::move(lines), showColourChoiceDialog);
 }
 
-framework::Future<void> MapSpliceState::openLegendMenu() {
+framework::Future<void> SpliceWorkspace::openLegendMenu() {
     return showLegendMenu(screen()).then(
         [this,
          alive = aliveCheck()](const std::optional<std::string>& key) -> framework::Future<void> {
@@ -60,7 +60,7 @@ framework::Future<void> MapSpliceState::openLegendMenu() {
         });
 }
 
-framework::Future<void> MapSpliceState::editLegend() {
+framework::Future<void> SpliceWorkspace::editLegend() {
     const std::vector<SymbolLegendItem> rows =
         legendEditorRows(project_.legend, defaultSpliceLegendRows(project_));
     return showSymbolLegendEditor(screen(), rows)
@@ -73,7 +73,7 @@ framework::Future<void> MapSpliceState::editLegend() {
         });
 }
 
-void MapSpliceState::applySymbolLegendEdit(const std::vector<SymbolLegendItem>& items) {
+void SpliceWorkspace::applySymbolLegendEdit(const std::vector<SymbolLegendItem>& items) {
     setState([&] {
         const SheetPoint fresh = freshLegendPosition(canvasSize().width(), canvasSize().height(),
                                                      project_.pan, clampViewZoom(project_.zoom));
@@ -81,7 +81,7 @@ void MapSpliceState::applySymbolLegendEdit(const std::vector<SymbolLegendItem>& 
     });
 }
 
-void MapSpliceState::moveSymbolLegend() {
+void SpliceWorkspace::moveSymbolLegend() {
     setState([&] {
         project_.legend.visible = true;
         project_.legend.confirmed = false;
@@ -89,19 +89,19 @@ void MapSpliceState::moveSymbolLegend() {
     });
 }
 
-void MapSpliceState::toggleSymbolLegendVisible() {
+void SpliceWorkspace::toggleSymbolLegendVisible() {
     setState([&] { project_.legend.visible = !project_.legend.visible; });
 }
 
-void MapSpliceState::resetSymbolLegend() {
+void SpliceWorkspace::resetSymbolLegend() {
     setState([&] { project_.legend = SymbolLegend{}; });
 }
 
-void MapSpliceState::stepLegendScale(bool larger) {
+void SpliceWorkspace::stepLegendScale(bool larger) {
     setState([&] { project_.legend.scale = steppedLegendScale(project_.legend.scale, larger); });
 }
 
-void MapSpliceState::confirmLegend() {
+void SpliceWorkspace::confirmLegend() {
     setState([&] {
         project_.legend.confirmed = true;
         tool_ = SplTool::move;

@@ -38,7 +38,7 @@ class MapSpliceAnnotationsTest : public MapSpliceToolsFixture {
 };
 
 TEST_F(MapSpliceAnnotationsTest, AnArrowIsDrawnByADragAndATooShortOneIsDropped) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(2);
     s.startArrowTool();
     EXPECT_EQ(s.tool(), SplTool::arrow);
@@ -75,7 +75,7 @@ TEST_F(MapSpliceAnnotationsTest, AnArrowIsDrawnByADragAndATooShortOneIsDropped) 
 }
 
 TEST_F(MapSpliceAnnotationsTest, ATextIsWrittenAtTheCanvasCentreAndEdited) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(2);
     auto added = s.addTextAnnotation();
     auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
@@ -118,7 +118,7 @@ TEST_F(MapSpliceAnnotationsTest, ATextIsWrittenAtTheCanvasCentreAndEdited) {
 }
 
 TEST_F(MapSpliceAnnotationsTest, TheTopmostUnlockedAnnotationIsMovedAndSelected) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(1);
     SheetAnnotation locked = text(3, {100, 100});
     locked.locked = true;
@@ -156,7 +156,7 @@ TEST_F(MapSpliceAnnotationsTest, TheTopmostUnlockedAnnotationIsMovedAndSelected)
 }
 
 TEST_F(MapSpliceAnnotationsTest, ATextIsFoundInItsUprightBoxWhateverItsTurn) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(1);
     SheetAnnotation turned = text(1, {100, 100});
     turned.rotate = 90;
@@ -190,7 +190,7 @@ TEST_F(MapSpliceAnnotationsTest, ATextIsFoundInItsUprightBoxWhateverItsTurn) {
 }
 
 TEST_F(MapSpliceAnnotationsTest, APressOnTheTopEdgeOfATextsGrownBoxDragsIt) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(1);
     s.updateProject([&](SpliceProject& p) { p.annotations = {text(1, {100, 100})}; });
     pumpTurns();
@@ -204,7 +204,7 @@ TEST_F(MapSpliceAnnotationsTest, APressOnTheTopEdgeOfATextsGrownBoxDragsIt) {
 }
 
 TEST_F(MapSpliceAnnotationsTest, TheTextPanelSizesTurnsAndDeletes) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(4);
     s.updateProject([&](SpliceProject& p) {
         SheetAnnotation t = text(1, {10, 10});
@@ -255,7 +255,7 @@ TEST_F(MapSpliceAnnotationsTest, TheTextPanelSizesTurnsAndDeletes) {
 }
 
 TEST_F(MapSpliceAnnotationsTest, HoldingATextOpensItsEditor) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(1);
     s.updateProject([&](SpliceProject& p) { p.annotations = {text(1, {100, 100})}; });
     pumpTurns();
@@ -273,7 +273,7 @@ TEST_F(MapSpliceAnnotationsTest, HoldingATextOpensItsEditor) {
 }
 
 TEST_F(MapSpliceAnnotationsTest, TheControlPanelOffersTextArrowAndEdit) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     SheetControlPanelHost host = s.controlPanelHost();
     ASSERT_TRUE(host.addText);
     ASSERT_TRUE(host.addArrow);
@@ -295,7 +295,7 @@ TEST_F(MapSpliceAnnotationsTest, TheControlPanelOffersTextArrowAndEdit) {
 // A text appended at a world point comes last (above every other annotation), 24 canvas pixels
 // high at the zoom of the moment, upright and whole, and ends the tool that was active.
 TEST_F(MapSpliceAnnotationsTest, AnAppendedTextComesLastAtItsPointAndEndsTheTool) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     s.updateProject([this](SpliceProject& p) { p.annotations.push_back(text(5, {1, 1})); });
     struct Case {
         double zoom;
@@ -385,7 +385,7 @@ TEST_F(MapSpliceAnnotationsTest, EachStyleChipFlipsItsFlagWithATap) {
     EXPECT_TRUE(chip->isChecked());
     EXPECT_EQ(told, (std::vector<bool>{false, true}));
 
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     auto added = s.addTextAnnotation();
     auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
     ASSERT_NE(field, nullptr);

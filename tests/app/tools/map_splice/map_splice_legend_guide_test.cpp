@@ -26,7 +26,7 @@ class MapSpliceLegendTest : public MapSpliceRestFixture {
 };
 
 TEST_F(MapSpliceLegendTest, TheEditorStartsWithOneLinePerSheetAndApplyPlacesTheCard) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) { p.pan = {200, 100}; });
     openMenu("legend-menu-edit");
     auto* first = waitForDialogControl<QLineEdit>("legend-editor-name-0");
@@ -61,7 +61,7 @@ TEST_F(MapSpliceLegendTest, TheEditorStartsWithOneLinePerSheetAndApplyPlacesTheC
 }
 
 TEST_F(MapSpliceLegendTest, ThePanelStepsTheSizeWithinItsLimitsAndConfirms) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
         p.legend.items = {{"A", 0xFF000000u}};
         p.legend.visible = true;
@@ -98,7 +98,7 @@ TEST_F(MapSpliceLegendTest, ThePanelStepsTheSizeWithinItsLimitsAndConfirms) {
 }
 
 TEST_F(MapSpliceLegendTest, CardCommandsOnAnEmptyCardOpenTheEditor) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     for (const char* key : {"legend-menu-move", "legend-menu-toggle"}) {
         openMenu(key);
         EXPECT_NE(waitForDialogControl<QWidget>("legend-editor"), nullptr) << key;
@@ -112,7 +112,7 @@ TEST_F(MapSpliceLegendTest, CardCommandsOnAnEmptyCardOpenTheEditor) {
 }
 
 TEST_F(MapSpliceLegendTest, ShowHideAndDeleteAreUndoSteps) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
         p.legend.items = {{"A", 0xFF000000u}};
         p.legend.visible = true;
@@ -146,7 +146,7 @@ TEST_F(MapSpliceLegendTest, ShowHideAndDeleteAreUndoSteps) {
 }
 
 TEST_F(MapSpliceLegendTest, DeletingTheCardChangesOnlyTheCard) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
         p.legend.items = {{"A", 0xFF000000u}};
         p.legend.position = {7, 8};
@@ -216,15 +216,14 @@ TEST_F(MapSpliceLegendTest, TheLineEditorAnswersItsTickedLinesInOrder) {
     ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
     ASSERT_TRUE(answer->has_value());
     // The unticked line is left out; a name of spaces only becomes "জরিপ".
-    const std::vector<SymbolLegendItem> expected = {{"জরিপ", 0xFF111111u},
-                                                    {"সি এস", 0xFFEF4444u}};
+    const std::vector<SymbolLegendItem> expected = {{"জরিপ", 0xFF111111u}, {"সি এস", 0xFFEF4444u}};
     EXPECT_EQ(**answer, expected);
 }
 
 class MapSpliceGuideTest : public MapSpliceRestFixture {};
 
 TEST_F(MapSpliceGuideTest, TheCleanStepFoldsItsHelpAndHidesTheLevelForOriginalColours) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.startCleanGuide(2);
     pumpTurns();
     EXPECT_EQ(textOf("splice-guide-title"), u("২. ম্যাপ পরিষ্কার করুন"));
@@ -262,11 +261,11 @@ TEST_F(MapSpliceGuideTest, TheCleanStepFoldsItsHelpAndHidesTheLevelForOriginalCo
     pumpTurns();
     EXPECT_NE(control<QLabel>("splice-guide-help-text"), nullptr);
     // The guide comes before the size panel and the selected text.
-    EXPECT_EQ(s.shownToolPanel(), MapSpliceState::ToolPanel::guide);
+    EXPECT_EQ(s.shownToolPanel(), SpliceWorkspace::ToolPanel::guide);
 }
 
 TEST_F(MapSpliceGuideTest, TheGuideComesBeforeTheSizePanelAndTheSizePanelBeforeTheText) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
         SheetAnnotation text;
         text.id = 5;
@@ -282,7 +281,7 @@ TEST_F(MapSpliceGuideTest, TheGuideComesBeforeTheSizePanelAndTheSizePanelBeforeT
     s.openNudgePanel();
     s.updateProject([](SpliceProject& p) { p.selectedId = 1; });
     tap({155, 30});  // the text is selected again while the size panel stays open
-    EXPECT_EQ(s.shownToolPanel(), MapSpliceState::ToolPanel::nudge);
+    EXPECT_EQ(s.shownToolPanel(), SpliceWorkspace::ToolPanel::nudge);
     EXPECT_NE(control<QWidget>("splice-nudge-panel"), nullptr);
     s.startCleanGuide(1);
     pumpTurns();
@@ -295,7 +294,7 @@ TEST_F(MapSpliceGuideTest, TheGuideComesBeforeTheSizePanelAndTheSizePanelBeforeT
 }
 
 TEST_F(MapSpliceGuideTest, TheSliderDragIsOneUndoStepAndKeepsItsPanel) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.startCleanGuide(1);
     pumpTurns();
     auto* slider = control<QSlider>("splice-guide-clean-level-slider");
@@ -315,7 +314,7 @@ TEST_F(MapSpliceGuideTest, TheSliderDragIsOneUndoStepAndKeepsItsPanel) {
 }
 
 TEST_F(MapSpliceGuideTest, TheRotateStepTurnsWithoutUndoStepsAndEnds) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.startCleanGuide(2);
     pumpTurns();
     click("splice-guide-next");
@@ -364,7 +363,7 @@ TEST_F(MapSpliceGuideTest, TheRotateStepTurnsWithoutUndoStepsAndEnds) {
 }
 
 TEST_F(MapSpliceGuideTest, AddingSheetsFromFilesStartsTheGuideOnTheFirstNewSheet) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     nextPick = fileNamed("one.png", 1);
     auto done = s.uploadSheetFile(1);
     // The first step's scale dialog takes its proposal.
