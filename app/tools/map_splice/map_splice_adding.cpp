@@ -123,19 +123,19 @@ framework::Future<std::optional<int>> choosePdfPages(QWidget* context, const std
 
 // ---- the screen's side ----
 
-void MapSpliceState::selectSheet(std::int64_t sheetId) {
+void SpliceWorkspace::selectSheet(std::int64_t sheetId) {
     setState([&] {
         project_.selectedId = sheetId;
         project_.bound = false;
     });
 }
 
-void MapSpliceState::openNudgePanel() {
+void SpliceWorkspace::openNudgePanel() {
     resetToolState();
     setState([&] { nudgePanelOpen_ = true; });
 }
 
-framework::Future<mapsources::MapSourcePtr> MapSpliceState::loadSheetPage(
+framework::Future<mapsources::MapSourcePtr> SpliceWorkspace::loadSheetPage(
     std::int64_t sheetId, const storage::PickedFile& file, int page) {
     auto bytes =
         std::make_shared<const std::vector<unsigned char>>(file.bytes.begin(), file.bytes.end());
@@ -196,7 +196,7 @@ struct SheetSpread {
 
 }  // namespace
 
-framework::Future<bool> MapSpliceState::uploadSheetFiles(std::int64_t sheetId, bool several) {
+framework::Future<bool> SpliceWorkspace::uploadSheetFiles(std::int64_t sheetId, bool several) {
     if (!project_.findSheet(sheetId)) return framework::readyFuture(false);
     if (project_.selectedId != sheetId) setState([&] { project_.selectedId = sheetId; });
     framework::Future<std::vector<storage::PickedFile>> picked =

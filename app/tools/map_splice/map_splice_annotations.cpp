@@ -30,7 +30,7 @@ SheetAnnotation* annotationById(SpliceProject& project, std::optional<std::int64
 
 }  // namespace
 
-framework::Future<void> MapSpliceState::addTextAnnotation() {
+framework::Future<void> SpliceWorkspace::addTextAnnotation() {
     return readTextPresets(SheetToolKind::mapSplice)
         .then([this, alive = aliveCheck()](const TextPresets& presets) -> framework::Future<void> {
             if (!alive()) return framework::readyFuture();
@@ -46,13 +46,13 @@ framework::Future<void> MapSpliceState::addTextAnnotation() {
         });
 }
 
-void MapSpliceState::appendTextAnnotation(const TextAnnotationStyle& style, SheetPoint position) {
+void SpliceWorkspace::appendTextAnnotation(const TextAnnotationStyle& style, SheetPoint position) {
     project_.annotations.push_back(
         newTextAnnotation(style, position, clampViewZoom(project_.zoom), newAnnotationId()));
     tool_ = SplTool::move;
 }
 
-framework::Future<void> MapSpliceState::editTextAnnotation(std::int64_t annotationId) {
+framework::Future<void> SpliceWorkspace::editTextAnnotation(std::int64_t annotationId) {
     return readTextPresets(SheetToolKind::mapSplice)
         .then([this, alive = aliveCheck(),
                annotationId](const TextPresets& presets) -> framework::Future<void> {
@@ -74,12 +74,12 @@ framework::Future<void> MapSpliceState::editTextAnnotation(std::int64_t annotati
         });
 }
 
-void MapSpliceState::startArrowTool() {
+void SpliceWorkspace::startArrowTool() {
     resetToolState();
     setState([&] { tool_ = SplTool::arrow; });
 }
 
-bool MapSpliceState::startAnnotationDrag(SheetPoint world) {
+bool SpliceWorkspace::startAnnotationDrag(SheetPoint world) {
     const double zoom = clampViewZoom(project_.zoom);
     if (tool_ == SplTool::arrow) {
         gesture_ = SpliceDrag::arrow;
@@ -87,7 +87,7 @@ bool MapSpliceState::startAnnotationDrag(SheetPoint world) {
         return true;
     }
     if (tool_ != SplTool::move) return false;
-    const int hit = hitTestAnnotations(project_.annotations, world, zoom);
+    const int hit = hitTestAnnotations(project_.annotations, world, zoom, TextHitBox::halfOpen);
     if (hit < 0) return false;
     const SheetAnnotation& annotation = project_.annotations[static_cast<std::size_t>(hit)];
     pushUndoSnapshot();
@@ -98,7 +98,7 @@ bool MapSpliceState::startAnnotationDrag(SheetPoint world) {
     return true;
 }
 
-void MapSpliceState::moveAnnotationDrag(SheetPoint world) {
+void SpliceWorkspace::moveAnnotationDrag(SheetPoint world) {
     if (gesture_ == SpliceDrag::arrow) {
         if (!annotationDraft_) return;
         setState([&] { annotationDraft_->end = world; });
@@ -114,7 +114,7 @@ void MapSpliceState::moveAnnotationDrag(SheetPoint world) {
     });
 }
 
-void MapSpliceState::endAnnotationDrag() {
+void SpliceWorkspace::endAnnotationDrag() {
     if (gesture_ == SpliceDrag::arrow && annotationDraft_) {
         const SheetAnnotation drawn = *annotationDraft_;
         if (arrowScreenLength(drawn, clampViewZoom(project_.zoom)) > kShortestArrowPixels) {
@@ -132,8 +132,9 @@ void MapSpliceState::endAnnotationDrag() {
     movingAnnotationId_.reset();
 }
 
-bool MapSpliceState::tapAnnotation(SheetPoint world) {
-    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom));
+bool SpliceWorkspace::tapAnnotation(SheetPoint world) {
+    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom),
+                                       TextHitBox::halfOpen);
     if (hit < 0) {
         if (selectedAnnotationId_) setState([&] { selectedAnnotationId_.reset(); });
         return false;
@@ -149,7 +150,7 @@ bool MapSpliceState::tapAnnotation(SheetPoint world) {
     return true;
 }
 
-void MapSpliceState::resizeSelectedText(bool larger) {
+void SpliceWorkspace::resizeSelectedText(bool larger) {
     setState([&] {
         SheetAnnotation* text = annotationById(project_, selectedAnnotationId_);
         if (!text) return;
@@ -159,14 +160,14 @@ void MapSpliceState::resizeSelectedText(bool larger) {
     });
 }
 
-void MapSpliceState::rotateSelectedText(double degrees) {
+void SpliceWorkspace::rotateSelectedText(double degrees) {
     setState([&] {
         SheetAnnotation* text = annotationById(project_, selectedAnnotationId_);
         if (text) text->rotate = normaliseAngle(text->rotate + degrees);
     });
 }
 
-framework::Future<void> MapSpliceState::chooseSelectedTextColour() {
+framework::Future<void> SpliceWorkspace::chooseSelectedTextColour() {
     const SheetAnnotation* text = annotationById(project_, selectedAnnotationId_);
     if (!text) return framework::readyFuture();
     const std::int64_t id = text->id;
@@ -179,14 +180,14 @@ framework::Future<void> MapSpliceState::chooseSelectedTextColour() {
         });
 }
 
-framework::Future<void> MapSpliceState::chooseArrowColour() {
+framework::Future<void> SpliceWorkspace::chooseArrowColour() {
     return showColourChoiceDialog(screen(), arrowColor_)
         .then([this, alive = aliveCheck()](const std::optional<std::uint32_t>& colour) {
             if (colour && alive()) setState([&] { arrowColor_ = *colour; });
         });
 }
 
-framework::Future<void> MapSpliceState::deleteSelectedText() {
+framework::Future<void> SpliceWorkspace::deleteSelectedText() {
     const SheetAnnotation* text = annotationById(project_, selectedAnnotationId_);
     if (!text) return framework::readyFuture();
     const std::int64_t id = text->id;
@@ -203,7 +204,7 @@ framework::Future<void> MapSpliceState::deleteSelectedText() {
         });
 }
 
-void MapSpliceState::closeTextPanel() {
+void SpliceWorkspace::closeTextPanel() {
     setState([&] { selectedAnnotationId_.reset(); });
 }
 

@@ -137,7 +137,7 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
     canvas.restore();
 }
 
-MapSpliceCanvas::MapSpliceCanvas(MapSpliceState* state, QWidget* parent)
+MapSpliceCanvas::MapSpliceCanvas(SpliceWorkspace* state, QWidget* parent)
     : QWidget(parent), state_(state) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     longPressTimer_ = new QTimer(this);

@@ -20,7 +20,7 @@
 
 namespace quillmark::sheets {
 
-class MapSpliceState;
+class SpliceWorkspace;
 
 struct SpliceCanvasInput {
     const SpliceProject* project = nullptr;
@@ -52,7 +52,7 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
 
 class MapSpliceCanvas : public QWidget {
   public:
-    explicit MapSpliceCanvas(MapSpliceState* state, QWidget* parent = nullptr);
+    explicit MapSpliceCanvas(SpliceWorkspace* state, QWidget* parent = nullptr);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,7 +64,7 @@ class MapSpliceCanvas : public QWidget {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
-    MapSpliceState* state_;
+    SpliceWorkspace* state_;
     std::optional<QPointF> press_;
     QPointF last_;
     bool dragging_ = false;

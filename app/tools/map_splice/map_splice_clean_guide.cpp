@@ -27,22 +27,22 @@ int guideCleanLevel(double sliderValue) {
     return static_cast<int>(std::clamp(std::round(sliderValue), 0.0, 200.0));
 }
 
-void MapSpliceState::startCleanGuide(std::int64_t sheetId) {
+void SpliceWorkspace::startCleanGuide(std::int64_t sheetId) {
     setState([&] {
         guideMode_ = kGuideClean;
         guideSheetId_ = sheetId;
     });
 }
 
-void MapSpliceState::setGuideMode(std::optional<std::string> mode) {
+void SpliceWorkspace::setGuideMode(std::optional<std::string> mode) {
     setState([&] { guideMode_ = std::move(mode); });
 }
 
-void MapSpliceState::toggleGuideHelp() {
+void SpliceWorkspace::toggleGuideHelp() {
     setState([&] { guideHelpOpen_ = !guideHelpOpen_; });
 }
 
-void MapSpliceState::setGuideOriginalColours(bool original) {
+void SpliceWorkspace::setGuideOriginalColours(bool original) {
     setState([&] {
         if (SpliceSheetLayer* sheet =
                 guideSheetId_ ? project_.findSheet(*guideSheetId_) : nullptr) {
@@ -51,7 +51,7 @@ void MapSpliceState::setGuideOriginalColours(bool original) {
     });
 }
 
-void MapSpliceState::setGuideCleanLevel(double value) {
+void SpliceWorkspace::setGuideCleanLevel(double value) {
     setState([&] {
         if (SpliceSheetLayer* sheet =
                 guideSheetId_ ? project_.findSheet(*guideSheetId_) : nullptr) {
@@ -60,7 +60,7 @@ void MapSpliceState::setGuideCleanLevel(double value) {
     });
 }
 
-void MapSpliceState::setGuideRotation(double degrees) {
+void SpliceWorkspace::setGuideRotation(double degrees) {
     setState([&] {
         if (SpliceSheetLayer* sheet =
                 guideSheetId_ ? project_.findSheet(*guideSheetId_) : nullptr) {
@@ -70,7 +70,7 @@ void MapSpliceState::setGuideRotation(double degrees) {
     });
 }
 
-void MapSpliceState::turnGuideSheet(double degrees) {
+void SpliceWorkspace::turnGuideSheet(double degrees) {
     setState([&] {
         if (SpliceSheetLayer* sheet =
                 guideSheetId_ ? project_.findSheet(*guideSheetId_) : nullptr) {
@@ -79,7 +79,7 @@ void MapSpliceState::turnGuideSheet(double degrees) {
     });
 }
 
-QWidget* MapSpliceState::buildGuidePanel(const SpliceSheetLayer& sheet) {
+QWidget* SpliceWorkspace::buildGuidePanel(const SpliceSheetLayer& sheet) {
     const bool clean = *guideMode_ == kGuideClean;
     QWidget* frame = toolPanelCard(QStringLiteral("splice-guide-panel"), u("#C7D2FE"));
     auto* column = new QVBoxLayout(frame);

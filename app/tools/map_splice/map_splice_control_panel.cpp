@@ -60,7 +60,7 @@ std::optional<std::int64_t> controlPanelSheetId(const SpliceProject& project) {
     return std::nullopt;
 }
 
-SheetControlPanelHost MapSpliceState::controlPanelHost() {
+SheetControlPanelHost SpliceWorkspace::controlPanelHost() {
     SheetControlPanelHost host;
     auto alive = aliveCheck();
     host.view = [this, alive] {
@@ -107,7 +107,7 @@ SheetControlPanelHost MapSpliceState::controlPanelHost() {
     return host;
 }
 
-framework::Future<void> MapSpliceState::openSheetPanel() {
+framework::Future<void> SpliceWorkspace::openSheetPanel() {
     const std::optional<std::int64_t> sheetId = controlPanelSheetId(project_);
     if (!sheetId) return showMessage(kNoSheetLoadedMessage);
     if (project_.selectedId != sheetId) setState([&] { project_.selectedId = sheetId; });

@@ -36,7 +36,7 @@ framework::Future<std::optional<EraseTargetChoice>> showEraseTargetDialog(
         });
 }
 
-framework::Future<void> MapSpliceState::openEraseTargetDialog() {
+framework::Future<void> SpliceWorkspace::openEraseTargetDialog() {
     const EraseTargetInputs inputs = eraseTargetInputs(project_);
     if (inputs.sheets.empty()) return showMessage("দয়া করে আগে ম্যাপ আপলোড করুন।");
     return showEraseTargetDialog(screen(), inputs)
@@ -45,7 +45,7 @@ framework::Future<void> MapSpliceState::openEraseTargetDialog() {
         });
 }
 
-void MapSpliceState::applyEraseTargetChoice(const EraseTargetChoice& choice) {
+void SpliceWorkspace::applyEraseTargetChoice(const EraseTargetChoice& choice) {
     setState([&] {
         resetToolState();
         eraseSheetId_ = choice.target;

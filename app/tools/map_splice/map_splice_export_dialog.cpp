@@ -21,7 +21,7 @@ bool isPartExportFlow(SplExportFlow flow) {
     return flow == SplExportFlow::partialSave || flow == SplExportFlow::partialPrint;
 }
 
-framework::Future<void> MapSpliceState::startMapExport() {
+framework::Future<void> SpliceWorkspace::startMapExport() {
     if (!mounted()) return framework::readyFuture();
     const bool anyImage = std::any_of(project_.maps.begin(), project_.maps.end(),
                                       [](const SpliceSheetLayer& sheet) { return sheet.source; });

@@ -3,8 +3,8 @@
 // saved as a file, the whole map printed at its real size, a part of it saved, or a part of it
 // sent to Print Desk. The whole-map choices continue in the export dialog (format, resolution,
 // legend) and the export job; the part choices hand over to the canvas, where the user drags the
-// part and confirms it (MapSpliceState::startPartSelection). The command itself is
-// MapSpliceState::startMapExport.
+// part and confirms it (SpliceWorkspace::startPartSelection). The command itself is
+// SpliceWorkspace::startMapExport.
 
 #include <vector>
 

@@ -13,7 +13,7 @@ constexpr double kPointGrabPixels = 30;
 constexpr double kZoomStep = 1.2;
 }  // namespace
 
-void MapSpliceState::dragStart(SheetPoint focal, int pointers) {
+void SpliceWorkspace::dragStart(SheetPoint focal, int pointers) {
     lastFocalPoint_ = focal;
     if (pointers >= 2) {
         dragEnd();
@@ -69,7 +69,7 @@ void MapSpliceState::dragStart(SheetPoint focal, int pointers) {
     markNeedsRebuild();
 }
 
-void MapSpliceState::dragMove(SheetPoint focal, double scale) {
+void SpliceWorkspace::dragMove(SheetPoint focal, double scale) {
     const SheetPoint c = screenToWorld(focal, project_.pan, clampViewZoom(project_.zoom));
     const SheetPoint delta{c.x - dragStartWorld_.x, c.y - dragStartWorld_.y};
     switch (gesture_) {
@@ -147,7 +147,7 @@ void MapSpliceState::dragMove(SheetPoint focal, double scale) {
     lastFocalPoint_ = focal;
 }
 
-void MapSpliceState::dragEnd() {
+void SpliceWorkspace::dragEnd() {
     if (gesture_ == SpliceDrag::none) return;
     endAnnotationDrag();
     endMaskDrag();
@@ -160,15 +160,15 @@ void MapSpliceState::dragEnd() {
     });
 }
 
-void MapSpliceState::zoomInStep() {
+void SpliceWorkspace::zoomInStep() {
     zoomBy(kZoomStep);
 }
 
-void MapSpliceState::zoomOutStep() {
+void SpliceWorkspace::zoomOutStep() {
     zoomBy(1 / kZoomStep);
 }
 
-void MapSpliceState::fitButton() {
+void SpliceWorkspace::fitButton() {
     if (tool_ == SplTool::wizard && jointDraft_) {
         zoomToSheets(wizardSideIds());
     } else {

@@ -29,16 +29,16 @@ constexpr std::uint32_t kTargetMarkerColour = 0xFF2563EBu;
 
 }  // namespace
 
-std::vector<std::int64_t> MapSpliceState::pendingReferenceIds() const {
+std::vector<std::int64_t> SpliceWorkspace::pendingReferenceIds() const {
     if (!jointDraft_) return {};
     return referenceSheetIds(project_, jointDraft_->sheetId, jointDraft_->referenceChoice);
 }
 
-const SpliceSheetLayer* MapSpliceState::pendingTargetSheet() const {
+const SpliceSheetLayer* SpliceWorkspace::pendingTargetSheet() const {
     return jointDraft_ ? project_.findSheet(jointDraft_->sheetId) : nullptr;
 }
 
-framework::Future<void> MapSpliceState::startJointMatching(std::optional<std::int64_t> targetId) {
+framework::Future<void> SpliceWorkspace::startJointMatching(std::optional<std::int64_t> targetId) {
     const SpliceSheetLayer* reference = referenceSheet(project_);
     const bool overlay = std::any_of(
         project_.maps.begin(), project_.maps.end(),
@@ -61,7 +61,7 @@ framework::Future<void> MapSpliceState::startJointMatching(std::optional<std::in
         });
 }
 
-void MapSpliceState::startPointMatching(std::int64_t targetId, bool twoPoints) {
+void SpliceWorkspace::startPointMatching(std::int64_t targetId, bool twoPoints) {
     setState([&] {
         resetToolState();
         tool_ = SplTool::wizard;
@@ -74,7 +74,7 @@ void MapSpliceState::startPointMatching(std::int64_t targetId, bool twoPoints) {
     });
 }
 
-void MapSpliceState::closeJointMatching() {
+void SpliceWorkspace::closeJointMatching() {
     setState([&] {
         tool_ = SplTool::move;
         jointDraft_.reset();
@@ -83,7 +83,7 @@ void MapSpliceState::closeJointMatching() {
     });
 }
 
-std::vector<SheetPoint> MapSpliceState::snapCandidates(
+std::vector<SheetPoint> SpliceWorkspace::snapCandidates(
     const std::vector<std::int64_t>& sheetIds) const {
     auto inSet = [&](std::int64_t id) {
         return std::find(sheetIds.begin(), sheetIds.end(), id) != sheetIds.end();
@@ -115,7 +115,7 @@ std::vector<SheetPoint> MapSpliceState::snapCandidates(
     return candidates;
 }
 
-void MapSpliceState::undoWizardPoint() {
+void SpliceWorkspace::undoWizardPoint() {
     if (!jointDraft_) return;
     SplicePointHistoryEntry entry;
     entry.side = wizardStep_;
@@ -137,7 +137,7 @@ void MapSpliceState::undoWizardPoint() {
     showSheetToolToast(screen(), u("শেষ পয়েন্টটি Undo হয়েছে · Redo দিয়ে ফেরাতে পারবেন"));
 }
 
-void MapSpliceState::redoWizardPoint() {
+void SpliceWorkspace::redoWizardPoint() {
     if (!jointDraft_ || pointHistory_.empty()) return;
     const SplicePointHistoryEntry entry = pointHistory_.back();
     if (entry.side != wizardStep_) return;
@@ -154,7 +154,7 @@ void MapSpliceState::redoWizardPoint() {
     showSheetToolToast(screen(), u("পয়েন্টটি Redo হয়েছে"));
 }
 
-void MapSpliceState::resetWizardSide() {
+void SpliceWorkspace::resetWizardSide() {
     if (!jointDraft_) return;
     setState([&] {
         if (wizardStep_ == 1) {
@@ -167,14 +167,14 @@ void MapSpliceState::resetWizardSide() {
     });
 }
 
-std::vector<std::int64_t> MapSpliceState::wizardSideIds() const {
+std::vector<std::int64_t> SpliceWorkspace::wizardSideIds() const {
     if (!jointDraft_) return {};
     return wizardStep_ == 1 ? pendingReferenceIds()
                             : std::vector<std::int64_t>{jointDraft_->sheetId};
 }
 
-SheetPoint MapSpliceState::snapPoint(SheetPoint world,
-                                     const std::vector<std::int64_t>& sheetIds) const {
+SheetPoint SpliceWorkspace::snapPoint(SheetPoint world,
+                                      const std::vector<std::int64_t>& sheetIds) const {
     if (!project_.snap) return world;
     const double reach = kSnapPixels / clampViewZoom(project_.zoom);
     double best = std::numeric_limits<double>::infinity();
@@ -190,7 +190,7 @@ SheetPoint MapSpliceState::snapPoint(SheetPoint world,
     return snapped;
 }
 
-void MapSpliceState::placeWizardPoint(SheetPoint world) {
+void SpliceWorkspace::placeWizardPoint(SheetPoint world) {
     if (!jointDraft_) return;
     const std::vector<std::int64_t> side = wizardSideIds();
     const SheetPoint snapped = snapPoint(world, side);
@@ -224,7 +224,7 @@ void MapSpliceState::placeWizardPoint(SheetPoint world) {
     });
 }
 
-std::vector<NumberedMarker> MapSpliceState::wizardMarkers() const {
+std::vector<NumberedMarker> SpliceWorkspace::wizardMarkers() const {
     std::vector<NumberedMarker> markers;
     if (tool_ != SplTool::wizard || !jointDraft_) return markers;
     if (wizardStep_ == 1) {
@@ -248,7 +248,7 @@ std::vector<NumberedMarker> MapSpliceState::wizardMarkers() const {
     return markers;
 }
 
-framework::Future<void> MapSpliceState::advanceJointMatching() {
+framework::Future<void> SpliceWorkspace::advanceJointMatching() {
     if (!jointDraft_) return framework::readyFuture();
     const std::size_t picks = jointDraft_->reference.size();
     if (wizardStep_ == 1) {
@@ -287,7 +287,7 @@ framework::Future<void> MapSpliceState::advanceJointMatching() {
     return reviewJointResult(joint.sheetId);
 }
 
-framework::Future<void> MapSpliceState::reviewJointResult(std::int64_t sheetId) {
+framework::Future<void> SpliceWorkspace::reviewJointResult(std::int64_t sheetId) {
     if (!mounted()) return framework::readyFuture();
     const auto found = project_.joints.find(sheetId);
     if (found == project_.joints.end() || !found->second.fit || !project_.findSheet(sheetId)) {
@@ -317,7 +317,7 @@ framework::Future<void> MapSpliceState::reviewJointResult(std::int64_t sheetId) 
         });
 }
 
-void MapSpliceState::buildWizardCard() {
+void SpliceWorkspace::buildWizardCard() {
     if (wizardCard_) {
         retireWidget(wizardCard_);
         wizardCard_ = nullptr;
@@ -326,7 +326,7 @@ void MapSpliceState::buildWizardCard() {
     if (wizardCard_) wizardCard_->show();
 }
 
-void MapSpliceState::handleCanvasTap(SheetPoint screenPoint) {
+void SpliceWorkspace::handleCanvasTap(SheetPoint screenPoint) {
     const SheetPoint world = screenToWorld(screenPoint, project_.pan, clampViewZoom(project_.zoom));
     if (tool_ == SplTool::wizard) {
         placeWizardPoint(world);

@@ -18,7 +18,12 @@ std::optional<LegendMenuCommand> legendMenuCommand(const std::string& key, bool 
     return std::nullopt;
 }
 
-framework::Future<void> MapSpliceState::openLegendMenu() {
+framework::Future<std::optional<std::vector<SymbolLegendItem>>> showSymbolLegendEditor(
+    QWidget* context, std::vector<SymbolLegendItem> lines) {
+    return showLegendEditor(context, std::move(lines), showColourChoiceDialog);
+}
+
+framework::Future<void> SpliceWorkspace::openLegendMenu() {
     return showLegendMenu(screen()).then(
         [this,
          alive = aliveCheck()](const std::optional<std::string>& key) -> framework::Future<void> {
@@ -55,11 +60,12 @@ framework::Future<void> MapSpliceState::openLegendMenu() {
         });
 }
 
-framework::Future<void> MapSpliceState::editLegend() {
-    const std::vector<LegendItem> rows =
+framework::Future<void> SpliceWorkspace::editLegend() {
+    const std::vector<SymbolLegendItem> rows =
         legendEditorRows(project_.legend, defaultSpliceLegendRows(project_));
-    return showLegendEditor(screen(), rows, showColourChoiceDialog)
-        .then([this, alive = aliveCheck()](const std::optional<std::vector<LegendItem>>& answer) {
+    return showSymbolLegendEditor(screen(), rows)
+        .then([this,
+               alive = aliveCheck()](const std::optional<std::vector<SymbolLegendItem>>& answer) {
             // A dismissed editor changes nothing and records no undo step.
             if (!answer || !alive()) return;
             pushUndoSnapshot();
@@ -67,7 +73,7 @@ framework::Future<void> MapSpliceState::editLegend() {
         });
 }
 
-void MapSpliceState::applySymbolLegendEdit(const std::vector<LegendItem>& items) {
+void SpliceWorkspace::applySymbolLegendEdit(const std::vector<SymbolLegendItem>& items) {
     setState([&] {
         const SheetPoint fresh = freshLegendPosition(canvasSize().width(), canvasSize().height(),
                                                      project_.pan, clampViewZoom(project_.zoom));
@@ -75,7 +81,7 @@ void MapSpliceState::applySymbolLegendEdit(const std::vector<LegendItem>& items)
     });
 }
 
-void MapSpliceState::moveSymbolLegend() {
+void SpliceWorkspace::moveSymbolLegend() {
     setState([&] {
         project_.legend.visible = true;
         project_.legend.confirmed = false;
@@ -83,19 +89,19 @@ void MapSpliceState::moveSymbolLegend() {
     });
 }
 
-void MapSpliceState::toggleSymbolLegendVisible() {
+void SpliceWorkspace::toggleSymbolLegendVisible() {
     setState([&] { project_.legend.visible = !project_.legend.visible; });
 }
 
-void MapSpliceState::resetSymbolLegend() {
+void SpliceWorkspace::resetSymbolLegend() {
     setState([&] { project_.legend = SymbolLegend{}; });
 }
 
-void MapSpliceState::stepLegendScale(bool larger) {
+void SpliceWorkspace::stepLegendScale(bool larger) {
     setState([&] { project_.legend.scale = steppedLegendScale(project_.legend.scale, larger); });
 }
 
-void MapSpliceState::confirmLegend() {
+void SpliceWorkspace::confirmLegend() {
     setState([&] {
         project_.legend.confirmed = true;
         tool_ = SplTool::move;

@@ -178,13 +178,13 @@ QPushButton* sheetToolIconAction(const char* icon, const QString& label, const Q
     return button;
 }
 
-QWidget* buildMatchingCard(MapSpliceState& state, QWidget* parent) {
+QWidget* buildMatchingCard(SpliceWorkspace& state, QWidget* parent) {
     if (state.tool() != SplTool::wizard || !state.jointDraft()) return nullptr;
     const SheetJoint& draft = *state.jointDraft();
     const MatchingCardContent c =
         matchingCardContent(state.project(), draft, state.wizardStep(), state.twoPointFit(),
                             !state.pointHistory().empty());
-    MapSpliceState* s = &state;
+    SpliceWorkspace* s = &state;
 
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
@@ -322,12 +322,12 @@ QWidget* buildMatchingCard(MapSpliceState& state, QWidget* parent) {
 
 // ---- the state's steps behind the card ----
 
-void MapSpliceState::toggleWizardCard() {
+void SpliceWorkspace::toggleWizardCard() {
     setState([&] { wizardCardCollapsed_ = !wizardCardCollapsed_; });
 }
 
-void MapSpliceState::restartJointMatching(std::int64_t targetId,
-                                          std::optional<std::int64_t> referenceChoice) {
+void SpliceWorkspace::restartJointMatching(std::int64_t targetId,
+                                           std::optional<std::int64_t> referenceChoice) {
     const SpliceSheetLayer* target = project_.findSheet(targetId);
     if (!target || !target->source) return;
     setState([&] {

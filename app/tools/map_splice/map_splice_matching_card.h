@@ -18,7 +18,7 @@ class QWidget;
 
 namespace quillmark::sheets {
 
-class MapSpliceState;
+class SpliceWorkspace;
 
 struct MatchingCardEntry {
     std::string label;
@@ -64,6 +64,6 @@ QPushButton* sheetToolIconAction(const char* icon, const QString& label, const Q
                                  std::function<void()> action);
 
 // The card for the state's joint being entered; none unless the wizard runs with a draft.
-QWidget* buildMatchingCard(MapSpliceState& state, QWidget* parent);
+QWidget* buildMatchingCard(SpliceWorkspace& state, QWidget* parent);
 
 }  // namespace quillmark::sheets

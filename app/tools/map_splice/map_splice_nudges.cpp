@@ -43,7 +43,7 @@ void bakeAffinePlacement(SpliceSheetLayer& sheet) {
 
 }  // namespace
 
-void MapSpliceState::rotateSheetBy(std::int64_t sheetId, double degrees) {
+void SpliceWorkspace::rotateSheetBy(std::int64_t sheetId, double degrees) {
     const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
     if (!sheet || !sheet->source || sheet->locked) return;
     pushUndoSnapshot();
@@ -54,7 +54,7 @@ void MapSpliceState::rotateSheetBy(std::int64_t sheetId, double degrees) {
     });
 }
 
-void MapSpliceState::resizeSheetStep(std::int64_t sheetId, bool larger) {
+void SpliceWorkspace::resizeSheetStep(std::int64_t sheetId, bool larger) {
     const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
     if (!sheet || !sheet->source || sheet->locked) return;
     pushUndoSnapshot();
@@ -65,7 +65,7 @@ void MapSpliceState::resizeSheetStep(std::int64_t sheetId, bool larger) {
     });
 }
 
-void MapSpliceState::closeNudgePanel() {
+void SpliceWorkspace::closeNudgePanel() {
     setState([&] { nudgePanelOpen_ = false; });
 }
 
@@ -121,7 +121,7 @@ QPushButton* iconStep(const char* icon, const QColor& colour, const QString& key
 
 }  // namespace
 
-MapSpliceState::ToolPanel MapSpliceState::shownToolPanel() const {
+SpliceWorkspace::ToolPanel SpliceWorkspace::shownToolPanel() const {
     switch (tool_) {
         case SplTool::refine:
             return ToolPanel::movePoint;
@@ -159,7 +159,7 @@ MapSpliceState::ToolPanel MapSpliceState::shownToolPanel() const {
     return ToolPanel::none;
 }
 
-void MapSpliceState::buildToolPanel() {
+void SpliceWorkspace::buildToolPanel() {
     // A guide slider under the finger is never replaced; only its value text follows.
     if (std::any_of(guideSliders_.begin(), guideSliders_.end(),
                     [](SheetSliderRow* slider) { return slider->held(); })) {
@@ -202,7 +202,7 @@ void MapSpliceState::buildToolPanel() {
     toolPanel_->show();
 }
 
-QWidget* MapSpliceState::buildNudgePanel(const SpliceSheetLayer& sheet) {
+QWidget* SpliceWorkspace::buildNudgePanel(const SpliceSheetLayer& sheet) {
     QWidget* frame = panelFrame(QStringLiteral("splice-nudge-panel"), QStringLiteral("#C7D2FE"));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(12, 8, 12, 10);
@@ -260,7 +260,7 @@ QWidget* MapSpliceState::buildNudgePanel(const SpliceSheetLayer& sheet) {
     return frame;
 }
 
-QWidget* MapSpliceState::buildTextPanel(const SheetAnnotation& text) {
+QWidget* SpliceWorkspace::buildTextPanel(const SheetAnnotation& text) {
     QWidget* frame = panelFrame(QStringLiteral("splice-text-panel"), QStringLiteral("#C7D2FE"));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(10, 8, 10, 8);
@@ -295,7 +295,7 @@ QWidget* MapSpliceState::buildTextPanel(const SheetAnnotation& text) {
     return frame;
 }
 
-QWidget* MapSpliceState::buildMovePointPanel() {
+QWidget* SpliceWorkspace::buildMovePointPanel() {
     QWidget* frame =
         panelFrame(QStringLiteral("splice-move-point-panel"), QStringLiteral("#A7F3D0"));
     auto* column = new QVBoxLayout(frame);

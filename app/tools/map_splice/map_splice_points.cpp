@@ -28,7 +28,7 @@ constexpr std::uint32_t kOffsetMarkerColour = 0xFF2563EBu;
 
 }  // namespace
 
-void MapSpliceState::beginRefine(std::int64_t sheetId, bool targetSide) {
+void SpliceWorkspace::beginRefine(std::int64_t sheetId, bool targetSide) {
     if (!project_.joints.contains(sheetId)) return;
     resetToolState();
     setState([&] {
@@ -39,7 +39,7 @@ void MapSpliceState::beginRefine(std::int64_t sheetId, bool targetSide) {
     });
 }
 
-void MapSpliceState::finishMovePoint() {
+void SpliceWorkspace::finishMovePoint() {
     setState([&] {
         tool_ = SplTool::move;
         gesture_ = SpliceDrag::none;
@@ -48,7 +48,7 @@ void MapSpliceState::finishMovePoint() {
     });
 }
 
-std::vector<NumberedMarker> MapSpliceState::refineMarkers() const {
+std::vector<NumberedMarker> SpliceWorkspace::refineMarkers() const {
     std::vector<NumberedMarker> markers;
     if (!refineSheetId_) return markers;
     const auto joint = project_.joints.find(*refineSheetId_);
@@ -75,7 +75,7 @@ std::vector<NumberedMarker> MapSpliceState::refineMarkers() const {
     return markers;
 }
 
-bool MapSpliceState::startRefineDrag(SheetPoint focal, SheetPoint world) {
+bool SpliceWorkspace::startRefineDrag(SheetPoint focal, SheetPoint world) {
     if (tool_ != SplTool::refine || !refineSheetId_) return false;
     const std::vector<NumberedMarker> markers = refineMarkers();
     double best = std::numeric_limits<double>::infinity();
@@ -100,7 +100,7 @@ bool MapSpliceState::startRefineDrag(SheetPoint focal, SheetPoint world) {
     return true;
 }
 
-void MapSpliceState::movePointUpdate(SheetPoint focal, SheetPoint world) {
+void SpliceWorkspace::movePointUpdate(SheetPoint focal, SheetPoint world) {
     if (!refineSheetId_ || draggedPointIndex_ < 0) return;
     const auto found = project_.joints.find(*refineSheetId_);
     if (found == project_.joints.end()) return;
@@ -133,7 +133,7 @@ void MapSpliceState::movePointUpdate(SheetPoint focal, SheetPoint world) {
     });
 }
 
-void MapSpliceState::endRefineDrag() {
+void SpliceWorkspace::endRefineDrag() {
     const int index = draggedPointIndex_;
     loupe_.reset();
     if (index < 0) return;
@@ -147,7 +147,7 @@ void MapSpliceState::endRefineDrag() {
 
 namespace quillmark::sheets {
 
-std::optional<ReferenceInset> MapSpliceState::referenceInset() const {
+std::optional<ReferenceInset> SpliceWorkspace::referenceInset() const {
     if (tool_ != SplTool::wizard || wizardStep_ != 2 || !jointDraft_) return std::nullopt;
     ReferenceInset inset;
     inset.sheetIds = pendingReferenceIds();
@@ -262,7 +262,7 @@ framework::Future<std::optional<bool>> choosePointSideDialog(QWidget* context,
 
 }  // namespace
 
-framework::Future<void> MapSpliceState::startMovePoint() {
+framework::Future<void> SpliceWorkspace::startMovePoint() {
     if (project_.joints.empty()) return showMessage("আগে “জয়েন্ট করুন” থেকে পয়েন্ট বসান।");
     std::optional<std::int64_t> chosen;
     if (project_.selectedId && project_.joints.contains(*project_.selectedId)) {
@@ -290,7 +290,7 @@ framework::Future<void> MapSpliceState::startMovePoint() {
 
 namespace quillmark::sheets {
 
-void MapSpliceState::longPressStart(SheetPoint screenPoint) {
+void SpliceWorkspace::longPressStart(SheetPoint screenPoint) {
     const SheetPoint world = screenToWorld(screenPoint, project_.pan, clampViewZoom(project_.zoom));
     if (tool_ == SplTool::wizard && jointDraft_) {
         const std::vector<std::int64_t> side = wizardSideIds();
@@ -298,20 +298,21 @@ void MapSpliceState::longPressStart(SheetPoint screenPoint) {
         return;
     }
     if (tool_ != SplTool::move) return;
-    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom));
+    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom),
+                                       TextHitBox::halfOpen);
     if (hit < 0) return;
     const SheetAnnotation& annotation = project_.annotations[static_cast<std::size_t>(hit)];
     if (annotation.type == SheetAnnotationType::text) editTextAnnotation(annotation.id);
 }
 
-void MapSpliceState::longPressMove(SheetPoint screenPoint) {
+void SpliceWorkspace::longPressMove(SheetPoint screenPoint) {
     if (!loupe_ || tool_ != SplTool::wizard) return;
     const SheetPoint world = screenToWorld(screenPoint, project_.pan, clampViewZoom(project_.zoom));
     const std::vector<std::int64_t> side = wizardSideIds();
     setState([&] { loupe_ = LoupeState{screenPoint, snapPoint(world, side), side}; });
 }
 
-void MapSpliceState::longPressEnd() {
+void SpliceWorkspace::longPressEnd() {
     if (!loupe_) return;
     const SheetPoint at = loupe_->world;
     setState([&] { loupe_.reset(); });

@@ -24,7 +24,7 @@ namespace quillmark::sheets {
 
 using OJson = nlohmann::ordered_json;
 
-SheetExportRun MapSpliceState::exportRun(const SpliceProject& project) {
+SheetExportRun SpliceWorkspace::exportRun(const SpliceProject& project) {
     SheetExportRun run;
     run.context = screen();
     run.host = actionHost();
@@ -35,14 +35,14 @@ SheetExportRun MapSpliceState::exportRun(const SpliceProject& project) {
     return run;
 }
 
-framework::Future<void> MapSpliceState::openPrintDeskWith(OJson handoff) {
+framework::Future<void> SpliceWorkspace::openPrintDeskWith(OJson handoff) {
     if (options_.openPrintDesk) {
         return options_.openPrintDesk(screen(), std::move(handoff), kMapSpliceSlug);
     }
     return openPrintDesk(screen(), std::move(handoff), kMapSpliceSlug).then([](const std::any&) {});
 }
 
-framework::Future<void> MapSpliceState::sendPartToPrintDesk(bool quiet) {
+framework::Future<void> SpliceWorkspace::sendPartToPrintDesk(bool quiet) {
     if (sheetsWithImage(project_).empty()) return showMessage(kNoMapText);
     if (!selectionRect_ || !(selectionRect_->width() > 0) || !(selectionRect_->height() > 0)) {
         return showMessage(kNoAreaSelectedText);
@@ -65,7 +65,7 @@ framework::Future<void> MapSpliceState::sendPartToPrintDesk(bool quiet) {
         });
 }
 
-framework::Future<void> MapSpliceState::quickExportSelectedPart(const std::string& format) {
+framework::Future<void> SpliceWorkspace::quickExportSelectedPart(const std::string& format) {
     if (!selectionRect_) return framework::readyFuture();
     SheetExportChoice choice;
     choice.format = format;
@@ -83,7 +83,7 @@ framework::Future<void> MapSpliceState::quickExportSelectedPart(const std::strin
         });
 }
 
-void MapSpliceState::startPartSelection(SplExportFlow flow) {
+void SpliceWorkspace::startPartSelection(SplExportFlow flow) {
     setState([&] {
         resetToolState();
         exportFlow_ = flow;
@@ -91,7 +91,7 @@ void MapSpliceState::startPartSelection(SplExportFlow flow) {
     });
 }
 
-void MapSpliceState::endPartSelection() {
+void SpliceWorkspace::endPartSelection() {
     setState([&] {
         selectionRect_.reset();
         exportFlow_.reset();
@@ -99,7 +99,7 @@ void MapSpliceState::endPartSelection() {
     });
 }
 
-framework::Future<void> MapSpliceState::confirmPartSelection() {
+framework::Future<void> SpliceWorkspace::confirmPartSelection() {
     if (!selectionRect_) return showMessage("আগে Crop শুরু করে একটি অংশ নির্বাচন করুন।");
     if (exportFlow_ == SplExportFlow::partialPrint) return sendPartToPrintDesk(true);
     const SheetRect rect = *selectionRect_;

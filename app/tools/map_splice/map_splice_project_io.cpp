@@ -26,7 +26,7 @@ std::string joinedLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-framework::Future<void> MapSpliceState::resetSpliceProject() {
+framework::Future<void> SpliceWorkspace::resetSpliceProject() {
     return confirmSheetAction(screen(), QString::fromUtf8("সব রিসেট করুন"),
                               QString::fromUtf8("আপনি কি সবকিছু রিসেট করতে চান?"), QString(), true)
         .then([this, alive = aliveCheck()](bool confirmed) -> framework::Future<void> {
@@ -55,7 +55,7 @@ framework::Future<void> MapSpliceState::resetSpliceProject() {
         });
 }
 
-framework::Future<std::vector<std::string>> MapSpliceState::installOpenedSpliceProject(
+framework::Future<std::vector<std::string>> SpliceWorkspace::installOpenedSpliceProject(
     SpliceOpenResult result) {
     struct Job {
         SpliceOpenResult result;
@@ -146,7 +146,7 @@ framework::Future<std::vector<std::string>> MapSpliceState::installOpenedSpliceP
     return job->done.future().whenComplete([step] { *step = nullptr; });
 }
 
-framework::Future<void> MapSpliceState::restoreAutosave() {
+framework::Future<void> SpliceWorkspace::restoreAutosave() {
     if (!store_) return framework::readyFuture();
     const std::string folder = store_->folder();
     const std::function<framework::Future<std::vector<std::string>>()> action =
@@ -202,11 +202,11 @@ framework::Future<void> MapSpliceState::restoreAutosave() {
         }));
 }
 
-framework::Future<void> MapSpliceState::openProjectZip() {
+framework::Future<void> SpliceWorkspace::openProjectZip() {
     return importSheetProjectZip(projectFlowHost());
 }
 
-framework::Future<void> MapSpliceState::startNamedProject() {
+framework::Future<void> SpliceWorkspace::startNamedProject() {
     return promptForName(screen(), QString::fromUtf8("নতুন প্রজেক্টের নাম দিন:"), QString(),
                          QString::fromUtf8("যেমন: মৌজা কাশিপুর জয়েন্ট"))
         .then(guarded([this](const std::optional<std::string>& answer) {
@@ -221,7 +221,7 @@ framework::Future<void> MapSpliceState::startNamedProject() {
         }));
 }
 
-framework::Future<void> MapSpliceState::discardLastWork() {
+framework::Future<void> SpliceWorkspace::discardLastWork() {
     return confirmSheetAction(screen(), QString::fromUtf8("শেষ কাজ বাদ দিন"),
                               QString::fromUtf8("শেষ কাজটি কম্পিউটার থেকে মুছে যাবে, আর পুনরুদ্ধার "
                                                 "করা যাবে না।"),
@@ -238,13 +238,13 @@ framework::Future<void> MapSpliceState::discardLastWork() {
         });
 }
 
-framework::Future<void> MapSpliceState::openStoredProject(const std::string& uri) {
+framework::Future<void> SpliceWorkspace::openStoredProject(const std::string& uri) {
     return loadSheetProject(
                projectFlowHost(), [uri] { return readListedDocumentBytes(uri); }, uri)
         .then([](bool) {});
 }
 
-framework::Future<void> MapSpliceState::showMoreProjects() {
+framework::Future<void> SpliceWorkspace::showMoreProjects() {
     return showMoreSheetProjects(
         screen(), QStringLiteral("splice-saved-projects"),
         [this, alive = aliveCheck()](const SavedProjectItem& item) {
@@ -253,11 +253,11 @@ framework::Future<void> MapSpliceState::showMoreProjects() {
         options_.savedProjects);
 }
 
-void MapSpliceState::setProjectDocumentUri(std::optional<std::string> uri) {
+void SpliceWorkspace::setProjectDocumentUri(std::optional<std::string> uri) {
     projectDocumentUri_ = std::move(uri);
 }
 
-SheetProjectFlowHost MapSpliceState::projectFlowHost() {
+SheetProjectFlowHost SpliceWorkspace::projectFlowHost() {
     SheetProjectFlowHost host = sheetToolFlowHost(
         *this, aliveCheck(), kMapSpliceZipPrefix, [this](const std::vector<std::uint8_t>& bytes) {
             // Read first: a refused archive throws here, before the open work is touched.

@@ -49,7 +49,7 @@ std::shared_ptr<void> startFrameworkTimer(std::chrono::milliseconds period,
 
 }  // namespace
 
-MapSpliceState::MapSpliceState(MapSpliceOptions options) : options_(std::move(options)) {
+SpliceWorkspace::SpliceWorkspace(MapSpliceOptions options) : options_(std::move(options)) {
     if (!options_.pickFiles && options_.pickFile) {
         // A caller that gives only its single-file chooser has every choice made through it.
         options_.pickFiles = [pick = options_.pickFile](std::vector<std::string> types, bool) {
@@ -69,16 +69,16 @@ MapSpliceState::MapSpliceState(MapSpliceOptions options) : options_(std::move(op
     if (!options_.startAutosaveTimer) options_.startAutosaveTimer = startFrameworkTimer;
 }
 
-MapSpliceState::~MapSpliceState() = default;
+SpliceWorkspace::~SpliceWorkspace() = default;
 
-std::function<bool()> MapSpliceState::aliveCheck() {
+std::function<bool()> SpliceWorkspace::aliveCheck() {
     // Once disposed, every new check reads as gone.
     if (!alive_ && !disposed_) alive_ = std::make_shared<bool>(true);
     std::weak_ptr<bool> weak = alive_;
     return [weak] { return !weak.expired(); };
 }
 
-void MapSpliceState::initState() {
+void SpliceWorkspace::initState() {
     aliveCheck();
     lifecycle_ = framework::AppLifecycle::instance().observe(
         guarded([this](framework::AppLifecycleState state) { saveOnPause(state); }));
@@ -92,14 +92,14 @@ void MapSpliceState::initState() {
                    {}});
 }
 
-bool MapSpliceState::holdsUnsavedWork() const {
+bool SpliceWorkspace::holdsUnsavedWork() const {
     if (!saveChain_ || !store_) return false;
     if (saveChain_->holdsUnsavedWork()) return true;
     // An empty project is never written, so it holds nothing to lose.
     return project_.hasContent() && project_.toJsonText() != saveChain_->lastFingerprint();
 }
 
-void MapSpliceState::startAutosave() {
+void SpliceWorkspace::startAutosave() {
     auto alive = aliveCheck();
     autosaveReady_ =
         storage::appDataFolder()
@@ -147,7 +147,7 @@ void MapSpliceState::startAutosave() {
             });
 }
 
-framework::Future<void> MapSpliceState::saveProjectIfChanged(bool force) {
+framework::Future<void> SpliceWorkspace::saveProjectIfChanged(bool force) {
     if (!saveChain_) return framework::readyFuture();
     forcingSave_ = force;
     framework::Future<void> saved = saveChain_->saveNow();
@@ -155,19 +155,19 @@ framework::Future<void> MapSpliceState::saveProjectIfChanged(bool force) {
     return saved;
 }
 
-void MapSpliceState::saveOnPause(framework::AppLifecycleState state) {
+void SpliceWorkspace::saveOnPause(framework::AppLifecycleState state) {
     if (state != framework::AppLifecycleState::resumed) saveProjectIfChanged(true);
 }
 
-std::optional<std::string> MapSpliceState::lastSavedJson() const {
+std::optional<std::string> SpliceWorkspace::lastSavedJson() const {
     return saveChain_ ? saveChain_->lastFingerprint() : std::nullopt;
 }
 
-framework::Future<void> MapSpliceState::saveChain() const {
+framework::Future<void> SpliceWorkspace::saveChain() const {
     return saveChain_ ? saveChain_->pending() : framework::readyFuture();
 }
 
-void MapSpliceState::dispose() {
+void SpliceWorkspace::dispose() {
     delete unsavedGuard_.data();
     lifecycle_.reset();
     autosaveTimer_.reset();
@@ -182,28 +182,28 @@ void MapSpliceState::dispose() {
     disposed_ = true;
 }
 
-void MapSpliceState::closeAllSources() {
+void SpliceWorkspace::closeAllSources() {
     for (auto& [key, source] : mapSources_) {
         if (source) source->close();
     }
     mapSources_.clear();
 }
 
-mapsources::MapSourcePtr MapSpliceState::sourceOf(const SpliceSheetLayer& sheet) const {
+mapsources::MapSourcePtr SpliceWorkspace::sourceOf(const SpliceSheetLayer& sheet) const {
     if (!sheet.source) return nullptr;
     const auto found = mapSources_.find(sheet.source->cacheKey());
     return found == mapSources_.end() ? nullptr : found->second;
 }
 
-void MapSpliceState::updateProject(const std::function<void(SpliceProject&)>& change) {
+void SpliceWorkspace::updateProject(const std::function<void(SpliceProject&)>& change) {
     setState([&] { change(project_); });
 }
 
-bool MapSpliceState::showsStartPanel() const {
+bool SpliceWorkspace::showsStartPanel() const {
     return !started_ && !project_.hasContent();
 }
 
-std::vector<const SpliceSheetLayer*> MapSpliceState::sheetsById(
+std::vector<const SpliceSheetLayer*> SpliceWorkspace::sheetsById(
     const std::vector<std::int64_t>& ids) const {
     std::vector<const SpliceSheetLayer*> sheets;
     for (std::int64_t id : ids) {
@@ -212,11 +212,11 @@ std::vector<const SpliceSheetLayer*> MapSpliceState::sheetsById(
     return sheets;
 }
 
-QSizeF MapSpliceState::canvasSize() const {
+QSizeF SpliceWorkspace::canvasSize() const {
     return canvas_ ? QSizeF(canvas_->size()) : canvasSize_;
 }
 
-void MapSpliceState::zoomToSheets(std::optional<std::vector<std::int64_t>> sheetIds) {
+void SpliceWorkspace::zoomToSheets(std::optional<std::vector<std::int64_t>> sheetIds) {
     std::vector<const SpliceSheetLayer*> sheets;
     if (sheetIds) {
         sheets = sheetsById(*sheetIds);
@@ -238,7 +238,7 @@ void MapSpliceState::zoomToSheets(std::optional<std::vector<std::int64_t>> sheet
     });
 }
 
-void MapSpliceState::zoomBy(double factor) {
+void SpliceWorkspace::zoomBy(double factor) {
     const SheetPoint centre{canvasSize().width() / 2, canvasSize().height() / 2};
     const ViewPlacement view = zoomViewAbout(centre, project_.pan, project_.zoom, factor);
     setState([&] {
@@ -247,7 +247,7 @@ void MapSpliceState::zoomBy(double factor) {
     });
 }
 
-void MapSpliceState::resetToolState() {
+void SpliceWorkspace::resetToolState() {
     tool_ = SplTool::move;
     draftPoints_.clear();
     selectionRect_.reset();
@@ -264,21 +264,21 @@ void MapSpliceState::resetToolState() {
     activeStrokes_.clear();
 }
 
-void MapSpliceState::setToolForTest(SplTool tool, std::optional<std::int64_t> refineSheet) {
+void SpliceWorkspace::setToolForTest(SplTool tool, std::optional<std::int64_t> refineSheet) {
     setState([&] {
         tool_ = tool;
         refineSheetId_ = refineSheet;
     });
 }
 
-void MapSpliceState::pushUndoSnapshot() {
+void SpliceWorkspace::pushUndoSnapshot() {
     autoFit_.forget();
     undoStack_.push_back(project_.toJsonText());
     if (undoStack_.size() > kSpliceUndoLimit) undoStack_.erase(undoStack_.begin());
     redoStack_.clear();
 }
 
-void MapSpliceState::stepHistory(bool undo) {
+void SpliceWorkspace::stepHistory(bool undo) {
     autoFit_.forget();
     std::vector<std::string>& from = undo ? undoStack_ : redoStack_;
     std::vector<std::string>& to = undo ? redoStack_ : undoStack_;
@@ -308,20 +308,20 @@ void MapSpliceState::stepHistory(bool undo) {
     });
 }
 
-void MapSpliceState::setBusyMessage(std::string text) {
+void SpliceWorkspace::setBusyMessage(std::string text) {
     setState([&] { busyMessage_ = std::move(text); });
 }
 
-void MapSpliceState::clearBusyMessage() {
+void SpliceWorkspace::clearBusyMessage() {
     setState([&] { busyMessage_.reset(); });
 }
 
-framework::Future<void> MapSpliceState::showMessage(const std::string& text) {
+framework::Future<void> SpliceWorkspace::showMessage(const std::string& text) {
     if (!mounted()) return framework::readyFuture();
     return showSheetToolMessage(screen(), q(text));
 }
 
-SheetToolActionHost MapSpliceState::actionHost() {
+SheetToolActionHost SpliceWorkspace::actionHost() {
     SheetToolActionHost host;
     host.mounted = aliveCheck();
     host.setBusy = guarded([this](std::optional<std::string> text) {
@@ -339,7 +339,7 @@ SheetToolActionHost MapSpliceState::actionHost() {
     return host;
 }
 
-void MapSpliceState::openSpliceProject(SpliceProject project) {
+void SpliceWorkspace::openSpliceProject(SpliceProject project) {
     setState([&] {
         project_ = std::move(project);
         projectDocumentUri_.reset();
@@ -352,17 +352,17 @@ void MapSpliceState::openSpliceProject(SpliceProject project) {
     });
 }
 
-void MapSpliceState::toggleOverlapPreview() {
+void SpliceWorkspace::toggleOverlapPreview() {
     setState([&] { project_.overlapPreview = !project_.overlapPreview; });
 }
 
-void MapSpliceState::toggleProjectBound() {
+void SpliceWorkspace::toggleProjectBound() {
     setState([&] { project_.bound = !project_.bound; });
 }
 
 // ---- the page ----
 
-void MapSpliceState::createFrame() {
+void SpliceWorkspace::createFrame() {
     QWidget* root = screen();
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
@@ -398,7 +398,7 @@ void MapSpliceState::createFrame() {
     railRow_->setContentsMargins(4, 2, 4, 2);
     railScroll->setWidget(rail_);
     work->addWidget(railScroll);
-    buildRail();
+    buildSpliceToolRail();
 
     canvas_ = new MapSpliceCanvas(this, workspace_);
     framework::setKey(canvas_, QStringLiteral("splice-canvas"));
@@ -481,7 +481,7 @@ void MapSpliceState::createFrame() {
     }));
 }
 
-void MapSpliceState::buildStartPanel() {
+void SpliceWorkspace::buildStartPanel() {
     retireLayoutItems(startColumn_);
     startColumn_->setContentsMargins(0, 0, 0, 0);
     SheetLandingParts parts;
@@ -580,7 +580,7 @@ class SpliceRailButton : public QPushButton {
 
 }  // namespace
 
-void MapSpliceState::buildRail() {
+void SpliceWorkspace::buildSpliceToolRail() {
     retireLayoutItems(railRow_);
     auto separator = [this] {
         auto* line = new QFrame();
@@ -652,7 +652,7 @@ void MapSpliceState::buildRail() {
     railRow_->addStretch(1);
 }
 
-NextStepHint MapSpliceState::nextStepHint() {
+NextStepHint SpliceWorkspace::nextStepHint() {
     NextStepHint hint = sheets::nextStepHint(project_, tool_);
     switch (hint.kind) {
         case NextStepKind::upload:
@@ -689,7 +689,7 @@ NextStepHint MapSpliceState::nextStepHint() {
     return hint;
 }
 
-void MapSpliceState::buildNextStepBar() {
+void SpliceWorkspace::buildNextStepBar() {
     retireLayoutItems(hintRow_);
     const NextStepHint hint = nextStepHint();
     std::function<void()> action = hint.action;
@@ -728,7 +728,7 @@ void MapSpliceState::buildNextStepBar() {
     showLayoutItems(hintRow_);
 }
 
-void MapSpliceState::placeOverlays() {
+void SpliceWorkspace::placeOverlays() {
     if (!canvas_) return;
     if (wizardCard_) {
         const int width = std::max(0, canvas_->width() - 16);
@@ -765,7 +765,7 @@ void MapSpliceState::placeOverlays() {
     }
 }
 
-SheetRect MapSpliceState::freeCanvas() const {
+SheetRect SpliceWorkspace::freeCanvas() const {
     double covered = 0;
     if (toolPanel_ && canvas_ && toolPanel_->isVisibleTo(canvas_))
         covered = canvasSize().height() - toolPanel_->geometry().top() + 8;
@@ -773,14 +773,14 @@ SheetRect MapSpliceState::freeCanvas() const {
                          spliceFitTopInset(tool_, wizardCardCollapsed_), covered);
 }
 
-void MapSpliceState::build() {
+void SpliceWorkspace::build() {
     if (!titleBar_) createFrame();
     const bool start = showsStartPanel();
     if (start) buildStartPanel();
     startPanel_->setVisible(start);
     workspace_->setVisible(!start);
     if (!start) {
-        buildRail();
+        buildSpliceToolRail();
         buildSheetPanel();
         buildWizardCard();
         buildToolPanel();
@@ -794,7 +794,7 @@ void MapSpliceState::build() {
 }
 
 MapSpliceScreen::MapSpliceScreen(MapSpliceOptions options, QWidget* parent)
-    : framework::Screen(std::make_unique<MapSpliceState>(std::move(options)), parent) {
+    : framework::Screen(std::make_unique<SpliceWorkspace>(std::move(options)), parent) {
     framework::setKey(this, QStringLiteral("splice-screen"));
 }
 
@@ -805,12 +805,12 @@ void MapSpliceScreen::resizeEvent(QResizeEvent* event) {
 
 // ---- the project menu and header ----
 
-framework::Future<void> startFullImageExport(MapSpliceState& state) {
+framework::Future<void> startFullImageExport(SpliceWorkspace& state) {
     // The whole command, with its part choices, lives with the Map Splice screen.
     return state.startMapExport();
 }
 
-std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state) {
+std::vector<ToolbarMenuEntry> sheetToolMenuEntries(SpliceWorkspace& state) {
     std::vector<ToolbarMenuEntry> entries = sheetProjectMenu(
         QStringLiteral("splice"), [&state] { return state.projectFlowHost(); },
         [&state] { state.resetSpliceProject(); }, [&state] { startFullImageExport(state); },
@@ -827,7 +827,7 @@ std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state) {
     return entries;
 }
 
-QWidget* buildSheetToolHeader(MapSpliceState& state, QWidget* parent) {
+QWidget* buildSheetToolHeader(SpliceWorkspace& state, QWidget* parent) {
     return buildSheetToolHeaderBar(
         parent, QString::fromUtf8(kMapSpliceTitle),
         QString::fromUtf8("Map Splice · একাধিক সিট জোড়া"), QStringLiteral("grid_view"),

@@ -118,10 +118,10 @@ framework::Future<std::optional<NewSheetAnswer>> showNewMapDialog(QWidget* conte
                                                                   std::uint32_t colour,
                                                                   std::int64_t nextId);
 
-class MapSpliceState : public framework::ScreenState {
+class SpliceWorkspace : public framework::ScreenState {
   public:
-    explicit MapSpliceState(MapSpliceOptions options = {});
-    ~MapSpliceState() override;
+    explicit SpliceWorkspace(MapSpliceOptions options = {});
+    ~SpliceWorkspace() override;
 
     // ---- document, sources and view ----
     const SpliceProject& project() const { return project_; }
@@ -444,7 +444,7 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> openLegendMenu();
     framework::Future<void> editLegend();
     // The editor's answer (no undo step; callers push one first).
-    void applySymbolLegendEdit(const std::vector<LegendItem>& items);
+    void applySymbolLegendEdit(const std::vector<SymbolLegendItem>& items);
     void moveSymbolLegend();
     void toggleSymbolLegendVisible();
     void resetSymbolLegend();
@@ -545,7 +545,7 @@ class MapSpliceState : public framework::ScreenState {
     void endRefineDrag();
     void createFrame();
     void buildStartPanel();
-    void buildRail();
+    void buildSpliceToolRail();
     void buildSheetPanel();
     void buildWizardCard();
     void buildNextStepBar();
@@ -654,7 +654,7 @@ class MapSpliceState : public framework::ScreenState {
 class MapSpliceScreen : public framework::Screen {
   public:
     explicit MapSpliceScreen(MapSpliceOptions options = {}, QWidget* parent = nullptr);
-    MapSpliceState* spliceState() const { return stateAs<MapSpliceState>(); }
+    SpliceWorkspace* spliceState() const { return stateAs<SpliceWorkspace>(); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -662,12 +662,12 @@ class MapSpliceScreen : public framework::Screen {
 
 // Map Splice's project menu (save ZIP, open ZIP, print or save, measure in Primer Measure, seam
 // check, sheet list, start over) and its header, bound to `state`.
-std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state);
-QWidget* buildSheetToolHeader(MapSpliceState& state, QWidget* parent);
+std::vector<ToolbarMenuEntry> sheetToolMenuEntries(SpliceWorkspace& state);
+QWidget* buildSheetToolHeader(SpliceWorkspace& state, QWidget* parent);
 
 // Map Splice's save-image action: refuses without a loaded map, then the choice of the whole
 // image or printing, the export dialog and the export itself. Completes when the export has
 // finished or the user has stopped.
-framework::Future<void> startFullImageExport(MapSpliceState& state);
+framework::Future<void> startFullImageExport(SpliceWorkspace& state);
 
 }  // namespace quillmark::sheets

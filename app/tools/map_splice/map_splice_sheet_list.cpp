@@ -63,7 +63,7 @@ QPushButton* iconButton(const char* glyph, const QColor& ink, const QString& tip
 // The bottom sheet's content. It keeps nothing of its own: every rebuild reads the project again.
 class SheetListPanel : public QWidget {
   public:
-    SheetListPanel(MapSpliceState& state, std::function<bool()> alive, QWidget* parent)
+    SheetListPanel(SpliceWorkspace& state, std::function<bool()> alive, QWidget* parent)
         : QWidget(parent), state_(state), alive_(std::move(alive)) {
         setObjectName(QStringLiteral("spl-sheet-list"));
         setAttribute(Qt::WA_StyledBackground);
@@ -190,7 +190,7 @@ class SheetListPanel : public QWidget {
         auto* focus = iconButton("center_focus_strong", QColor(0x4F, 0x46, 0xE5), u(kFocusText),
                                  rowKey(id, "focus-"), [self, id] {
                                      if (!self || !self->alive_()) return;
-                                     MapSpliceState& state = self->state_;
+                                     SpliceWorkspace& state = self->state_;
                                      framework::closeModal(self);
                                      state.focusSheet(id);
                                  });
@@ -215,7 +215,7 @@ class SheetListPanel : public QWidget {
         list_->setItemWidget(item, row);
     }
 
-    MapSpliceState& state_;
+    SpliceWorkspace& state_;
     std::function<bool()> alive_;
     QListWidget* list_ = nullptr;
     bool rebuilding_ = false;
@@ -247,7 +247,7 @@ std::string sheetListStateText(const SpliceSheetLayer& sheet) {
 
 // ---- the screen's side ----
 
-framework::Future<void> MapSpliceState::showSheetList() {
+framework::Future<void> SpliceWorkspace::showSheetList() {
     if (!mounted()) return framework::readyFuture();
     framework::BottomSheetOptions options;
     options.key = QStringLiteral("spl-sheet-list-sheet");
@@ -267,7 +267,7 @@ framework::Future<void> MapSpliceState::showSheetList() {
         .then([](const std::any&) {});
 }
 
-void MapSpliceState::moveSheetToListRow(std::int64_t sheetId, int rowPosition) {
+void SpliceWorkspace::moveSheetToListRow(std::int64_t sheetId, int rowPosition) {
     if (!project_.findSheet(sheetId)) return;
     pushUndoSnapshot();
     setState([&] {
@@ -275,7 +275,7 @@ void MapSpliceState::moveSheetToListRow(std::int64_t sheetId, int rowPosition) {
     });
 }
 
-void MapSpliceState::toggleSheetVisibility(std::int64_t sheetId) {
+void SpliceWorkspace::toggleSheetVisibility(std::int64_t sheetId) {
     if (!project_.findSheet(sheetId)) return;
     pushUndoSnapshot();
     setState([&] {
@@ -284,7 +284,7 @@ void MapSpliceState::toggleSheetVisibility(std::int64_t sheetId) {
     });
 }
 
-void MapSpliceState::toggleSheetLockInList(std::int64_t sheetId) {
+void SpliceWorkspace::toggleSheetLockInList(std::int64_t sheetId) {
     if (!project_.findSheet(sheetId)) return;
     pushUndoSnapshot();
     setState([&] {
@@ -293,7 +293,7 @@ void MapSpliceState::toggleSheetLockInList(std::int64_t sheetId) {
     });
 }
 
-void MapSpliceState::focusSheet(std::int64_t sheetId) {
+void SpliceWorkspace::focusSheet(std::int64_t sheetId) {
     const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
     if (!sheet || !sheet->source) return;
     selectSheet(sheetId);

@@ -2,7 +2,7 @@
 // Map Splice's sheet list: every sheet of the project, the top one first, in a bottom sheet where
 // the user drags rows to change the drawing order, hides or shows a sheet, locks or unlocks it
 // and jumps to it. The project's list order is the drawing order (first lowest, last on top),
-// so the list shows it reversed. The bottom sheet itself is MapSpliceState::showSheetList.
+// so the list shows it reversed. The bottom sheet itself is SpliceWorkspace::showSheetList.
 
 #include <cstdint>
 #include <string>

@@ -126,7 +126,7 @@ framework::Future<std::optional<NewSheetAnswer>> showNewMapDialog(QWidget* conte
     return showLightThemedDialogFor<NewSheetAnswer>(context, builder);
 }
 
-framework::Future<void> MapSpliceState::addSheets() {
+framework::Future<void> SpliceWorkspace::addSheets() {
     return showNewMapDialog(screen(), project_.nextSheetColour(), project_.nextId)
         .then([this, alive = aliveCheck()](
                   const std::optional<NewSheetAnswer>& answer) -> framework::Future<void> {
@@ -140,7 +140,7 @@ framework::Future<void> MapSpliceState::addSheets() {
 
 // ---- the panel ----
 
-QWidget* MapSpliceState::buildSheetCard(const SpliceSheetLayer& sheet) {
+QWidget* SpliceWorkspace::buildSheetCard(const SpliceSheetLayer& sheet) {
     const bool reference = sheet.group == RescGroup::base;
     const bool selected = project_.selectedId == sheet.id;
     const std::int64_t id = sheet.id;
@@ -261,7 +261,7 @@ QWidget* MapSpliceState::buildSheetCard(const SpliceSheetLayer& sheet) {
     return holder;
 }
 
-void MapSpliceState::buildSheetPanel() {
+void SpliceWorkspace::buildSheetPanel() {
     retireLayoutItems(sheetRow_);
     auto group = [this](const char* title, const char* colour, const char* key, bool base) {
         auto* holder = new QWidget();
@@ -309,7 +309,7 @@ void MapSpliceState::buildSheetPanel() {
 
 // ---- taps, menu, lock and removal ----
 
-framework::Future<void> MapSpliceState::onSheetCardTap(std::int64_t sheetId) {
+framework::Future<void> SpliceWorkspace::onSheetCardTap(std::int64_t sheetId) {
     const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
     if (!sheet) return framework::readyFuture();
     if (project_.selectedId != sheetId) {
@@ -327,7 +327,7 @@ framework::Future<void> MapSpliceState::onSheetCardTap(std::int64_t sheetId) {
     return openSheetMenu(sheetId);
 }
 
-framework::Future<void> MapSpliceState::openSheetMenu(std::int64_t sheetId) {
+framework::Future<void> SpliceWorkspace::openSheetMenu(std::int64_t sheetId) {
     const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
     if (!sheet) return framework::readyFuture();
     std::vector<framework::MenuEntry> entries = {
@@ -372,7 +372,7 @@ framework::Future<void> MapSpliceState::openSheetMenu(std::int64_t sheetId) {
         });
 }
 
-void MapSpliceState::toggleSheetLock(std::int64_t sheetId) {
+void SpliceWorkspace::toggleSheetLock(std::int64_t sheetId) {
     if (!project_.findSheet(sheetId)) return;
     pushUndoSnapshot();
     bool locked = false;
@@ -386,7 +386,7 @@ void MapSpliceState::toggleSheetLock(std::int64_t sheetId) {
     showSheetToolToast(screen(), u(locked ? kLockedTip : kUnlockedTip));
 }
 
-framework::Future<void> MapSpliceState::deleteSheetWithConfirmation(std::int64_t sheetId) {
+framework::Future<void> SpliceWorkspace::deleteSheetWithConfirmation(std::int64_t sheetId) {
     const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
     if (!sheet) return framework::readyFuture();
     const QString text = u("“") + QString::fromStdString(sheet->name) + u("”") +
@@ -411,11 +411,11 @@ framework::Future<void> MapSpliceState::deleteSheetWithConfirmation(std::int64_t
 
 // ---- loading files ----
 
-framework::Future<bool> MapSpliceState::uploadSheetFile(std::int64_t sheetId) {
+framework::Future<bool> SpliceWorkspace::uploadSheetFile(std::int64_t sheetId) {
     return uploadSheetFiles(sheetId, false);
 }
 
-framework::Future<mapsources::MapSourcePtr> MapSpliceState::openSheetSource(
+framework::Future<mapsources::MapSourcePtr> SpliceWorkspace::openSheetSource(
     const SheetSourceFile& file, const storage::PickedFile& picked) {
     const std::string key = file.cacheKey();
     if (const auto open = mapSources_.find(key); open != mapSources_.end() && open->second) {
@@ -434,8 +434,8 @@ framework::Future<mapsources::MapSourcePtr> MapSpliceState::openSheetSource(
         });
 }
 
-framework::Future<bool> MapSpliceState::loadSheetFile(std::int64_t sheetId,
-                                                      const storage::PickedFile& file) {
+framework::Future<bool> SpliceWorkspace::loadSheetFile(std::int64_t sheetId,
+                                                       const storage::PickedFile& file) {
     if (!project_.findSheet(sheetId)) return framework::readyFuture(false);
     pushUndoSnapshot();
     const std::function<framework::Future<bool>()> action = [this, alive = aliveCheck(), sheetId,
@@ -463,7 +463,7 @@ framework::Future<bool> MapSpliceState::loadSheetFile(std::int64_t sheetId,
 
 // ---- settings and scale ----
 
-framework::Future<void> MapSpliceState::editSheetSettings(std::int64_t sheetId) {
+framework::Future<void> SpliceWorkspace::editSheetSettings(std::int64_t sheetId) {
     const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
     if (!sheet) return framework::readyFuture();
     return showSheetSettingsDialog(screen(), *sheet)
@@ -475,7 +475,7 @@ framework::Future<void> MapSpliceState::editSheetSettings(std::int64_t sheetId) 
         });
 }
 
-framework::Future<void> MapSpliceState::askReferenceScale(std::int64_t sheetId) {
+framework::Future<void> SpliceWorkspace::askReferenceScale(std::int64_t sheetId) {
     if (!project_.findSheet(sheetId)) return framework::readyFuture();
     return showSheetScaleDialogFor(screen(), project_, sheetId)
         .then([this, alive = aliveCheck()](const std::optional<SheetScaleChoice>& answer) {
@@ -485,12 +485,12 @@ framework::Future<void> MapSpliceState::askReferenceScale(std::int64_t sheetId) 
         });
 }
 
-void MapSpliceState::applySheetScale(const SheetScaleChoice& choice) {
+void SpliceWorkspace::applySheetScale(const SheetScaleChoice& choice) {
     if (!project_.findSheet(choice.sheetId)) return;
     setState([&] { applySheetScaleChoice(project_, choice.sheetId, choice); });
 }
 
-framework::Future<void> MapSpliceState::scaleFromRail() {
+framework::Future<void> SpliceWorkspace::scaleFromRail() {
     const SpliceSheetLayer* sheet = project_.findSheet(project_.selectedId.value_or(-1));
     if (!sheet || !sheet->source) {
         sheet = nullptr;
@@ -505,7 +505,7 @@ framework::Future<void> MapSpliceState::scaleFromRail() {
     return askReferenceScale(sheet->id);
 }
 
-framework::Future<void> MapSpliceState::askFirstScale(std::vector<std::int64_t> newSheetIds) {
+framework::Future<void> SpliceWorkspace::askFirstScale(std::vector<std::int64_t> newSheetIds) {
     if (newSheetIds.empty() || !project_.findSheet(newSheetIds.front())) {
         return framework::readyFuture();
     }
@@ -522,7 +522,7 @@ framework::Future<void> MapSpliceState::askFirstScale(std::vector<std::int64_t> 
 
 // ---- seam check ----
 
-framework::Future<void> MapSpliceState::openSeamCheck() {
+framework::Future<void> SpliceWorkspace::openSeamCheck() {
     return showSeamCheck(screen(), project_, project_.seamReport())
         .then([this, alive = aliveCheck()](const std::optional<std::int64_t>& sheetId) {
             if (!sheetId || !alive()) return;

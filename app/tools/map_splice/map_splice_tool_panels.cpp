@@ -111,12 +111,13 @@ QLabel* toolPanelText(const QString& text, const QString& key, const QString& co
 
 // ---- erase targets and masks ----
 
-std::vector<std::int64_t> MapSpliceState::eraseTargets() const {
+std::vector<std::int64_t> SpliceWorkspace::eraseTargets() const {
     return eraseTargetsOf(project_.maps, eraseSheetId_);
 }
 
-void MapSpliceState::applySheetMask(const std::string& kind, const std::vector<SheetPoint>& polygon,
-                                    std::optional<std::vector<std::int64_t>> targets) {
+void SpliceWorkspace::applySheetMask(const std::string& kind,
+                                     const std::vector<SheetPoint>& polygon,
+                                     std::optional<std::vector<std::int64_t>> targets) {
     const std::vector<std::int64_t> ids = targets ? *targets : eraseTargets();
     // One undo step for the whole call, even when no sheet can take the mask.
     pushUndoSnapshot();
@@ -125,7 +126,7 @@ void MapSpliceState::applySheetMask(const std::string& kind, const std::vector<S
 
 // ---- the rail ----
 
-void MapSpliceState::chooseAreaTool(SplTool tool) {
+void SpliceWorkspace::chooseAreaTool(SplTool tool) {
     setState([&] {
         resetToolState();
         tool_ = tool;
@@ -133,7 +134,7 @@ void MapSpliceState::chooseAreaTool(SplTool tool) {
     });
 }
 
-framework::Future<void> MapSpliceState::startSheetCrop() {
+framework::Future<void> SpliceWorkspace::startSheetCrop() {
     const SpliceSheetLayer* sheet =
         project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
     if (!sheet || !sheet->source) return showMessage(kNoSheetLoadedMessage);
@@ -147,7 +148,7 @@ framework::Future<void> MapSpliceState::startSheetCrop() {
 
 // ---- the panels' commands ----
 
-void MapSpliceState::closeToolPanel() {
+void SpliceWorkspace::closeToolPanel() {
     setState([&] {
         draftPoints_.clear();
         selectionRect_.reset();
@@ -156,12 +157,12 @@ void MapSpliceState::closeToolPanel() {
     });
 }
 
-void MapSpliceState::undoDraftPoint() {
+void SpliceWorkspace::undoDraftPoint() {
     if (draftPoints_.empty()) return;
     setState([&] { draftPoints_.pop_back(); });
 }
 
-framework::Future<void> MapSpliceState::confirmPenErase() {
+framework::Future<void> SpliceWorkspace::confirmPenErase() {
     if (draftPoints_.size() < 3) return showMessage(kTooFewCorners);
     applySheetMask(kMaskPolygon, draftPoints_);
     setState([&] {
@@ -171,7 +172,7 @@ framework::Future<void> MapSpliceState::confirmPenErase() {
     return framework::readyFuture();
 }
 
-void MapSpliceState::cropWorkspace() {
+void SpliceWorkspace::cropWorkspace() {
     if (!selectionRect_) return;
     // Every sheet with an image is clipped, visible or not, whatever the erase target.
     applySheetMask(kMaskKeep, rectCorners(*selectionRect_), sheetsWithImage(project_));
@@ -181,7 +182,7 @@ void MapSpliceState::cropWorkspace() {
     });
 }
 
-void MapSpliceState::eraseSelection() {
+void SpliceWorkspace::eraseSelection() {
     if (!selectionRect_) return;
     applySheetMask(kMaskPolygon, rectCorners(*selectionRect_));
     setState([&] {
@@ -190,7 +191,7 @@ void MapSpliceState::eraseSelection() {
     });
 }
 
-void MapSpliceState::closeAreaPanel() {
+void SpliceWorkspace::closeAreaPanel() {
     setState([&] {
         if (selectionRect_) {
             selectionRect_.reset();
@@ -200,7 +201,7 @@ void MapSpliceState::closeAreaPanel() {
     });
 }
 
-void MapSpliceState::setPolygonCrop(bool polygon) {
+void SpliceWorkspace::setPolygonCrop(bool polygon) {
     setState([&] {
         polygonCrop_ = polygon;
         draftPoints_.clear();
@@ -208,7 +209,7 @@ void MapSpliceState::setPolygonCrop(bool polygon) {
     });
 }
 
-void MapSpliceState::clearSheetCrops() {
+void SpliceWorkspace::clearSheetCrops() {
     const SpliceSheetLayer* sheet =
         project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
     if (!sheet || !hasCropMask(*sheet)) return;
@@ -217,7 +218,7 @@ void MapSpliceState::clearSheetCrops() {
     setState([&] { removeCropMasks(*project_.findSheet(id)); });
 }
 
-framework::Future<void> MapSpliceState::confirmSheetCrop() {
+framework::Future<void> SpliceWorkspace::confirmSheetCrop() {
     const SpliceSheetLayer* sheet =
         project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
     if (!sheet) return framework::readyFuture();
@@ -243,7 +244,7 @@ framework::Future<void> MapSpliceState::confirmSheetCrop() {
 
 // ---- the gestures of the mask tools and the legend card ----
 
-bool MapSpliceState::startMaskDrag(SheetPoint world) {
+bool SpliceWorkspace::startMaskDrag(SheetPoint world) {
     const double zoom = clampViewZoom(project_.zoom);
     switch (tool_) {
         case SplTool::brush: {
@@ -296,7 +297,7 @@ bool MapSpliceState::startMaskDrag(SheetPoint world) {
     }
 }
 
-void MapSpliceState::moveMaskDrag(SheetPoint world) {
+void SpliceWorkspace::moveMaskDrag(SheetPoint world) {
     const SheetPoint delta{world.x - dragStartWorld_.x, world.y - dragStartWorld_.y};
     switch (gesture_) {
         case SpliceDrag::stroke:
@@ -324,7 +325,7 @@ void MapSpliceState::moveMaskDrag(SheetPoint world) {
     }
 }
 
-void MapSpliceState::endMaskDrag() {
+void SpliceWorkspace::endMaskDrag() {
     const double zoom = clampViewZoom(project_.zoom);
     if (gesture_ == SpliceDrag::selection) {
         if (!selectionRect_ || selectionRect_->width() * zoom < kMinSelectionPixels ||
@@ -335,7 +336,7 @@ void MapSpliceState::endMaskDrag() {
     activeStrokes_.clear();
 }
 
-bool MapSpliceState::tapDraftPoint(SheetPoint world) {
+bool SpliceWorkspace::tapDraftPoint(SheetPoint world) {
     if (tool_ != SplTool::pen && !(tool_ == SplTool::sheetCrop && polygonCrop_)) return false;
     setState([&] { draftPoints_.push_back(world); });
     return true;
@@ -343,7 +344,7 @@ bool MapSpliceState::tapDraftPoint(SheetPoint world) {
 
 // ---- the panels ----
 
-std::string MapSpliceState::restToolPanelSignature(ToolPanel panel) const {
+std::string SpliceWorkspace::restToolPanelSignature(ToolPanel panel) const {
     std::string signature;
     const auto add = [&signature](const auto& value) {
         signature += '|';
@@ -410,7 +411,7 @@ std::string MapSpliceState::restToolPanelSignature(ToolPanel panel) const {
     return signature;
 }
 
-QWidget* MapSpliceState::buildRestToolPanel(ToolPanel panel) {
+QWidget* SpliceWorkspace::buildRestToolPanel(ToolPanel panel) {
     switch (panel) {
         case ToolPanel::guide:
             return buildGuidePanel(*project_.findSheet(*guideSheetId_));

@@ -61,7 +61,7 @@ void renderNextCopy(const std::shared_ptr<CopyRun>& run) {
 
 }  // namespace
 
-Future<void> MapSpliceState::sendToPrimer() {
+Future<void> SpliceWorkspace::sendToPrimer() {
     if (!mounted()) return readyFuture();
     PrimerSendSteps steps;
     steps.context = screen();
@@ -81,7 +81,7 @@ Future<void> MapSpliceState::sendToPrimer() {
     return sendSheetsToPrimer(steps);
 }
 
-Future<Json> MapSpliceState::primerTransferTask(PrimerSendChoice choice) {
+Future<Json> SpliceWorkspace::primerTransferTask(PrimerSendChoice choice) {
     // The busy overlay holds the project still; the task works on its own copy all the same.
     auto project = std::make_shared<const SpliceProject>(project_);
     auto run = std::make_shared<CopyRun>();

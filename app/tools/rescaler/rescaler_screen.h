@@ -185,7 +185,7 @@ class RescalerState : public framework::ScreenState {
     // The legend: its menu, the editor, the editor's answer, the placing bar.
     framework::Future<void> openLegendMenu();
     framework::Future<void> editLegend();
-    void applyLegendItems(const std::vector<LegendItem>& items);
+    void applyLegendItems(const std::vector<SymbolLegendItem>& items);
     void stepLegendScale(bool larger);
     void confirmLegend();
     // The rail's "প্রিন্ট / সেভ": the export choice and what it starts.

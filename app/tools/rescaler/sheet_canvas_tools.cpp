@@ -684,17 +684,17 @@ framework::Future<void> RescalerState::openLegendMenu() {
 }
 
 framework::Future<void> RescalerState::editLegend() {
-    const std::vector<LegendItem> rows =
+    const std::vector<SymbolLegendItem> rows =
         legendEditorRows(project_.legend, defaultRescalerLegendRows(project_));
     return showLegendEditor(screen(), rows, showColorPicker)
-        .then(guarded([this](const std::optional<std::vector<LegendItem>>& answer) {
+        .then(guarded([this](const std::optional<std::vector<SymbolLegendItem>>& answer) {
             if (!answer) return;
             pushUndo();
             applyLegendItems(*answer);
         }));
 }
 
-void RescalerState::applyLegendItems(const std::vector<LegendItem>& items) {
+void RescalerState::applyLegendItems(const std::vector<SymbolLegendItem>& items) {
     setState([&] {
         const SheetPoint fresh = freshLegendPosition(canvasSize().width(), canvasSize().height(),
                                                      project_.pan, project_.zoom);

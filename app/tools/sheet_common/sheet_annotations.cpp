@@ -114,7 +114,8 @@ QRectF textAnnotationBox(const SheetAnnotation& a) {
     return box;
 }
 
-int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoint w, double zoom) {
+int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoint w, double zoom,
+                       TextHitBox textBox) {
     if (!(zoom > 0)) return -1;
     for (int i = static_cast<int>(annotations.size()) - 1; i >= 0; --i) {
         const SheetAnnotation& a = annotations[static_cast<std::size_t>(i)];
@@ -127,6 +128,10 @@ int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoi
         const QRectF box = textAnnotationBox(a).adjusted(-grow, -grow, grow, grow);
         const double x = w.x - a.position.x;
         const double y = w.y - a.position.y;
+        if (textBox == TextHitBox::halfOpen) {
+            if (x >= box.left() && x < box.right() && y >= box.top() && y < box.bottom()) return i;
+            continue;
+        }
         if (x > box.left() && x < box.right() && y > box.top() && y < box.bottom()) return i;
     }
     return -1;

@@ -54,10 +54,13 @@ QPushButton* styleToggleChip(const QString& label, bool on, std::function<void(b
 // text has a background).
 QRectF textAnnotationBox(const SheetAnnotation& annotation);
 // The index of the topmost visible, unlocked annotation at world point `w`, or −1: an arrow
-// within 14 screen pixels of its segment, a text strictly inside its box grown by 6 screen pixels
-// (no edge counts). The box is the text as laid out at its position, whatever its turn. Both
-// sheet tools find annotations by this one rule.
-int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoint w, double zoom);
+// within 14 screen pixels of its segment, a text inside its box grown by 6 screen pixels. The box
+// is the text as laid out at its position, whatever its turn. How its edges count: all outside
+// (strictly inside, as the Rescaler finds texts), or the left and top edges inside and the right
+// and bottom ones outside, as Map Splice finds texts.
+enum class TextHitBox { open, halfOpen };
+int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoint w, double zoom,
+                       TextHitBox textBox = TextHitBox::open);
 // The length of an arrow in screen pixels.
 double arrowScreenLength(const SheetAnnotation& arrow, double zoom);
 

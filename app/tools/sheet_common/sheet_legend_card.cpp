@@ -29,8 +29,8 @@ namespace quillmark::sheets {
 
 namespace {}  // namespace
 
-std::vector<LegendItem> defaultRescalerLegendRows(const SheetProject& project) {
-    std::vector<LegendItem> rows;
+std::vector<SymbolLegendItem> defaultRescalerLegendRows(const SheetProject& project) {
+    std::vector<SymbolLegendItem> rows;
     for (const SheetLayer& map : project.maps) {
         if (map.source) rows.push_back({map.name, map.color});
     }
@@ -38,8 +38,8 @@ std::vector<LegendItem> defaultRescalerLegendRows(const SheetProject& project) {
     return rows;
 }
 
-std::vector<LegendItem> defaultSpliceLegendRows(const SpliceProject& project) {
-    std::vector<LegendItem> rows;
+std::vector<SymbolLegendItem> defaultSpliceLegendRows(const SpliceProject& project) {
+    std::vector<SymbolLegendItem> rows;
     for (const SpliceSheetLayer& sheet : project.maps) {
         if (!sheet.source) continue;
         rows.push_back(
@@ -49,12 +49,12 @@ std::vector<LegendItem> defaultSpliceLegendRows(const SpliceProject& project) {
     return rows;
 }
 
-std::vector<LegendItem> legendEditorRows(const SymbolLegend& legend,
-                                         std::vector<LegendItem> defaults) {
+std::vector<SymbolLegendItem> legendEditorRows(const SymbolLegend& legend,
+                                               std::vector<SymbolLegendItem> defaults) {
     return legend.items.empty() ? std::move(defaults) : legend.items;
 }
 
-bool applyLegendRows(SymbolLegend& legend, const std::vector<LegendItem>& rows,
+bool applyLegendRows(SymbolLegend& legend, const std::vector<SymbolLegendItem>& rows,
                      SheetPoint freshPosition) {
     if (rows.empty()) {
         legend = SymbolLegend{};
@@ -83,7 +83,7 @@ std::string legendScaleText(double scale) {
     return bengaliIntegerText(static_cast<std::int64_t>(std::lround(scale * 100))) + "%";
 }
 
-framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context) {
+QWidget* symbolLegendMenu() {
     struct Row {
         const char* key;
         const char* icon;
@@ -96,46 +96,47 @@ framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context) {
         {"toggle", "visibility", "Show / Hide", "Card সাময়িক দেখান বা লুকান"},
         {"delete", "delete", "Delete", "সাংকেতিক card মুছে দিন"},
     };
-    auto builder = [](QWidget*) -> QWidget* {
-        auto* body = new QWidget();
-        framework::setKey(body, QStringLiteral("legend-menu"));
-        auto* column = new QVBoxLayout(body);
-        for (const Row& row : rows) {
-            // The indigo glyph before the title, its subtitle small and grey below it.
-            auto* button = dialogAnswerButton(QString(), std::any(std::string(row.key)));
-            button->setAccessibleName(u(row.title));
-            button->setProperty("iconName", QString::fromLatin1(row.icon));
-            // Selected by type, so the labels inside keep no padding of their own.
-            button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0; }"));
-            auto* line = new QHBoxLayout(button);
-            line->setContentsMargins(12, 8, 12, 8);
-            line->setSpacing(12);
-            auto* glyph = new QLabel();
-            glyph->setPixmap(namedFontIcon(row.icon, kit::kIndigo, 22).pixmap(22, 22));
-            glyph->setFixedSize(24, 24);
-            line->addWidget(glyph);
-            auto* texts = new QVBoxLayout();
-            texts->setSpacing(1);
-            auto* title = new QLabel(u(row.title));
-            title->setStyleSheet(
-                QStringLiteral("font-size: 14px; font-weight: 600; color: #0F1B2D;"));
-            framework::setKey(title, QStringLiteral("legend-menu-%1-title").arg(u(row.key)));
-            texts->addWidget(title);
-            auto* subtitle = new QLabel(u(row.text));
-            subtitle->setStyleSheet(QStringLiteral("font-size: 12pt; color: #64748B;"));
-            framework::setKey(subtitle, QStringLiteral("legend-menu-%1-subtitle").arg(u(row.key)));
-            texts->addWidget(subtitle);
-            line->addLayout(texts, 1);
-            for (QLabel* label : {glyph, title, subtitle}) {
-                label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            }
-            // The button grows with its lines: a push button does not ask its layout.
-            line->setSizeConstraint(QLayout::SetMinimumSize);
-            framework::setKey(button, QStringLiteral("legend-menu-") + u(row.key));
-            column->addWidget(button);
+    auto* body = new QWidget();
+    framework::setKey(body, QStringLiteral("legend-menu"));
+    auto* column = new QVBoxLayout(body);
+    for (const Row& row : rows) {
+        // The indigo glyph before the title, its subtitle small and grey below it.
+        auto* button = dialogAnswerButton(QString(), std::any(std::string(row.key)));
+        button->setAccessibleName(u(row.title));
+        button->setProperty("iconName", QString::fromLatin1(row.icon));
+        // Selected by type, so the labels inside keep no padding of their own.
+        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0; }"));
+        auto* line = new QHBoxLayout(button);
+        line->setContentsMargins(12, 8, 12, 8);
+        line->setSpacing(12);
+        auto* glyph = new QLabel();
+        glyph->setPixmap(namedFontIcon(row.icon, kit::kIndigo, 22).pixmap(22, 22));
+        glyph->setFixedSize(24, 24);
+        line->addWidget(glyph);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(1);
+        auto* title = new QLabel(u(row.title));
+        title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: #0F1B2D;"));
+        framework::setKey(title, QStringLiteral("legend-menu-%1-title").arg(u(row.key)));
+        texts->addWidget(title);
+        auto* subtitle = new QLabel(u(row.text));
+        subtitle->setStyleSheet(QStringLiteral("font-size: 12pt; color: #64748B;"));
+        framework::setKey(subtitle, QStringLiteral("legend-menu-%1-subtitle").arg(u(row.key)));
+        texts->addWidget(subtitle);
+        line->addLayout(texts, 1);
+        for (QLabel* label : {glyph, title, subtitle}) {
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-        return body;
-    };
+        // The button grows with its lines: a push button does not ask its layout.
+        line->setSizeConstraint(QLayout::SetMinimumSize);
+        framework::setKey(button, QStringLiteral("legend-menu-") + u(row.key));
+        column->addWidget(button);
+    }
+    return body;
+}
+
+framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context) {
+    auto builder = [](QWidget*) -> QWidget* { return symbolLegendMenu(); };
     framework::BottomSheetOptions options;
     options.key = QStringLiteral("legend-menu-sheet");
     return framework::showAppBottomSheet(context, builder, options)
@@ -147,21 +148,25 @@ framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context) {
 
 namespace {
 
-struct EditorRow {
-    LegendItem item;
-    bool included = true;
+// One line of the open editor: its colour, its name as typed, and whether it is ticked.
+struct SymbolLegendRow {
+    std::uint32_t color = kDefaultLegendColour;
+    std::string name;
+    bool selected = true;
 };
 
 struct EditorModel {
-    std::vector<EditorRow> rows;
+    std::vector<SymbolLegendRow> rows;
 };
 
 }  // namespace
 
-framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
-    QWidget* context, std::vector<LegendItem> rows, LegendColourChoice chooseColour) {
+framework::Future<std::optional<std::vector<SymbolLegendItem>>> showLegendEditor(
+    QWidget* context, std::vector<SymbolLegendItem> rows, LegendColourChoice chooseColour) {
     auto model = std::make_shared<EditorModel>();
-    for (LegendItem& item : rows) model->rows.push_back({std::move(item), true});
+    for (SymbolLegendItem& item : rows) {
+        model->rows.push_back({item.color, std::move(item.name), true});
+    }
     auto builder = [model, chooseColour](QWidget*) -> QWidget* {
         auto* holder = new QWidget();
         framework::setKey(holder, QStringLiteral("legend-editor"));
@@ -189,7 +194,7 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
         auto rebuild = std::make_shared<std::function<void()>>();
         auto updateCount = [model, count] {
             const auto ticked = std::count_if(model->rows.begin(), model->rows.end(),
-                                              [](const EditorRow& r) { return r.included; });
+                                              [](const SymbolLegendRow& r) { return r.selected; });
             count->setText(QString::fromStdString(bengaliIntegerText(ticked)) + u("টি সাংকেতিক"));
         };
         // The function holds itself only weakly; the rows' buttons keep it alive.
@@ -214,23 +219,22 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
                 line->setContentsMargins(8, 4, 4, 4);
                 auto* include = new QCheckBox();
                 framework::setKey(include, QStringLiteral("legend-editor-include-%1").arg(i));
-                include->setChecked(model->rows[i].included);
+                include->setChecked(model->rows[i].selected);
                 QObject::connect(include, &QCheckBox::toggled, include,
                                  [model, i, updateCount](bool on) {
-                                     model->rows[i].included = on;
+                                     model->rows[i].selected = on;
                                      updateCount();
                                  });
-                auto* name = new QLineEdit(QString::fromStdString(model->rows[i].item.name));
+                auto* name = new QLineEdit(QString::fromStdString(model->rows[i].name));
                 framework::setKey(name, QStringLiteral("legend-editor-name-%1").arg(i));
                 name->setFrame(false);
                 // Borderless also under the dialog theme's field style and its focus ring.
                 name->setStyleSheet(
                     QStringLiteral("QLineEdit, QLineEdit:focus { border: none; "
                                    "background: transparent; }"));
-                QObject::connect(name, &QLineEdit::textChanged, name,
-                                 [model, i](const QString& text) {
-                                     model->rows[i].item.name = text.toStdString();
-                                 });
+                QObject::connect(
+                    name, &QLineEdit::textChanged, name,
+                    [model, i](const QString& text) { model->rows[i].name = text.toStdString(); });
                 auto* swatch = new QPushButton();
                 framework::setKey(swatch, QStringLiteral("legend-editor-colour-%1").arg(i));
                 swatch->setFixedSize(30, 30);
@@ -239,15 +243,15 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
                         "background: %1; border-radius: 15px; border: 1px solid #CBD5E1; "
                         "min-width: 28px; max-width: 28px; min-height: 28px; max-height: 28px; "
                         "padding: 0;")
-                        .arg(QColor::fromRgba(model->rows[i].item.color).name()));
+                        .arg(QColor::fromRgba(model->rows[i].color).name()));
                 QObject::connect(
                     swatch, &QPushButton::clicked, swatch, [model, i, rebuild, list, chooseColour] {
                         QPointer<QWidget> alive(list);
-                        chooseColour(list, model->rows[i].item.color)
+                        chooseColour(list, model->rows[i].color)
                             .then(
                                 [model, i, rebuild, alive](const std::optional<std::uint32_t>& c) {
                                     if (!c || !alive || i >= model->rows.size()) return;
-                                    model->rows[i].item.color = *c;
+                                    model->rows[i].color = *c;
                                     (*rebuild)();
                                 });
                     });
@@ -275,7 +279,7 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
         };
         (*rebuild)();
         QObject::connect(add, &QPushButton::clicked, add, [model, rebuild] {
-            model->rows.push_back({{"নতুন জরিপ", kDefaultLegendColour}, true});
+            model->rows.push_back({kDefaultLegendColour, "নতুন জরিপ", true});
             (*rebuild)();
         });
 
@@ -284,16 +288,17 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
         framework::setKey(note, QStringLiteral("legend-editor-note"));
         column->addWidget(note);
 
-        auto* drop = dialogAnswerButton(u("কার্ড বাদ দিন"), std::any(std::vector<LegendItem>{}));
+        auto* drop =
+            dialogAnswerButton(u("কার্ড বাদ দিন"), std::any(std::vector<SymbolLegendItem>{}));
         framework::setKey(drop, QStringLiteral("legend-editor-drop"));
         auto* apply =
             dialogButton(u("Apply ও অবস্থান দিন"), DialogButtonKind::filled, [model, holder] {
-                std::vector<LegendItem> answer;
-                for (const EditorRow& row : model->rows) {
-                    if (!row.included) continue;
-                    QString name = QString::fromStdString(row.item.name).trimmed();
+                std::vector<SymbolLegendItem> answer;
+                for (const SymbolLegendRow& row : model->rows) {
+                    if (!row.selected) continue;
+                    QString name = QString::fromStdString(row.name).trimmed();
                     if (name.isEmpty()) name = u("জরিপ");
-                    answer.push_back({name.toStdString(), row.item.color});
+                    answer.push_back({name.toStdString(), row.color});
                 }
                 if (answer.empty()) {
                     showSheetToolTitledDialog(holder, u("কমপক্ষে একটি সাংকেতিক নির্বাচন করুন।"));
@@ -310,7 +315,7 @@ framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
                                           400}));
         return holder;
     };
-    return showLightThemedDialogFor<std::vector<LegendItem>>(context, builder);
+    return showLightThemedDialogFor<std::vector<SymbolLegendItem>>(context, builder);
 }
 
 }  // namespace quillmark::sheets

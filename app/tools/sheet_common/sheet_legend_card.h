@@ -21,16 +21,16 @@ inline constexpr double kLegendScaleStep = 0.05;
 // The editor's rows for a legend without items: one per map with an image (the Rescaler: its
 // name; Map Splice: "শিট " and its number among them), in the map's colour; without any image
 // the tool's two stock rows.
-std::vector<LegendItem> defaultRescalerLegendRows(const SheetProject& project);
-std::vector<LegendItem> defaultSpliceLegendRows(const SpliceProject& project);
+std::vector<SymbolLegendItem> defaultRescalerLegendRows(const SheetProject& project);
+std::vector<SymbolLegendItem> defaultSpliceLegendRows(const SpliceProject& project);
 // The rows the editor opens on: the legend's own items, else the defaults given.
-std::vector<LegendItem> legendEditorRows(const SymbolLegend& legend,
-                                         std::vector<LegendItem> defaults);
+std::vector<SymbolLegendItem> legendEditorRows(const SymbolLegend& legend,
+                                               std::vector<SymbolLegendItem> defaults);
 
 // Installs the editor's rows: none gives the default legend; otherwise the card is shown and
 // unconfirmed, and a card that was not shown is placed at `freshPosition`. True when the legend
 // tool should be taken up (there are rows).
-bool applyLegendRows(SymbolLegend& legend, const std::vector<LegendItem>& rows,
+bool applyLegendRows(SymbolLegend& legend, const std::vector<SymbolLegendItem>& rows,
                      SheetPoint freshPosition);
 // The position of a newly shown card: the world point under (0.5 × width, 0.4 × height) of the
 // canvas, moved up and left by (80, 50).
@@ -41,6 +41,9 @@ double steppedLegendScale(double scale, bool larger);
 // The scale as a whole percentage in Bengali digits, then "%".
 std::string legendScaleText(double scale);
 
+// The content of the legend menu: one entry per card command, keyed "legend-menu-" and its key
+// ("edit", "move", "toggle", "delete"); tapping one closes the sheet with that key.
+QWidget* symbolLegendMenu();
 // The legend menu sheet: answers "edit", "move", "toggle", "delete", or none when dismissed.
 framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context);
 // The row editor: none when dismissed, an empty list for "কার্ড বাদ দিন", else the ticked rows in
@@ -48,7 +51,7 @@ framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context);
 // A line's swatch asks `chooseColour` (the tool's own colour dialog) for its new colour.
 using LegendColourChoice =
     std::function<framework::Future<std::optional<std::uint32_t>>(QWidget*, std::uint32_t)>;
-framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
-    QWidget* context, std::vector<LegendItem> rows, LegendColourChoice chooseColour);
+framework::Future<std::optional<std::vector<SymbolLegendItem>>> showLegendEditor(
+    QWidget* context, std::vector<SymbolLegendItem> rows, LegendColourChoice chooseColour);
 
 }  // namespace quillmark::sheets

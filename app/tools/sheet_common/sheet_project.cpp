@@ -257,7 +257,7 @@ SheetAnnotation SheetAnnotation::fromJson(const Json& value) {
 Json SymbolLegend::toJson() const {
     Json out = Json::object();
     Json list = Json::array();
-    for (const LegendItem& item : items) {
+    for (const SymbolLegendItem& item : items) {
         Json entry = Json::object();
         entry["name"] = item.name;
         entry["color"] = item.color;

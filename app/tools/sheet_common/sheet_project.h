@@ -117,14 +117,14 @@ struct SheetAnnotation {
     static SheetAnnotation fromJson(const Json& value);
 };
 
-struct LegendItem {
+struct SymbolLegendItem {
     std::string name;
     std::uint32_t color = kDefaultLegendColour;
-    friend bool operator==(const LegendItem&, const LegendItem&) = default;
+    friend bool operator==(const SymbolLegendItem&, const SymbolLegendItem&) = default;
 };
 
 struct SymbolLegend {
-    std::vector<LegendItem> items;
+    std::vector<SymbolLegendItem> items;
     SheetPoint position{40, 40};
     double scale = 1;
     bool visible = false;

@@ -313,7 +313,7 @@ SpliceProject SpliceProject::fromSheetProject(const SheetProject& source,
     p.legend = source.legend;
     if (webEntries) {
         std::int64_t index = 0;
-        for (LegendItem& item : p.legend.items) {
+        for (SymbolLegendItem& item : p.legend.items) {
             ++index;
             if (isOldRoleName(item.name)) {
                 item.name = texts::kLegendItemNamePrefix + bengaliNumber(index);

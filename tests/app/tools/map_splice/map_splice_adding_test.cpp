@@ -90,7 +90,7 @@ TEST(MapSpliceAddingRules, AnInheritedMatchingOfAnOverlaySheetIsCleared) {
 class MapSpliceAddingTest : public MapSpliceToolsFixture {};
 
 TEST_F(MapSpliceAddingTest, SeveralFilesFillTheSheetThenEmptyOverlaysThenNewSheets) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     // An empty overlay sheet of its own colour stands after sheet 2.
     s.updateProject([](SpliceProject& p) { p.addSheet(); });
     nextPicks = {fileNamed("a.png", 1), fileNamed("b.jpg", 2), fileNamed("c.png", 3),
@@ -134,7 +134,7 @@ TEST_F(MapSpliceAddingTest, SeveralFilesFillTheSheetThenEmptyOverlaysThenNewShee
 }
 
 TEST_F(MapSpliceAddingTest, TwoOrMoreAddedSheetsAreCountedInAToast) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     nextPicks = {fileNamed("a.png", 1), fileNamed("b.png", 2), fileNamed("c.png", 3)};
     auto done = s.uploadSheetFiles(2, true);
     confirmFirstScale();
@@ -149,7 +149,7 @@ TEST_F(MapSpliceAddingTest, TwoOrMoreAddedSheetsAreCountedInAToast) {
 }
 
 TEST_F(MapSpliceAddingTest, AddedSheetsAreCountedFromTwo) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     // One file: its sheet shows for itself, no toast.
     nextPicks = {fileNamed("a.png", 1)};
     auto one = s.uploadSheetFiles(2, true);
@@ -169,7 +169,7 @@ TEST_F(MapSpliceAddingTest, AddedSheetsAreCountedFromTwo) {
 }
 
 TEST_F(MapSpliceAddingTest, AFailingFileStopsTheRestAndKeepsWhatWasLoaded) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     failingTags = {3};
     nextPicks = {fileNamed("a.png", 1), fileNamed("b.png", 2), fileNamed("bad.png", 3),
                  fileNamed("d.png", 4)};
@@ -196,7 +196,7 @@ TEST_F(MapSpliceAddingTest, AFailingFileStopsTheRestAndKeepsWhatWasLoaded) {
 }
 
 TEST_F(MapSpliceAddingTest, OneFileOfAnotherKindRefusesTheWholeChoice) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     nextPicks = {fileNamed("a.png", 1), fileNamed("notes", 2)};
     auto done = s.uploadSheetFiles(1, true);
     EXPECT_EQ(dialogText("sheet-message-text"),
@@ -227,7 +227,7 @@ TEST_F(MapSpliceAddingTest, APdfOfSeveralPagesAsksWhichPages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answerKey);
-        MapSpliceState& s = openToolsScreen();
+        SpliceWorkspace& s = openToolsScreen();
         pageCounts = {{7, 5}};
         opens.clear();
         nextPicks = {fileNamed("Atlas.PDF", 7)};
@@ -261,7 +261,7 @@ TEST_F(MapSpliceAddingTest, APdfOfSeveralPagesAsksWhichPages) {
 }
 
 TEST_F(MapSpliceAddingTest, TheSameFileAndPageIsOpenedOnce) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     nextPicks = {fileNamed("a.png", 1), fileNamed("a-copy.png", 1)};
     auto done = s.uploadSheetFiles(1, true);
     confirmFirstScale();
@@ -272,7 +272,7 @@ TEST_F(MapSpliceAddingTest, TheSameFileAndPageIsOpenedOnce) {
 }
 
 TEST_F(MapSpliceAddingTest, ANewFileInAJoinedSheetTakesItsJointAway) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     s.updateProject([](SpliceProject& p) {
         p.maps[1].joined = true;
         p.maps[1].locked = true;
@@ -297,7 +297,7 @@ TEST_F(MapSpliceAddingTest, ANewFileInAJoinedSheetTakesItsJointAway) {
 }
 
 TEST_F(MapSpliceAddingTest, TheNewMapDialogLeadsIntoAChoiceOfSeveralFiles) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     nextPicks = {fileNamed("north.png", 1), fileNamed("south.png", 2)};
     auto done = s.addSheets();
     auto* naming = waitForDialogControl<QComboBox>("splice-new-map-naming");
@@ -323,7 +323,7 @@ TEST_F(MapSpliceAddingTest, TheNewMapDialogLeadsIntoAChoiceOfSeveralFiles) {
 // The guide's step for the first side sheet asks for several files at once, as the new map
 // dialog does: each further file becomes a sheet of its own.
 TEST_F(MapSpliceAddingTest, TheGuidesAddSheetStepTakesSeveralFilesIntoTheEmptySideSheet) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     load(1, "reference.png", 1);
     auto* step = framework::findByKey<QPushButton>(screen, "splice-step-action");
     ASSERT_NE(step, nullptr);

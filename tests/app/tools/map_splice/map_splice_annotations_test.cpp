@@ -38,7 +38,7 @@ class MapSpliceAnnotationsTest : public MapSpliceToolsFixture {
 };
 
 TEST_F(MapSpliceAnnotationsTest, AnArrowIsDrawnByADragAndATooShortOneIsDropped) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(2);
     s.startArrowTool();
     EXPECT_EQ(s.tool(), SplTool::arrow);
@@ -75,7 +75,7 @@ TEST_F(MapSpliceAnnotationsTest, AnArrowIsDrawnByADragAndATooShortOneIsDropped) 
 }
 
 TEST_F(MapSpliceAnnotationsTest, ATextIsWrittenAtTheCanvasCentreAndEdited) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(2);
     auto added = s.addTextAnnotation();
     auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
@@ -118,7 +118,7 @@ TEST_F(MapSpliceAnnotationsTest, ATextIsWrittenAtTheCanvasCentreAndEdited) {
 }
 
 TEST_F(MapSpliceAnnotationsTest, TheTopmostUnlockedAnnotationIsMovedAndSelected) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(1);
     SheetAnnotation locked = text(3, {100, 100});
     locked.locked = true;
@@ -156,15 +156,15 @@ TEST_F(MapSpliceAnnotationsTest, TheTopmostUnlockedAnnotationIsMovedAndSelected)
 }
 
 TEST_F(MapSpliceAnnotationsTest, ATextIsFoundInItsUprightBoxWhateverItsTurn) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(1);
     SheetAnnotation turned = text(1, {100, 100});
     turned.rotate = 90;
     s.updateProject([&](SpliceProject& p) { p.annotations = {turned}; });
     pumpTurns();
     const QRectF box = textAnnotationBox(s.project().annotations[0]);
-    // The box grown by 6 pixels finds the text strictly inside it, as the Rescaler does: none of
-    // its four edges counts; the turn of the text does not move it.
+    // The box grown by 6 pixels: its left and top edges are inside, its right and bottom edges
+    // outside; the turn of the text does not move it.
     struct Case {
         SheetPoint at;
         bool hit;
@@ -173,8 +173,8 @@ TEST_F(MapSpliceAnnotationsTest, ATextIsFoundInItsUprightBoxWhateverItsTurn) {
         {{100 + box.width() - 2, 100 + box.height() / 2}, true},
         {{94.5, 100 + box.height() / 2}, true},
         {{100 + box.width() / 2, 94.5}, true},
-        {{94, 100 + box.height() / 2}, false},
-        {{100 + box.width() / 2, 94}, false},
+        {{94, 100 + box.height() / 2}, true},
+        {{100 + box.width() / 2, 94}, true},
         {{100 + box.width() + 6, 100 + box.height() / 2}, false},
         {{100 + box.width() / 2, 100 + box.height() + 6}, false},
         {{93.5, 100 + box.height() / 2}, false},
@@ -189,21 +189,22 @@ TEST_F(MapSpliceAnnotationsTest, ATextIsFoundInItsUprightBoxWhateverItsTurn) {
     }
 }
 
-TEST_F(MapSpliceAnnotationsTest, APressOnTheEdgeOfATextsGrownBoxDoesNotDragIt) {
-    MapSpliceState& s = openToolsScreen();
+TEST_F(MapSpliceAnnotationsTest, APressOnTheTopEdgeOfATextsGrownBoxDragsIt) {
+    SpliceWorkspace& s = openToolsScreen();
     setView(1);
     s.updateProject([&](SpliceProject& p) { p.annotations = {text(1, {100, 100})}; });
     pumpTurns();
     const QRectF box = textAnnotationBox(s.project().annotations[0]);
-    // On the top edge of the box grown by 6 pixels: the drag pans instead of moving the text.
+    // Exactly on the top edge of the box grown by 6 pixels: that edge counts as inside, so the
+    // drag moves the text (one undo step) instead of panning.
     const SheetPoint edge{100 + box.width() / 2, 94};
     drag(edge, {edge.x + 30, edge.y + 10});
-    EXPECT_EQ(s.project().annotations[0].position, (SheetPoint{100, 100}));
-    EXPECT_TRUE(s.undoStack().empty());
+    EXPECT_EQ(s.project().annotations[0].position, (SheetPoint{130, 110}));
+    EXPECT_EQ(s.undoStack().size(), 1u);
 }
 
 TEST_F(MapSpliceAnnotationsTest, TheTextPanelSizesTurnsAndDeletes) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(4);
     s.updateProject([&](SpliceProject& p) {
         SheetAnnotation t = text(1, {10, 10});
@@ -254,7 +255,7 @@ TEST_F(MapSpliceAnnotationsTest, TheTextPanelSizesTurnsAndDeletes) {
 }
 
 TEST_F(MapSpliceAnnotationsTest, HoldingATextOpensItsEditor) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     setView(1);
     s.updateProject([&](SpliceProject& p) { p.annotations = {text(1, {100, 100})}; });
     pumpTurns();
@@ -272,7 +273,7 @@ TEST_F(MapSpliceAnnotationsTest, HoldingATextOpensItsEditor) {
 }
 
 TEST_F(MapSpliceAnnotationsTest, TheControlPanelOffersTextArrowAndEdit) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     SheetControlPanelHost host = s.controlPanelHost();
     ASSERT_TRUE(host.addText);
     ASSERT_TRUE(host.addArrow);
@@ -294,7 +295,7 @@ TEST_F(MapSpliceAnnotationsTest, TheControlPanelOffersTextArrowAndEdit) {
 // A text appended at a world point comes last (above every other annotation), 24 canvas pixels
 // high at the zoom of the moment, upright and whole, and ends the tool that was active.
 TEST_F(MapSpliceAnnotationsTest, AnAppendedTextComesLastAtItsPointAndEndsTheTool) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     s.updateProject([this](SpliceProject& p) { p.annotations.push_back(text(5, {1, 1})); });
     struct Case {
         double zoom;
@@ -384,7 +385,7 @@ TEST_F(MapSpliceAnnotationsTest, EachStyleChipFlipsItsFlagWithATap) {
     EXPECT_TRUE(chip->isChecked());
     EXPECT_EQ(told, (std::vector<bool>{false, true}));
 
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     auto added = s.addTextAnnotation();
     auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
     ASSERT_NE(field, nullptr);

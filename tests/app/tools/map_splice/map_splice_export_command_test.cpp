@@ -27,7 +27,7 @@ struct PrintJob {
 class MapSpliceExportCommandTest : public MapSpliceRestFixture {
   protected:
     // Two sheets of 200 × 100 at 300 DPI, laid on each other; only the red one is visible.
-    MapSpliceState& loaded() {
+    SpliceWorkspace& loaded() {
         MapSpliceOptions o = options();
         o.prepareExport = [this](SheetExportRun& run) {
             run.call = tiles.call();
@@ -149,7 +149,7 @@ TEST_F(MapSpliceExportCommandTest, TheChoiceOffersAllFourFlowsInOrder) {
 }
 
 TEST_F(MapSpliceExportCommandTest, TheWholeMapIsSavedAndReadsBackAtItsSourceResolution) {
-    MapSpliceState& s = loaded();
+    SpliceWorkspace& s = loaded();
     auto running = choose("export-choice-full");
     ASSERT_NE(waitForDialogControl<QWidget>("sheet-export-dialog"), nullptr);
     // Not a print: the format row is there.
@@ -181,7 +181,7 @@ TEST_F(MapSpliceExportCommandTest, TheWholeMapIsSavedAndReadsBackAtItsSourceReso
 }
 
 TEST_F(MapSpliceExportCommandTest, PrintingSendsATrueSizePdfWithoutAskingAName) {
-    MapSpliceState& s = loaded();
+    SpliceWorkspace& s = loaded();
     auto running = choose("export-choice-print");
     QWidget* dialog = waitForDialogControl<QWidget>("sheet-export-dialog");
     ASSERT_NE(dialog, nullptr);
@@ -220,7 +220,7 @@ TEST_F(MapSpliceExportCommandTest, PartChoicesStartAPartSelectionOnTheCanvas) {
     };
     const Case cases[] = {{"export-choice-part", SplExportFlow::partialSave},
                           {"export-choice-part-print", SplExportFlow::partialPrint}};
-    MapSpliceState& s = loaded();
+    SpliceWorkspace& s = loaded();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         s.setToolForTest(SplTool::crop);
@@ -238,7 +238,7 @@ TEST_F(MapSpliceExportCommandTest, PartChoicesStartAPartSelectionOnTheCanvas) {
 }
 
 TEST_F(MapSpliceExportCommandTest, APartSavedThroughTheChoiceEndsInAFileOfThePart) {
-    MapSpliceState& s = loaded();
+    SpliceWorkspace& s = loaded();
     auto running = choose("export-choice-part");
     waitFor(running);
     drag({{20, 10}, {80, 50}});
@@ -272,7 +272,7 @@ TEST_F(MapSpliceExportCommandTest, GoingBackOrNothingLoadedLeavesNothingBehind) 
     delete screen;
     screen = nullptr;
 
-    MapSpliceState& s = loaded();
+    SpliceWorkspace& s = loaded();
     const std::string before = s.project().toJsonText();
     // Back in the export dialog: no name asked, nothing saved or printed.
     for (const char* key : {"export-choice-full", "export-choice-print"}) {

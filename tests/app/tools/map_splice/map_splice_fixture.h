@@ -66,7 +66,7 @@ class MapSpliceFixture : public SheetToolFixture {
         return o;
     }
 
-    MapSpliceState& openScreen() {
+    SpliceWorkspace& openScreen() {
         screen = place(new MapSpliceScreen(options()), QRect(0, 0, width, height));
         pumpTurns();
         state = screen->spliceState();
@@ -75,7 +75,7 @@ class MapSpliceFixture : public SheetToolFixture {
         return *state;
     }
     // Opens the screen and starts a new project with its two empty sheets.
-    MapSpliceState& openStarted() {
+    SpliceWorkspace& openStarted() {
         openScreen();
         state->openSpliceProject(newSpliceProject());
         pumpTurns();
@@ -104,7 +104,7 @@ class MapSpliceFixture : public SheetToolFixture {
 
     DrivenTimer timer;
     MapSpliceScreen* screen = nullptr;
-    MapSpliceState* state = nullptr;
+    SpliceWorkspace* state = nullptr;
 };
 
 // The source of a sheet: an image of 200 × 100 pixels under `name`, its bytes left out.

@@ -21,7 +21,7 @@ class MapSpliceGesturesTest : public MapSpliceFixture {
 };
 
 TEST_F(MapSpliceGesturesTest, ADragMovesTheSelectedSheetOnlyWhenItMayMove) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     s.updateProject([](SpliceProject& p) { p.selectedId = 2; });
@@ -77,7 +77,7 @@ TEST_F(MapSpliceGesturesTest, ADragMovesTheSelectedSheetOnlyWhenItMayMove) {
 }
 
 TEST_F(MapSpliceGesturesTest, ZoomStaysWithinItsLimitsAndKeepsTheCentre) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     s.updateProject([](SpliceProject& p) {
         p.zoom = 0.0001;
         p.pan = {12, 34};
@@ -105,7 +105,7 @@ TEST_F(MapSpliceGesturesTest, ZoomStaysWithinItsLimitsAndKeepsTheCentre) {
 }
 
 TEST_F(MapSpliceGesturesTest, AWizardPointFollowsTheDragWithoutAnUndoStep) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     s.startJointMatching();

@@ -34,7 +34,7 @@ class MapSpliceJoiningTest : public MapSpliceFixture {
 };
 
 TEST_F(MapSpliceJoiningTest, JoiningWithoutTwoImagesIsRefused) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     auto done = s.startJointMatching();
     EXPECT_EQ(dialogText("sheet-message-text"),
@@ -46,7 +46,7 @@ TEST_F(MapSpliceJoiningTest, JoiningWithoutTwoImagesIsRefused) {
 }
 
 TEST_F(MapSpliceJoiningTest, ANamedSheetThatIsGoneGivesWayToTheNextSheetToJoin) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     auto done = s.startJointMatching(99);
@@ -58,7 +58,7 @@ TEST_F(MapSpliceJoiningTest, ANamedSheetThatIsGoneGivesWayToTheNextSheetToJoin) 
 }
 
 TEST_F(MapSpliceJoiningTest, TheRailJointTakesTheFirstUnjoinedSheetElseTheLastSheet) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     s.updateProject([](SpliceProject& p) {
         SpliceSheetLayer third;
         third.id = 3;
@@ -95,7 +95,7 @@ TEST_F(MapSpliceJoiningTest, TheRailJointTakesTheFirstUnjoinedSheetElseTheLastSh
 
 TEST_F(MapSpliceJoiningTest, MatchedPointsPlaceTheTargetAndLockIt) {
     startWizard();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     ASSERT_TRUE(s.jointDraft());
     EXPECT_EQ(s.jointDraft()->sheetId, 2);
     const SpliceSheetLayer before = *s.project().findSheet(2);
@@ -169,7 +169,7 @@ TEST_F(MapSpliceJoiningTest, MatchedPointsPlaceTheTargetAndLockIt) {
 
 TEST_F(MapSpliceJoiningTest, AFailedFitKeepsThePointsForCorrection) {
     startWizard();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     tapAt({60, 30});
     tapAt({150, 70});
     s.advanceJointMatching();
@@ -202,7 +202,7 @@ using namespace testing_support;
 class MapSpliceWizardPointsTest : public MapSpliceFixture {};
 
 TEST_F(MapSpliceWizardPointsTest, PointUndoRedoFollowTheTwoPointLimit) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     s.startJointMatching();
@@ -232,7 +232,7 @@ TEST_F(MapSpliceWizardPointsTest, PointUndoRedoFollowTheTwoPointLimit) {
 }
 
 TEST_F(MapSpliceWizardPointsTest, AStepOneUndoIsNotRedoneOnTheTargetSide) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     s.startJointMatching();

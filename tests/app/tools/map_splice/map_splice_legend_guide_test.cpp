@@ -1,10 +1,16 @@
 // Map Splice's symbol legend card (the editor's starting lines, Apply, the legend panel's size
 // steps and confirmation, the card commands with their undo steps) and the clean and rotate guide
 // of a new sheet.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QSlider>
+#include <memory>
 
 #include "map_splice_rest_fixture.h"
 #include "shell/kits/kit_controls.h"
+#include "tools/map_splice/map_splice_legend.h"
+#include "tools/sheet_common/sheet_legend_card.h"
 
 namespace quillmark::sheets {
 namespace {
@@ -20,7 +26,7 @@ class MapSpliceLegendTest : public MapSpliceRestFixture {
 };
 
 TEST_F(MapSpliceLegendTest, TheEditorStartsWithOneLinePerSheetAndApplyPlacesTheCard) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) { p.pan = {200, 100}; });
     openMenu("legend-menu-edit");
     auto* first = waitForDialogControl<QLineEdit>("legend-editor-name-0");
@@ -55,7 +61,7 @@ TEST_F(MapSpliceLegendTest, TheEditorStartsWithOneLinePerSheetAndApplyPlacesTheC
 }
 
 TEST_F(MapSpliceLegendTest, ThePanelStepsTheSizeWithinItsLimitsAndConfirms) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
         p.legend.items = {{"A", 0xFF000000u}};
         p.legend.visible = true;
@@ -92,7 +98,7 @@ TEST_F(MapSpliceLegendTest, ThePanelStepsTheSizeWithinItsLimitsAndConfirms) {
 }
 
 TEST_F(MapSpliceLegendTest, CardCommandsOnAnEmptyCardOpenTheEditor) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     for (const char* key : {"legend-menu-move", "legend-menu-toggle"}) {
         openMenu(key);
         EXPECT_NE(waitForDialogControl<QWidget>("legend-editor"), nullptr) << key;
@@ -106,7 +112,7 @@ TEST_F(MapSpliceLegendTest, CardCommandsOnAnEmptyCardOpenTheEditor) {
 }
 
 TEST_F(MapSpliceLegendTest, ShowHideAndDeleteAreUndoSteps) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
         p.legend.items = {{"A", 0xFF000000u}};
         p.legend.visible = true;
@@ -140,7 +146,7 @@ TEST_F(MapSpliceLegendTest, ShowHideAndDeleteAreUndoSteps) {
 }
 
 TEST_F(MapSpliceLegendTest, DeletingTheCardChangesOnlyTheCard) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
         p.legend.items = {{"A", 0xFF000000u}};
         p.legend.position = {7, 8};
@@ -156,10 +162,68 @@ TEST_F(MapSpliceLegendTest, DeletingTheCardChangesOnlyTheCard) {
     EXPECT_EQ(s.tool(), SplTool::legend);
 }
 
+TEST_F(MapSpliceLegendTest, TheCardMenuListsItsFourCommandsInOrder) {
+    std::unique_ptr<QWidget> menu(symbolLegendMenu());
+    menu->resize(360, 400);
+    menu->show();
+    pumpTurns();
+    struct Entry {
+        const char* key;
+        const char* title;
+        const char* subtitle;
+    };
+    const Entry entries[] = {
+        {"edit", "তৈরি / Edit", "Layer-এর জরিপের নাম ও color"},
+        {"move", "কার্ড Move", "Canvas-এর যেকোনো জায়গায় বসান"},
+        {"toggle", "Show / Hide", "Card সাময়িক দেখান বা লুকান"},
+        {"delete", "Delete", "সাংকেতিক card মুছে দিন"},
+    };
+    int lastTop = -1;
+    for (const Entry& e : entries) {
+        const QString key = QStringLiteral("legend-menu-") + u(e.key);
+        auto* button = framework::findByKey<QPushButton>(menu.get(), key);
+        ASSERT_NE(button, nullptr) << e.key;
+        auto* title = framework::findByKey<QLabel>(menu.get(), key + QStringLiteral("-title"));
+        auto* subtitle =
+            framework::findByKey<QLabel>(menu.get(), key + QStringLiteral("-subtitle"));
+        ASSERT_NE(title, nullptr) << e.key;
+        ASSERT_NE(subtitle, nullptr) << e.key;
+        EXPECT_EQ(title->text(), u(e.title));
+        EXPECT_EQ(subtitle->text(), u(e.subtitle));
+        // Top to bottom in the order of the commands.
+        const int top = button->mapTo(menu.get(), QPoint(0, 0)).y();
+        EXPECT_GT(top, lastTop) << e.key;
+        lastTop = top;
+    }
+}
+
+TEST_F(MapSpliceLegendTest, TheLineEditorAnswersItsTickedLinesInOrder) {
+    workspace();
+    std::optional<std::optional<std::vector<SymbolLegendItem>>> answer;
+    const std::vector<SymbolLegendItem> lines = {
+        {"আর এস", 0xFF2563EBu}, {"  ", 0xFF111111u}, {"সি এস", 0xFFEF4444u}};
+    showSymbolLegendEditor(screen, lines)
+        .then([&](const std::optional<std::vector<SymbolLegendItem>>& lines) { answer = lines; });
+    auto* count = waitForDialogControl<QLabel>("legend-editor-count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), u("৩টি সাংকেতিক"));
+    auto* first = waitForDialogControl<QCheckBox>("legend-editor-include-0");
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(first, Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(count->text(), u("২টি সাংকেতিক"));
+    press("legend-editor-apply");
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->has_value());
+    // The unticked line is left out; a name of spaces only becomes "জরিপ".
+    const std::vector<SymbolLegendItem> expected = {{"জরিপ", 0xFF111111u}, {"সি এস", 0xFFEF4444u}};
+    EXPECT_EQ(**answer, expected);
+}
+
 class MapSpliceGuideTest : public MapSpliceRestFixture {};
 
 TEST_F(MapSpliceGuideTest, TheCleanStepFoldsItsHelpAndHidesTheLevelForOriginalColours) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.startCleanGuide(2);
     pumpTurns();
     EXPECT_EQ(textOf("splice-guide-title"), u("২. ম্যাপ পরিষ্কার করুন"));
@@ -197,11 +261,11 @@ TEST_F(MapSpliceGuideTest, TheCleanStepFoldsItsHelpAndHidesTheLevelForOriginalCo
     pumpTurns();
     EXPECT_NE(control<QLabel>("splice-guide-help-text"), nullptr);
     // The guide comes before the size panel and the selected text.
-    EXPECT_EQ(s.shownToolPanel(), MapSpliceState::ToolPanel::guide);
+    EXPECT_EQ(s.shownToolPanel(), SpliceWorkspace::ToolPanel::guide);
 }
 
 TEST_F(MapSpliceGuideTest, TheGuideComesBeforeTheSizePanelAndTheSizePanelBeforeTheText) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
         SheetAnnotation text;
         text.id = 5;
@@ -217,7 +281,7 @@ TEST_F(MapSpliceGuideTest, TheGuideComesBeforeTheSizePanelAndTheSizePanelBeforeT
     s.openNudgePanel();
     s.updateProject([](SpliceProject& p) { p.selectedId = 1; });
     tap({155, 30});  // the text is selected again while the size panel stays open
-    EXPECT_EQ(s.shownToolPanel(), MapSpliceState::ToolPanel::nudge);
+    EXPECT_EQ(s.shownToolPanel(), SpliceWorkspace::ToolPanel::nudge);
     EXPECT_NE(control<QWidget>("splice-nudge-panel"), nullptr);
     s.startCleanGuide(1);
     pumpTurns();
@@ -230,7 +294,7 @@ TEST_F(MapSpliceGuideTest, TheGuideComesBeforeTheSizePanelAndTheSizePanelBeforeT
 }
 
 TEST_F(MapSpliceGuideTest, TheSliderDragIsOneUndoStepAndKeepsItsPanel) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.startCleanGuide(1);
     pumpTurns();
     auto* slider = control<QSlider>("splice-guide-clean-level-slider");
@@ -250,7 +314,7 @@ TEST_F(MapSpliceGuideTest, TheSliderDragIsOneUndoStepAndKeepsItsPanel) {
 }
 
 TEST_F(MapSpliceGuideTest, TheRotateStepTurnsWithoutUndoStepsAndEnds) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.startCleanGuide(2);
     pumpTurns();
     click("splice-guide-next");
@@ -299,7 +363,7 @@ TEST_F(MapSpliceGuideTest, TheRotateStepTurnsWithoutUndoStepsAndEnds) {
 }
 
 TEST_F(MapSpliceGuideTest, AddingSheetsFromFilesStartsTheGuideOnTheFirstNewSheet) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     nextPick = fileNamed("one.png", 1);
     auto done = s.uploadSheetFile(1);
     // The first step's scale dialog takes its proposal.

@@ -13,7 +13,7 @@ using namespace testing_support;
 class MapSpliceNudgesTest : public MapSpliceToolsFixture {};
 
 TEST_F(MapSpliceNudgesTest, RotationStepsStayWithinAHalfTurnEitherWay) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     load(2, "two.png", 2);
     const struct {
         double from;
@@ -30,7 +30,7 @@ TEST_F(MapSpliceNudgesTest, RotationStepsStayWithinAHalfTurnEitherWay) {
 }
 
 TEST_F(MapSpliceNudgesTest, EachStepIsOneUndoStepAndSizeStepsReturn) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     load(2, "two.png", 2);
     const std::size_t before = s.undoStack().size();
     const double scale = s.project().maps[1].scale;
@@ -47,7 +47,7 @@ TEST_F(MapSpliceNudgesTest, EachStepIsOneUndoStepAndSizeStepsReturn) {
 }
 
 TEST_F(MapSpliceNudgesTest, AFreeTransformIsResolvedAtTheFirstStep) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     load(2, "two.png", 2);  // 200 × 100
     // A turn of 90° at scale 2 with a shear; the image centre (100, 50) lands on (400, 300).
     const double a = 0, b = 2, c = -2.2, d = 0;
@@ -66,7 +66,7 @@ TEST_F(MapSpliceNudgesTest, AFreeTransformIsResolvedAtTheFirstStep) {
 }
 
 TEST_F(MapSpliceNudgesTest, ALockedSheetOrOneWithoutAFileDoesNotMove) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     load(2, "two.png", 2);
     s.updateProject([](SpliceProject& p) { p.maps[1].locked = true; });
     const std::size_t before = s.undoStack().size();
@@ -79,7 +79,7 @@ TEST_F(MapSpliceNudgesTest, ALockedSheetOrOneWithoutAFileDoesNotMove) {
 }
 
 TEST_F(MapSpliceNudgesTest, ThePanelShowsTheSelectedSheetAndStepsIt) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     // Without a file in the selected sheet the panel stays away.
     s.openNudgePanel();
     pumpTurns();
@@ -124,7 +124,7 @@ TEST_F(MapSpliceNudgesTest, ThePanelShowsTheSelectedSheetAndStepsIt) {
     press("splice-sheet-menu-nudge");
     ASSERT_TRUE(pumpUntil([&] { return menu.isCompleted(); }));
     EXPECT_TRUE(s.nudgePanelOpen());
-    EXPECT_EQ(s.shownToolPanel(), MapSpliceState::ToolPanel::nudge);
+    EXPECT_EQ(s.shownToolPanel(), SpliceWorkspace::ToolPanel::nudge);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class MapSplicePointsTest : public MapSpliceToolsFixture {
     // Sheets 1 and 2 joined by two points picked on each.
     void joinTwoSheets() {
         ASSERT_NO_FATAL_FAILURE(startTwoPointMatching());
-        MapSpliceState& s = *state;
+        SpliceWorkspace& s = *state;
         const SpliceSheetLayer* one = s.project().findSheet(1);
         s.placeWizardPoint(one->placement().apply({60, 30}));
         s.placeWizardPoint(one->placement().apply({150, 70}));
@@ -55,7 +55,7 @@ class MapSplicePointsTest : public MapSpliceToolsFixture {
 
 TEST_F(MapSplicePointsTest, MovingAReferencePointFitsTheJointAgain) {
     joinTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     s.beginRefine(2, false);
     EXPECT_EQ(s.tool(), SplTool::refine);
     EXPECT_EQ(s.project().selectedId, 2);
@@ -103,7 +103,7 @@ TEST_F(MapSplicePointsTest, MovingAReferencePointFitsTheJointAgain) {
 
 TEST_F(MapSplicePointsTest, TheTargetSideMovesTheOffsetsOfThePairs) {
     joinTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     ASSERT_TRUE(s.project().joints.at(2).offsets.empty());
     s.beginRefine(2, true);
     const std::vector<NumberedMarker> markers = s.refineMarkers();
@@ -129,7 +129,7 @@ TEST_F(MapSplicePointsTest, TheTargetSideMovesTheOffsetsOfThePairs) {
 
 TEST_F(MapSplicePointsTest, APressAwayFromEveryPointPansWithoutAnUndoStep) {
     joinTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     s.beginRefine(2, false);
     const std::size_t undoBefore = s.undoStack().size();
     const SheetPoint marker = onScreen(s.refineMarkers()[0].point);
@@ -158,7 +158,7 @@ TEST_F(MapSplicePointsTest, APressAwayFromEveryPointPansWithoutAnUndoStep) {
 
 TEST_F(MapSplicePointsTest, AHeldFingerShowsTheMagnifierAndPlacesThePointOnRelease) {
     ASSERT_NO_FATAL_FAILURE(startTwoPointMatching());
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     const SpliceSheetLayer* one = s.project().findSheet(1);
     const SheetPoint first = onScreen(one->placement().apply({60, 30}));
     const SheetPoint second = onScreen(one->placement().apply({100, 50}));
@@ -179,7 +179,7 @@ TEST_F(MapSplicePointsTest, AHeldFingerShowsTheMagnifierAndPlacesThePointOnRelea
 
 TEST_F(MapSplicePointsTest, ClosingTheMatchingDropsAHeldMagnifier) {
     ASSERT_NO_FATAL_FAILURE(startTwoPointMatching());
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     s.longPressStart(onScreen(s.project().findSheet(1)->placement().apply({60, 30})));
     ASSERT_TRUE(s.loupe());
     pumpTurns();
@@ -197,7 +197,7 @@ TEST_F(MapSplicePointsTest, ClosingTheMatchingDropsAHeldMagnifier) {
 }
 
 TEST_F(MapSplicePointsTest, TheRailAsksWhichSideMoves) {
-    MapSpliceState& s = openToolsScreen();
+    SpliceWorkspace& s = openToolsScreen();
     auto* rail = framework::findByKey<QPushButton>(screen, "splice-rail-move-point");
     ASSERT_NE(rail, nullptr);
     // Nothing joined yet.
@@ -238,7 +238,7 @@ TEST_F(MapSplicePointsTest, TheRailAsksWhichSideMoves) {
 // gone (removed under the finger) a step changes nothing and keeps the drag's magnifier.
 TEST_F(MapSplicePointsTest, ADragStepOnAJointThatHasGoneChangesNothing) {
     joinTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     s.beginRefine(2, false);
     const std::vector<NumberedMarker> markers = s.refineMarkers();
     ASSERT_EQ(markers.size(), 2u);

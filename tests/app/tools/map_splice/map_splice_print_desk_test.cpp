@@ -18,7 +18,7 @@ using export_testing::solidImage;
 
 class MapSplicePrintDeskTest : public MapSpliceRestFixture {
   protected:
-    MapSpliceState& loaded() {
+    SpliceWorkspace& loaded() {
         MapSpliceOptions o = options();
         o.prepareExport = [this](SheetExportRun& run) {
             run.call = tiles.call();
@@ -81,7 +81,7 @@ class MapSplicePrintDeskTest : public MapSpliceRestFixture {
 };
 
 TEST_F(MapSplicePrintDeskTest, TheStoredAreaArrivesAsATrueScaleJpegAndEndsTheSelection) {
-    MapSpliceState& s = loaded();
+    SpliceWorkspace& s = loaded();
     select({20, 10}, {50, 50});
     const SheetRect rect = *s.selectionRect();
     click("splice-area-desk-store");
@@ -124,7 +124,7 @@ TEST_F(MapSplicePrintDeskTest, TheStoredAreaArrivesAsATrueScaleJpegAndEndsTheSel
 }
 
 TEST_F(MapSplicePrintDeskTest, SendingOpensPrintDeskWithoutTheToast) {
-    MapSpliceState& s = loaded();
+    SpliceWorkspace& s = loaded();
     select({20, 10}, {50, 50});
     click("splice-area-desk-open");
     ASSERT_TRUE(pumpUntil([&] { return !handoffs.empty(); }, 20000));
@@ -134,7 +134,7 @@ TEST_F(MapSplicePrintDeskTest, SendingOpensPrintDeskWithoutTheToast) {
 }
 
 TEST_F(MapSplicePrintDeskTest, WithoutAnImageOrAnAreaNothingIsSent) {
-    MapSpliceState& s = loaded();
+    SpliceWorkspace& s = loaded();
     // No usable rectangle: the message, and the tool stays.
     s.setToolForTest(SplTool::select);
     s.sendPartToPrintDesk(false);
@@ -152,7 +152,7 @@ TEST_F(MapSplicePrintDeskTest, WithoutAnImageOrAnAreaNothingIsSent) {
 }
 
 TEST_F(MapSplicePrintDeskTest, AFailedRenderShowsItsMessageAndKeepsTheSelection) {
-    MapSpliceState& s = loaded();
+    SpliceWorkspace& s = loaded();
     select({20, 10}, {50, 50});
     tiles.answerNothing = true;
     click("splice-area-desk-open");
@@ -167,7 +167,7 @@ TEST_F(MapSplicePrintDeskTest, AFailedRenderShowsItsMessageAndKeepsTheSelection)
 }
 
 TEST_F(MapSplicePrintDeskTest, AQuickSaveAsksTheNameAndEndsTheSelectionWhateverHappens) {
-    MapSpliceState& s = loaded();
+    SpliceWorkspace& s = loaded();
     select({20, 10}, {50, 50});
     click("splice-area-save-png");
     ASSERT_TRUE(pumpUntil([&] { return !savedBytes.empty(); }, 20000));
@@ -190,7 +190,7 @@ TEST_F(MapSplicePrintDeskTest, AQuickSaveAsksTheNameAndEndsTheSelectionWhateverH
 }
 
 TEST_F(MapSplicePrintDeskTest, APartSelectionForPrintingConfirmsStraightToPrintDesk) {
-    MapSpliceState& s = loaded();
+    SpliceWorkspace& s = loaded();
     s.startPartSelection(SplExportFlow::partialPrint);
     pumpTurns();
     ASSERT_EQ(s.tool(), SplTool::exportCrop);

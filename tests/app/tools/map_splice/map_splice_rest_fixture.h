@@ -12,8 +12,8 @@ namespace quillmark::sheets::testing_support {
 
 class MapSpliceRestFixture : public MapSpliceFixture {
   protected:
-    MapSpliceState& workspace() {
-        MapSpliceState& s = openStarted();
+    SpliceWorkspace& workspace() {
+        SpliceWorkspace& s = openStarted();
         load(1, "one.png", 1);
         load(2, "two.png", 2);
         s.updateProject([](SpliceProject& p) {

@@ -29,7 +29,7 @@ class MapSpliceScreenTest : public MapSpliceFixture {
 };
 
 TEST_F(MapSpliceScreenTest, StartsFromItsDeclaredValuesOnTheStartPanel) {
-    MapSpliceState fresh;
+    SpliceWorkspace fresh;
     EXPECT_EQ(fresh.canvasSize(), QSizeF(390, 600));
     EXPECT_EQ(fresh.tool(), SplTool::move);
     EXPECT_EQ(fresh.arrowColor(), 0xFFEF4444u);
@@ -44,7 +44,7 @@ TEST_F(MapSpliceScreenTest, StartsFromItsDeclaredValuesOnTheStartPanel) {
     EXPECT_TRUE(fresh.project().maps.empty());
     EXPECT_EQ(fresh.project().toJsonText(), SpliceProject().toJsonText());
 
-    MapSpliceState& s = openScreen();
+    SpliceWorkspace& s = openScreen();
     EXPECT_TRUE(s.showsStartPanel());
     EXPECT_TRUE(framework::findByKey<QWidget>(screen, "splice-start-panel")->isVisible());
     EXPECT_FALSE(framework::findByKey<QWidget>(screen, "splice-workspace")->isVisible());
@@ -80,7 +80,7 @@ TEST_F(MapSpliceScreenTest, StartsFromItsDeclaredValuesOnTheStartPanel) {
 }
 
 TEST_F(MapSpliceScreenTest, UndoKeepsFortySnapshotsAndTheView) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     for (int i = 0; i < 41; ++i) {
         s.pushUndoSnapshot();
         s.updateProject([i](SpliceProject& p) { p.name = "edit " + std::to_string(i); });
@@ -115,7 +115,7 @@ TEST_F(MapSpliceScreenTest, UndoKeepsFortySnapshotsAndTheView) {
 }
 
 TEST_F(MapSpliceScreenTest, UndoKeepsLoadedFilesAndLeavesMovePointWhenItsJointGoes) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     ASSERT_TRUE(s.project().maps[1].source);
@@ -140,7 +140,7 @@ TEST_F(MapSpliceScreenTest, UndoKeepsLoadedFilesAndLeavesMovePointWhenItsJointGo
 }
 
 TEST_F(MapSpliceScreenTest, BindAndOverlapToggleFromTheRail) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     auto* bind = framework::findByKey<QPushButton>(screen, "splice-rail-bind");
     ASSERT_NE(bind, nullptr);
     EXPECT_EQ(bind->text(), QString::fromUtf8("আনবাইন্ড"));
@@ -158,7 +158,7 @@ TEST_F(MapSpliceScreenTest, BindAndOverlapToggleFromTheRail) {
 }
 
 TEST_F(MapSpliceScreenTest, AutosaveWritesOnTicksOnlyWhenTheProjectChanged) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     // Nothing worth keeping yet: ticks write nothing.
     timer.fire();
     settleSaves();
@@ -202,7 +202,7 @@ TEST_F(MapSpliceScreenTest, AutosaveWritesOnTicksOnlyWhenTheProjectChanged) {
 }
 
 TEST_F(MapSpliceScreenTest, TheWrittenProjectReadsBackAsTheSameDocument) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     s.updateProject([](SpliceProject& p) {
@@ -232,7 +232,7 @@ TEST_F(MapSpliceScreenTest, TheWrittenProjectReadsBackAsTheSameDocument) {
 }
 
 TEST_F(MapSpliceScreenTest, AFailedLoadShowsTheToolMessageAndKeepsTheSheetEmpty) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     failOpen = true;
     auto done = s.loadSheetFile(1, fileNamed("one.png"));
     EXPECT_EQ(dialogText("sheet-message-text"), QString::fromUtf8("সমস্যা হয়েছে: bad file"));
@@ -252,7 +252,7 @@ TEST_F(MapSpliceScreenTest, AFailedLoadShowsTheToolMessageAndKeepsTheSheetEmpty)
 }
 
 TEST_F(MapSpliceScreenTest, TearDownSavesWithForceStopsTheTimerAndClosesEverySource) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     ASSERT_EQ(s.mapSources().size(), 2u);
@@ -278,7 +278,7 @@ TEST_F(MapSpliceScreenTest, TearDownSavesWithForceStopsTheTimerAndClosesEverySou
 // The closing save is written after the screen has gone; the save chain is what tells when it
 // is over (the tests' tear-down waits on it before their temporary home goes).
 TEST_F(MapSpliceScreenTest, TheSaveChainEndsOnlyOnceTheClosingSaveIsWritten) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     screen->unmount();
     const framework::Future<void> closing = s.saveChain();
@@ -304,7 +304,7 @@ TEST_F(MapSpliceScreenTest, AnUntouchedProjectIsNeverWritten) {
 TEST_F(MapSpliceScreenTest, AnEarlierAutosaveIsOfferedForRecovery) {
     {
         // A first session leaves its work behind.
-        MapSpliceState& s = openStarted();
+        SpliceWorkspace& s = openStarted();
         load(1, "one.png", 1);
         delete screen;
         screen = nullptr;
@@ -313,7 +313,7 @@ TEST_F(MapSpliceScreenTest, AnEarlierAutosaveIsOfferedForRecovery) {
         pumpTurns();
         (void)s;
     }
-    MapSpliceState& again = openScreen();
+    SpliceWorkspace& again = openScreen();
     ASSERT_TRUE(again.recoverableAutosave());
     EXPECT_EQ(again.recoverableAutosave()->mapCount, 1);
 }
@@ -330,7 +330,7 @@ namespace fs = std::filesystem;
 class MapSpliceProjectTest : public MapSpliceFixture {};
 
 TEST_F(MapSpliceProjectTest, ResetSavesTheWorkAndReturnsToTheStartPanel) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     s.pushUndoSnapshot();
 
@@ -366,7 +366,7 @@ TEST_F(MapSpliceProjectTest, ResetSavesTheWorkAndReturnsToTheStartPanel) {
 
 TEST_F(MapSpliceProjectTest, TheAutosavedWorkComesBackWithItsFiles) {
     {
-        MapSpliceState& first = openStarted();
+        SpliceWorkspace& first = openStarted();
         load(1, "one.png", 1);
         load(2, "two.png", 2);
         first.updateProject([](SpliceProject& p) { p.name = "kept work"; });
@@ -376,7 +376,7 @@ TEST_F(MapSpliceProjectTest, TheAutosavedWorkComesBackWithItsFiles) {
         ASSERT_TRUE(pumpUntil([&] { return fs::exists(autosaveFile()); }));
         pumpTurns();
     }
-    MapSpliceState& s = openScreen();
+    SpliceWorkspace& s = openScreen();
     auto* restore = framework::findByKey<QAbstractButton>(screen, "splice-last-work-restore");
     ASSERT_NE(restore, nullptr);
     QTest::mouseClick(restore, Qt::LeftButton);
@@ -399,7 +399,7 @@ TEST_F(MapSpliceProjectTest, TheAutosavedWorkComesBackWithItsFiles) {
 // an image and is listed under the file's name, in sheet order; the rest of the work opens.
 TEST_F(MapSpliceProjectTest, AMissingOrChangedCopyIsListedByItsFileName) {
     {
-        MapSpliceState& first = openStarted();
+        SpliceWorkspace& first = openStarted();
         load(1, "one.png", 1);
         load(2, "two.png", 2);
         // A note on the canvas keeps the work worth restoring without its images.
@@ -430,7 +430,7 @@ TEST_F(MapSpliceProjectTest, AMissingOrChangedCopyIsListedByItsFileName) {
     }
     fs::remove(autosaveFolder() + "/sources/" + copies[1]);
 
-    MapSpliceState& s = openScreen();
+    SpliceWorkspace& s = openScreen();
     auto* restore = framework::findByKey<QAbstractButton>(screen, "splice-last-work-restore");
     ASSERT_NE(restore, nullptr);
     QTest::mouseClick(restore, Qt::LeftButton);
@@ -445,7 +445,7 @@ TEST_F(MapSpliceProjectTest, AMissingOrChangedCopyIsListedByItsFileName) {
 }
 
 TEST_F(MapSpliceProjectTest, AProjectZipOpensWithItsJointsAndFiles) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     s.updateProject([](SpliceProject& p) {
@@ -485,7 +485,7 @@ TEST_F(MapSpliceProjectTest, AProjectZipOpensWithItsJointsAndFiles) {
 }
 
 TEST_F(MapSpliceProjectTest, ABlankNameStartsNothing) {
-    MapSpliceState& s = openScreen();
+    SpliceWorkspace& s = openScreen();
     for (const char* typed : {"", "   "}) {
         auto done = s.startNamedProject();
         auto* field = waitForDialogControl<QLineEdit>("name-prompt-field");
@@ -509,7 +509,7 @@ TEST_F(MapSpliceProjectTest, TheLastWorkCanBeDiscardedAfterAsking) {
         ASSERT_TRUE(pumpUntil([&] { return fs::exists(autosaveFile()); }));
         pumpTurns();
     }
-    MapSpliceState& s = openScreen();
+    SpliceWorkspace& s = openScreen();
     ASSERT_TRUE(s.recoverableAutosave());
     auto* discard = framework::findByKey<QAbstractButton>(screen, "splice-last-work-discard");
     ASSERT_NE(discard, nullptr);

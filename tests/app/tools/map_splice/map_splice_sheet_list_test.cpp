@@ -18,8 +18,8 @@ using namespace testing_support;
 class MapSpliceSheetListTest : public MapSpliceRestFixture {
   protected:
     // Sheets 1 (reference) and 2 (joined) with images, 3 without, in that project order.
-    MapSpliceState& threeSheets() {
-        MapSpliceState& s = workspace();
+    SpliceWorkspace& threeSheets() {
+        SpliceWorkspace& s = workspace();
         s.updateProject([](SpliceProject& p) {
             p.findSheet(2)->joined = true;
             SpliceSheetLayer third;

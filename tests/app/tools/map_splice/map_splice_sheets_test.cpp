@@ -26,7 +26,7 @@ class MapSpliceSheetsTest : public MapSpliceFixture {
 };
 
 TEST_F(MapSpliceSheetsTest, CardsStandInTheirGroupsWithTheirStatus) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     QWidget* reference = group("splice-sheet-group-reference");
     QWidget* others = group("splice-sheet-group-others");
     ASSERT_NE(reference, nullptr);
@@ -56,7 +56,7 @@ TEST_F(MapSpliceSheetsTest, CardsStandInTheirGroupsWithTheirStatus) {
 }
 
 TEST_F(MapSpliceSheetsTest, TappingAnotherCardSelectsItAndClearsTheBond) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     s.updateProject([](SpliceProject& p) { p.bound = true; });
     pumpTurns();
     QTest::mouseClick(card(2), Qt::LeftButton);
@@ -74,7 +74,7 @@ TEST_F(MapSpliceSheetsTest, TappingAnotherCardSelectsItAndClearsTheBond) {
 }
 
 TEST_F(MapSpliceSheetsTest, AFileOfAnotherKindIsRefused) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     nextPick = fileNamed("notes.txt");
     auto done = s.uploadSheetFile(1);
     EXPECT_EQ(dialogText("sheet-message-text"),
@@ -87,7 +87,7 @@ TEST_F(MapSpliceSheetsTest, AFileOfAnotherKindIsRefused) {
 }
 
 TEST_F(MapSpliceSheetsTest, LockingSelectsTheSheetAndUndoRestoresBoth) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     s.updateProject([](SpliceProject& p) { p.bound = true; });
     pumpTurns();
     auto* badge = framework::findByKey<QPushButton>(screen, "splice-sheet-lock-2");
@@ -110,7 +110,7 @@ TEST_F(MapSpliceSheetsTest, LockingSelectsTheSheetAndUndoRestoresBoth) {
 }
 
 TEST_F(MapSpliceSheetsTest, DeletingAsksFirstAndRefusesTheReference) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     const std::size_t undoBefore = s.undoStack().size();
@@ -158,7 +158,7 @@ using namespace testing_support;
 class MapSpliceAddSheetTest : public MapSpliceFixture {};
 
 TEST_F(MapSpliceAddSheetTest, TheAddButtonMakesANamedSheetInTheNextColour) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     // Cancelled: no sheet, no undo step.
     QTest::mouseClick(framework::findByKey<QPushButton>(screen, "splice-add-sheet"),
                       Qt::LeftButton);
@@ -218,7 +218,7 @@ using namespace testing_support;
 class MapSpliceSheetMenuTest : public MapSpliceFixture {};
 
 TEST_F(MapSpliceSheetMenuTest, ASelectedLoadedSheetOpensItsMenuWithoutDeleteForTheReference) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     for (std::int64_t id : {1, 2}) {

@@ -53,7 +53,7 @@ class MapSpliceToolsFixture : public MapSpliceFixture {
         };
         return o;
     }
-    MapSpliceState& openToolsScreen() {
+    SpliceWorkspace& openToolsScreen() {
         screen = place(new MapSpliceScreen(options()), QRect(0, 0, width, height));
         pumpTurns();
         state = screen->spliceState();

@@ -16,7 +16,7 @@ const char* const kPanels[] = {"splice-eraser-panel",      "splice-pen-panel",
                                "splice-legend-panel",      "splice-guide-panel"};
 
 TEST_F(MapSpliceToolsTest, EachToolShowsItsOwnPanelAndNoOther) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     struct Case {
         SplTool tool;
         const char* panel;
@@ -50,7 +50,7 @@ TEST_F(MapSpliceToolsTest, EachToolShowsItsOwnPanelAndNoOther) {
 }
 
 TEST_F(MapSpliceToolsTest, RailButtonsResetTheToolsAndSelectClearsTheEraseTarget) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.applyEraseTargetChoice({false, 2});
     tap({10, 10});
     ASSERT_EQ(s.draftPoints().size(), 1u);
@@ -74,7 +74,7 @@ TEST_F(MapSpliceToolsTest, RailButtonsResetTheToolsAndSelectClearsTheEraseTarget
 }
 
 TEST_F(MapSpliceToolsTest, TheEraserTitleNamesItsTarget) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.applyEraseTargetChoice({true, std::nullopt});
     pumpTurns();
     EXPECT_EQ(textOf("splice-eraser-title"), u("ইরেজার · সকল ম্যাপ"));
@@ -90,7 +90,7 @@ TEST_F(MapSpliceToolsTest, TheEraserTitleNamesItsTarget) {
 }
 
 TEST_F(MapSpliceToolsTest, ABrushStrokeMasksEveryTargetAsOneUndoStep) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
         p.zoom = 2;
         p.findSheet(2)->scale = 0.5;
@@ -124,7 +124,7 @@ TEST_F(MapSpliceToolsTest, ABrushStrokeMasksEveryTargetAsOneUndoStep) {
 }
 
 TEST_F(MapSpliceToolsTest, ThePenErasesAnEnclosedAreaOfTheTargetOnly) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.applyEraseTargetChoice({false, 1});
     pumpTurns();
     EXPECT_FALSE(control("splice-pen-undo")->isEnabled());
@@ -153,7 +153,7 @@ TEST_F(MapSpliceToolsTest, ThePenErasesAnEnclosedAreaOfTheTargetOnly) {
 }
 
 TEST_F(MapSpliceToolsTest, ASelectionTooSmallOnScreenIsDroppedAndOneThatCountsIsErased) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) { p.findSheet(2)->center = {110, 60}; });
     click("splice-rail-select");
     drag({{10, 10}, {29, 60}});  // 19 × 50 screen pixels
@@ -179,7 +179,7 @@ TEST_F(MapSpliceToolsTest, ASelectionTooSmallOnScreenIsDroppedAndOneThatCountsIs
 }
 
 TEST_F(MapSpliceToolsTest, TheWorkspaceCropKeepsAnAreaOfEverySheetWithAnImage) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
         p.findSheet(2)->visible = false;
         p.addSheet();  // sheet 3, without a file
@@ -201,7 +201,7 @@ TEST_F(MapSpliceToolsTest, TheWorkspaceCropKeepsAnAreaOfEverySheetWithAnImage) {
 }
 
 TEST_F(MapSpliceToolsTest, TheSheetCropCropsTheSelectedSheetAloneAndCanBeRemoved) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) { p.selectedId = 2; });
     // An erase mask that removing the crops must keep.
     s.applySheetMask("polygon", {{0, 0}, {5, 0}, {5, 5}}, std::vector<std::int64_t>{2});
@@ -246,7 +246,7 @@ TEST_F(MapSpliceToolsTest, TheSheetCropCropsTheSelectedSheetAloneAndCanBeRemoved
 }
 
 TEST_F(MapSpliceToolsTest, TheSheetMenuCropsThatSheet) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     ASSERT_EQ(s.project().selectedId, 1);
     s.openSheetMenu(2);
     press("splice-sheet-menu-crop");
@@ -258,7 +258,7 @@ TEST_F(MapSpliceToolsTest, TheSheetMenuCropsThatSheet) {
 }
 
 TEST_F(MapSpliceToolsTest, ToolsThatNeedAnImageOnlyShowTheirMessageWithoutOne) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     struct Case {
         const char* key;
         const char* message;
@@ -273,7 +273,7 @@ TEST_F(MapSpliceToolsTest, ToolsThatNeedAnImageOnlyShowTheirMessageWithoutOne) {
 }
 
 TEST_F(MapSpliceToolsTest, TheEraseDialogOffersTheCombinedViewOnlyOnceSheetsAreJoined) {
-    MapSpliceState& s = workspace();
+    SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) { p.selectedId = 2; });
     click("splice-rail-erase");
     auto* second = waitForDialogControl<QPushButton>("erase-method-map-2");

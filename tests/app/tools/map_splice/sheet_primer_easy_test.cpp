@@ -112,8 +112,8 @@ class SpliceToEasyTest : public MapSpliceRestFixture {
         MapSpliceRestFixture::TearDown();
     }
     // Sheet 1 at 16 inches to the mile and 300 DPI; sheet 2 joined to its right.
-    MapSpliceState& ready() {
-        MapSpliceState& s = workspace();
+    SpliceWorkspace& ready() {
+        SpliceWorkspace& s = workspace();
         s.updateProject([](SpliceProject& p) {
             for (SpliceSheetLayer& sheet : p.maps) sheet.dpi = 300;
             p.findSheet(1)->inchPerMile = 16;

@@ -48,7 +48,7 @@ class SplicePrimerTest : public MapSpliceRestFixture {
   protected:
     // Two loaded sheets of 200 × 100 on each other, sheet 1 at 16 inches to the mile and 300 DPI;
     // tiles are rendered from a half red, half blue picture.
-    MapSpliceState& ready() {
+    SpliceWorkspace& ready() {
         files.autoAnswer = [this](const FakeNativeFiles::Call& call) {
             if (call.method == "openMapSource") {
                 call.answer(openReply());

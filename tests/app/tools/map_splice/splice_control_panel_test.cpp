@@ -64,7 +64,7 @@ class SplicePanelTest : public MapSpliceFixture {
 };
 
 TEST_F(SplicePanelTest, OpensOnlyWithALoadedSheetAndOnTheFirstLoadedOne) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     auto refused = s.openSheetPanel();
     EXPECT_EQ(dialogText("sheet-message-text"), QString::fromUtf8("আগে একটি ম্যাপ লোড করুন।"));
     press("sheet-message-ok");
@@ -94,7 +94,7 @@ TEST_F(SplicePanelTest, OpensOnlyWithALoadedSheetAndOnTheFirstLoadedOne) {
 
 TEST_F(SplicePanelTest, BackgroundChoicesAreUndoSteps) {
     openWithTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     EXPECT_TRUE(control<QPushButton>(QStringLiteral("sheet-panel-bg-white"))->isChecked());
     const std::size_t before = undoSteps();
     click(QStringLiteral("sheet-panel-bg-yellow"));
@@ -124,7 +124,7 @@ TEST_F(SplicePanelTest, BackgroundChoicesAreUndoSteps) {
 
 TEST_F(SplicePanelTest, SheetChipsSwitchTheControlsWithoutAnUndoStep) {
     openWithTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     s.updateProject([](SpliceProject& p) { p.selectedId = 1; });
     panel->refresh();
     EXPECT_EQ(control<QLabel>(QStringLiteral("sheet-panel-chip-0"))->text(),
@@ -146,7 +146,7 @@ TEST_F(SplicePanelTest, SheetChipsSwitchTheControlsWithoutAnUndoStep) {
 
 TEST_F(SplicePanelTest, SwitchesAreUndoStepsAndOwnColoursHideTheCleaningSlider) {
     openWithTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     ASSERT_TRUE(sheet(2).recolor);
     s.updateProject([](SpliceProject& p) { p.findSheet(2)->cleanLevel = 140; });
     panel->refresh();
@@ -172,7 +172,7 @@ TEST_F(SplicePanelTest, SwitchesAreUndoStepsAndOwnColoursHideTheCleaningSlider) 
 
 TEST_F(SplicePanelTest, ASliderDragIsOneUndoStepAndShowsItsValueLive) {
     openWithTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     s.updateProject([](SpliceProject& p) { p.findSheet(2)->scale = 12; });
     panel->refresh();
     // A scale beyond the range shows the slider at its end.
@@ -213,7 +213,7 @@ TEST_F(SplicePanelTest, ASliderDragIsOneUndoStepAndShowsItsValueLive) {
 
 TEST_F(SplicePanelTest, StepButtonsUseTheChosenStep) {
     openWithTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     s.updateProject([](SpliceProject& p) {
         p.findSheet(2)->scale = 0.3;
         p.findSheet(2)->rotation = 120;
@@ -245,7 +245,7 @@ TEST_F(SplicePanelTest, StepButtonsUseTheChosenStep) {
 
 TEST_F(SplicePanelTest, PlacementNotesFollowTheSheet) {
     openWithTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     s.updateProject([](SpliceProject& p) {
         SpliceSheetLayer& target = *p.findSheet(2);
         target.affine = RescAffine{1.5, 0.1, -0.1, 1.5, 10, 20};
@@ -270,7 +270,7 @@ TEST_F(SplicePanelTest, PlacementNotesFollowTheSheet) {
 
 TEST_F(SplicePanelTest, CropRemovalIsOfferedForACroppedSheetAndIsNoUndoStep) {
     openWithTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     EXPECT_FALSE(control(QStringLiteral("sheet-panel-clear-crop")));
     s.pushUndoSnapshot();
     s.updateProject([](SpliceProject& p) {
@@ -328,7 +328,7 @@ TEST_F(SplicePanelTest, ALongLayerNameShowsTwoWholeLinesEndingInAnEllipsis) {
 
 TEST_F(SplicePanelTest, LayersAreListedWithOpacityVisibilityLockAndRemoval) {
     openWithTwoSheets();
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     click(QStringLiteral("sheet-panel-tab-layers"));
     EXPECT_EQ(control<QLabel>(QStringLiteral("sheet-panel-layers-heading"))->text(),
               QString::fromUtf8("লেয়ারসমূহ ০"));

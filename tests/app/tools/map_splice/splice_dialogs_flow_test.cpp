@@ -46,7 +46,7 @@ class SpliceDialogsFlowTest : public MapSpliceFixture {
 };
 
 TEST_F(SpliceDialogsFlowTest, LoadingAsksTheScaleThenRescalesAndPlacesTheSheet) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     loadWithScale(1, "one.png", 1, "16", "300");
     const SpliceSheetLayer& ref = *s.project().findSheet(1);
     EXPECT_EQ(ref.inchPerMile, 16.0);
@@ -77,7 +77,7 @@ TEST_F(SpliceDialogsFlowTest, LoadingAsksTheScaleThenRescalesAndPlacesTheSheet) 
 }
 
 TEST_F(SpliceDialogsFlowTest, ChangeFormIsOneUndoStepAndRescalesAJoinedSheet) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     loadWithScale(1, "one.png", 1, "16", "300");
     loadWithScale(2, "two.png", 2, "32", "300");
     ASSERT_DOUBLE_EQ(s.project().findSheet(2)->scale, 0.5);
@@ -107,7 +107,7 @@ TEST_F(SpliceDialogsFlowTest, ChangeFormIsOneUndoStepAndRescalesAJoinedSheet) {
 // The workspace's scale step: inch-per-mile always, the DPI only where the sheet's DPI is not
 // the PDF's own and differs, and nothing at all for a sheet that has gone.
 TEST_F(SpliceDialogsFlowTest, TheScaleStepKeepsAPdfDpiAndSkipsAGoneSheet) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     loadWithScale(1, "one.png", 1, "16", "300");
     loadWithScale(2, "two.png", 2, "16", "300");
     s.updateProject([](SpliceProject& p) {
@@ -138,7 +138,7 @@ TEST_F(SpliceDialogsFlowTest, TheScaleStepKeepsAPdfDpiAndSkipsAGoneSheet) {
 }
 
 TEST_F(SpliceDialogsFlowTest, RailScaleNeedsALoadedSheet) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     auto done = s.scaleFromRail();
     EXPECT_EQ(dialogText("sheet-message-text"), QString::fromUtf8("আগে একটি ম্যাপ লোড করুন।"));
     press("sheet-message-ok");
@@ -154,7 +154,7 @@ TEST_F(SpliceDialogsFlowTest, RailScaleNeedsALoadedSheet) {
 }
 
 TEST_F(SpliceDialogsFlowTest, SettingsFromTheSheetMenuRenameAndRecolourInOneUndoStep) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     loadWithScale(2, "two.png", 2, "16", "300");
     const SpliceSheetLayer original = *s.project().findSheet(2);
     const std::size_t undo = s.undoStack().size();
@@ -184,7 +184,7 @@ TEST_F(SpliceDialogsFlowTest, SettingsFromTheSheetMenuRenameAndRecolourInOneUndo
 }
 
 TEST_F(SpliceDialogsFlowTest, SeamCheckRowTurnsTheOverlapPreviewOnAndFramesTheSeam) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     loadWithScale(1, "one.png", 1, "16", "300");
     loadWithScale(2, "two.png", 2, "16", "300");
     // Sheet 2 joined onto sheet 1 where they share a 10-pixel strip.

@@ -107,7 +107,7 @@ TEST_F(GuideBarTest, EachStateOfTheWorkShowsItsNextStep) {
 }
 
 TEST_F(GuideBarTest, TheUploadStepLoadsTheReferenceSheet) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     nextPick = fileNamed("reference.png", 7);
     QTest::mouseClick(stepButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return s.project().findSheet(1)->source.has_value(); }));
@@ -116,7 +116,7 @@ TEST_F(GuideBarTest, TheUploadStepLoadsTheReferenceSheet) {
 }
 
 TEST_F(GuideBarTest, WithoutAReferenceSheetTheUploadStepIsOfferedAndDoesNothing) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     s.updateProject([](SpliceProject& p) {
         std::erase_if(p.maps, [](const SpliceSheetLayer& l) { return l.group == RescGroup::base; });
     });
@@ -135,7 +135,7 @@ TEST_F(GuideBarTest, WithoutAReferenceSheetTheUploadStepIsOfferedAndDoesNothing)
 }
 
 TEST_F(GuideBarTest, ALongStepTextStopsAfterTwoLinesWithAnEllipsis) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     scaleReference();
@@ -216,7 +216,7 @@ TEST_F(GuideBarTest, TheStepTextStandsLevelWithItsFlagAndButton) {
 // The screen's hint carries the operation of its button with its label, and neither while a
 // touch tool explains its gesture or when nothing is left to do.
 TEST_F(GuideBarTest, TheScreensHintCarriesTheOperationWithItsLabel) {
-    MapSpliceState& s = openStarted();
+    SpliceWorkspace& s = openStarted();
     NextStepHint hint = s.nextStepHint();
     EXPECT_EQ(hint.text, "পরের ধাপ: সিট ১ (রেফারেন্স) আপলোড করুন");
     ASSERT_EQ(hint.label, std::optional<std::string>("আপলোড"));

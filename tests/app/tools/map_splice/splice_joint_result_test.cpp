@@ -154,7 +154,7 @@ TEST_F(JointResultTest, TheNextSheetButtonGivesWayToARefit) {
 TEST_F(JointResultTest, ARefitRecordsItsUndoStepBeforeItRunsEvenWhenItFails) {
     // Every point of the joint lies in one place: no affine fit can be made of them.
     openWithFit(reportOf({0.5, 0.7, 0.2}), false);
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     const std::string before = s.project().toJsonText();
     const std::size_t undo = s.undoStack().size();
     auto done = s.reviewJointResult(2);
@@ -176,7 +176,7 @@ TEST_F(JointResultTest, ARefitRecordsItsUndoStepBeforeItRunsEvenWhenItFails) {
 
 TEST_F(JointResultTest, ReviewingGoesOnToTheNextSheet) {
     openWithFit(reportOf({0.5, 0.7}), true);
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     auto done = s.reviewJointResult(2);
     press("fit-result-next");
     // The matching of the next sheet starts with its point count question.

@@ -126,7 +126,7 @@ class MatchingCardTest : public MapSpliceFixture {
 
 TEST_F(MatchingCardTest, TheCardFollowsThePointsOfBothSteps) {
     startWizard("align-two-points");
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     ASSERT_NE(card("splice-wizard-card"), nullptr);
     EXPECT_EQ(text("splice-wizard-step"), QString::fromUtf8("১/২"));
     EXPECT_EQ(text("splice-wizard-count"), QString::fromUtf8("০/২"));
@@ -321,7 +321,7 @@ TEST_F(MatchingCardTest, TheDropDownsRestartTheMatching) {
     });
     load(3, "three.png", 3);
     state->updateProject([](SpliceProject& p) { p.addSheet(); });  // sheet 4, no image
-    MapSpliceState& s = *state;
+    SpliceWorkspace& s = *state;
     s.startJointMatching(3);
     press("align-two-points");
     pick({20, 20}, 1);

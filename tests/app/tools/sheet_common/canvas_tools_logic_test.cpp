@@ -210,7 +210,7 @@ TEST(LegendCard, DefaultRowsOfBothTools) {
     SheetProject rescaler;
     rescaler.maps = {mapWith(1, false), mapWith(2, false)};
     EXPECT_EQ(defaultRescalerLegendRows(rescaler),
-              (std::vector<LegendItem>{{"আর এস", 0xFF2563EBu}, {"সি এস", 0xFFEF4444u}}));
+              (std::vector<SymbolLegendItem>{{"আর এস", 0xFF2563EBu}, {"সি এস", 0xFFEF4444u}}));
     rescaler.maps[0].source = imageOf(10, 10);
     rescaler.maps[0].name = "সাবেক ম্যাপ";
     rescaler.maps[0].color = 0xFF10B981u;
@@ -218,7 +218,7 @@ TEST(LegendCard, DefaultRowsOfBothTools) {
     rescaler.maps[1].name = "হাল ম্যাপ";
     rescaler.maps[1].color = 0xFF8B5CF6u;
     EXPECT_EQ(defaultRescalerLegendRows(rescaler),
-              (std::vector<LegendItem>{{"সাবেক ম্যাপ", 0xFF10B981u}, {"হাল ম্যাপ", 0xFF8B5CF6u}}));
+              (std::vector<SymbolLegendItem>{{"সাবেক ম্যাপ", 0xFF10B981u}, {"হাল ম্যাপ", 0xFF8B5CF6u}}));
 
     SpliceProject splice;
     for (std::int64_t id = 1; id <= 4; ++id) {
@@ -227,10 +227,10 @@ TEST(LegendCard, DefaultRowsOfBothTools) {
         splice.maps.push_back(sheet);
     }
     EXPECT_EQ(defaultSpliceLegendRows(splice),
-              (std::vector<LegendItem>{{"শিট ১", 0xFF000002u}, {"শিট ২", 0xFF000004u}}));
+              (std::vector<SymbolLegendItem>{{"শিট ১", 0xFF000002u}, {"শিট ২", 0xFF000004u}}));
     splice.maps.clear();
     EXPECT_EQ(defaultSpliceLegendRows(splice),
-              (std::vector<LegendItem>{{"শিট ১", 0xFFEF4444u}, {"শিট ২", 0xFF2563EBu}}));
+              (std::vector<SymbolLegendItem>{{"শিট ১", 0xFFEF4444u}, {"শিট ২", 0xFF2563EBu}}));
 }
 
 TEST(LegendCard, ApplyingRowsPlacesOnlyACardThatWasNotShown) {
