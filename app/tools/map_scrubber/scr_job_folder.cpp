@@ -100,7 +100,9 @@ std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
                     ? enumByName(input->get<std::string>(), ScrInput::pdf)
                     : ScrInput::pdf;
     const auto page = record->find("page");
-    if (page != record->end() && page->is_number()) {
+    // A page in any other form than a number is a record this tool did not write.
+    if (page != record->end() && !page->is_number()) return std::nullopt;
+    if (page != record->end()) {
         const double number = page->get<double>();
         if (number >= -2147483648.0 && number <= 2147483647.0) job.page = static_cast<int>(number);
     }
@@ -147,8 +149,12 @@ framework::Future<void> exchangeJobFolderTail(const std::string& folder,
                                               framework::Future<void> next) {
     static std::mutex mutex;
     static auto* tails = new std::map<std::string, framework::Future<void>>;
+    // One folder reached under two names ("./a" and its full path) is still one queue.
+    std::error_code ec;
+    std::string key = fs::absolute(fs::path(folder), ec).lexically_normal().string();
+    if (ec) key = folder;
     std::lock_guard lock(mutex);
-    framework::Future<void>& tail = (*tails)[folder];
+    framework::Future<void>& tail = (*tails)[key];
     framework::Future<void> previous = tail.valid() ? tail : framework::readyFuture();
     tail = std::move(next);
     return previous;

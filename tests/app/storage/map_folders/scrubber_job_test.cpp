@@ -171,6 +171,10 @@ TEST_F(ScrJobFolderTest, ReadingTakesTheRecordWithItsDefaults) {
         // Cut short: what reads of it restores, the rest takes its defaults.
         {R"({"file":"source.pdf",)", true, ScrInput::pdf, 1, true},
         {R"({"filename":"a.pdf","pa)", true, ScrInput::pdf, 1, true},
+        // A page that is there but is no number says the record is not one of ours.
+        {R"({"filename":"a.pdf","file":"source.pdf","page":"2"})", false, ScrInput::pdf, 1, true},
+        {R"({"filename":"a.pdf","file":"source.pdf","page":null})", false, ScrInput::pdf, 1, true},
+        {R"({"filename":"a.pdf","file":"source.pdf","page":[2]})", false, ScrInput::pdf, 1, true},
     };
     for (const Case& c : cases) {
         writeWhole(file("state.json"), c.record);
@@ -239,4 +243,28 @@ TEST(JobFolderQueue, RunsOperationsOfOneFolderOneAfterAnother) {
     EXPECT_EQ(second.value(), 7);
     EXPECT_EQ(log, (std::vector<std::string>{"first starts", "other folder", "first fails",
                                              "second starts"}));
+}
+
+TEST(JobFolderQueue, OneFolderNamedTwoWaysIsStillOneQueue) {
+    ensureCoreApp();
+    // The same folder reached through a relative name and through its full path: the two
+    // operations must still take turns.
+    const std::string relative = "./queue-relative-folder";
+    const std::string absolute =
+        (std::filesystem::current_path() / "queue-relative-folder").string();
+    std::vector<std::string> log;
+    framework::Promise<void> firstGate;
+    auto first = runInJobFolderQueue<void>(relative, [&]() {
+        log.push_back("first starts");
+        return firstGate.future().then([&] { log.push_back("first ends"); });
+    });
+    auto second = runInJobFolderQueue<int>(absolute, [&]() {
+        log.push_back("second starts");
+        return framework::readyFuture(2);
+    });
+    pumpTurns();
+    EXPECT_EQ(log, (std::vector<std::string>{"first starts"}));
+    firstGate.complete();
+    settle(second);
+    EXPECT_EQ(log, (std::vector<std::string>{"first starts", "first ends", "second starts"}));
 }
