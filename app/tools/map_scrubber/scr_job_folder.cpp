@@ -71,17 +71,16 @@ std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
     if (!read.value || !read.value->is_object()) return std::nullopt;
     const std::optional<Json> record = std::move(read.value);
 
-    // The copy the record names; of a record cut short before that name, or with no text in
-    // its place, the copy its source's name gives (the name every save gives it). A whole
-    // record that names no copy restores nothing.
+    // The copy the record names; of a record cut short before that name, the copy its source's
+    // name gives (the name every save gives it). A record whose copy name is missing or no text
+    // names no copy and restores nothing.
     const auto file = record->find("file");
     const auto named = record->find("filename");
     const bool cutBeforeCopy = file == record->end() && read.state == StoreFileRead::State::damaged;
     std::string copyName;
     if (file != record->end() && file->is_string()) {
         copyName = file->get<std::string>();
-    } else if ((cutBeforeCopy || file != record->end()) && named != record->end() &&
-               named->is_string()) {
+    } else if (cutBeforeCopy && named != record->end() && named->is_string()) {
         copyName = scrubberCopyName(named->get<std::string>());
     } else {
         return std::nullopt;

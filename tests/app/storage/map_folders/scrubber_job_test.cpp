@@ -167,6 +167,9 @@ TEST_F(ScrJobFolderTest, ReadingTakesTheRecordWithItsDefaults) {
         {R"({"filename":"a.pdf","file":"source.png"})", false, ScrInput::pdf, 1, true},
         {R"({"filename":"a.pdf","file":"../source.pdf"})", false, ScrInput::pdf, 1, true},
         {R"({"filename":"a.pdf"})", false, ScrInput::pdf, 1, true},
+        // A whole record whose copy name is no text names no copy.
+        {R"({"filename":"a.pdf","file":5})", false, ScrInput::pdf, 1, true},
+        {R"({"filename":"a.pdf","file":null})", false, ScrInput::pdf, 1, true},
         {R"(["source.pdf"])", false, ScrInput::pdf, 1, true},
         // Cut short: what reads of it restores, the rest takes its defaults.
         {R"({"file":"source.pdf",)", true, ScrInput::pdf, 1, true},
