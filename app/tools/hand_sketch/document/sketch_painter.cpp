@@ -753,7 +753,7 @@ void drawMarkSymbol(QPainter& canvas, std::string_view kind, const QColor& c, do
     }
 }
 
-void paintMarkIcon(QPainter& canvas, std::string_view kind, QSizeF size) {
+void MarkIconPainter::paint(QPainter& canvas, QSizeF size) const {
     const bool north = kind == "north";
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, true);
