@@ -59,7 +59,7 @@ std::optional<std::vector<std::uint8_t>> readAll(const std::string& path) {
     return bytes;
 }
 
-std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
+std::optional<ScrJobSnapshot> readJobFiles(const ScrJobFolder& folder) {
     // The record, or the one an interrupted write left beside it. A damaged record is moved
     // aside with a word to the user before the next job writes its name, and what still reads
     // of it is taken; one that cannot be moved stays and is not written over.
@@ -89,9 +89,9 @@ std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
     std::optional<std::vector<std::uint8_t>> bytes = readAll(folder.fileNamed(copyName));
     if (!bytes) return std::nullopt;
 
-    ScrJob job;
+    ScrJobSnapshot job;
     const auto filename = record->find("filename");
-    job.filename = filename != record->end() && filename->is_string() ? filename->get<std::string>()
+    job.fileName = filename != record->end() && filename->is_string() ? filename->get<std::string>()
                                                                       : std::string();
     job.bytes = std::make_shared<const std::vector<unsigned char>>(std::move(*bytes));
     const auto input = record->find("input");
@@ -131,11 +131,11 @@ std::string scrubberCopyName(const std::string& filename) {
     return kCopyPrefix + extension;
 }
 
-std::string scrubberJobRecordText(const ScrJob& job) {
+std::string scrubberJobRecordText(const ScrJobSnapshot& job) {
     Json record = Json::object();
     record["version"] = 1;
-    record["filename"] = job.filename;
-    record["file"] = scrubberCopyName(job.filename);
+    record["filename"] = job.fileName;
+    record["file"] = scrubberCopyName(job.fileName);
     record["input"] = std::string(enumName(job.input));
     record["page"] = job.page;
     record["recipe"] = job.recipe.toJson();
@@ -161,20 +161,20 @@ framework::Future<void> exchangeJobFolderTail(const std::string& folder,
 
 }  // namespace detail
 
-framework::Future<void> saveScrubberJob(std::shared_ptr<ScrJobFolder> folder, ScrJob job) {
+framework::Future<void> saveScrubberJob(std::shared_ptr<ScrJobFolder> folder, ScrJobSnapshot job) {
     return runInJobFolderQueue<void>(folder->directory(), [folder, job]() {
-        const std::string copyName = scrubberCopyName(job.filename);
+        const std::string copyName = scrubberCopyName(job.fileName);
         const std::string copyPath = folder->fileNamed(copyName);
         std::error_code ec;
         const bool mustWrite = job.bytes != folder->lastBytes ||
-                               folder->lastFileName != job.filename || !fs::exists(copyPath, ec);
+                               folder->lastFileName != job.fileName || !fs::exists(copyPath, ec);
         framework::Future<void> copied = framework::readyFuture();
         if (mustWrite) {
             std::string content;
             if (job.bytes) content.assign(job.bytes->begin(), job.bytes->end());
             copied = storage::writeFileAtomically(copyPath, std::move(content)).then([folder, job] {
                 folder->lastBytes = job.bytes;
-                folder->lastFileName = job.filename;
+                folder->lastFileName = job.fileName;
             });
         }
         const std::string statePath = folder->fileNamed(kStateFile);
@@ -190,20 +190,20 @@ framework::Future<void> saveScrubberJob(std::shared_ptr<ScrJobFolder> folder, Sc
     });
 }
 
-framework::Future<std::optional<ScrJob>> readScrubberJob(std::shared_ptr<ScrJobFolder> folder) {
-    return runInJobFolderQueue<std::optional<ScrJob>>(folder->directory(), [folder]() {
+framework::Future<std::optional<ScrJobSnapshot>> readScrubberJobQueued(std::shared_ptr<ScrJobFolder> folder) {
+    return runInJobFolderQueue<std::optional<ScrJobSnapshot>>(folder->directory(), [folder]() {
         const ScrJobFolder snapshot(folder->directory());
-        return framework::runInBackground([snapshot]() -> std::optional<ScrJob> {
+        return framework::runInBackground([snapshot]() -> std::optional<ScrJobSnapshot> {
                    try {
                        return readJobFiles(snapshot);
                    } catch (...) {
                        return std::nullopt;
                    }
                })
-            .then([folder](const std::optional<ScrJob>& job) {
+            .then([folder](const std::optional<ScrJobSnapshot>& job) {
                 if (job) {
                     folder->lastBytes = job->bytes;
-                    folder->lastFileName = job->filename;
+                    folder->lastFileName = job->fileName;
                 }
                 return job;
             });

@@ -79,8 +79,8 @@ class ScrJobFolderTest : public ::testing::Test {
     }
     std::string file(const std::string& name) const { return folder->fileNamed(name); }
     std::vector<std::string> contents() const { return listFolder(folder->directory()); }
-    std::optional<ScrJob> read() {
-        auto job = settle(readScrubberJob(std::make_shared<ScrJobFolder>(folder->directory())));
+    std::optional<ScrJobSnapshot> read() {
+        auto job = settle(readScrubberJobQueued(std::make_shared<ScrJobFolder>(folder->directory())));
         EXPECT_FALSE(job.hasError());
         return job.value();
     }
@@ -89,9 +89,9 @@ class ScrJobFolderTest : public ::testing::Test {
     std::shared_ptr<ScrJobFolder> folder;
 };
 
-ScrJob jobOf(std::string name, SourceBytes bytes, ScrInput input = ScrInput::pdf, int page = 1) {
-    ScrJob job;
-    job.filename = std::move(name);
+ScrJobSnapshot jobOf(std::string name, SourceBytes bytes, ScrInput input = ScrInput::pdf, int page = 1) {
+    ScrJobSnapshot job;
+    job.fileName = std::move(name);
     job.bytes = std::move(bytes);
     job.input = input;
     job.page = page;
@@ -142,7 +142,7 @@ TEST_F(ScrJobFolderTest, ANewFileReplacesTheOldCopyOnlyOnceItsRecordIsWritten) {
     EXPECT_EQ(contents(), (std::vector<std::string>{"source.png", "state.json"}));
     const auto job = read();
     ASSERT_TRUE(job);
-    EXPECT_EQ(job->filename, "scan.png");
+    EXPECT_EQ(job->fileName, "scan.png");
     EXPECT_EQ(job->input, ScrInput::image);
 
     settle(saveScrubberJob(folder, jobOf("khatian", bytesOf("RAW"))));
@@ -200,17 +200,17 @@ TEST_F(ScrJobFolderTest, ACrashThatLeftOnlyTheTemporaryRecordStillRestores) {
                R"("page":1})");
     const auto job = read();
     ASSERT_TRUE(job);
-    EXPECT_EQ(job->filename, "sheet.tif");
+    EXPECT_EQ(job->fileName, "sheet.tif");
 
     // The record itself wins over a temporary file beside it.
     writeWhole(file("state.json"), R"({"filename":"kept.tif","file":"source.tif"})");
-    EXPECT_EQ(read()->filename, "kept.tif");
+    EXPECT_EQ(read()->fileName, "kept.tif");
 }
 
 TEST_F(ScrJobFolderTest, AJobReadBackIsNotCopiedAgainAtTheNextSave) {
     settle(saveScrubberJob(folder, jobOf("map.pdf", bytesOf("PDF"))));
     auto reader = std::make_shared<ScrJobFolder>(folder->directory());
-    auto job = settle(readScrubberJob(reader)).value();
+    auto job = settle(readScrubberJobQueued(reader)).value();
     ASSERT_TRUE(job);
     EXPECT_EQ(reader->lastBytes, job->bytes);
     writeWhole(file("source.pdf"), "edited on disk");
