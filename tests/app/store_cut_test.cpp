@@ -820,9 +820,9 @@ StoreCase scrubberJob() {
     c.file = "state.json";
     c.onlyNamed = true;
     c.entries = 2;
-    const auto names = [](const std::optional<ScrJob>& job) {
+    const auto names = [](const std::optional<ScrJobSnapshot>& job) {
         const auto read = job ? readJsonText(scrubberJobRecordText(*job)) : std::nullopt;
-        const auto fresh = readJsonText(scrubberJobRecordText(ScrJob()));
+        const auto fresh = readJsonText(scrubberJobRecordText(ScrJobSnapshot()));
         if (!read || !fresh) return Names();
         Names names = namesAwayFrom(*read, *fresh, false);
         // The copy's name follows from the source's name: not an entry of its own.
@@ -830,15 +830,15 @@ StoreCase scrubberJob() {
         return names;
     };
     const auto readJob = [](const std::string& folder) {
-        return settled(readScrubberJob(std::make_shared<ScrJobFolder>(folder)));
+        return settled(readScrubberJobQueued(std::make_shared<ScrJobFolder>(folder)));
     };
-    const auto write = [](const std::string& folder, ScrJob job) {
+    const auto write = [](const std::string& folder, ScrJobSnapshot job) {
         settled(saveScrubberJob(std::make_shared<ScrJobFolder>(folder), std::move(job)));
         return true;
     };
     c.fill = [write](const std::string& folder) {
-        ScrJob job;
-        job.filename = "নকশা \"১\".pdf";
+        ScrJobSnapshot job;
+        job.fileName = "নকশা \"১\".pdf";
         job.bytes = std::make_shared<const std::vector<unsigned char>>(
             std::vector<unsigned char>{'%', 'P', 'D', 'F'});
         job.page = 3;
@@ -848,12 +848,12 @@ StoreCase scrubberJob() {
     c.save = [readJob, write](const std::string& folder) {
         // When no job (or no source name) reads, the same source is opened again, so the next
         // damage finds its copy where the record names it.
-        ScrJob job = readJob(folder).value_or(ScrJob());
+        ScrJobSnapshot job = readJob(folder).value_or(ScrJobSnapshot());
         if (!job.bytes) {
             job.bytes = std::make_shared<const std::vector<unsigned char>>(
                 std::vector<unsigned char>{'%', 'P', 'D', 'F'});
         }
-        if (job.filename.empty()) job.filename = "নকশা \"১\".pdf";
+        if (job.fileName.empty()) job.fileName = "নকশা \"১\".pdf";
         job.input = ScrInput::image;
         return write(folder, job);
     };

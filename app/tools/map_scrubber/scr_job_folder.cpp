@@ -59,7 +59,7 @@ std::optional<std::vector<std::uint8_t>> readAll(const std::string& path) {
     return bytes;
 }
 
-std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
+std::optional<ScrJobSnapshot> readJobFiles(const ScrJobFolder& folder) {
     // The record, or the one an interrupted write left beside it. A damaged record is moved
     // aside with a word to the user before the next job writes its name, and what still reads
     // of it is taken; one that cannot be moved stays and is not written over.
@@ -71,17 +71,16 @@ std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
     if (!read.value || !read.value->is_object()) return std::nullopt;
     const std::optional<Json> record = std::move(read.value);
 
-    // The copy the record names; of a record cut short before that name, or with no text in
-    // its place, the copy its source's name gives (the name every save gives it). A whole
-    // record that names no copy restores nothing.
+    // The copy the record names; of a record cut short before that name, the copy its source's
+    // name gives (the name every save gives it). A record whose copy name is missing or no text
+    // names no copy and restores nothing.
     const auto file = record->find("file");
     const auto named = record->find("filename");
     const bool cutBeforeCopy = file == record->end() && read.state == StoreFileRead::State::damaged;
     std::string copyName;
     if (file != record->end() && file->is_string()) {
         copyName = file->get<std::string>();
-    } else if ((cutBeforeCopy || file != record->end()) && named != record->end() &&
-               named->is_string()) {
+    } else if (cutBeforeCopy && named != record->end() && named->is_string()) {
         copyName = scrubberCopyName(named->get<std::string>());
     } else {
         return std::nullopt;
@@ -90,9 +89,9 @@ std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
     std::optional<std::vector<std::uint8_t>> bytes = readAll(folder.fileNamed(copyName));
     if (!bytes) return std::nullopt;
 
-    ScrJob job;
+    ScrJobSnapshot job;
     const auto filename = record->find("filename");
-    job.filename = filename != record->end() && filename->is_string() ? filename->get<std::string>()
+    job.fileName = filename != record->end() && filename->is_string() ? filename->get<std::string>()
                                                                       : std::string();
     job.bytes = std::make_shared<const std::vector<unsigned char>>(std::move(*bytes));
     const auto input = record->find("input");
@@ -100,7 +99,9 @@ std::optional<ScrJob> readJobFiles(const ScrJobFolder& folder) {
                     ? enumByName(input->get<std::string>(), ScrInput::pdf)
                     : ScrInput::pdf;
     const auto page = record->find("page");
-    if (page != record->end() && page->is_number()) {
+    // A page in any other form than a number is a record this tool did not write.
+    if (page != record->end() && !page->is_number()) return std::nullopt;
+    if (page != record->end()) {
         const double number = page->get<double>();
         if (number >= -2147483648.0 && number <= 2147483647.0) job.page = static_cast<int>(number);
     }
@@ -130,11 +131,11 @@ std::string scrubberCopyName(const std::string& filename) {
     return kCopyPrefix + extension;
 }
 
-std::string scrubberJobRecordText(const ScrJob& job) {
+std::string scrubberJobRecordText(const ScrJobSnapshot& job) {
     Json record = Json::object();
     record["version"] = 1;
-    record["filename"] = job.filename;
-    record["file"] = scrubberCopyName(job.filename);
+    record["filename"] = job.fileName;
+    record["file"] = scrubberCopyName(job.fileName);
     record["input"] = std::string(enumName(job.input));
     record["page"] = job.page;
     record["recipe"] = job.recipe.toJson();
@@ -147,8 +148,12 @@ framework::Future<void> exchangeJobFolderTail(const std::string& folder,
                                               framework::Future<void> next) {
     static std::mutex mutex;
     static auto* tails = new std::map<std::string, framework::Future<void>>;
+    // One folder reached under two names ("./a" and its full path) is still one queue.
+    std::error_code ec;
+    std::string key = fs::absolute(fs::path(folder), ec).lexically_normal().string();
+    if (ec) key = folder;
     std::lock_guard lock(mutex);
-    framework::Future<void>& tail = (*tails)[folder];
+    framework::Future<void>& tail = (*tails)[key];
     framework::Future<void> previous = tail.valid() ? tail : framework::readyFuture();
     tail = std::move(next);
     return previous;
@@ -156,20 +161,20 @@ framework::Future<void> exchangeJobFolderTail(const std::string& folder,
 
 }  // namespace detail
 
-framework::Future<void> saveScrubberJob(std::shared_ptr<ScrJobFolder> folder, ScrJob job) {
+framework::Future<void> saveScrubberJob(std::shared_ptr<ScrJobFolder> folder, ScrJobSnapshot job) {
     return runInJobFolderQueue<void>(folder->directory(), [folder, job]() {
-        const std::string copyName = scrubberCopyName(job.filename);
+        const std::string copyName = scrubberCopyName(job.fileName);
         const std::string copyPath = folder->fileNamed(copyName);
         std::error_code ec;
         const bool mustWrite = job.bytes != folder->lastBytes ||
-                               folder->lastFileName != job.filename || !fs::exists(copyPath, ec);
+                               folder->lastFileName != job.fileName || !fs::exists(copyPath, ec);
         framework::Future<void> copied = framework::readyFuture();
         if (mustWrite) {
             std::string content;
             if (job.bytes) content.assign(job.bytes->begin(), job.bytes->end());
             copied = storage::writeFileAtomically(copyPath, std::move(content)).then([folder, job] {
                 folder->lastBytes = job.bytes;
-                folder->lastFileName = job.filename;
+                folder->lastFileName = job.fileName;
             });
         }
         const std::string statePath = folder->fileNamed(kStateFile);
@@ -185,20 +190,20 @@ framework::Future<void> saveScrubberJob(std::shared_ptr<ScrJobFolder> folder, Sc
     });
 }
 
-framework::Future<std::optional<ScrJob>> readScrubberJob(std::shared_ptr<ScrJobFolder> folder) {
-    return runInJobFolderQueue<std::optional<ScrJob>>(folder->directory(), [folder]() {
+framework::Future<std::optional<ScrJobSnapshot>> readScrubberJobQueued(std::shared_ptr<ScrJobFolder> folder) {
+    return runInJobFolderQueue<std::optional<ScrJobSnapshot>>(folder->directory(), [folder]() {
         const ScrJobFolder snapshot(folder->directory());
-        return framework::runInBackground([snapshot]() -> std::optional<ScrJob> {
+        return framework::runInBackground([snapshot]() -> std::optional<ScrJobSnapshot> {
                    try {
                        return readJobFiles(snapshot);
                    } catch (...) {
                        return std::nullopt;
                    }
                })
-            .then([folder](const std::optional<ScrJob>& job) {
+            .then([folder](const std::optional<ScrJobSnapshot>& job) {
                 if (job) {
                     folder->lastBytes = job->bytes;
-                    folder->lastFileName = job->filename;
+                    folder->lastFileName = job->fileName;
                 }
                 return job;
             });

@@ -22,8 +22,8 @@ namespace quillmark::mapfolders {
 using workfolders::SourceBytes;
 
 // One unfinished job.
-struct ScrJob {
-    std::string filename;
+struct ScrJobSnapshot {
+    std::string fileName;
     SourceBytes bytes;
     ScrInput input = ScrInput::pdf;
     ScrRecipe recipe;
@@ -54,16 +54,17 @@ class ScrJobFolder {
 std::string scrubberCopyName(const std::string& filename);
 
 // The job record's text: "version", "filename", "file", "input", "page", "recipe".
-std::string scrubberJobRecordText(const ScrJob& job);
+std::string scrubberJobRecordText(const ScrJobSnapshot& job);
 
 // Writes the copy when the job's bytes object or file name differ from the last written or read
 // (or the copy is missing), then "state.json"; only then are other "source." files deleted.
 // Fails with the error of the step that failed; the folder then keeps its previous files.
-framework::Future<void> saveScrubberJob(std::shared_ptr<ScrJobFolder> folder, ScrJob job);
+framework::Future<void> saveScrubberJob(std::shared_ptr<ScrJobFolder> folder, ScrJobSnapshot job);
 
 // The job of the folder, or none when the record (or, after a crash, its ".tmp") is missing,
-// does not decode to an object, or its copy is missing. Never fails.
-framework::Future<std::optional<ScrJob>> readScrubberJob(std::shared_ptr<ScrJobFolder> folder);
+// does not decode to an object, names no copy or a missing one, or holds a page that is no
+// number. Never fails.
+framework::Future<std::optional<ScrJobSnapshot>> readScrubberJobQueued(std::shared_ptr<ScrJobFolder> folder);
 
 namespace detail {
 // The completion of the last operation queued on `folder` (never failing); replaced by `next`.

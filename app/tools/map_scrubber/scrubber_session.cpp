@@ -69,7 +69,7 @@ ScrubberSession::ScrubberSession(ScrubberEnginePtr engine, Hooks hooks)
     chain_ = std::make_unique<workfolders::AutosaveChain>(
         options, [this]() -> std::optional<workfolders::AutosaveSnapshot> {
             if (!jobFolder_ || !fileName_) return std::nullopt;
-            ScrJob job{*fileName_, fileBytes_, input_, recipe_, page_};
+            ScrJobSnapshot job{*fileName_, fileBytes_, input_, recipe_, page_};
             auto folder = jobFolder_;
             return workfolders::AutosaveSnapshot{
                 std::nullopt, [folder, job] { return saveScrubberJob(folder, job); }};
@@ -265,14 +265,14 @@ framework::Future<void> restoreScrubberJob(std::shared_ptr<ScrubberSession> sess
             auto folder = std::make_shared<ScrJobFolder>(workfolders::toolFolderPath(
                 appData, {workfolders::kMapScrubberFolder, workfolders::kAutosaveSubfolder}));
             session->setJobFolder(folder);
-            return readScrubberJob(folder);
+            return readScrubberJobQueued(folder);
         })
         .then(
-            [session, choicesAtStart](const std::optional<ScrJob>& job) -> framework::Future<void> {
+            [session, choicesAtStart](const std::optional<ScrJobSnapshot>& job) -> framework::Future<void> {
                 if (!job || !session->isOpen()) return framework::readyFuture();
                 // The kind the job's file opens as. A job once saved with the other kind beside its
                 // file is brought back whole, under the kind its file has.
-                const ScrInput kind = inputKindOfFile(job->filename);
+                const ScrInput kind = inputKindOfFile(job->fileName);
                 // The user chose another kind while the job was read: that later choice stands,
                 // and the saved job stays in the folder untouched until something else is saved.
                 if (session->inputChoices() != choicesAtStart && session->inputKind() != kind) {
@@ -282,7 +282,7 @@ framework::Future<void> restoreScrubberJob(std::shared_ptr<ScrubberSession> sess
                 session->setRecipe(job->recipe);
                 // The job's own bytes object is kept, so the next save does not copy the file
                 // again.
-                return loadBytes(session, job->filename, job->bytes, job->page, true)
+                return loadBytes(session, job->fileName, job->bytes, job->page, true)
                     .then([session](bool loaded) {
                         if (loaded && session->isOpen() && session->hooks().showToast) {
                             session->hooks().showToast(kScrRestoredMessage);

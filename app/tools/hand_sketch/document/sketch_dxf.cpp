@@ -159,7 +159,7 @@ std::string writeSketchDxf(const SketchDocument& document) {
         }
         if (plot.hatch && plot.hatch->style != "none" && plot.hiddenEdges.empty()) {
             const std::vector<Vec2> outline = sketchOutlinePoints(plot);
-            const HatchGeometry geometry = sketchHatchGeometry(plot, 0, true);
+            const HatchGeometry geometry = plot.hatchGeometry(0, true);
             for (const HatchSegment& segment : geometry.lines) {
                 for (const ClippedPiece& piece :
                      clipSegmentToOutline(segment.a, segment.b, outline)) {
@@ -171,7 +171,7 @@ std::string writeSketchDxf(const SketchDocument& document) {
             }
         }
         if (plot.showName && n >= 3) {
-            writeDxfText(out, sketchPlotTitle(plot), polygonCentroid(plot.corners()), 11.25, 0,
+            writeDxfText(out, plot.title(), polygonCentroid(plot.corners()), 11.25, 0,
                          "LABEL");
         }
     }

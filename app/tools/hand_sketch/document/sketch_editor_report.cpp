@@ -49,7 +49,7 @@ std::vector<SketchLegendEntry> sketchLegendEntries(const SketchDocument& documen
             }
         }
         if (label.empty() && !hatched && !plot.fill) continue;
-        if (label.empty()) label = sketchPlotTitle(plot);
+        if (label.empty()) label = plot.title();
         if (!keys.insert("h:" + label).second) continue;
         SketchLegendEntry entry;
         entry.label = label;

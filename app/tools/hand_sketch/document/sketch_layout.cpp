@@ -38,9 +38,9 @@ std::string cornerLabel(std::string_view style, int j) {
     return {};
 }
 
-std::string sketchPlotTitle(const SketchPlot& plot) {
-    const std::string dag = trimmedText(plot.dag);
-    return dag.empty() ? plot.name : "দাগ " + dag;
+std::string SketchPlot::title() const {
+    const std::string trimmedDag = trimmedText(dag);
+    return trimmedDag.empty() ? name : "দাগ " + trimmedDag;
 }
 
 OffsetSegment offsetSegment(Vec2 a, Vec2 b, double distance) {
@@ -100,7 +100,8 @@ LabelPlacement dimensionLabelPlacement(const SketchDocument& document,
     return {std::atan2(s.bOffset.y - s.aOffset.y, s.bOffset.x - s.aOffset.x), mid + n * d};
 }
 
-HatchGeometry sketchHatchGeometry(const SketchPlot& plot, double minSpacing, bool clipDots) {
+HatchGeometry SketchPlot::hatchGeometry(double minSpacing, bool clipDots) const {
+    const SketchPlot& plot = *this;
     HatchGeometry out;
     if (!plot.hatch || plot.hatch->style == "none") return out;
     const SketchHatch& hatch = *plot.hatch;

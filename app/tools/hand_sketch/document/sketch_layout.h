@@ -15,9 +15,6 @@ namespace quillmark::sketch {
 // "letter" (Bengali consonants, then a Bengali cycle number), "latin" (A..Z, then an ASCII
 // cycle number); any other style gives "".
 std::string cornerLabel(std::string_view style, int corner);
-// "দাগ " + the trimmed dag when there is one, else the plot's name.
-std::string sketchPlotTitle(const SketchPlot& plot);
-
 struct OffsetSegment {
     Vec2 a, aOffset, b, bOffset;
     Vec2 unit;
@@ -55,7 +52,5 @@ struct HatchGeometry {
     std::vector<Vec2> dots;
     std::vector<HatchSegment> lines;
 };
-HatchGeometry sketchHatchGeometry(const SketchPlot& plot, double minSpacing = 0,
-                                  bool clipDots = true);
 
 }  // namespace quillmark::sketch

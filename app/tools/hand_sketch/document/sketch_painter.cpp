@@ -309,7 +309,7 @@ void SketchPainter::drawPlot(QPainter& canvas, int index) {
 void SketchPainter::drawHatch(QPainter& canvas, const SketchPlot& plot, const QPainterPath& outline,
                               double strength) {
     if (!plot.hatch || plot.hatch->style == "none") return;
-    const HatchGeometry geometry = sketchHatchGeometry(plot, px(3), false);
+    const HatchGeometry geometry = plot.hatchGeometry(px(3), false);
     const QColor base =
         parseSketchColor(plot.hatch->color, parseSketchColor(plot.color, hex(0x475569)));
     const QColor color = withAlpha(base, 0.65 * strength);
@@ -528,7 +528,7 @@ void SketchPainter::drawPlotLabels(QPainter& canvas, int index) {
         options.background = false;
         options.color = hex(0x111827);
         options.target = SketchHitTarget{"plot", index, -1};
-        drawLabel(canvas, sketchPlotTitle(plot), polygonCentroid(plot.corners()), 0,
+        drawLabel(canvas, plot.title(), polygonCentroid(plot.corners()), 0,
                   15 * m_document.fontScaleFor("text"), options);
     }
 }
@@ -753,7 +753,7 @@ void drawMarkSymbol(QPainter& canvas, std::string_view kind, const QColor& c, do
     }
 }
 
-void paintMarkIcon(QPainter& canvas, std::string_view kind, QSizeF size) {
+void MarkIconPainter::paint(QPainter& canvas, QSizeF size) const {
     const bool north = kind == "north";
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, true);

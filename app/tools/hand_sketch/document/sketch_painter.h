@@ -133,7 +133,10 @@ class SketchPainter {
 void drawMarkSymbol(QPainter& canvas, std::string_view kind, const QColor& color, double size);
 void drawNorthArrow(QPainter& canvas, const QColor& color, double size);
 // One symbol as a picker icon of the given size.
-void paintMarkIcon(QPainter& canvas, std::string_view kind, QSizeF size);
+struct MarkIconPainter {
+    std::string kind;
+    void paint(QPainter& canvas, QSizeF size) const;
+};
 
 // The nice bar length in feet for a target length: 1, 2, 5 or 10 times a power of ten, the first
 // at least 0.7 times the target (1 for a target not above 0).

@@ -16,6 +16,8 @@
 
 namespace quillmark::sketch {
 
+struct HatchGeometry;
+
 // A sketch JSON that cannot be read (an element that is not a map, a missing points list).
 class SketchReadError : public std::runtime_error {
   public:
@@ -101,6 +103,10 @@ struct SketchPlot {
 
     static SketchPlot make(std::string name, std::vector<SketchVertex> corners);
     std::vector<Vec2> corners() const;
+    // "দাগ " + the trimmed dag when there is one, else the plot's name.
+    std::string title() const;
+    // The hatch's lines and dots over the outline (sketch_layout.h); nothing without a hatch.
+    HatchGeometry hatchGeometry(double minSpacing = 0, bool clipDots = true) const;
     Json toJson() const;
     // `position` is the plot's place in its list (0-based) for the default name.
     static SketchPlot fromJson(const Json& value, int position);

@@ -86,7 +86,7 @@ void writePlot(const SketchDocument& doc, const SketchPlot& plot, std::size_t in
             body += "<g" + attr("clip-path", "url(#" + id + ")") + attr("stroke", colour) +
                     attr("fill", colour) + attr("opacity", ".65") + attr("stroke-width", ".8") +
                     ">";
-            const HatchGeometry geometry = sketchHatchGeometry(plot, 0, true);
+            const HatchGeometry geometry = plot.hatchGeometry(0, true);
             for (const HatchSegment& s : geometry.lines) body += svgLine(s.a, s.b, "");
             const std::string r = N(std::max(0.08 * plot.hatch->spacing, 0.8));
             for (const Vec2 d : geometry.dots) {
@@ -136,7 +136,7 @@ void writePlot(const SketchDocument& doc, const SketchPlot& plot, std::size_t in
     if (plot.showName && closed) {
         SvgTextOptions options;
         options.color = "#111827";
-        body += svgTextBlock(sketchPlotTitle(plot), polygonCentroid(plot.corners()),
+        body += svgTextBlock(plot.title(), polygonCentroid(plot.corners()),
                              15 * doc.fontScaleFor("text"), options);
     }
 }

@@ -256,7 +256,7 @@ SketchReportLayout sketchReportLayout(const SketchDocument& document, const std:
         for (const auto& result : results) {
             ++n;
             page.text(formatBengaliDigits(std::to_string(n)), 64, y, 56, 18, false, kInk);
-            page.text(sketchPlotTitle(result.measurements.plot), 120, y, 228, 18, true, kInk);
+            page.text(result.measurements.plot.title(), 120, y, 228, 18, true, kInk);
             const double sides =
                 page.text(sideListText(result), 364, y, 542, 18, false, kInk).height;
             const double area =

@@ -36,7 +36,7 @@ class MarkSymbolPreview : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter canvas(this);
-        paintMarkIcon(canvas, kind_, QSizeF(width(), height()));
+        MarkIconPainter{kind_}.paint(canvas, QSizeF(width(), height()));
     }
 
   private:

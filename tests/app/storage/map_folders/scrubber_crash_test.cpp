@@ -40,8 +40,8 @@ TEST(CrashDuringJobSave, KilledSaverLeavesAJobWithItsCopy) {
         const bool saving = run->announced;
         ASSERT_TRUE(saving) << "the saver did not start (round " << rounds << ")";
 
-        auto read = settle(readScrubberJob(std::make_shared<ScrJobFolder>(folder)));
-        const std::optional<ScrJob>& job = read.value();
+        auto read = settle(readScrubberJobQueued(std::make_shared<ScrJobFolder>(folder)));
+        const std::optional<ScrJobSnapshot>& job = read.value();
         if (!job) {
             // Until a first record is in place, the reader may only have had the temporary
             // file of one that was being written, and a later saver may be killed rewriting it.
@@ -52,7 +52,7 @@ TEST(CrashDuringJobSave, KilledSaverLeavesAJobWithItsCopy) {
             continue;
         }
         EXPECT_GE(job->page, lastPage) << "the job went back to an older one";
-        EXPECT_EQ(job->filename, "f" + std::to_string(job->page) + "." +
+        EXPECT_EQ(job->fileName, "f" + std::to_string(job->page) + "." +
                                      std::string(job->page % 3 == 0   ? "pdf"
                                                  : job->page % 3 == 1 ? "png"
                                                                       : "jpg"));

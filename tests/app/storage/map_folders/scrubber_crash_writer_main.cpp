@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     const char* extensions[] = {"pdf", "png", "jpg"};
     std::function<void()> again = [&] {
         ++n;
-        ScrJob job;
-        job.filename = numbered("f", n) + "." + extensions[n % 3];
+        ScrJobSnapshot job;
+        job.fileName = numbered("f", n) + "." + extensions[n % 3];
         const std::string text = numbered("job ", n);
         job.bytes = std::make_shared<const std::vector<unsigned char>>(text.begin(), text.end());
         job.page = n;

@@ -79,8 +79,8 @@ class ScrJobFolderTest : public ::testing::Test {
     }
     std::string file(const std::string& name) const { return folder->fileNamed(name); }
     std::vector<std::string> contents() const { return listFolder(folder->directory()); }
-    std::optional<ScrJob> read() {
-        auto job = settle(readScrubberJob(std::make_shared<ScrJobFolder>(folder->directory())));
+    std::optional<ScrJobSnapshot> read() {
+        auto job = settle(readScrubberJobQueued(std::make_shared<ScrJobFolder>(folder->directory())));
         EXPECT_FALSE(job.hasError());
         return job.value();
     }
@@ -89,9 +89,9 @@ class ScrJobFolderTest : public ::testing::Test {
     std::shared_ptr<ScrJobFolder> folder;
 };
 
-ScrJob jobOf(std::string name, SourceBytes bytes, ScrInput input = ScrInput::pdf, int page = 1) {
-    ScrJob job;
-    job.filename = std::move(name);
+ScrJobSnapshot jobOf(std::string name, SourceBytes bytes, ScrInput input = ScrInput::pdf, int page = 1) {
+    ScrJobSnapshot job;
+    job.fileName = std::move(name);
     job.bytes = std::move(bytes);
     job.input = input;
     job.page = page;
@@ -142,7 +142,7 @@ TEST_F(ScrJobFolderTest, ANewFileReplacesTheOldCopyOnlyOnceItsRecordIsWritten) {
     EXPECT_EQ(contents(), (std::vector<std::string>{"source.png", "state.json"}));
     const auto job = read();
     ASSERT_TRUE(job);
-    EXPECT_EQ(job->filename, "scan.png");
+    EXPECT_EQ(job->fileName, "scan.png");
     EXPECT_EQ(job->input, ScrInput::image);
 
     settle(saveScrubberJob(folder, jobOf("khatian", bytesOf("RAW"))));
@@ -167,10 +167,17 @@ TEST_F(ScrJobFolderTest, ReadingTakesTheRecordWithItsDefaults) {
         {R"({"filename":"a.pdf","file":"source.png"})", false, ScrInput::pdf, 1, true},
         {R"({"filename":"a.pdf","file":"../source.pdf"})", false, ScrInput::pdf, 1, true},
         {R"({"filename":"a.pdf"})", false, ScrInput::pdf, 1, true},
+        // A whole record whose copy name is no text names no copy.
+        {R"({"filename":"a.pdf","file":5})", false, ScrInput::pdf, 1, true},
+        {R"({"filename":"a.pdf","file":null})", false, ScrInput::pdf, 1, true},
         {R"(["source.pdf"])", false, ScrInput::pdf, 1, true},
         // Cut short: what reads of it restores, the rest takes its defaults.
         {R"({"file":"source.pdf",)", true, ScrInput::pdf, 1, true},
         {R"({"filename":"a.pdf","pa)", true, ScrInput::pdf, 1, true},
+        // A page that is there but is no number says the record is not one of ours.
+        {R"({"filename":"a.pdf","file":"source.pdf","page":"2"})", false, ScrInput::pdf, 1, true},
+        {R"({"filename":"a.pdf","file":"source.pdf","page":null})", false, ScrInput::pdf, 1, true},
+        {R"({"filename":"a.pdf","file":"source.pdf","page":[2]})", false, ScrInput::pdf, 1, true},
     };
     for (const Case& c : cases) {
         writeWhole(file("state.json"), c.record);
@@ -193,17 +200,17 @@ TEST_F(ScrJobFolderTest, ACrashThatLeftOnlyTheTemporaryRecordStillRestores) {
                R"("page":1})");
     const auto job = read();
     ASSERT_TRUE(job);
-    EXPECT_EQ(job->filename, "sheet.tif");
+    EXPECT_EQ(job->fileName, "sheet.tif");
 
     // The record itself wins over a temporary file beside it.
     writeWhole(file("state.json"), R"({"filename":"kept.tif","file":"source.tif"})");
-    EXPECT_EQ(read()->filename, "kept.tif");
+    EXPECT_EQ(read()->fileName, "kept.tif");
 }
 
 TEST_F(ScrJobFolderTest, AJobReadBackIsNotCopiedAgainAtTheNextSave) {
     settle(saveScrubberJob(folder, jobOf("map.pdf", bytesOf("PDF"))));
     auto reader = std::make_shared<ScrJobFolder>(folder->directory());
-    auto job = settle(readScrubberJob(reader)).value();
+    auto job = settle(readScrubberJobQueued(reader)).value();
     ASSERT_TRUE(job);
     EXPECT_EQ(reader->lastBytes, job->bytes);
     writeWhole(file("source.pdf"), "edited on disk");
@@ -239,4 +246,28 @@ TEST(JobFolderQueue, RunsOperationsOfOneFolderOneAfterAnother) {
     EXPECT_EQ(second.value(), 7);
     EXPECT_EQ(log, (std::vector<std::string>{"first starts", "other folder", "first fails",
                                              "second starts"}));
+}
+
+TEST(JobFolderQueue, OneFolderNamedTwoWaysIsStillOneQueue) {
+    ensureCoreApp();
+    // The same folder reached through a relative name and through its full path: the two
+    // operations must still take turns.
+    const std::string relative = "./queue-relative-folder";
+    const std::string absolute =
+        (std::filesystem::current_path() / "queue-relative-folder").string();
+    std::vector<std::string> log;
+    framework::Promise<void> firstGate;
+    auto first = runInJobFolderQueue<void>(relative, [&]() {
+        log.push_back("first starts");
+        return firstGate.future().then([&] { log.push_back("first ends"); });
+    });
+    auto second = runInJobFolderQueue<int>(absolute, [&]() {
+        log.push_back("second starts");
+        return framework::readyFuture(2);
+    });
+    pumpTurns();
+    EXPECT_EQ(log, (std::vector<std::string>{"first starts"}));
+    firstGate.complete();
+    settle(second);
+    EXPECT_EQ(log, (std::vector<std::string>{"first starts", "first ends", "second starts"}));
 }

@@ -23,8 +23,8 @@ TEST(ScrJobFolderRoundTrip, SavesReadsAndRefusesADamagedRecord) {
     auto folder =
         std::make_shared<mapfolders::ScrJobFolder>(dir.filePath("autosave").toStdString());
     std::filesystem::create_directories(folder->directory());
-    mapfolders::ScrJob job;
-    job.filename = "Mouza sheet";
+    mapfolders::ScrJobSnapshot job;
+    job.fileName = "Mouza sheet";
     job.bytes =
         std::make_shared<const std::vector<unsigned char>>(std::vector<unsigned char>{1, 2, 3});
     job.input = ScrInput::image;
@@ -34,9 +34,9 @@ TEST(ScrJobFolderRoundTrip, SavesReadsAndRefusesADamagedRecord) {
     EXPECT_TRUE(QFile::exists(dir.filePath("autosave/source.bin")));
 
     auto reader = std::make_shared<mapfolders::ScrJobFolder>(folder->directory());
-    const auto read = valueOf(mapfolders::readScrubberJob(reader));
+    const auto read = valueOf(mapfolders::readScrubberJobQueued(reader));
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->filename, "Mouza sheet");
+    EXPECT_EQ(read->fileName, "Mouza sheet");
     EXPECT_EQ(*read->bytes, *job.bytes);
     EXPECT_EQ(read->input, ScrInput::image);
     EXPECT_EQ(read->page, 3);
@@ -49,7 +49,7 @@ TEST(ScrJobFolderRoundTrip, SavesReadsAndRefusesADamagedRecord) {
     const QByteArray damaged = "{\"version\":1,\"file\":\"source.bin\",";
     state.write(damaged);
     state.close();
-    const auto partial = valueOf(mapfolders::readScrubberJob(reader));
+    const auto partial = valueOf(mapfolders::readScrubberJobQueued(reader));
     ASSERT_TRUE(partial);
     EXPECT_EQ(*partial->bytes, *job.bytes);
     EXPECT_EQ(partial->page, 1) << "what did not read takes its default";

@@ -91,8 +91,8 @@ TEST_F(ScrubberScreenTest, OpensEmptyWithItsStartingValues) {
 
 TEST_F(ScrubberScreenTest, RestoresTheSavedJobAtItsPageWithItsKindsAndRecipe) {
     auto folder = std::make_shared<mapfolders::ScrJobFolder>(jobFolder());
-    mapfolders::ScrJob job;
-    job.filename = "mouza.pdf";
+    mapfolders::ScrJobSnapshot job;
+    job.fileName = "mouza.pdf";
     job.bytes = std::make_shared<const std::vector<unsigned char>>(5, 7);
     job.input = ScrInput::pdf;
     job.recipe = changedRecipe(ScrRecipe(), [](auto& c) {
@@ -482,8 +482,8 @@ TEST_F(ScrubberScreenTest, ChangingTheInputKindDropsAJobOfTheOtherKindAndItsSave
 // A job saved in the folder as the given file under the given input kind.
 void saveJob(const std::string& folderPath, const std::string& name, ScrInput input) {
     auto folder = std::make_shared<mapfolders::ScrJobFolder>(folderPath);
-    mapfolders::ScrJob job;
-    job.filename = name;
+    mapfolders::ScrJobSnapshot job;
+    job.fileName = name;
     job.bytes = std::make_shared<const std::vector<unsigned char>>(5, 7);
     job.input = input;
     job.recipe = withThreshold(ScrRecipe(), 77);

@@ -40,9 +40,9 @@ TEST(PlotTitle, DagWinsUnlessBlank) {
     SketchPlot plot = squarePlot(1);
     plot.name = "প্লট 1";
     plot.dag = "   ";
-    EXPECT_EQ(sketchPlotTitle(plot), "প্লট 1");
+    EXPECT_EQ(plot.title(), "প্লট 1");
     plot.dag = " ১২৩ ";
-    EXPECT_EQ(sketchPlotTitle(plot), "দাগ ১২৩");
+    EXPECT_EQ(plot.title(), "দাগ ১২৩");
 }
 
 TEST(DimensionPlacement, OffsetAndLabelSides) {
@@ -109,22 +109,22 @@ TEST(DimensionPlacement, AngularRadiusAndSweep) {
 
 TEST(HatchGeometry, SpacingFloorsAndDirections) {
     SketchPlot plot = squarePlot(10);
-    EXPECT_TRUE(sketchHatchGeometry(plot).lines.empty());
+    EXPECT_TRUE(plot.hatchGeometry().lines.empty());
     plot.hatch = SketchHatch{"diagonal", "#475569", 2, 0, "", ""};
-    const HatchGeometry vertical = sketchHatchGeometry(plot);
+    const HatchGeometry vertical = plot.hatchGeometry();
     ASSERT_FALSE(vertical.lines.empty());
     for (const auto& line : vertical.lines) EXPECT_NEAR(line.a.x, line.b.x, 1e-9);
     // R = half the diagonal + 2; lines from -R to R every 2.
     const double r = std::hypot(10, 10) / 2 + 2;
     EXPECT_EQ(vertical.lines.size(), static_cast<std::size_t>(std::floor(2 * r / 2)) + 1);
     plot.hatch->style = "cross";
-    const HatchGeometry cross = sketchHatchGeometry(plot);
+    const HatchGeometry cross = plot.hatchGeometry();
     EXPECT_EQ(cross.lines.size(), 2 * vertical.lines.size());
     EXPECT_NEAR(cross.lines.back().a.y, cross.lines.back().b.y, 1e-9);
     // A screen floor of 5 units thins the lines.
-    EXPECT_LT(sketchHatchGeometry(plot, 5).lines.size(), cross.lines.size());
+    EXPECT_LT(plot.hatchGeometry(5).lines.size(), cross.lines.size());
     plot.hatch->style = "none";
-    EXPECT_TRUE(sketchHatchGeometry(plot).lines.empty());
+    EXPECT_TRUE(plot.hatchGeometry().lines.empty());
 }
 
 // Each step of a cross hatch gives its line along the angle's normal, then its line at right
@@ -132,7 +132,7 @@ TEST(HatchGeometry, SpacingFloorsAndDirections) {
 TEST(HatchGeometry, CrossHatchGivesBothLinesOfAStepTogether) {
     SketchPlot plot = squarePlot(10);
     plot.hatch = SketchHatch{"cross", "#475569", 2, 0, "", ""};
-    const HatchGeometry cross = sketchHatchGeometry(plot);
+    const HatchGeometry cross = plot.hatchGeometry();
     ASSERT_GE(cross.lines.size(), 4u);
     ASSERT_EQ(cross.lines.size() % 2, 0u);
     const double r = std::hypot(10, 10) / 2 + 2;
@@ -156,12 +156,12 @@ TEST(HatchGeometry, LargePlotsRaiseTheSpacing) {
     SketchPlot plot = squarePlot(side);
     plot.hatch = SketchHatch{"diagonal", "#475569", 0.5, 45, "", ""};
     const double r = 1000 + 2;
-    EXPECT_EQ(sketchHatchGeometry(plot).lines.size(),
+    EXPECT_EQ(plot.hatchGeometry().lines.size(),
               static_cast<std::size_t>(std::floor(2 * r / (r / 700) + 1e-9)) + 1);
     plot.hatch->style = "dots";
-    const HatchGeometry all = sketchHatchGeometry(plot, 0, false);
+    const HatchGeometry all = plot.hatchGeometry(0, false);
     EXPECT_EQ(all.dots.size(), 201u * 201u);
-    const HatchGeometry clipped = sketchHatchGeometry(plot, 0, true);
+    const HatchGeometry clipped = plot.hatchGeometry(0, true);
     EXPECT_LT(clipped.dots.size(), all.dots.size());
     for (const Vec2 d : clipped.dots) {
         EXPECT_TRUE(d.x >= -1e-9 && d.x <= side + 1e-9 && d.y >= -1e-9 && d.y <= side + 1e-9);

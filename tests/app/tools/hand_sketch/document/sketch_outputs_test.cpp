@@ -188,7 +188,7 @@ TEST(SketchDxf, HatchDimensionsLinesAndTexts) {
     SketchPlot open = dots;
     open.hiddenEdges = {0};
     doc.plots = {dots, open};
-    const HatchGeometry geometry = sketchHatchGeometry(dots, 0, true);
+    const HatchGeometry geometry = dots.hatchGeometry(0, true);
     SketchLine line = SketchLine::make("L", {SketchVertex::make(0, 0), SketchVertex::make(0, -10)});
     line.text = "পথ";
     SketchLine hiddenLine = line;

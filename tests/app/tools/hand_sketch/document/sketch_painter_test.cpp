@@ -379,7 +379,7 @@ TEST(SketchPainterTest, MarkIconsAndStylePreviewDrawSomething) {
         QImage icon(48, 48, QImage::Format_ARGB32);
         icon.fill(Qt::white);
         QPainter canvas(&icon);
-        paintMarkIcon(canvas, kind, QSizeF(48, 48));
+        MarkIconPainter{std::string(kind)}.paint(canvas, QSizeF(48, 48));
         canvas.end();
         int dark = 0;
         for (int y = 0; y < 48; ++y) {
