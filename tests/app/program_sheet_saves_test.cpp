@@ -307,6 +307,12 @@ TEST_F(SheetSavesProgramTest, PrintDeskFromTheFreeformHubOpensPrintDeskWithTheDr
     ASSERT_NO_FATAL_FAILURE(wheelUntilShown(
         qobject_cast<QScrollArea*>(findShown(QStringLiteral("print-hub-scroll"))), send));
     HeightWatch stageHeights(QStringLiteral("pd-layout-stage"));
+    // The plot's toast from the accepted division stands over the sheet's top for its few
+    // seconds; a button scrolled just into sight there waits for it to go.
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* under = programView()->childAt(send->mapTo(programView(), send->rect().center()));
+        return under == send || send->isAncestorOf(under);
+    }));
     ASSERT_NO_FATAL_FAILURE(clickThroughWindow(send));
 
     // The hub closes with the drawing; Print Desk opens in front in its own tab.
