@@ -55,6 +55,34 @@ TEST(PointTable, ByteOrderMarkAndCountLine) {
                              "3000"}}));
 }
 
+// Only one mark is taken out, the first, wherever it stands: a file pasted together after its
+// start keeps its cells readable, and any later mark stays as written.
+TEST(PointTable, TheFirstByteOrderMarkGoesWhereverItStands) {
+    const struct {
+        std::string text;
+        Rows rows;
+    } cases[] = {
+        {"1,5000,3000\n\xEF\xBB\xBF"
+         "2,5010,3000\n",
+         {{"1", "5000", "3000"}, {"2", "5010", "3000"}}},
+        {"1,5000,\xEF\xBB\xBF"
+         "3000\n2,\xEF\xBB\xBF"
+         "5010,3000\n",
+         {{"1", "5000", "3000"},
+          {"2",
+           "\xEF\xBB\xBF"
+           "5010",
+           "3000"}}},
+        // Malformed bytes are replaced first; the mark after them still goes.
+        {"1,5000,3000\xFF\n\xEF\xBB\xBF"
+         "2,5010,3000\n",
+         {{"1", "5000", "3000\xEF\xBF\xBD"}, {"2", "5010", "3000"}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parsePointTable(bytesOf(c.text)).rows, c.rows) << c.text;
+    }
+}
+
 // "Unicode text" from a spreadsheet (UTF-16 with its mark, either byte order) gives the cells the
 // UTF-8 file gives.
 TEST(PointTable, Utf16FilesGiveTheirCells) {
