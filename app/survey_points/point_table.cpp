@@ -47,12 +47,16 @@ bool allDigits(std::string_view text) {
 }  // namespace
 
 std::string normalizeHeaderName(std::string_view cell) {
-    std::string out;
-    for (char c : blankTrimmedView(cell)) {
-        if (isBlankByte(c) || c == '_' || c == '-') continue;
-        out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    // Headings from spreadsheets carry no-break and wide spaces as often as plain ones, so white
+    // space is taken as Unicode counts it, and letters are lower-cased beyond ASCII too.
+    const QString text = QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isSpace() || c == QLatin1Char('_') || c == QLatin1Char('-')) continue;
+        out.append(c);
     }
-    return out;
+    return out.toLower().toStdString();
 }
 
 std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter,

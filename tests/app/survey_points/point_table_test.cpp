@@ -114,6 +114,24 @@ TEST(PointTable, Headers) {
     EXPECT_EQ(normalizeHeaderName("  Point_Number - A "), "pointnumbera");
 }
 
+// Spreadsheets write no-break and wide spaces into their headings; they go like any other white
+// space, and letters outside ASCII are lower-cased too.
+TEST(PointTable, HeaderNamesDropEveryKindOfWhiteSpace) {
+    const struct {
+        std::string cell;
+        std::string name;
+    } cases[] = {
+        {"Point\xC2\xA0ID", "pointid"},             // no-break space
+        {"\xE2\x80\x83" "Easting\xE2\x80\x83", "easting"},  // em spaces at the ends
+        {"North\xE3\x80\x80ing", "northing"},      // ideographic space
+        {"\xC3\x89" "ast", "\xC3\xA9" "ast"},  // capital E with acute
+        {"\xE0\xA6\x95\xE0\xA7\x8B\xE0\xA6\xA1 ", "\xE0\xA6\x95\xE0\xA7\x8B\xE0\xA6\xA1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(normalizeHeaderName(c.cell), c.name) << c.cell;
+    // A heading found by its name although its other cells are numbers.
+    EXPECT_TRUE(parsePointTable(bytesOf("Point\xC2\xA0ID,1,2\n1,2,3\n")).hasHeader);
+}
+
 TEST(PointTable, QuotesCommentsAndDelimiters) {
     const ParsedPointTable t = parsePointTable(bytesOf(
         "P;N;E\n\"a;b\";\"line\nbreak\";\"say \"\"hi\"\"\"\n# skipped;1;2\n2;3;4\n#last;5;6"));
