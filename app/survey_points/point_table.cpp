@@ -47,12 +47,16 @@ bool allDigits(std::string_view text) {
 }  // namespace
 
 std::string normalizeHeaderName(std::string_view cell) {
-    std::string out;
-    for (char c : blankTrimmedView(cell)) {
-        if (isBlankByte(c) || c == '_' || c == '-') continue;
-        out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    // Headings from spreadsheets carry no-break and wide spaces as often as plain ones, so white
+    // space is taken as Unicode counts it, and letters are lower-cased beyond ASCII too.
+    const QString text = QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isSpace() || c == QLatin1Char('_') || c == QLatin1Char('-')) continue;
+        out.append(c);
     }
-    return out;
+    return out.toLower().toStdString();
 }
 
 std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter,
@@ -132,11 +136,19 @@ ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
         text = wide.text;
     } else if (!storage::isStrictUtf8(bytes)) {
         QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-        if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
+        if (const qsizetype mark = decoded.indexOf(QChar(0xFEFF)); mark >= 0) {
+            decoded.remove(mark, 1);
+        }
         repaired = decoded.toUtf8();
         text = std::string_view(repaired.constData(), static_cast<std::size_t>(repaired.size()));
-    } else if (text.starts_with("\xEF\xBB\xBF")) {
+    } else if (const std::size_t mark = text.find("\xEF\xBB\xBF"); mark == 0) {
         text.remove_prefix(3);
+    } else if (mark != std::string_view::npos) {
+        // The first mark goes wherever it stands (a file pasted together after its start); the
+        // text is copied only then.
+        repaired = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+        repaired.remove(static_cast<qsizetype>(mark), 3);
+        text = std::string_view(repaired.constData(), static_cast<std::size_t>(repaired.size()));
     }
 
     // Only the first two kept lines are looked at here; the rows are read as the text streams by,

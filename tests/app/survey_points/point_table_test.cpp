@@ -55,6 +55,34 @@ TEST(PointTable, ByteOrderMarkAndCountLine) {
                              "3000"}}));
 }
 
+// Only one mark is taken out, the first, wherever it stands: a file pasted together after its
+// start keeps its cells readable, and any later mark stays as written.
+TEST(PointTable, TheFirstByteOrderMarkGoesWhereverItStands) {
+    const struct {
+        std::string text;
+        Rows rows;
+    } cases[] = {
+        {"1,5000,3000\n\xEF\xBB\xBF"
+         "2,5010,3000\n",
+         {{"1", "5000", "3000"}, {"2", "5010", "3000"}}},
+        {"1,5000,\xEF\xBB\xBF"
+         "3000\n2,\xEF\xBB\xBF"
+         "5010,3000\n",
+         {{"1", "5000", "3000"},
+          {"2",
+           "\xEF\xBB\xBF"
+           "5010",
+           "3000"}}},
+        // Malformed bytes are replaced first; the mark after them still goes.
+        {"1,5000,3000\xFF\n\xEF\xBB\xBF"
+         "2,5010,3000\n",
+         {{"1", "5000", "3000\xEF\xBF\xBD"}, {"2", "5010", "3000"}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parsePointTable(bytesOf(c.text)).rows, c.rows) << c.text;
+    }
+}
+
 // "Unicode text" from a spreadsheet (UTF-16 with its mark, either byte order) gives the cells the
 // UTF-8 file gives.
 TEST(PointTable, Utf16FilesGiveTheirCells) {
@@ -84,6 +112,24 @@ TEST(PointTable, Headers) {
     EXPECT_FALSE(data.hasHeader);
     EXPECT_EQ(data.rows.front(), (std::vector<std::string>{"1", " 2534120.25", " 512880.4"}));
     EXPECT_EQ(normalizeHeaderName("  Point_Number - A "), "pointnumbera");
+}
+
+// Spreadsheets write no-break and wide spaces into their headings; they go like any other white
+// space, and letters outside ASCII are lower-cased too.
+TEST(PointTable, HeaderNamesDropEveryKindOfWhiteSpace) {
+    const struct {
+        std::string cell;
+        std::string name;
+    } cases[] = {
+        {"Point\xC2\xA0ID", "pointid"},             // no-break space
+        {"\xE2\x80\x83" "Easting\xE2\x80\x83", "easting"},  // em spaces at the ends
+        {"North\xE3\x80\x80ing", "northing"},      // ideographic space
+        {"\xC3\x89" "ast", "\xC3\xA9" "ast"},  // capital E with acute
+        {"\xE0\xA6\x95\xE0\xA7\x8B\xE0\xA6\xA1 ", "\xE0\xA6\x95\xE0\xA7\x8B\xE0\xA6\xA1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(normalizeHeaderName(c.cell), c.name) << c.cell;
+    // A heading found by its name although its other cells are numbers.
+    EXPECT_TRUE(parsePointTable(bytesOf("Point\xC2\xA0ID,1,2\n1,2,3\n")).hasHeader);
 }
 
 TEST(PointTable, QuotesCommentsAndDelimiters) {
