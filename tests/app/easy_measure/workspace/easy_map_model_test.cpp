@@ -501,9 +501,9 @@ TEST(EasyProjectLoading, MapNameIsReadAsText) {
         std::string name;
     };
     const Case cases[] = {
-        {R"({"name":2024})", "2024"},      // a number is the name in its decimal text
+        {R"({"name":2024})", "2024"},  // a number is the name in its decimal text
         {R"({"name":1.5})", "1.5"},
-        {R"({"name":""})", ""},            // an empty stored name stays empty
+        {R"({"name":""})", ""},             // an empty stored name stays empty
         {R"({"name":null})", "৩ নং ম্যাপ"},  // null counts as absent
         {R"({})", "৩ নং ম্যাপ"},
     };
