@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "easy_measure/canvas/easy_canvas_geometry.h"
 #include "easy_measure/tools/easy_hit_tests.h"
@@ -180,14 +181,15 @@ framework::Future<void> openAutoDimension(QWidget* context,
             PanelCheckRowOptions o;
             o.label = plotRowLabel(m->drawing().plots[static_cast<std::size_t>(i)], i);
             o.key = QStringLiteral("easy-autodim-plot-%1").arg(i);
-            o.onChange = [state, i](bool on) {
-                if (on) {
-                    state->selected.insert(i);
-                } else {
-                    state->selected.erase(i);
-                }
+            // The row's own report goes stale once it has been tapped (the row keeps the value it
+            // was built with): every tap flips the choice, and the box shows it.
+            auto self = std::make_shared<QPointer<QWidget>>();
+            o.onChange = [state, i, self](bool) {
+                if (!state->selected.erase(i)) state->selected.insert(i);
+                if (*self) setChecked(*self, state->selected.contains(i));
             };
             auto* row = new PanelCheckRow(std::move(o));
+            *self = row;
             rows->push_back(row);
             listColumn->addWidget(row);
         }
@@ -202,17 +204,22 @@ framework::Future<void> openAutoDimension(QWidget* context,
         all.label = QStringLiteral("সব প্লট নির্বাচন");
         all.boldLabel = true;
         all.key = QStringLiteral("easy-autodim-all");
-        all.onChange = [state, rows, plotCount](bool on) {
+        auto allRow = std::make_shared<QPointer<QWidget>>();
+        all.onChange = [state, rows, plotCount, allRow](bool) {
+            const bool on = !state->selectAll;
             state->selectAll = on;
             state->selected.clear();
             if (on) {
                 for (int i = 0; i < plotCount; ++i) state->selected.insert(i);
             }
+            if (*allRow) setChecked(*allRow, on);
             for (int i = 0; i < static_cast<int>(rows->size()); ++i) {
                 setChecked((*rows)[static_cast<std::size_t>(i)], state->selected.contains(i));
             }
         };
-        auto* plots = new PanelSection(QString(), {new PanelCheckRow(std::move(all)), scroll});
+        auto* allCheck = new PanelCheckRow(std::move(all));
+        *allRow = allCheck;
+        auto* plots = new PanelSection(QString(), {allCheck, scroll});
 
         auto option = [state](const QString& label, bool AutoDimensionState::*flag,
                               const char* key) {
@@ -220,8 +227,14 @@ framework::Future<void> openAutoDimension(QWidget* context,
             o.label = label;
             o.value = (*state).*flag;
             o.key = QString::fromUtf8(key);
-            o.onChange = [state, flag](bool on) { (*state).*flag = on; };
-            return static_cast<QWidget*>(new PanelCheckRow(std::move(o)));
+            auto self = std::make_shared<QPointer<QWidget>>();
+            o.onChange = [state, flag, self](bool) {
+                (*state).*flag = !((*state).*flag);
+                if (*self) setChecked(*self, (*state).*flag);
+            };
+            auto* row = new PanelCheckRow(std::move(o));
+            *self = row;
+            return static_cast<QWidget*>(row);
         };
         auto* what = new PanelSection(
             QStringLiteral("যা Dimension হবে"),

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <memory>
 
+#include "easy_measure/model/easy_json_rules.h"
 #include "easy_measure/tools/easy_geo_overlay.h"
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_map_manager.h"
@@ -39,12 +40,11 @@ mapfolders::MapImageLayer mapLayerFromMetadata(mapfolders::MapSourcePtr source,
     static const nlohmann::ordered_json kEmpty = nlohmann::ordered_json::object();
     const auto& meta = entry.is_object() ? entry : kEmpty;
     mapfolders::MapImageLayer layer;
-    const auto name = meta.find("name");
-    layer.name =
-        name != meta.end() && name->is_string()
-            ? name->get<std::string>()
-            : (formatBengaliDigits(QString::number(position + 1)) + QStringLiteral(" নং ম্যাপ"))
-                  .toStdString();
+    // The name is read as every stored text is: a number stands for its decimal text.
+    layer.name = rules::text(
+        meta, "name",
+        (formatBengaliDigits(QString::number(position + 1)) + QStringLiteral(" নং ম্যাপ"))
+            .toStdString());
     layer.x = numberOr(meta, "x", 0);
     layer.y = numberOr(meta, "y", 0);
     layer.drawWidth = numberOr(meta, "drawWidth", source ? source->sourceWidth() : 0);

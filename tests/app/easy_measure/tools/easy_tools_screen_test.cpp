@@ -6,6 +6,7 @@
 // handles and end buttons.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -426,6 +427,52 @@ TEST_F(EasyToolsScreenTest, AutoDimensionForAChosenPlot) {
     for (const auto& dim : dims) EXPECT_EQ(dim.plotIdx, std::optional<int>(1));
     EXPECT_EQ(s.hintText(), QStringLiteral("✓ ৩টি Dimension তৈরি হয়েছে"));
     EXPECT_EQ(s.model().history.current()->label, "Auto Dimension তৈরি");
+}
+
+// A row tapped beside its box ticks the box, and a second tap takes the plot or option out again.
+TEST_F(EasyToolsScreenTest, AutoDimensionRowsTickAndUntickOnTheirOwnTaps) {
+    EasyWorkspace& s = open();
+    auto done = openAutoDimension(s.screen(), s.sharedModel());
+    const auto ticked = [&](const char* name) {
+        auto* row = dialogKey(name);
+        auto* box = row ? row->findChild<QCheckBox*>() : nullptr;
+        return box && box->isChecked();
+    };
+    tapDialog("easy-autodim-plot-0");
+    EXPECT_TRUE(ticked("easy-autodim-plot-0"));
+    tapDialog("easy-autodim-plot-0");
+    EXPECT_FALSE(ticked("easy-autodim-plot-0"));
+    tapDialog("easy-autodim-create");
+    EXPECT_EQ(s.hintText(), QStringLiteral("অন্তত একটি প্লট নির্বাচন করুন"));
+    ASSERT_NE(dialogKey("easy-autodim-dialog"), nullptr);
+
+    // "সব প্লট নির্বাচন" tapped twice leaves no plot chosen, its own box unticked.
+    tapDialog("easy-autodim-all");
+    EXPECT_TRUE(ticked("easy-autodim-all"));
+    EXPECT_TRUE(ticked("easy-autodim-plot-0"));
+    tapDialog("easy-autodim-all");
+    EXPECT_FALSE(ticked("easy-autodim-all"));
+    EXPECT_FALSE(ticked("easy-autodim-plot-0"));
+
+    // The box itself and the row beside it take turns on one choice.
+    auto* plotBox = dialogKey("easy-autodim-plot-0")->findChild<QCheckBox*>();
+    ASSERT_NE(plotBox, nullptr);
+    QTest::mouseClick(plotBox, Qt::LeftButton, {}, plotBox->rect().center());
+    pumpTurns();
+    EXPECT_TRUE(ticked("easy-autodim-plot-0"));
+    tapDialog("easy-autodim-plot-0");
+    EXPECT_FALSE(ticked("easy-autodim-plot-0"));
+    tapDialog("easy-autodim-plot-0");
+    tapDialog("easy-autodim-sides");
+    EXPECT_FALSE(ticked("easy-autodim-sides"));
+    tapDialog("easy-autodim-create");
+    EXPECT_EQ(s.hintText(), QStringLiteral("বাহু অথবা কর্ণ নির্বাচন করুন"));
+    ASSERT_NE(dialogKey("easy-autodim-dialog"), nullptr);
+    tapDialog("easy-autodim-sides");
+    EXPECT_TRUE(ticked("easy-autodim-sides"));
+    tapDialog("easy-autodim-create");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_FALSE(s.model().drawing().dimensions.empty());
 }
 
 TEST_F(EasyToolsScreenTest, ClearingTheDrawingKeepsSurveyPointsAndUndoesInOneStep) {

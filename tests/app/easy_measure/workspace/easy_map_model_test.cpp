@@ -494,5 +494,24 @@ TEST(EasyProjectLoading, MapMetadataByPosition) {
     EXPECT_DOUBLE_EQ(bare.drawHeight, 480);
 }
 
+TEST(EasyProjectLoading, MapNameIsReadAsText) {
+    auto source = fakeSource(100, 100);
+    struct Case {
+        const char* meta;
+        std::string name;
+    };
+    const Case cases[] = {
+        {R"({"name":2024})", "2024"},  // a number is the name in its decimal text
+        {R"({"name":1.5})", "1.5"},
+        {R"({"name":""})", ""},             // an empty stored name stays empty
+        {R"({"name":null})", "৩ নং ম্যাপ"},  // null counts as absent
+        {R"({})", "৩ নং ম্যাপ"},
+    };
+    for (const auto& c : cases) {
+        const auto layer = mapLayerFromMetadata(source, Json::parse(c.meta), 2);
+        EXPECT_EQ(layer.name, c.name) << c.meta;
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::easy
