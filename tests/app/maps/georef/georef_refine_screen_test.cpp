@@ -87,18 +87,36 @@ struct Fixture {
         EXPECT_TRUE(pumpUntil([this] { return state->workerReady(); }));
         pumpTurns();
     }
+    // The ground points placed on the placing step, then the refine step opened.
+    void openRefineStep() {
+        state->switchGeorefTab(1);
+        for (const auto& p : kGround) {
+            pumpTurns();
+            state->mapSurface()->description().onTap(p);
+        }
+        state->switchGeorefTab(2);
+    }
+    // The refine step once its overlay is built.
+    void openBuiltRefineStep() {
+        openRefineStep();
+        ASSERT_TRUE(
+            pumpUntil([&] { return !state->building() && !state->rebuildScheduled(); }, 10000));
+        pumpTurns();
+    }
+    // The tile provider of the map's detail layer.
+    std::shared_ptr<maps::TileProvider> detailProvider() {
+        for (const auto& overlay : state->mapDescription().tileOverlays) {
+            if (overlay.id == "mouza-detail") return overlay.tileProvider;
+        }
+        return nullptr;
+    }
 };
 
 }  // namespace
 
 TEST(GeorefRefineScreen, CardSettingsReachTheRecordAndRebuildTheOverlay) {
     Fixture f;
-    f.state->switchGeorefTab(1);
-    for (const auto& p : kGround) {
-        pumpTurns();
-        f.state->mapSurface()->description().onTap(p);
-    }
-    f.state->switchGeorefTab(2);
+    f.openRefineStep();
     pumpTurns();
     auto* panel = dynamic_cast<RefineSettingsPanel*>(
         findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-panel")));
@@ -193,15 +211,7 @@ TEST(GeorefRefineScreen, TheLocationAndUndoButtonsPaintTheirOwnColours) {
 // the overlay is being rendered.
 TEST(GeorefRefineScreen, TheStatusCardFollowsTheSelectedPointAndItsMode) {
     Fixture f;
-    f.state->switchGeorefTab(1);
-    for (const auto& p : kGround) {
-        pumpTurns();
-        f.state->mapSurface()->description().onTap(p);
-    }
-    f.state->switchGeorefTab(2);
-    ASSERT_TRUE(
-        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
-    pumpTurns();
+    ASSERT_NO_FATAL_FAILURE(f.openBuiltRefineStep());
     auto* card = findByKey<QWidget>(f.screen, QStringLiteral("mouza-status-card"));
     ASSERT_NE(card, nullptr);
     auto text = [&](const char* key) {
@@ -271,10 +281,7 @@ TEST(GeorefRefineScreen, TheStatusCardFollowsTheSelectedPointAndItsMode) {
     ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(badge->isVisible());
     // The map view asks the detail layer's provider, which counts the render while it runs.
-    std::shared_ptr<maps::TileProvider> provider;
-    for (const auto& overlay : f.state->mapDescription().tileOverlays) {
-        if (overlay.id == "mouza-detail") provider = overlay.tileProvider;
-    }
+    std::shared_ptr<maps::TileProvider> provider = f.detailProvider();
     ASSERT_NE(provider, nullptr);
     auto tile = provider->getTile(0, 0, 3);
     EXPECT_TRUE(badge->isVisible());
@@ -287,25 +294,14 @@ TEST(GeorefRefineScreen, TheStatusCardFollowsTheSelectedPointAndItsMode) {
 // no settings card, never shows it.
 TEST(GeorefRefineScreen, TheTilesNoticeStandsAboveTheSettingsCardInTheRefineStepOnly) {
     Fixture f;
-    f.state->switchGeorefTab(1);
-    for (const auto& p : kGround) {
-        pumpTurns();
-        f.state->mapSurface()->description().onTap(p);
-    }
-    f.state->switchGeorefTab(2);
-    ASSERT_TRUE(
-        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
-    pumpTurns();
+    ASSERT_NO_FATAL_FAILURE(f.openBuiltRefineStep());
     auto* badge = findByKey<QWidget>(f.screen, QStringLiteral("mouza-tiles-loading"));
     auto* panel = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-panel"));
     auto* card = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-card"));
     ASSERT_NE(badge, nullptr);
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(card, nullptr);
-    std::shared_ptr<maps::TileProvider> provider;
-    for (const auto& overlay : f.state->mapDescription().tileOverlays) {
-        if (overlay.id == "mouza-detail") provider = overlay.tileProvider;
-    }
+    std::shared_ptr<maps::TileProvider> provider = f.detailProvider();
     ASSERT_NE(provider, nullptr);
 
     auto tile = provider->getTile(0, 0, 3);
@@ -331,15 +327,7 @@ TEST(GeorefRefineScreen, TheTilesNoticeStandsAboveTheSettingsCardInTheRefineStep
 // the white card at the bottom, under the settings row, and the card grows to hold it.
 TEST(GeorefRefineScreen, TheSelectedPointCardLiesInsideTheSettingsCard) {
     Fixture f;
-    f.state->switchGeorefTab(1);
-    for (const auto& p : kGround) {
-        pumpTurns();
-        f.state->mapSurface()->description().onTap(p);
-    }
-    f.state->switchGeorefTab(2);
-    ASSERT_TRUE(
-        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
-    pumpTurns();
+    ASSERT_NO_FATAL_FAILURE(f.openBuiltRefineStep());
     auto* settings = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-card"));
     auto* button = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-settings"));
     auto* point = findByKey<QWidget>(f.screen, QStringLiteral("mouza-status-card"));
@@ -371,15 +359,7 @@ TEST(GeorefRefineScreen, TheSelectedPointCardLiesInsideTheSettingsCard) {
 // the whole open body lies inside it, and closing it gives the room back.
 TEST(GeorefRefineScreen, OpeningTheSettingsGrowsTheCardToHoldTheBody) {
     Fixture f;
-    f.state->switchGeorefTab(1);
-    for (const auto& p : kGround) {
-        pumpTurns();
-        f.state->mapSurface()->description().onTap(p);
-    }
-    f.state->switchGeorefTab(2);
-    ASSERT_TRUE(
-        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
-    pumpTurns();
+    ASSERT_NO_FATAL_FAILURE(f.openBuiltRefineStep());
     auto* panel = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-panel"));
     auto* body = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-settings-body"));
     auto* button = findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-settings"));
