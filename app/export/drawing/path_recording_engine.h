@@ -49,9 +49,8 @@ class PathRecordingEngine : public QPaintEngine {
         recordPath(path, true, false);
     }
     void drawRects(const QRect* rects, int count) override {
-        QPainterPath path;
-        for (int i = 0; i < count; ++i) path.addRect(QRectF(rects[i]));
-        recordPath(path, true, false);
+        std::vector<QRectF> converted(rects, rects + std::max(count, 0));
+        drawRects(converted.data(), count);
     }
     void drawLines(const QLineF* lines, int count) override {
         QPainterPath path;

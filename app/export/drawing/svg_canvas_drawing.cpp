@@ -229,16 +229,14 @@ class SvgPaintEngine : public PathRecordingEngine {
 
     // Rectangles, circles and lines keep their own forms on the canvas: a rectangle segment,
     // two half arcs, one stroked path per line. Other ovals are drawn as paths.
+    // The whole-pixel forms reach these through the recording engine's conversions.
+    using PathRecordingEngine::drawEllipse;
+    using PathRecordingEngine::drawLines;
+    using PathRecordingEngine::drawRects;
     void drawRects(const QRectF* rects, int count) override {
         for (int i = 0; i < count; ++i) {
             const QRectF rect = rects[i];
             paintShape(true, false, [&](const SvgPaint& paint) { canvas_.drawRect(rect, paint); });
-        }
-    }
-    void drawRects(const QRect* rects, int count) override {
-        for (int i = 0; i < count; ++i) {
-            const QRectF rect(rects[i]);
-            drawRects(&rect, 1);
         }
     }
     void drawEllipse(const QRectF& rect) override {
@@ -250,19 +248,12 @@ class SvgPaintEngine : public PathRecordingEngine {
             canvas_.drawCircle(rect.center(), rect.width() / 2, paint);
         });
     }
-    void drawEllipse(const QRect& rect) override { drawEllipse(QRectF(rect)); }
     void drawLines(const QLineF* lines, int count) override {
         for (int i = 0; i < count; ++i) {
             const QLineF line = lines[i];
             paintShape(false, false, [&](const SvgPaint& paint) {
                 canvas_.drawLine(line.p1(), line.p2(), paint);
             });
-        }
-    }
-    void drawLines(const QLine* lines, int count) override {
-        for (int i = 0; i < count; ++i) {
-            const QLineF line(lines[i]);
-            drawLines(&line, 1);
         }
     }
 
