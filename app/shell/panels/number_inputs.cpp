@@ -4,12 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "framework/text_field.h"
 #include "framework/tween.h"
-#include "shell/panels/caretless_style.h"
+#include "shell/panels/accent_caret_field.h"
 #include "shell/panels/fill_shape.h"
 #include "shell/panels/kit_decoration.h"
 #include "shell/panels/kit_glyphs.h"
@@ -49,42 +48,6 @@ framework::ListenerHandle bindController(framework::TextField* field, TextContro
         if (field->text() != controller->value()) field->setText(controller->value());
     });
 }
-
-
-// A text field whose caret blinks in the accent colour: a line edit draws its caret in the text
-// colour, so the field hides that one and draws its own.
-class AccentCaretField : public framework::TextField {
-  public:
-    explicit AccentCaretField(QWidget* parent) : framework::TextField(parent) {
-        setStyle(caretlessStyle());
-        blink_ = caretBlinkTimer(this, caretOn_);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override {
-        framework::TextField::paintEvent(event);
-        if (!hasFocus() || !caretOn_ || isReadOnly()) return;
-        QPainter painter(this);
-        const QRect caret = cursorRect();
-        painter.fillRect(QRect(caret.center().x(), caret.top() + 1, 2, caret.height() - 2),
-                         kitColor(kitcolor::accent));
-    }
-    void focusInEvent(QFocusEvent* event) override {
-        framework::TextField::focusInEvent(event);
-        caretOn_ = true;
-        blink_->start();
-        update();
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        framework::TextField::focusOutEvent(event);
-        blink_->stop();
-        update();
-    }
-
-  private:
-    QTimer* blink_ = nullptr;
-    bool caretOn_ = true;
-};
 
 }  // namespace
 

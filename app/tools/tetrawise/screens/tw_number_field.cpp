@@ -18,7 +18,8 @@ constexpr int kHintSize = 15;
 }  // namespace
 
 TwNumberField::TwNumberField(TwNumberFieldOptions options, QWidget* parent)
-    : framework::TextField(parent), options_(std::move(options)) {
+    : AccentCaretField(parent), options_(std::move(options)) {
+    setCaretColor(options_.accent);
     if (!options_.key.isEmpty()) setObjectName(options_.key);
     setAlignment(Qt::AlignCenter);
     setFrame(false);
@@ -114,12 +115,12 @@ void TwNumberField::placeSuffix() {
 }
 
 void TwNumberField::resizeEvent(QResizeEvent* event) {
-    framework::TextField::resizeEvent(event);
+    AccentCaretField::resizeEvent(event);
     placeSuffix();
 }
 
 void TwNumberField::showEvent(QShowEvent* event) {
-    framework::TextField::showEvent(event);
+    AccentCaretField::showEvent(event);
     if (options_.autofocus && !focusedOnce_) {
         focusedOnce_ = true;
         setFocus(Qt::OtherFocusReason);

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "framework/listenable.h"
-#include "framework/text_field.h"
+#include "shell/panels/accent_caret_field.h"
 #include "shell/panels/number_entry.h"
 
 class QLabel;
@@ -33,7 +33,8 @@ struct TwNumberFieldOptions {
     QString key;
 };
 
-class TwNumberField : public framework::TextField {
+// The caret blinks in the accent, like the frame.
+class TwNumberField : public AccentCaretField {
   public:
     static constexpr int kHeight = 50;
     static constexpr int kLargeHeight = 58;

@@ -542,6 +542,26 @@ TEST(TetrawiseScreen, EveryNumberOfTheSidesAndMethodStepsIsTheOneNumberField) {
     EXPECT_EQ(page.field("N")->text(), u("৩০"));
 }
 
+// A line edit draws its caret in the text colour; the number field's blinks in its accent.
+TEST(TetrawiseScreen, TheNumberFieldsCaretIsDrawnInItsAccent) {
+    Page page(false);
+    QWidget* field = page.field("N");
+    ASSERT_TRUE(field);
+    field->window()->activateWindow();
+    ASSERT_NO_FATAL_FAILURE(page.type("N", QStringLiteral("12")));
+    ASSERT_TRUE(pumpUntil([&] { return field->hasFocus(); }));
+    // A move of the caret shows it at once, whichever half of its blink it was in.
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_End);
+    const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    ASSERT_TRUE(field->rect().contains(caret.center()));
+    const QImage shot = field->grab().toImage();
+    const double ratio = shot.devicePixelRatio();
+    const QColor indigo(0x4F, 0x46, 0xE5);
+    const QColor seen = shot.pixelColor(caret.center() * ratio);
+    EXPECT_EQ(seen.name(), indigo.name()) << "the caret, at the end of the digits";
+}
+
 TEST(TetrawiseScreen, TappingASideCaptionEditsItThroughTheDialog) {
     Page page(false);
     page.typeRectangle();
