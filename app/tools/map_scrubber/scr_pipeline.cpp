@@ -65,6 +65,9 @@ void keyOutBackground(std::span<std::uint8_t> rgba, RgbTriple key, std::uint32_t
                 continue;
             }
         }
+        // Only what still shows takes the line colour: a pixel that came in invisible keeps
+        // no colour that a later composite could bring back.
+        if (rgba[i + 3] == 0) continue;
         if (!keepColors) {
             rgba[i] = line.r;
             rgba[i + 1] = line.g;

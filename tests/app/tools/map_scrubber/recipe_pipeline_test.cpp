@@ -150,6 +150,10 @@ TEST(ScrubPipeline, KeysOutThePaperWithASoftEdge) {
         {{200, 200, 200, 1}, true, 40, {150, 150, 150, 1}},
         // Just outside the inner limit (d² = 4,881) the alpha rounds to 0: no colour is left.
         {{215, 215, 214, 255}, true, 40, {0, 0, 0, 0}},
+        // A pixel that is already invisible far from the paper stays invisible and colourless:
+        // only what shows takes the line colour.
+        {{0, 0, 0, 0}, false, 40, {0, 0, 0, 0}},
+        {{0, 0, 0, 0}, true, 40, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> buffer = pixels({c.in});
