@@ -48,7 +48,7 @@ std::string lower(std::string text) {
 
 // A KML colour, written aabbggrr ("#" in front allowed; six digits are opaque), as 0xAARRGGBB;
 // none for any other text.
-std::optional<KmlColor> parseColour(const QString& text) {
+std::optional<KmlColor> colourOfText(const QString& text) {
     QString t = text.trimmed().toLower();
     if (t.startsWith(QLatin1Char('#'))) t.remove(0, 1);
     if (t.size() == 6) t.prepend(QStringLiteral("ff"));
@@ -67,8 +67,8 @@ std::optional<KmlColor> parseColour(const QString& text) {
 // A missing element is true as well, so the readers start each flag at true.
 bool parseFlag(const QString& text) {
     const QString t = text.trimmed();
-    return t.isEmpty() || t == QLatin1String("1") || t.compare(QLatin1String("true"),
-                                                                Qt::CaseInsensitive) == 0;
+    return t.isEmpty() || t == QLatin1String("1") ||
+           t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<double> parseNumber(const QString& text) {
@@ -80,7 +80,7 @@ std::optional<double> parseNumber(const QString& text) {
 
 // "lon,lat[,alt]" tuples apart by white space; a blank after a comma stays inside its tuple.
 // A tuple without a longitude and a latitude that read as numbers is left out.
-std::vector<GeoPoint> parseCoordinates(const QString& text) {
+std::vector<GeoPoint> pointsOfText(const QString& text) {
     static const QRegularExpression kCommaBlank(QStringLiteral(",\\s+"));
     static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
     std::vector<GeoPoint> points;
@@ -96,16 +96,6 @@ std::vector<GeoPoint> parseCoordinates(const QString& text) {
         GeoPoint p{*lat, *lon, std::nullopt};
         if (parts.size() >= 3) p.altitude = parseNumber(parts[2]);
         points.push_back(p);
-    }
-    return points;
-}
-
-// A ring of four or more points that repeats its first point at the end loses the repeat
-// (altitudes are not compared).
-std::vector<GeoPoint> dropClosingPoint(std::vector<GeoPoint> points) {
-    if (points.size() >= 4 && points.back().latitude == points.front().latitude &&
-        points.back().longitude == points.front().longitude) {
-        points.pop_back();
     }
     return points;
 }
@@ -230,27 +220,27 @@ XmlNode readXmlTree(const QString& text) {
 }
 
 // A child's text: absent without such a child.
-std::optional<QString> childText(const XmlNode& element, const char* local) {
+std::optional<QString> kmlChildText(const XmlNode& element, const char* local) {
     const XmlNode* c = element.child(QLatin1String(local));
     if (!c) return std::nullopt;
     return c->allText();
 }
 
-std::optional<double> childNumber(const XmlNode& element, const char* local) {
-    const auto text = childText(element, local);
+std::optional<double> kmlChildNumber(const XmlNode& element, const char* local) {
+    const auto text = kmlChildText(element, local);
     if (!text) return std::nullopt;
     return parseNumber(*text);
 }
 
-bool childFlag(const XmlNode& element, const char* local) {
-    return parseFlag(childText(element, local).value_or(QString()));
+bool kmlChildBool(const XmlNode& element, const char* local) {
+    return parseFlag(kmlChildText(element, local).value_or(QString()));
 }
 
 std::vector<GeoPoint> coordinatesOf(const XmlNode* element) {
     if (!element) return {};
-    const auto text = childText(*element, "coordinates");
+    const auto text = kmlChildText(*element, "coordinates");
     if (!text) return {};
-    return parseCoordinates(*text);
+    return pointsOfText(*text);
 }
 
 class KmlParser {
@@ -273,14 +263,14 @@ class KmlParser {
         for (const XmlNode& c : root.children) collectStyles(c);
         resolveStyleMaps();
         if (top->name == QLatin1String("Document")) {
-            document_.name = childText(*top, "name").value_or(QString()).toStdString();
+            document_.name = kmlChildText(*top, "name").value_or(QString()).toStdString();
             document_.description =
-                childText(*top, "description").value_or(QString()).toStdString();
+                kmlChildText(*top, "description").value_or(QString()).toStdString();
             for (const XmlNode& c : top->children) {
-                if (c.isElement()) readFeatureInto(c, document_.features);
+                if (c.isElement()) parseKmlContainer(c, document_.features);
             }
         } else {
-            readFeatureInto(*top, document_.features);
+            parseKmlContainer(*top, document_.features);
         }
         return std::move(document_);
     }
@@ -290,7 +280,7 @@ class KmlParser {
     void collectStyles(const XmlNode& element) {
         if (!element.isElement()) return;
         if (element.name == QLatin1String("Style")) {
-            KmlStyle style = readStyle(element);
+            KmlStyle style = readKmlStyle(element);
             if (style.id && !style.id->empty()) putStyle(std::move(style));
         } else if (element.name == QLatin1String("StyleMap")) {
             readStyleMap(element);
@@ -321,9 +311,9 @@ class KmlParser {
         const std::string mapId = id->toStdString();
         for (const XmlNode& pair : element.children) {
             if (pair.name != QLatin1String("Pair")) continue;
-            const QString key = childText(pair, "key").value_or(QStringLiteral("normal"));
+            const QString key = kmlChildText(pair, "key").value_or(QStringLiteral("normal"));
             if (key != QLatin1String("normal")) continue;
-            if (const auto url = childText(pair, "styleUrl")) {
+            if (const auto url = kmlChildText(pair, "styleUrl")) {
                 QString target = *url;
                 if (target.startsWith(QLatin1Char('#'))) target.remove(0, 1);
                 const auto known =
@@ -334,7 +324,7 @@ class KmlParser {
                 else
                     targets_.emplace_back(mapId, target.toStdString());
             } else if (const XmlNode* inlineStyle = pair.child(QLatin1String("Style"))) {
-                KmlStyle style = readStyle(*inlineStyle);
+                KmlStyle style = readKmlStyle(*inlineStyle);
                 style.id = mapId;
                 putStyle(std::move(style));
             }
@@ -361,26 +351,27 @@ class KmlParser {
     }
 
     void readHeader(const XmlNode& element, KmlFeature& feature) {
-        feature.name = childText(element, "name").value_or(QString()).toStdString();
-        feature.description = childText(element, "description").value_or(QString()).toStdString();
-        feature.visible = childFlag(element, "visibility");
+        feature.name = kmlChildText(element, "name").value_or(QString()).toStdString();
+        feature.description =
+            kmlChildText(element, "description").value_or(QString()).toStdString();
+        feature.visible = kmlChildBool(element, "visibility");
     }
 
-    void readFeatureInto(const XmlNode& element, std::vector<KmlFeature>& into) {
+    void parseKmlContainer(const XmlNode& element, std::vector<KmlFeature>& into) {
         const QString& name = element.name;
         if (name == QLatin1String("Folder") || name == QLatin1String("Document")) {
             KmlFeature folder(KmlFeature::Kind::folder);
             folder.id = featureId(element, "folder");
             readHeader(element, folder);
-            folder.open = childFlag(element, "open");
+            folder.open = kmlChildBool(element, "open");
             for (const XmlNode& c : element.children) {
-                if (c.isElement()) readFeatureInto(c, folder.features);
+                if (c.isElement()) parseKmlContainer(c, folder.features);
             }
             into.push_back(std::move(folder));
         } else if (name == QLatin1String("Placemark")) {
-            into.push_back(readPlacemark(element));
+            into.push_back(readKmlPlacemark(element));
         } else if (name == QLatin1String("GroundOverlay")) {
-            KmlFeature overlay = readGroundOverlay(element);
+            KmlFeature overlay = readKmlGroundOverlay(element);
             // An overlay with neither a whole box nor a quad has no place: it is left out.
             if (overlay.box || overlay.quad) into.push_back(std::move(overlay));
         } else if (name == QLatin1String("NetworkLink")) {
@@ -394,65 +385,65 @@ class KmlParser {
         KmlFeature link(KmlFeature::Kind::folder);
         link.id = element.attribute("id").value_or(QString()).toStdString();
         readHeader(element, link);
-        link.open = childFlag(element, "open");
+        link.open = kmlChildBool(element, "open");
         const XmlNode* target = element.child(QLatin1String("Link"));
         if (!target) target = element.child(QLatin1String("Url"));
-        if (target) link.href = childText(*target, "href").value_or(QString()).toStdString();
+        if (target) link.href = kmlChildText(*target, "href").value_or(QString()).toStdString();
         if (link.href.empty()) link.href = kUnresolvableLink;
         return link;
     }
 
-    static KmlStyle readStyle(const XmlNode& element) {
+    static KmlStyle readKmlStyle(const XmlNode& element) {
         KmlStyle style;
         if (const auto id = element.attribute("id")) style.id = id->toStdString();
         if (const XmlNode* e = element.child(QLatin1String("IconStyle"))) {
             KmlIconStyle icon;
-            if (const auto text = childText(*e, "color")) icon.colour = parseColour(*text);
-            icon.scale = childNumber(*e, "scale").value_or(1);
+            if (const auto text = kmlChildText(*e, "color")) icon.colour = colourOfText(*text);
+            icon.scale = kmlChildNumber(*e, "scale").value_or(1);
             if (const XmlNode* i = e->child(QLatin1String("Icon"))) {
-                if (const auto href = childText(*i, "href")) icon.href = href->toStdString();
+                if (const auto href = kmlChildText(*i, "href")) icon.href = href->toStdString();
             }
             style.icon = icon;
         }
         if (const XmlNode* e = element.child(QLatin1String("LineStyle"))) {
             KmlLineStyle line;
-            if (const auto text = childText(*e, "color")) {
-                line.colour = parseColour(*text).value_or(line.colour);
+            if (const auto text = kmlChildText(*e, "color")) {
+                line.colour = colourOfText(*text).value_or(line.colour);
             }
-            line.width = childNumber(*e, "width").value_or(1);
+            line.width = kmlChildNumber(*e, "width").value_or(1);
             style.line = line;
         }
         if (const XmlNode* e = element.child(QLatin1String("PolyStyle"))) {
             KmlPolyStyle poly;
-            if (const auto text = childText(*e, "color")) {
-                poly.colour = parseColour(*text).value_or(poly.colour);
+            if (const auto text = kmlChildText(*e, "color")) {
+                poly.colour = colourOfText(*text).value_or(poly.colour);
             }
-            poly.fill = childFlag(*e, "fill");
-            poly.outline = childFlag(*e, "outline");
+            poly.fill = kmlChildBool(*e, "fill");
+            poly.outline = kmlChildBool(*e, "outline");
             style.poly = poly;
         }
         if (const XmlNode* e = element.child(QLatin1String("LabelStyle"))) {
             KmlLabelStyle label;
-            if (const auto text = childText(*e, "color")) {
-                label.colour = parseColour(*text).value_or(label.colour);
+            if (const auto text = kmlChildText(*e, "color")) {
+                label.colour = colourOfText(*text).value_or(label.colour);
             }
-            label.scale = childNumber(*e, "scale").value_or(1);
+            label.scale = kmlChildNumber(*e, "scale").value_or(1);
             style.label = label;
         }
         return style;
     }
 
-    KmlFeature readPlacemark(const XmlNode& element) {
+    KmlFeature readKmlPlacemark(const XmlNode& element) {
         KmlFeature placemark(KmlFeature::Kind::placemark);
         placemark.id = featureId(element, "pm");
         readHeader(element, placemark);
-        if (auto url = childText(element, "styleUrl"); url && !url->isEmpty()) {
+        if (auto url = kmlChildText(element, "styleUrl"); url && !url->isEmpty()) {
             if (url->startsWith(QLatin1Char('#'))) url->remove(0, 1);
             placemark.styleUrl = url->toStdString();
         }
         if (const XmlNode* s = element.child(QLatin1String("Style"))) {
             // A style with nothing the map draws (a balloon style alone) is no style.
-            KmlStyle style = readStyle(*s);
+            KmlStyle style = readKmlStyle(*s);
             if (style.hasSubStyle()) placemark.style = std::move(style);
         }
         if (const XmlNode* data = element.child(QLatin1String("ExtendedData"))) {
@@ -460,7 +451,7 @@ class KmlParser {
         }
         for (const XmlNode& c : element.children) {
             if (!c.isElement()) continue;
-            if (auto geometry = readGeometry(c)) {
+            if (auto geometry = readKmlGeometry(c)) {
                 placemark.geometry = std::move(geometry);
                 break;
             }
@@ -485,7 +476,7 @@ class KmlParser {
             if (!c.isElement()) continue;
             const auto key = c.attribute("name");
             if (c.name == QLatin1String("Data") && key) {
-                if (const auto value = childText(c, "value")) {
+                if (const auto value = kmlChildText(c, "value")) {
                     keep(key->toStdString(), value->toStdString());
                 }
             } else if (c.name == QLatin1String("SimpleData") && key) {
@@ -496,7 +487,7 @@ class KmlParser {
     }
 
     // A geometry element, or null for anything else and for a geometry without points.
-    static std::unique_ptr<KmlGeometry> readGeometry(const XmlNode& element) {
+    static std::unique_ptr<KmlGeometry> readKmlGeometry(const XmlNode& element) {
         const QString& name = element.name;
         if (name == QLatin1String("Point")) {
             const std::vector<GeoPoint> points = coordinatesOf(&element);
@@ -507,14 +498,14 @@ class KmlParser {
             const std::vector<GeoPoint> points = coordinatesOf(&element);
             if (points.empty()) return nullptr;
             return std::make_unique<KmlLineString>(ringOf(points),
-                                                   childFlag(element, "tessellate"));
+                                                   kmlChildBool(element, "tessellate"));
         }
         if (name == QLatin1String("Polygon")) return readPolygon(element);
         if (name == QLatin1String("MultiGeometry")) {
             std::vector<std::unique_ptr<KmlGeometry>> members;
             for (const XmlNode& c : element.children) {
                 if (!c.isElement()) continue;
-                if (auto member = readGeometry(c)) members.push_back(std::move(member));
+                if (auto member = readKmlGeometry(c)) members.push_back(std::move(member));
             }
             if (members.empty()) return nullptr;
             // One member is that geometry itself.
@@ -545,31 +536,31 @@ class KmlParser {
             }
         }
         return std::make_unique<KmlPolygon>(ringOf(dropClosingPoint(std::move(outer))),
-                                            std::move(inner), childFlag(element, "tessellate"));
+                                            std::move(inner), kmlChildBool(element, "tessellate"));
     }
 
-    KmlFeature readGroundOverlay(const XmlNode& element) {
+    KmlFeature readKmlGroundOverlay(const XmlNode& element) {
         KmlFeature overlay(KmlFeature::Kind::groundOverlay);
         overlay.id = featureId(element, "go");
         if (const XmlNode* icon = element.child(QLatin1String("Icon"))) {
-            overlay.href = childText(*icon, "href").value_or(QString()).toStdString();
+            overlay.href = kmlChildText(*icon, "href").value_or(QString()).toStdString();
         }
         readHeader(element, overlay);
-        if (const auto text = childText(element, "color")) {
-            overlay.colour = parseColour(*text).value_or(overlay.colour);
+        if (const auto text = kmlChildText(element, "color")) {
+            overlay.colour = colourOfText(*text).value_or(overlay.colour);
         }
-        if (const auto order = childNumber(element, "drawOrder")) {
+        if (const auto order = kmlChildNumber(element, "drawOrder")) {
             // Halves away from zero.
             overlay.drawOrder = static_cast<int>(std::clamp(std::round(*order), -2.0e9, 2.0e9));
         }
         if (const XmlNode* box = element.child(QLatin1String("LatLonBox"))) {
-            const auto north = childNumber(*box, "north");
-            const auto south = childNumber(*box, "south");
-            const auto east = childNumber(*box, "east");
-            const auto west = childNumber(*box, "west");
+            const auto north = kmlChildNumber(*box, "north");
+            const auto south = kmlChildNumber(*box, "south");
+            const auto east = kmlChildNumber(*box, "east");
+            const auto west = kmlChildNumber(*box, "west");
             if (north && south && east && west) {
                 overlay.box = KmlLatLonBox{*north, *south, *east, *west,
-                                           childNumber(*box, "rotation").value_or(0)};
+                                           kmlChildNumber(*box, "rotation").value_or(0)};
             }
         }
         if (const XmlNode* quad = element.child(QLatin1String("LatLonQuad"))) {
@@ -590,13 +581,56 @@ class KmlParser {
 
 }  // namespace
 
+std::optional<KmlColor> parseKmlColor(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return colourOfText(QString::fromStdString(*text));
+}
+
+std::vector<GeoPoint> parseKmlCoordinates(const std::optional<std::string>& text) {
+    if (!text) return {};
+    return pointsOfText(QString::fromStdString(*text));
+}
+
+std::vector<GeoPoint> dropClosingPoint(std::vector<GeoPoint> points) {
+    if (points.size() >= 4 && points.back().latitude == points.front().latitude &&
+        points.back().longitude == points.front().longitude) {
+        points.pop_back();
+    }
+    return points;
+}
+
+bool isDetailTileFolder(const KmlFeature& feature) {
+    return feature.id == georef::kDetailTilesFolderId;
+}
+
+std::array<GeoPoint, 4> latLonBoxCorners(const KmlLatLonBox& b) {
+    std::array<GeoPoint, 4> corners{
+        GeoPoint{b.south, b.west, std::nullopt}, GeoPoint{b.south, b.east, std::nullopt},
+        GeoPoint{b.north, b.east, std::nullopt}, GeoPoint{b.north, b.west, std::nullopt}};
+    if (b.rotation == 0) return corners;
+    // Turned about the centre, with longitudes scaled to ground length at the centre latitude.
+    const double cLat = (b.north + b.south) / 2;
+    const double cLon = (b.east + b.west) / 2;
+    const double k = std::cos(cLat * kPi / 180);
+    const double r = b.rotation * kPi / 180;
+    for (GeoPoint& p : corners) {
+        const double dx = (p.longitude - cLon) * k;
+        const double dy = p.latitude - cLat;
+        const double x = dx * std::cos(r) - dy * std::sin(r);
+        const double y = dx * std::sin(r) + dy * std::cos(r);
+        p.longitude = cLon + (k != 0 ? x / k : x);
+        p.latitude = cLat + y;
+    }
+    return corners;
+}
+
 KmlDocument parseKmlDocument(const std::string& text) {
     QString markup = QString::fromStdString(text);
     if (markup.startsWith(QChar(0xFEFF))) markup.remove(0, 1);
     return KmlParser().parse(readXmlTree(markup));
 }
 
-std::string normaliseKmzPath(const std::string& path) {
+std::string normalizeKmzPath(const std::string& path) {
     QString text = QString::fromStdString(path);
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     text = text.trimmed();
@@ -735,7 +769,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
             while (name.starts_with("./")) name.erase(0, 2);
             byName.emplace(name, &entry);
             byLowerName.emplace(lower(name), &entry);
-            byNormalName[normaliseKmzPath(entry.name)] = &entry;
+            byNormalName[normalizeKmzPath(entry.name)] = &entry;
             // "doc.kml" at the top is the archive's KML; without it, the first KML file.
             const std::string low = lower(entry.name);
             if (!docKml && low == "doc.kml") {
@@ -776,17 +810,14 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         // The folder of detail tiles this program's export writes stands for the archive's tile
         // entries: it leaves the features, and every entry tiles/z/x/y.png becomes a tile.
         auto& top = document.features;
-        const auto isTileFolder = [](const KmlFeature& f) {
-            return f.id == georef::kDetailTilesFolderId;
-        };
-        if (std::any_of(top.begin(), top.end(), isTileFolder)) {
-            std::erase_if(top, isTileFolder);
+        if (std::any_of(top.begin(), top.end(), isDetailTileFolder)) {
+            std::erase_if(top, isDetailTileFolder);
             static const std::regex kTilePath(R"(^tiles/(\d+)/(\d+)/(\d+)\.png$)",
                                               std::regex::icase);
             for (const ZipEntry& entry : zip.entries()) {
                 if (entry.isFolder()) continue;
                 std::smatch match;
-                const std::string name = normaliseKmzPath(entry.name);
+                const std::string name = normalizeKmzPath(entry.name);
                 if (!std::regex_match(name, match, kTilePath)) continue;
                 const std::string key =
                     match[1].str() + "/" + match[2].str() + "/" + match[3].str();
@@ -806,7 +837,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         // in normalised form.
         const auto namedEntry = [&byNormalName](const std::string& href) -> const ZipEntry* {
             for (const std::string& candidate : {href, percentDecoded(href)}) {
-                const auto found = byNormalName.find(normaliseKmzPath(candidate));
+                const auto found = byNormalName.find(normalizeKmzPath(candidate));
                 if (found != byNormalName.end()) return found->second;
             }
             return nullptr;
@@ -1111,25 +1142,7 @@ KmlFeature& KmlFeature::operator=(const KmlFeature& other) {
 std::optional<std::array<GeoPoint, 4>> KmlFeature::corners() const {
     if (quad) return quad;
     if (!box) return std::nullopt;
-    const KmlLatLonBox& b = *box;
-    std::array<GeoPoint, 4> plain{
-        GeoPoint{b.south, b.west, std::nullopt}, GeoPoint{b.south, b.east, std::nullopt},
-        GeoPoint{b.north, b.east, std::nullopt}, GeoPoint{b.north, b.west, std::nullopt}};
-    if (b.rotation == 0) return plain;
-    // Turned about the centre, with longitudes scaled to ground length at the centre latitude.
-    const double cLat = (b.north + b.south) / 2;
-    const double cLon = (b.east + b.west) / 2;
-    const double k = std::cos(cLat * kPi / 180);
-    const double r = b.rotation * kPi / 180;
-    for (GeoPoint& p : plain) {
-        const double dx = (p.longitude - cLon) * k;
-        const double dy = p.latitude - cLat;
-        const double x = dx * std::cos(r) - dy * std::sin(r);
-        const double y = dx * std::sin(r) + dy * std::cos(r);
-        p.longitude = cLon + (k != 0 ? x / k : x);
-        p.latitude = cLat + y;
-    }
-    return plain;
+    return latLonBoxCorners(*box);
 }
 
 KmlStyle KmlStyle::copyWith(std::optional<std::string> newId) const {

@@ -154,7 +154,23 @@ std::string decodeKmlText(std::span<const std::uint8_t> bytes);
 
 // An archive path or href in the form entries are looked up by: backslashes as "/", trimmed,
 // without leading "./" and then without leading "/", lower-cased.
-std::string normaliseKmzPath(const std::string& path);
+std::string normalizeKmzPath(const std::string& path);
+
+// A KML colour text (aabbggrr, "#" in front allowed, six digits opaque) as 0xAARRGGBB; none for
+// no text and for any other text.
+std::optional<KmlColor> parseKmlColor(const std::optional<std::string>& text);
+// "lon,lat[,alt]" tuples apart by white space, in the order of the text; a blank after a comma
+// stays inside its tuple, and a tuple without a longitude and a latitude that read as numbers is
+// left out. No text gives no points.
+std::vector<GeoPoint> parseKmlCoordinates(const std::optional<std::string>& text);
+// A ring of four or more points that repeats its first point at the end (altitudes not compared)
+// without the repeat; shorter rings as they are.
+std::vector<GeoPoint> dropClosingPoint(std::vector<GeoPoint> points);
+// Whether the feature is the folder of detail tiles the map export writes.
+bool isDetailTileFolder(const KmlFeature& feature);
+// The box's corners south-west, south-east, north-east, north-west: turned counter-clockwise
+// about its centre by its rotation, with longitudes scaled to ground length at the centre.
+std::array<GeoPoint, 4> latLonBoxCorners(const KmlLatLonBox& box);
 
 // Reads KML text, or a KMZ archive when the bytes (four or more) begin "PK". In an archive the
 // network links that point inside it are followed: each linked KML's features come into a

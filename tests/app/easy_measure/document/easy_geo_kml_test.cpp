@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -118,8 +120,9 @@ std::vector<GeoPoint> lonLatOf(const KmlRing& ring) {
 // KML bytes are read as strict UTF-8, or as Latin-1 when they are not valid UTF-8, whatever
 // encoding their declaration names; a leading byte-order mark is passed over.
 TEST(EasyGeoKml, TextThatIsNoValidUtf8IsReadAsLatin1) {
-    const std::string latin1 = "<kml><Document><name>Caf\xE9</name><Placemark>"
-                               "<name>D\xE4g 12</name></Placemark></Document></kml>";
+    const std::string latin1 =
+        "<kml><Document><name>Caf\xE9</name><Placemark>"
+        "<name>D\xE4g 12</name></Placemark></Document></kml>";
     const std::string declared = R"(<?xml version="1.0" encoding="UTF-8"?>)" + latin1;
     const std::string bom = "\xEF\xBB\xBF<kml><Document><name>ডাগ</name></Document></kml>";
     // bytes -> document name, first placemark's name
@@ -180,13 +183,14 @@ TEST(EasyGeoKml, ValuesTakeTheirDefaultsAndTolerances) {
     const struct {
         const char* color;
         std::optional<KmlColor> colour;
-    } colours[] = {{"#7f00ff00", 0x7F00FF00u}, {"0000ff", 0xFFFF0000u}, {"0000f", std::nullopt},
+    } colours[] = {{"#7f00ff00", 0x7F00FF00u},
+                   {"0000ff", 0xFFFF0000u},
+                   {"0000f", std::nullopt},
                    {" FF0000FF ", 0xFFFF0000u}};
     for (const auto& c : colours) {
         SCOPED_TRACE(c.color);
-        const KmlDocument doc =
-            readBody(std::string("<Placemark><Style><LineStyle><color>") + c.color +
-                     "</color></LineStyle></Style></Placemark>");
+        const KmlDocument doc = readBody(std::string("<Placemark><Style><LineStyle><color>") +
+                                         c.color + "</color></LineStyle></Style></Placemark>");
         ASSERT_TRUE(doc.features[0].style && doc.features[0].style->line);
         EXPECT_EQ(doc.features[0].style->line->colour, c.colour.value_or(0xFFFFFFFFu));
     }
@@ -219,9 +223,9 @@ TEST(EasyGeoKml, ValuesTakeTheirDefaultsAndTolerances) {
         EXPECT_EQ(doc.features[0].drawOrder, o.drawOrder);
     }
     // Missing ids are numbered in reading order over all kinds; an empty id stays empty.
-    const KmlDocument ids = readBody(
-        "<Folder><Placemark/></Folder><Placemark id=\"\"/><GroundOverlay>" + box +
-        "</GroundOverlay><Placemark id=\"own\"/><Placemark/>");
+    const KmlDocument ids =
+        readBody("<Folder><Placemark/></Folder><Placemark id=\"\"/><GroundOverlay>" + box +
+                 "</GroundOverlay><Placemark id=\"own\"/><Placemark/>");
     const auto all = ids.allFeatures();
     ASSERT_EQ(all.size(), 6u);
     std::vector<std::string> got;
@@ -657,7 +661,71 @@ TEST(EasyGeoKml, ArchivePathsAreLookedUpInOneNormalForm) {
         {"//tiles/1/2/3.png", "tiles/1/2/3.png"},
         {"a/./b.png", "a/./b.png"},
     };
-    for (const auto& [path, normal] : cases) EXPECT_EQ(normaliseKmzPath(path), normal) << path;
+    for (const auto& [path, normal] : cases) EXPECT_EQ(normalizeKmzPath(path), normal) << path;
+}
+
+// The value readers other tools call on their own: coordinate tuples, colours, closing points,
+// the detail tile folder and the corners of a turned box.
+TEST(EasyGeoKml, ValueReadersTakeCoordinatesColoursRingsAndBoxesAsWritten) {
+    struct CoordinatesCase {
+        std::optional<std::string> text;
+        std::vector<std::tuple<double, double, std::optional<double>>> points;
+    };
+    const CoordinatesCase coordinates[] = {
+        {"90.25,23.75,12 90.26,23.76", {{23.75, 90.25, 12.0}, {23.76, 90.26, std::nullopt}}},
+        {"90.25, 23.75", {{23.75, 90.25, std::nullopt}}},
+        {"90.25", {}},
+        {"x,23.75", {}},
+        {"90.25 ,23.75", {}},
+        {"90.25,23.75,", {{23.75, 90.25, std::nullopt}}},
+        {"90.25,23.75,1,2", {{23.75, 90.25, 1.0}}},
+        {std::nullopt, {}},
+    };
+    for (const CoordinatesCase& c : coordinates) {
+        const std::vector<GeoPoint> points = parseKmlCoordinates(c.text);
+        ASSERT_EQ(points.size(), c.points.size()) << c.text.value_or("(none)");
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].latitude, std::get<0>(c.points[i]));
+            EXPECT_EQ(points[i].longitude, std::get<1>(c.points[i]));
+            EXPECT_EQ(points[i].altitude, std::get<2>(c.points[i]));
+        }
+    }
+
+    const std::pair<std::optional<std::string>, std::optional<KmlColor>> colours[] = {
+        {"#7f00ff00", 0x7F00FF00u}, {"0000ff", 0xFFFF0000u},    {" FF0000FF ", 0xFFFF0000u},
+        {"12345", std::nullopt},    {"zz00ff00", std::nullopt}, {std::nullopt, std::nullopt},
+    };
+    for (const auto& [text, colour] : colours) {
+        EXPECT_EQ(parseKmlColor(text), colour) << text.value_or("(none)");
+    }
+
+    const GeoPoint a{23.7, 90.3, 5.0}, b{23.8, 90.3, std::nullopt}, c{23.8, 90.4, std::nullopt};
+    const GeoPoint aAgain{23.7, 90.3, 9.0};
+    EXPECT_EQ(dropClosingPoint({a, b, c, aAgain}).size(), 3u) << "altitudes are not compared";
+    EXPECT_EQ(dropClosingPoint({a, b, aAgain}).size(), 3u) << "three points stay as they are";
+    EXPECT_EQ(dropClosingPoint({a, b, c, b}).size(), 4u);
+
+    KmlFeature folder(KmlFeature::Kind::folder);
+    folder.id = "quillmark-detail-tiles";
+    EXPECT_TRUE(isDetailTileFolder(folder));
+    folder.id = "tiles";
+    EXPECT_FALSE(isDetailTileFolder(folder));
+
+    const auto near = [](const GeoPoint& p, double latitude, double longitude) {
+        return std::abs(p.latitude - latitude) < 1e-12 && std::abs(p.longitude - longitude) < 1e-12;
+    };
+    const std::array<GeoPoint, 4> plain = latLonBoxCorners({24, 23, 91, 90, 0});
+    EXPECT_TRUE(near(plain[0], 23, 90) && near(plain[1], 23, 91) && near(plain[2], 24, 91) &&
+                near(plain[3], 24, 90));
+    // A quarter turn counter-clockwise: the south-west corner comes to lie at the south-east,
+    // the box's half-width (in degrees of latitude at its centre) becoming its half-height.
+    const KmlLatLonBox turned{24, 23, 91, 90, 90};
+    const double k = std::cos(23.5 * std::numbers::pi / 180);
+    const std::array<GeoPoint, 4> corners = latLonBoxCorners(turned);
+    EXPECT_TRUE(near(corners[0], 23.5 - 0.5 * k, 90.5 + 0.5 / k))
+        << corners[0].latitude << " " << corners[0].longitude;
+    EXPECT_TRUE(near(corners[2], 23.5 + 0.5 * k, 90.5 - 0.5 / k));
+    for (const GeoPoint& p : corners) EXPECT_FALSE(p.altitude.has_value());
 }
 
 // Detail tiles are the archive's tiles/z/x/y.png entries, taken when the document holds this
