@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "cad/cad_view_edits.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "maps/sources/map_source.h"
@@ -527,6 +528,9 @@ Future<void> loadMapLayers(const MeasureMapSessionPtr& session, Json&& projectMa
                     light[key] = bulk ? Json() : value;
                 }
                 style = normalizeDrawingSettings(measureDocumentFromMap(std::move(light)).drawingStyle);
+                if (auto cad = map.find("cadDrawing"); cad != map.end() && cad->is_object()) {
+                    cad::checkCadDrawingForm(*cad);
+                }
             } catch (...) {
                 *held = std::move(map);
                 loading->closeAll();

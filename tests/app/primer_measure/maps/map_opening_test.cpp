@@ -309,6 +309,25 @@ TEST_F(MapOpening, LoadedDrawingStartsWithNothingPickedOrRemembered) {
     EXPECT_TRUE(editor->sourceFileUris.empty());
 }
 
+// A stored CAD drawing that does not read refuses the project before anything changes: opened
+// without it, the drawing's next save would write it over as gone.
+TEST_F(MapOpening, UnreadableCadDrawingRefusesTheProject) {
+    drawingWithOneMap();
+    const Json damaged[] = {
+        Json{{"source", 5}},
+        Json{{"source", Json::object()}, {"visibility", Json::array()}},
+        Json{{"source", Json::object()}, {"geometryTransforms", {{"1F", {{"s", "two"}}}}}},
+        Json{{"source", Json::object()}, {"referenceBounds", Json::array({1, 2, 3})}},
+    };
+    for (const Json& drawing : damaged) {
+        SCOPED_TRACE(drawing.dump());
+        EXPECT_FALSE(load(Json{{"projectName", "ভাঙা CAD"}, {"cadDrawing", drawing}}).empty());
+        EXPECT_EQ(editor->document.name, "old");
+        EXPECT_FALSE(editor->cadDrawing.has_value());
+        EXPECT_EQ(editor->mapLayers.size(), 1u);
+    }
+}
+
 TEST_F(MapOpening, OlderProjectWithOnePictureAndLongLists) {
     const auto png = pictureBytes(16, 11, "PNG");
     ASSERT_EQ(load(Json{{"imageDataUrl", dataUrlOf("image/png", png)}}), "");

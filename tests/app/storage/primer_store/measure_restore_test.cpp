@@ -352,6 +352,9 @@ TEST_F(MeasureRestore, AProjectsNameAndScaleAreReadAsStored) {
              // would be gone from the drawing's next save.
              R"({"projectName":"ভুল","feetPerPixel":1,"settings":"dark"})",
              R"({"projectName":"ভুল","feetPerPixel":1,"settings":[1,2]})",
+             // A CAD drawing that does not read.
+             R"({"projectName":"ভুল","feetPerPixel":1,"cadDrawing":{"source":5}})",
+             R"({"projectName":"ভুল","feetPerPixel":1,"cadDrawing":{"source":{},"layerColors":[]}})",
          }) {
         SCOPED_TRACE(stored);
         EXPECT_THROW(primer_store::loadMeasureProjectMap(*editor, Json::parse(stored)),
