@@ -22,17 +22,34 @@ const Json& valueOf(const Json& map, const char* key) {
     return it == map.end() ? kNull : *it;
 }
 
-// A stored map whose values all pass `valueOk`; empty when missing or null.
-Json readMap(const Json& stored, const char* key, bool (*valueOk)(const Json&)) {
+// Throws unless the stored map under `key` is missing, null or a map whose values all pass
+// `valueOk`.
+void requireMap(const Json& stored, const char* key, bool (*valueOk)(const Json&)) {
     const Json& value = valueOf(stored, key);
-    if (value.is_null()) return Json::object();
+    if (value.is_null()) return;
     if (!value.is_object()) throw RecordTypeError(std::string("\"") + key + "\" is not a map");
     for (const auto& [name, inner] : value.items()) {
         if (!valueOk(inner)) {
             throw RecordTypeError(std::string("\"") + key + "\" holds a wrong value under " + name);
         }
     }
-    return value;
+}
+
+// A stored map whose values all pass `valueOk`; empty when missing or null.
+Json readMap(const Json& stored, const char* key, bool (*valueOk)(const Json&)) {
+    requireMap(stored, key, valueOk);
+    const Json& value = valueOf(stored, key);
+    return value.is_null() ? Json::object() : value;
+}
+
+bool isFlag(const Json& v) {
+    return v.is_boolean();
+}
+bool isText(const Json& v) {
+    return v.is_string();
+}
+bool isMap(const Json& v) {
+    return v.is_object();
 }
 
 }  // namespace
@@ -86,6 +103,36 @@ Json cadDrawingToJson(const CadViewEdits& drawing) {
     return stored;
 }
 
+void checkCadDrawingForm(const Json& stored) {
+    if (!stored.is_object()) throw RecordTypeError("a stored CAD drawing is not a map");
+    if (!valueOf(stored, "source").is_object()) throw RecordTypeError("\"source\" is not a map");
+    requireMap(stored, "visibility", isFlag);
+    requireMap(stored, "layerColors", isText);
+    requireMap(stored, "entityColors", isText);
+    requireMap(stored, "textOverrides", isText);
+    requireMap(stored, "textProperties", isMap);
+    requireMap(stored, "geometryTransforms", isMap);
+    if (const Json& transforms = valueOf(stored, "geometryTransforms"); transforms.is_object()) {
+        for (const auto& [handle, inner] : transforms.items()) {
+            for (const auto& [key, value] : inner.items()) {
+                if (!value.is_number()) {
+                    throw RecordTypeError("a geometry transform of " + handle + " is not a number");
+                }
+            }
+        }
+    }
+    if (valueOf(stored, "referenceBounds").is_array() && !storedCadReferenceBounds(stored)) {
+        throw RecordTypeError("\"referenceBounds\" needs four numbers");
+    }
+    const Json& deleted = valueOf(stored, "deletedHandles");
+    if (!deleted.is_null()) {
+        if (!deleted.is_array()) throw RecordTypeError("\"deletedHandles\" is not a list");
+        for (const Json& handle : deleted) {
+            if (!handle.is_string()) throw RecordTypeError("a deleted handle is not text");
+        }
+    }
+}
+
 CadViewEdits cadDrawingFromJson(const Json& stored) {
     if (!stored.is_object()) throw RecordTypeError("a stored CAD drawing is not a map");
     CadViewEdits drawing;
@@ -94,9 +141,6 @@ CadViewEdits cadDrawingFromJson(const Json& stored) {
     drawing.source = source;
     if (auto objects = source.find("OBJECTS"); objects != source.end()) drawing.objects = *objects;
 
-    const auto isFlag = [](const Json& v) { return v.is_boolean(); };
-    const auto isText = [](const Json& v) { return v.is_string(); };
-    const auto isMap = [](const Json& v) { return v.is_object(); };
     drawing.visibility = readMap(stored, "visibility", isFlag);
     drawing.layerColors = readMap(stored, "layerColors", isText);
     drawing.entityColors = readMap(stored, "entityColors", isText);

@@ -60,6 +60,10 @@ nlohmann::ordered_json cadDrawingToJson(const CadViewEdits& drawing);
 // "referenceBounds" that is no list gives no rectangle. Other keys are ignored.
 CadViewEdits cadDrawingFromJson(const nlohmann::ordered_json& stored);
 
+// Throws what cadDrawingFromJson throws for `stored`, copying nothing: a drawing of many records
+// is checked before a load lets go of the one it replaces.
+void checkCadDrawingForm(const nlohmann::ordered_json& stored);
+
 // A text holding "," whose part after the last "," starts with "QUMxMD" (the Base64 of "AC10"
 // and a digit-range byte: the version magic that opens a DWG file).
 bool isDwgDataUrl(const nlohmann::ordered_json& value);

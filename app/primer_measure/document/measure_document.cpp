@@ -900,6 +900,10 @@ MeasureDocument measureDocumentFromMap(Json&& map) {
     } else if (auto full = projectMap.find("settings");
                full != projectMap.end() && full->is_object()) {
         document.drawingStyle = *full;
+    } else if (full != projectMap.end() && !full->is_null()) {
+        // Settings of another type are a damaged drawing: read as the defaults, the user's
+        // styles would be gone from its next save.
+        throw MeasureTypeError("\"settings\" is not a map");
     }
     if (auto items = projectMap.find("items"); items != projectMap.end() && items->is_array()) {
         for (const Json& entry : *items) {

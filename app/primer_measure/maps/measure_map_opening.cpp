@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "cad/cad_view_edits.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "maps/sources/map_source.h"
@@ -446,6 +447,38 @@ std::vector<Json> storedMapLayerEntries(const Json& projectMap) {
     return entries;
 }
 
+namespace {
+
+// Nothing of the drawing a read one replaces stays picked or selected: its handles, indexes and
+// points would name parts of the new drawing. Where it was saved is forgotten too, so a save
+// does not write over the file of another drawing; an opening of a saved file remembers its own.
+void forgetPicksAndSaveLocation(MeasureEditorState& state) {
+    MeasureEditor& editor = state.editor();
+    state.cadSelection.clear();
+    state.previousCadSelection.clear();
+    state.previousItemSelection.clear();
+    state.selectedMapLayer.reset();
+    state.selectedCadText.reset();
+    state.selectedSide.reset();
+    state.activeVertex.reset();
+    state.pickedPoints.clear();
+    state.selectionPath.clear();
+    state.basePointMove = BasePointMove();
+    state.mapAlignment.reset();
+    state.bendTarget.reset();
+    state.bendReturnTool.reset();
+    state.bendDragging = false;
+    state.cut = CutToolState();
+    state.moveDragStarted = false;
+    state.dimensionAwaitsPosition = false;
+    state.drawingRoad = false;
+    editor.documentUri.reset();
+    editor.nameAtLastDocumentSave.reset();
+    editor.sourceFileUris.clear();
+}
+
+}  // namespace
+
 Future<void> loadMapLayers(const MeasureMapSessionPtr& session, const Json& projectMap) {
     return loadMapLayers(session, Json(projectMap));
 }
@@ -495,6 +528,9 @@ Future<void> loadMapLayers(const MeasureMapSessionPtr& session, Json&& projectMa
                     light[key] = bulk ? Json() : value;
                 }
                 style = normalizeDrawingSettings(measureDocumentFromMap(std::move(light)).drawingStyle);
+                if (auto cad = map.find("cadDrawing"); cad != map.end() && cad->is_object()) {
+                    cad::checkCadDrawingForm(*cad);
+                }
             } catch (...) {
                 *held = std::move(map);
                 loading->closeAll();
@@ -532,6 +568,7 @@ Future<void> loadMapLayers(const MeasureMapSessionPtr& session, Json&& projectMa
             state.sourceDpi = first ? sheetDpiOf(*first) : measuring::estimateSheetDpi(900);
             state.tool = MeasureEditorTool::pan;
             editor.selection.clear();
+            forgetPicksAndSaveLocation(state);
             state.history.clear();
             state.update();
             framework::afterThisFrame([weak] {

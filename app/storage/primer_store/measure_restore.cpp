@@ -8,6 +8,7 @@
 
 #include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
+#include "cad/cad_view_edits.h"
 #include "framework/background.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
@@ -77,6 +78,8 @@ void loadMeasureProjectMap(MeasureEditor& editor, Json&& projectMap) {
     if (projectMap.is_object()) {
         if (auto cad = projectMap.find("cadDrawing");
             cad != projectMap.end() && cad->is_object()) {
+            // A drawing that does not read refuses the project before the editor changes.
+            cad::checkCadDrawingForm(*cad);
             drawing = std::move(*cad);
             *cad = nullptr;
         }

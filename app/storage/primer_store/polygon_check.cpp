@@ -46,8 +46,9 @@ GEOSGeometry* makeRing(Context& context, PlaneRing ring) {
 PolygonInspection readReply(const embedding::EncodableValue& reply) {
     using embedding::EncodableMap;
     using embedding::EncodableValue;
+    // No map, or a map that says nothing, is no answer: an outline must not be judged on it.
     const auto* map = reply.getIf<EncodableMap>();
-    if (map == nullptr) throw storage::StorageFormatError(kCheckFailed);
+    if (map == nullptr || map->empty()) throw storage::StorageFormatError(kCheckFailed);
     auto at = [map](const char* key) -> const EncodableValue* {
         auto it = map->find(EncodableValue(key));
         return it == map->end() ? nullptr : &it->second;

@@ -17,6 +17,7 @@ using quillmark::cad::cadGeometryParts;
 using quillmark::cad::CadPlanePoint;
 using quillmark::cad::CadReferenceBounds;
 using quillmark::cad::CadViewEdits;
+using quillmark::cad::checkCadDrawingForm;
 using quillmark::cad::isCadReadOnly;
 using quillmark::cad::isDwgDataUrl;
 using quillmark::cad::transformCadEntities;
@@ -162,6 +163,19 @@ TEST(CadViewEdits, BrokenStoredDrawingsFail) {
     };
     for (const char* text : broken) {
         EXPECT_THROW(cadDrawingFromJson(Json::parse(text)), quillmark::RecordTypeError) << text;
+        // The check made before a load lets go of the drawing it replaces refuses the same.
+        EXPECT_THROW(checkCadDrawingForm(Json::parse(text)), quillmark::RecordTypeError) << text;
+    }
+    const char* readable[] = {
+        R"({"source":{}})",
+        R"({"source":{"OBJECTS":[]},"visibility":{"A":false},"layerColors":{"A":"#ff0000"},)"
+        R"("entityColors":null,"textOverrides":{"1":"x"},"textProperties":{"1":{"height":2}},)"
+        R"("geometryTransforms":{"1":{"s":2,"tx":0,"ty":1.5}},"referenceBounds":"none",)"
+        R"("deletedHandles":["1","1"],"darkBackground":"false"})",
+    };
+    for (const char* text : readable) {
+        EXPECT_NO_THROW(cadDrawingFromJson(Json::parse(text))) << text;
+        EXPECT_NO_THROW(checkCadDrawingForm(Json::parse(text))) << text;
     }
 }
 

@@ -269,6 +269,65 @@ TEST_F(MapOpening, StoredLayersReopenWithTheirPlacesAndKeys) {
     EXPECT_EQ(state->sourceDpi, 300);
 }
 
+// A drawing read in leaves nothing of the one it replaced picked or selected, and is not tied
+// to the place the replaced one was saved at.
+TEST_F(MapOpening, LoadedDrawingStartsWithNothingPickedOrRemembered) {
+    drawingWithOneMap();
+    state->tool = primer::MeasureEditorTool::dimension;
+    state->cadSelection = {"1F", "20"};
+    state->previousCadSelection = {"1F"};
+    state->previousItemSelection = {0};
+    state->selectedMapLayer = 0;
+    state->selectedCadText = "1F";
+    state->selectedSide = primer::MeasureSideRef{0, 1};
+    state->activeVertex = std::pair<std::size_t, std::size_t>{0, 2};
+    state->pickedPoints = {{1, 2}, {3, 4}};
+    state->selectionPath = {{0, 0}, {4, 4}};
+    state->dimensionAwaitsPosition = true;
+    state->drawingRoad = true;
+    editor->documentUri = "file:///old/PrimerMeasure-old.qmk";
+    editor->nameAtLastDocumentSave = "old";
+    editor->sourceFileUris = {{"old.png", "file:///old/old.png"}};
+
+    ASSERT_EQ(load(Json{{"projectName", "নতুন"}, {"nativeItems", Json::array()}}), "");
+    EXPECT_EQ(editor->document.name, "নতুন");
+    EXPECT_EQ(state->tool, primer::MeasureEditorTool::pan);
+    EXPECT_TRUE(editor->selection.empty());
+    EXPECT_TRUE(state->cadSelection.empty());
+    EXPECT_TRUE(state->previousCadSelection.empty());
+    EXPECT_TRUE(state->previousItemSelection.empty());
+    EXPECT_FALSE(state->selectedMapLayer.has_value());
+    EXPECT_FALSE(state->selectedCadText.has_value());
+    EXPECT_FALSE(state->selectedSide.has_value());
+    EXPECT_FALSE(state->activeVertex.has_value());
+    EXPECT_TRUE(state->pickedPoints.empty());
+    EXPECT_TRUE(state->selectionPath.empty());
+    EXPECT_FALSE(state->dimensionAwaitsPosition);
+    EXPECT_FALSE(state->drawingRoad);
+    EXPECT_FALSE(editor->documentUri.has_value());
+    EXPECT_FALSE(editor->nameAtLastDocumentSave.has_value());
+    EXPECT_TRUE(editor->sourceFileUris.empty());
+}
+
+// A stored CAD drawing that does not read refuses the project before anything changes: opened
+// without it, the drawing's next save would write it over as gone.
+TEST_F(MapOpening, UnreadableCadDrawingRefusesTheProject) {
+    drawingWithOneMap();
+    const Json damaged[] = {
+        Json{{"source", 5}},
+        Json{{"source", Json::object()}, {"visibility", Json::array()}},
+        Json{{"source", Json::object()}, {"geometryTransforms", {{"1F", {{"s", "two"}}}}}},
+        Json{{"source", Json::object()}, {"referenceBounds", Json::array({1, 2, 3})}},
+    };
+    for (const Json& drawing : damaged) {
+        SCOPED_TRACE(drawing.dump());
+        EXPECT_FALSE(load(Json{{"projectName", "ভাঙা CAD"}, {"cadDrawing", drawing}}).empty());
+        EXPECT_EQ(editor->document.name, "old");
+        EXPECT_FALSE(editor->cadDrawing.has_value());
+        EXPECT_EQ(editor->mapLayers.size(), 1u);
+    }
+}
+
 TEST_F(MapOpening, OlderProjectWithOnePictureAndLongLists) {
     const auto png = pictureBytes(16, 11, "PNG");
     ASSERT_EQ(load(Json{{"imageDataUrl", dataUrlOf("image/png", png)}}), "");

@@ -103,5 +103,16 @@ TEST_F(BoundaryCheck, MissingAnswerShowsTheBusyRunnersError) {
     EXPECT_EQ(native.count("inspectPolygon"), 1);
 }
 
+TEST_F(BoundaryCheck, EmptyAnswerIsNoAnswer) {
+    native.reply(kFiles, "inspectPolygon", EncodableValue(embedding::EncodableMap{}));
+    state->itemSelection() = {0};
+    auto done = primer::checkBoundary(*state);
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    pumpTurns();
+    EXPECT_EQ(dialogPage(), nullptr);
+    ASSERT_TRUE(editor->lastError.has_value());
+    EXPECT_EQ(*editor->lastError, QString::fromUtf8("সীমানা যাচাই করা যায়নি"));
+}
+
 }  // namespace
 }  // namespace quillmark::testing

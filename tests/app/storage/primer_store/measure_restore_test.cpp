@@ -348,6 +348,13 @@ TEST_F(MeasureRestore, AProjectsNameAndScaleAreReadAsStored) {
              R"({"projectName":"ভুল","feetPerPixel":true})",
              R"({"projectName":"ভুল","feetPerPixel":1,"nativeItems":[{"kind":"plot","points":[]}]})",
              R"({"projectName":"ভুল","feetPerPixel":1,"nativeItems":[{"kind":"plot","points":[{"x":1}],"data":{}}]})",
+             // Drawing settings that are no map: taken as the defaults, every style the user set
+             // would be gone from the drawing's next save.
+             R"({"projectName":"ভুল","feetPerPixel":1,"settings":"dark"})",
+             R"({"projectName":"ভুল","feetPerPixel":1,"settings":[1,2]})",
+             // A CAD drawing that does not read.
+             R"({"projectName":"ভুল","feetPerPixel":1,"cadDrawing":{"source":5}})",
+             R"({"projectName":"ভুল","feetPerPixel":1,"cadDrawing":{"source":{},"layerColors":[]}})",
          }) {
         SCOPED_TRACE(stored);
         EXPECT_THROW(primer_store::loadMeasureProjectMap(*editor, Json::parse(stored)),
