@@ -339,6 +339,10 @@ void EasyViewSettingsPanel::rebuild() {
         grid->setColumnStretch(1, 1);
     }
     column_->addWidget(body_);
+    // Shown at once, not on the next turn: in between the panel would hold nothing, its dialog's
+    // scroll bar would go, the panel would widen into another layout and be built again, and
+    // near the widths where rows pair up it never settled on one.
+    if (isVisible()) body_->show();
     builtOnce_ = true;
 }
 

@@ -509,5 +509,40 @@ TEST_F(EasyViewSettingsScreenTest, TheToolbarOpensThePanelAndEachChangeIsWritten
     EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
 }
 
+// In a narrow window the panel's width sits near the widths at which its rows pair up, and the
+// body's scroll bar takes some of it: the panel settles on one layout and shows its cards.
+TEST_F(EasyViewSettingsScreenTest, ANarrowWindowShowsThePanelsCards) {
+    for (int windowWidth : {340, 360, 380, 400}) {
+        SCOPED_TRACE(windowWidth);
+        resizeTo(windowWidth, 800);
+        openScreen();
+        drawSquare();
+        pumpTurns();
+        auto* chip = key("easy-toolbar-view");
+        ASSERT_NE(chip, nullptr);
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+        QWidget* page = nav->currentRoute()->page();
+        pumpTurns(10);
+        QWidget* text = framework::findByKey<QWidget>(page, "easy-view-section-text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_GT(text->height(), 40);
+        // Settled: further turns build nothing new.
+        pumpTurns(10);
+        EXPECT_EQ(framework::findByKey<QWidget>(page, "easy-view-section-text"), text);
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+            page->grab().save(dir + QStringLiteral("/easy-view-settings-%1.png").arg(windowWidth));
+        }
+        auto* done = framework::findByKey<QWidget>(page, "easy-view-done");
+        ASSERT_NE(done, nullptr);
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+        delete screen;
+        screen = nullptr;
+        pumpTurns(3);
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::easy
