@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -17,6 +16,7 @@
 #include "easy_measure/model/easy_workspace_model.h"
 #include "easy_measure/tools/easy_label_units.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
+#include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
@@ -680,18 +680,32 @@ class PlotLabelCard : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(rect()), 18, 18);
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ParentChange) followScreen();
+        return QWidget::event(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == screen_ && event->type() == QEvent::Resize) capHeight();
+        return QWidget::eventFilter(watched, event);
     }
 
   private:
+    // The dialog's surface lays the card out by its layout, past the overrides above: the cap
+    // is also the card's maximum height, kept to the height of what the dialog stands over.
+    void followScreen() {
+        QWidget* screen = parentWidget();
+        while (screen && qobject_cast<framework::ModalSurface*>(screen)) {
+            screen = screen->parentWidget();
+        }
+        if (screen == screen_) return;
+        if (screen_) screen_->removeEventFilter(this);
+        screen_ = screen;
+        if (screen_) screen_->installEventFilter(this);
+        capHeight();
+    }
+    void capHeight() { setMaximumHeight(heightCap()); }
     int heightCap() const {
-        const QWidget* screen = parentWidget();
-        return screen && screen->height() > 0 ? screen->height() * 3 / 4 : QWIDGETSIZE_MAX;
+        return screen_ && screen_->height() > 0 ? screen_->height() * 3 / 4 : QWIDGETSIZE_MAX;
     }
     void rebuildRows() {
         while (QLayoutItem* item = rowsColumn_->takeAt(0)) {
@@ -716,6 +730,7 @@ class PlotLabelCard : public QWidget {
             o.label = plotLabelRowText(*model_, i);
             o.value = !plots[static_cast<std::size_t>(i)].labelsHidden;
             o.divider = true;
+            o.dividerColor = QColor(0xE2, 0xE8, 0xF0);
             o.key = QStringLiteral("easy-plot-labels-row-%1").arg(i);
             o.onChange = [this, i](bool) { flip(i); };
             auto* row = new PanelCheckRow(std::move(o), rows_);
@@ -738,6 +753,7 @@ class PlotLabelCard : public QWidget {
     std::function<void()> onChange_;
     QWidget* rows_ = nullptr;
     QVBoxLayout* rowsColumn_ = nullptr;
+    QPointer<QWidget> screen_;
 };
 
 }  // namespace
@@ -745,12 +761,21 @@ class PlotLabelCard : public QWidget {
 framework::Future<void> openPlotLabelVisibility(QWidget* context,
                                                 std::shared_ptr<EasyWorkspaceModel> model,
                                                 std::function<void()> onChange) {
-    return showCompactDialog(
+    // A white card at most 420 wide, 16 clear of the window's sides and 24 of its top and bottom.
+    framework::DialogOptions options;
+    options.maxWidth = 420;
+    options.minWidth = 420;
+    options.insetPadding = QMargins(16, 24, 16, 24);
+    options.background = QColor(Qt::white);
+    options.cornerRadius = 18;
+    options.clipToShape = true;
+    options.barrierColor = CompactDialogRoute::barrier();
+    return framework::showAppDialog(
                context,
                [model, onChange](QWidget*) -> QWidget* {
                    return new PlotLabelCard(model, onChange);
                },
-               420)
+               std::move(options))
         .then([](const std::any&) {});
 }
 

@@ -453,6 +453,52 @@ TEST_F(EasyViewSettingsTest, ManyPlotsScrollInAPlotLabelDialogOfAtMostThreeQuart
     }
 }
 
+// The per-plot dialog keeps 16 clear of the window's sides and 24 of its top and bottom, is at
+// most 420 wide, and draws a thin line between its rows on its white card.
+TEST_F(EasyViewSettingsTest, ThePlotLabelDialogKeepsClearOfTheEdgesAndLinesItsRows) {
+    EasyPlot plot;
+    plot.points = {{0, 0}, {10, 0}, {10, 10}};
+    model->drawing().plots = {plot, plot, plot};
+    struct Case {
+        int windowWidth;
+        int windowHeight;
+        int cardWidth;
+    };
+    for (const Case c : {Case{400, 700, 368}, Case{900, 700, 420}, Case{440, 160, 408}}) {
+        SCOPED_TRACE(c.windowWidth);
+        // The dialog of the case before goes first.
+        while (nav->routeCount() > 1) {
+            nav->pop();
+            pumpTurns(3);
+        }
+        resizeTo(c.windowWidth, c.windowHeight);
+        auto done = openPlotLabelVisibility(anchor, model, {});
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+        QWidget* page = nav->currentRoute()->page();
+        pumpTurns(10);
+        QWidget* card = framework::findByKey<QWidget>(page, "easy-plot-labels");
+        ASSERT_NE(card, nullptr);
+        const QRect shown(card->mapTo(page, QPoint(0, 0)), card->size());
+        EXPECT_EQ(shown.width(), c.cardWidth);
+        EXPECT_EQ(shown.left(), (page->width() - c.cardWidth) / 2);
+        EXPECT_GE(shown.top(), 24);
+        EXPECT_LE(shown.bottom() + 1, page->height() - 24);
+        EXPECT_LE(shown.height(), page->height() * 3 / 4 + 1);
+
+        QWidget* row = framework::findByKey<QWidget>(page, "easy-plot-labels-row-0");
+        ASSERT_NE(row, nullptr);
+        // A window this low leaves the rows to the scrolling.
+        if (c.windowHeight < 400) continue;
+        const QImage image = page->grab().toImage();
+        const QPoint onLine = row->mapTo(page, QPoint(row->width() / 3, row->height() - 1));
+        const QColor line = image.pixelColor(onLine * image.devicePixelRatio());
+        EXPECT_LT(line.lightness(), 245) << line.name().toStdString();
+        const QPoint inRow = row->mapTo(page, QPoint(row->width() / 3, row->height() / 2 - 12));
+        EXPECT_EQ(image.pixelColor(inRow * image.devicePixelRatio()), QColor(Qt::white));
+
+    }
+}
+
 TEST_F(EasyViewSettingsTest, WithoutPlotsThePlotLabelDialogSaysSo) {
     auto done = openPlotLabelVisibility(anchor, model, {});
     ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
