@@ -495,7 +495,6 @@ TEST_F(EasyViewSettingsTest, ThePlotLabelDialogKeepsClearOfTheEdgesAndLinesItsRo
         EXPECT_LT(line.lightness(), 245) << line.name().toStdString();
         const QPoint inRow = row->mapTo(page, QPoint(row->width() / 3, row->height() / 2 - 12));
         EXPECT_EQ(image.pixelColor(inRow * image.devicePixelRatio()), QColor(Qt::white));
-
     }
 }
 
