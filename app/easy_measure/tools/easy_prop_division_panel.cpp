@@ -278,7 +278,7 @@ bool EasyPropDivisionPanel::divide() {
     }
     if (plots.empty()) return false;
     const std::string name = source->name;
-    model_->replacePlot(plotIndex_, plots, "আনুপাতিক বন্টন: " + name);
+    model_->replacePlotWith(plotIndex_, plots, "আনুপাতিক বন্টন: " + name);
     model_->setToolMode(toolmode::kDraw);
     if (onDone_) onDone_(plots);
     framework::closeModal(this);
