@@ -259,8 +259,8 @@ void EasyLabelHeightInput::setHeight(double height) {
 
 // ---- the panel ----
 
-EasyViewSettingsPanel::EasyViewSettingsPanel(std::shared_ptr<EasyWorkspaceModel> model,
-                                             ViewSettingsPanelOptions options, QWidget* parent)
+ViewSettingsPanel::ViewSettingsPanel(std::shared_ptr<EasyWorkspaceModel> model,
+                                     ViewSettingsPanelOptions options, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), options_(std::move(options)) {
     framework::setKey(this, QStringLiteral("easy-view-settings"));
     column_ = new QVBoxLayout(this);
@@ -268,13 +268,13 @@ EasyViewSettingsPanel::EasyViewSettingsPanel(std::shared_ptr<EasyWorkspaceModel>
     rebuild();
 }
 
-void EasyViewSettingsPanel::resizeEvent(QResizeEvent* event) {
+void ViewSettingsPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (widthClass(event->size().width()) != builtWidthClass_) rebuild();
 }
 
-void EasyViewSettingsPanel::applyViewSetting(
-    const std::function<void(MeasureViewSettings&)>& change, bool marksStyle, bool rebuildNow) {
+void ViewSettingsPanel::applyViewSetting(const std::function<void(MeasureViewSettings&)>& change,
+                                         bool marksStyle, bool rebuildNow) {
     change(model_->settings());
     if (rebuildNow) rebuild();
     if (marksStyle) primer_store::setEasyDrawStyleConfigured(true);
@@ -282,7 +282,7 @@ void EasyViewSettingsPanel::applyViewSetting(
     if (options_.onChange) options_.onChange();
 }
 
-void EasyViewSettingsPanel::toggleLabelUnit(bool length, const std::string& key) {
+void ViewSettingsPanel::toggleLabelUnit(bool length, const std::string& key) {
     const LabelUnitKind kind = length ? LabelUnitKind::length : LabelUnitKind::area;
     std::vector<std::string> list = currentLabelUnits(model_->settings(), kind);
     const bool select = std::find(list.begin(), list.end(), key) == list.end();
@@ -297,7 +297,7 @@ void EasyViewSettingsPanel::toggleLabelUnit(bool length, const std::string& key)
         false);
 }
 
-void EasyViewSettingsPanel::rebuild() {
+void ViewSettingsPanel::rebuild() {
     const int width = this->width();
     builtWidthClass_ = widthClass(width);
     paired_ = width >= 540;
@@ -346,7 +346,7 @@ void EasyViewSettingsPanel::rebuild() {
     builtOnce_ = true;
 }
 
-QWidget* EasyViewSettingsPanel::textSection() {
+QWidget* ViewSettingsPanel::textSection() {
     const MeasureViewSettings& s = model_->settings();
     std::vector<QWidget*> body;
     if (s.labelScaleMode == "screen") {
@@ -419,7 +419,7 @@ QWidget* EasyViewSettingsPanel::textSection() {
     return section;
 }
 
-QWidget* EasyViewSettingsPanel::lineSection() {
+QWidget* ViewSettingsPanel::lineSection() {
     PanelStepSliderOptions o;
     o.value = model_->settings().lineThicknessScale;
     o.minimum = 0.25;
@@ -439,7 +439,7 @@ QWidget* EasyViewSettingsPanel::lineSection() {
     return section;
 }
 
-QWidget* EasyViewSettingsPanel::unitSection(bool length) {
+QWidget* ViewSettingsPanel::unitSection(bool length) {
     const LabelUnitKind kind = length ? LabelUnitKind::length : LabelUnitKind::area;
     QWidget* chips =
         labelUnitChips(kind, currentLabelUnits(model_->settings(), kind),
@@ -456,7 +456,7 @@ QWidget* EasyViewSettingsPanel::unitSection(bool length) {
     return section;
 }
 
-QWidget* EasyViewSettingsPanel::areaSection() {
+QWidget* ViewSettingsPanel::areaSection() {
     const int n = std::clamp(model_->settings().areaLabelPrecision, 0, 6);
     auto* stepper = new QWidget();
     auto* row = new QHBoxLayout(stepper);
@@ -499,7 +499,7 @@ QWidget* EasyViewSettingsPanel::areaSection() {
     return section;
 }
 
-QWidget* EasyViewSettingsPanel::visibilitySection() {
+QWidget* ViewSettingsPanel::visibilitySection() {
     const MeasureViewSettings& s = model_->settings();
     const bool pairs = width() >= 300;
     auto toggleRow = [this, &s](const ToggleRowInfo& info) {
@@ -543,7 +543,7 @@ QWidget* EasyViewSettingsPanel::visibilitySection() {
     framework::setKey(header, QStringLiteral("easy-view-side-labels"));
     body.push_back(header);
     if (sideLabelsExpanded_) {
-        QPointer<EasyViewSettingsPanel> self(this);
+        QPointer<ViewSettingsPanel> self(this);
         body.push_back(settingsButton(QStringLiteral("প্লট অনুযায়ী লেবেল ও ডাইমেনশন"),
                                       QStringLiteral("easy-view-plot-labels"), [self] {
                                           if (!self) return;
@@ -576,7 +576,7 @@ QWidget* EasyViewSettingsPanel::visibilitySection() {
     return section;
 }
 
-QWidget* EasyViewSettingsPanel::colourSection() {
+QWidget* ViewSettingsPanel::colourSection() {
     const MeasureViewSettings& s = model_->settings();
     struct ColourRow {
         const char* label;
@@ -593,7 +593,7 @@ QWidget* EasyViewSettingsPanel::colourSection() {
                                     : static_cast<QBoxLayout*>(new QVBoxLayout(box));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(sideBySide ? 6 : 5);
-    QPointer<EasyViewSettingsPanel> self(this);
+    QPointer<ViewSettingsPanel> self(this);
     for (const ColourRow& row : rows) {
         ColorSwatchButtonOptions o;
         o.colorText = QString::fromStdString(s.*(row.member));
@@ -633,9 +633,10 @@ QString plotLabelRowText(const EasyWorkspaceModel& model, int index) {
 namespace {
 
 // The white per-plot label card; it rebuilds its rows after every flip.
-class PlotLabelCard : public QWidget {
+class PlotLabelVisibilityDialog : public QWidget {
   public:
-    PlotLabelCard(std::shared_ptr<EasyWorkspaceModel> model, std::function<void()> onChange)
+    PlotLabelVisibilityDialog(std::shared_ptr<EasyWorkspaceModel> model,
+                              std::function<void()> onChange)
         : model_(std::move(model)), onChange_(std::move(onChange)) {
         framework::setKey(this, QStringLiteral("easy-plot-labels"));
         auto* column = new QVBoxLayout(this);
@@ -773,7 +774,7 @@ framework::Future<void> openPlotLabelVisibility(QWidget* context,
     return framework::showAppDialog(
                context,
                [model, onChange](QWidget*) -> QWidget* {
-                   return new PlotLabelCard(model, onChange);
+                   return new PlotLabelVisibilityDialog(model, onChange);
                },
                std::move(options))
         .then([](const std::any&) {});
@@ -800,7 +801,7 @@ framework::Future<void> openViewSettings(EasyWorkspace& workspace) {
                        saveEasyWorkspaceSettings(*model).catchError([](std::exception_ptr) {});
                    };
                    po.onClose = close;
-                   auto* panel = new EasyViewSettingsPanel(model, std::move(po));
+                   auto* panel = new ViewSettingsPanel(model, std::move(po));
 
                    auto* header = new QWidget();
                    auto* headerRow = new QHBoxLayout(header);

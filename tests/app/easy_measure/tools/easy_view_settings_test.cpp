@@ -37,14 +37,14 @@ class EasyViewSettingsTest : public EasyScreenFixture {
         model->onHint = [this](const QString& text, int) { hints.push_back(text); };
         listening = model->listen([this] { ++notified; });
     }
-    EasyViewSettingsPanel* open(int width = 700) {
+    ViewSettingsPanel* open(int width = 700) {
         ViewSettingsPanelOptions o;
         o.onChange = [this] { ++saved; };
         o.prompt = [this](const QString& title, const QString& initial) {
             prompts.emplace_back(title, initial);
             return framework::readyFuture(promptAnswer);
         };
-        panel = new EasyViewSettingsPanel(model, std::move(o), anchor);
+        panel = new ViewSettingsPanel(model, std::move(o), anchor);
         panel->resize(width, 1200);
         panel->show();
         pumpTurns();
@@ -67,7 +67,7 @@ class EasyViewSettingsTest : public EasyScreenFixture {
 
     std::shared_ptr<EasyWorkspaceModel> model;
     framework::ListenerHandle listening;
-    EasyViewSettingsPanel* panel = nullptr;
+    ViewSettingsPanel* panel = nullptr;
     std::vector<QString> hints;
     std::vector<std::pair<QString, QString>> prompts;
     std::optional<QString> promptAnswer;
@@ -522,8 +522,8 @@ TEST_F(EasyViewSettingsScreenTest, TheToolbarOpensThePanelAndEachChangeIsWritten
     QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
     ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
     QWidget* page = nav->currentRoute()->page();
-    auto* panel = dynamic_cast<EasyViewSettingsPanel*>(
-        framework::findByKey<QWidget>(page, "easy-view-settings"));
+    auto* panel =
+        dynamic_cast<ViewSettingsPanel*>(framework::findByKey<QWidget>(page, "easy-view-settings"));
     ASSERT_NE(panel, nullptr);
     if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
         pumpTurns(10);
