@@ -240,12 +240,20 @@ void EasyWorkspaceModel::jumpToHistoryEntry(int index) {
     showHint(QStringLiteral("✓ \"%1\" অবস্থায় ফিরে গেছে").arg(QString::fromStdString(entry.label)));
 }
 
-void EasyWorkspaceModel::replacePlot(int index, std::vector<EasyPlot> newPlots,
-                                     const std::string& label) {
+void EasyWorkspaceModel::replacePlotWith(int index, std::vector<EasyPlot> newPlots,
+                                         const std::string& label) {
     auto& plots = project.drawing.plots;
     if (index < 0 || index >= static_cast<int>(plots.size())) return;
+    reindexDimensionsForReplacedPlot(index, static_cast<int>(newPlots.size()));
+    plots.erase(plots.begin() + index);
+    plots.insert(plots.begin() + index, std::make_move_iterator(newPlots.begin()),
+                 std::make_move_iterator(newPlots.end()));
+    commit(label);
+}
+
+void EasyWorkspaceModel::reindexDimensionsForReplacedPlot(int index, int newPlotCount) {
     auto& dims = project.drawing.dimensions;
-    const int shift = static_cast<int>(newPlots.size()) - 1;
+    const int shift = newPlotCount - 1;
     std::vector<EasyDimension> kept;
     kept.reserve(dims.size());
     for (auto& dim : dims) {
@@ -259,10 +267,6 @@ void EasyWorkspaceModel::replacePlot(int index, std::vector<EasyPlot> newPlots,
         kept.push_back(std::move(dim));
     }
     dims = std::move(kept);
-    plots.erase(plots.begin() + index);
-    plots.insert(plots.begin() + index, std::make_move_iterator(newPlots.begin()),
-                 std::make_move_iterator(newPlots.end()));
-    commit(label);
 }
 
 std::optional<EasyPoint> EasyWorkspaceModel::resolvePoint(const DragTarget& t) const {

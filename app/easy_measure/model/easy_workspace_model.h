@@ -263,7 +263,11 @@ class EasyWorkspaceModel : public framework::ChangeNotifier, public EasyAutosave
     void jumpToHistoryEntry(int index);
     // Replaces the plot at `index` by `newPlots` (keeping the dimensions tied to plot indexes
     // right) and commits `label`. Nothing for an index outside the plots.
-    void replacePlot(int index, std::vector<EasyPlot> newPlots, const std::string& label);
+    void replacePlotWith(int index, std::vector<EasyPlot> newPlots, const std::string& label);
+    // The dimensions as they stand once plot `index` gives its place to `newPlotCount` plots:
+    // its automatic side and diagonal dimensions go, its other ones keep their points but no
+    // longer follow a plot, and those of the plots after it follow them to their new indexes.
+    void reindexDimensionsForReplacedPlot(int index, int newPlotCount);
     // The position of the point a target names; none when it no longer exists.
     std::optional<EasyPoint> resolvePoint(const DragTarget& target) const;
     // Sets the point a target names; false when it names nothing.

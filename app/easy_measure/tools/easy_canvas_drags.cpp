@@ -156,7 +156,7 @@ int findMapHeaderButton(const EasyWorkspaceModel& model, ViewPoint press, MapHea
     return -1;
 }
 
-bool rotateMapBy(EasyWorkspaceModel& model, int index, double degrees) {
+bool rotateMap(EasyWorkspaceModel& model, int index, double degrees) {
     if (!inRange(model.maps, index)) return false;
     auto& layer = model.maps[static_cast<std::size_t>(index)];
     layer.rotationDeg = easycanvas::normalizeAngleDeg(layer.rotationDeg + degrees);

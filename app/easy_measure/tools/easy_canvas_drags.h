@@ -45,7 +45,7 @@ enum class MapHeaderButton { remove, rotate, title };
 int findMapHeaderButton(const EasyWorkspaceModel& model, ViewPoint press, MapHeaderButton button);
 // Turns map `index` by `degrees` (its rotation kept within [-180, 180)); notifies. False for an
 // index outside the maps.
-bool rotateMapBy(EasyWorkspaceModel& model, int index, double degrees);
+bool rotateMap(EasyWorkspaceModel& model, int index, double degrees);
 // The header's name and remove buttons: asks for a new name (at most 60 characters), or asks
 // before removing the map (the only map takes the drawing with it) and then runs `removed`.
 framework::Future<void> renameMapFromHeader(QWidget* context,

@@ -96,7 +96,7 @@ bool applyManualSplit(EasyWorkspaceModel& model) {
     const EasyPlot plot = plots[static_cast<std::size_t>(index)];
     std::vector<EasyPlot> halves = manualSplitHalves(plot, *split);
     model.commit("ম্যানুয়াল ভাগ সম্পন্ন");
-    model.replacePlot(index, std::move(halves), "ম্যানুয়াল ভাগবন্টন: " + plot.name);
+    model.replacePlotWith(index, std::move(halves), "ম্যানুয়াল ভাগবন্টন: " + plot.name);
     const auto& now = model.drawing().plots;
     const auto at = static_cast<std::size_t>(index);
     const double areaOne = easycanvas::polygonAreaDecimals(model, now[at]);

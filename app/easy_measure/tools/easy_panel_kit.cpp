@@ -259,7 +259,7 @@ void PanelCheckRow::mouseReleaseEvent(QMouseEvent* event) {
 void PanelCheckRow::paintEvent(QPaintEvent*) {
     if (!options_.divider) return;
     QPainter p(this);
-    p.fillRect(QRect(0, height() - 1, width(), 1), QColor(255, 255, 255, 13));
+    p.fillRect(QRect(0, height() - 1, width(), 1), options_.dividerColor);
 }
 
 // ---- PanelBadge ----

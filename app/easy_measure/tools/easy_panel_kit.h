@@ -90,6 +90,8 @@ struct PanelCheckRowOptions {
     bool value = false;
     bool boldLabel = false;
     bool divider = false;
+    // The line under the row; faint white on the dark panels unless given.
+    QColor dividerColor = QColor(255, 255, 255, 13);
     std::function<void(bool)> onChange;
     QColor checkColor = QColor(0x3B, 0x82, 0xF6);
     double textSize = 13;

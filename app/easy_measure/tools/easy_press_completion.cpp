@@ -71,7 +71,7 @@ bool EasyCanvasGestures::runRelease(CanvasPress& press) {
     } else if (kind == "mapHeader:delete") {
         if (tap) toolAction("mapDelete", press.downImage, press.index);
     } else if (kind == "mapHeader:rotate") {
-        if (tap && rotateMapBy(model_, press.index, 90)) {
+        if (tap && rotateMap(model_, press.index, 90)) {
             const auto& layer = model_.maps[static_cast<std::size_t>(press.index)];
             hint(QStringLiteral("✓ ") +
                  QString::fromStdString(easycanvas::mapCaptionText(layer, press.index)) +

@@ -156,8 +156,9 @@ QString divisionSideName(int i, int count) {
     return divisionVertexName(i) + u'-' + divisionVertexName((i + 1) % count);
 }
 
-EasyPropDivisionPanel::EasyPropDivisionPanel(std::shared_ptr<EasyWorkspaceModel> model,
-                                             int plotIndex, DoneCallback onDone, QWidget* parent)
+ProportionalDivisionDialog::ProportionalDivisionDialog(std::shared_ptr<EasyWorkspaceModel> model,
+                                                       int plotIndex, DoneCallback onDone,
+                                                       QWidget* parent)
     : QWidget(parent), model_(std::move(model)), plotIndex_(plotIndex), onDone_(std::move(onDone)) {
     framework::setKey(this, QStringLiteral("easy-prop-panel"));
     column_ = new QVBoxLayout(this);
@@ -165,7 +166,7 @@ EasyPropDivisionPanel::EasyPropDivisionPanel(std::shared_ptr<EasyWorkspaceModel>
     rebuild();
 }
 
-const EasyPlot* EasyPropDivisionPanel::plot() const {
+const EasyPlot* ProportionalDivisionDialog::plot() const {
     if (!model_) return nullptr;
     const auto& plots = model_->drawing().plots;
     if (plotIndex_ < 0 || plotIndex_ >= static_cast<int>(plots.size())) return nullptr;
@@ -173,33 +174,33 @@ const EasyPlot* EasyPropDivisionPanel::plot() const {
     return p.isCircle() ? nullptr : &p;
 }
 
-double EasyPropDivisionPanel::plotShatak() const {
+double ProportionalDivisionDialog::plotShatak() const {
     const EasyPlot* p = plot();
     return p ? polygonAreaSqft(p->points, model_->drawing().feetPerPixel) / kSquareFeetPerShatak
              : 0.0;
 }
 
-double EasyPropDivisionPanel::shareTotal() const {
+double ProportionalDivisionDialog::shareTotal() const {
     return mode_ == LmPropMetric::shatak ? plotShatak() : 100.0;
 }
 
-double EasyPropDivisionPanel::allocatedSum() const {
+double ProportionalDivisionDialog::allocatedSum() const {
     double sum = 0;
     for (const auto& row : rows_) sum += row.share;
     return sum;
 }
 
-double EasyPropDivisionPanel::allocationPercent() const {
+double ProportionalDivisionDialog::allocationPercent() const {
     const double total = shareTotal();
     if (total == 0) return 0;
     return std::clamp(allocatedSum() / total * 100.0, 0.0, 100.0);
 }
 
-bool EasyPropDivisionPanel::overAllocated() const {
+bool ProportionalDivisionDialog::overAllocated() const {
     return allocatedSum() > shareTotal() * 1.001;
 }
 
-QString EasyPropDivisionPanel::badgeText() const {
+QString ProportionalDivisionDialog::badgeText() const {
     const bool shatak = mode_ == LmPropMetric::shatak;
     const int digits = shatak ? 3 : 2;
     return QString::fromStdString(toStringAsFixed(allocatedSum(), digits) + " / " +
@@ -207,21 +208,21 @@ QString EasyPropDivisionPanel::badgeText() const {
            u' ' + (shatak ? QStringLiteral("শতক") : QStringLiteral("%"));
 }
 
-void EasyPropDivisionPanel::setSide(int side) {
+void ProportionalDivisionDialog::setSide(int side) {
     side_ = side;
     rebuild();
 }
 
-void EasyPropDivisionPanel::setShareMode(LmPropMetric mode) {
+void ProportionalDivisionDialog::setShareMode(LmPropMetric mode) {
     mode_ = mode;
     rebuild();
 }
 
-void EasyPropDivisionPanel::setCountText(const QString& text) {
+void ProportionalDivisionDialog::setCountText(const QString& text) {
     countText_ = text;
 }
 
-void EasyPropDivisionPanel::buildTable() {
+void ProportionalDivisionDialog::buildTable() {
     const auto parsed = parseBengaliDecimal(countText_.toStdString());
     int count = 2;
     if (parsed && std::isfinite(*parsed)) {
@@ -233,17 +234,17 @@ void EasyPropDivisionPanel::buildTable() {
     rebuild();
 }
 
-void EasyPropDivisionPanel::backToSetup() {
+void ProportionalDivisionDialog::backToSetup() {
     tableShown_ = false;
     rebuild();
 }
 
-void EasyPropDivisionPanel::setRowName(int row, const QString& name) {
+void ProportionalDivisionDialog::setRowName(int row, const QString& name) {
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
     rows_[static_cast<std::size_t>(row)].name = name.toStdString();
 }
 
-void EasyPropDivisionPanel::setRowShare(int row, const QString& text) {
+void ProportionalDivisionDialog::setRowShare(int row, const QString& text) {
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
     const auto parsed = parseBengaliDecimal(text.toStdString());
     rows_[static_cast<std::size_t>(row)].share = parsed && std::isfinite(*parsed) ? *parsed : 0.0;
@@ -251,13 +252,13 @@ void EasyPropDivisionPanel::setRowShare(int row, const QString& text) {
     refreshAllocation();
 }
 
-void EasyPropDivisionPanel::setRowColour(int row, const QString& text) {
+void ProportionalDivisionDialog::setRowColour(int row, const QString& text) {
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
     rows_[static_cast<std::size_t>(row)].colour = colorOrRed(text).rgb() | 0xFF000000u;
     rebuild();
 }
 
-bool EasyPropDivisionPanel::divide() {
+bool ProportionalDivisionDialog::divide() {
     const EasyPlot* source = plot();
     if (!source || rows_.empty()) return false;
     std::vector<geometry::PlanePoint> points;
@@ -278,20 +279,20 @@ bool EasyPropDivisionPanel::divide() {
     }
     if (plots.empty()) return false;
     const std::string name = source->name;
-    model_->replacePlot(plotIndex_, plots, "আনুপাতিক বন্টন: " + name);
+    model_->replacePlotWith(plotIndex_, plots, "আনুপাতিক বন্টন: " + name);
     model_->setToolMode(toolmode::kDraw);
     if (onDone_) onDone_(plots);
     framework::closeModal(this);
     return true;
 }
 
-void EasyPropDivisionPanel::refreshAllocation() {
+void ProportionalDivisionDialog::refreshAllocation() {
     if (auto* badge = qobject_cast<QLabel*>(badge_)) badge->setText(badgeText());
     if (auto* bar = dynamic_cast<AllocationBar*>(bar_))
         bar->set(allocationPercent(), overAllocated());
 }
 
-void EasyPropDivisionPanel::rebuild() {
+void ProportionalDivisionDialog::rebuild() {
     if (card_) {
         column_->removeWidget(card_);
         card_->deleteLater();
@@ -345,7 +346,7 @@ void EasyPropDivisionPanel::rebuild() {
     refreshAllocation();
 }
 
-QWidget* EasyPropDivisionPanel::buildSetupPage() {
+QWidget* ProportionalDivisionDialog::buildSetupPage() {
     auto* page = new QWidget();
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
@@ -400,7 +401,7 @@ QWidget* EasyPropDivisionPanel::buildSetupPage() {
     return page;
 }
 
-QWidget* EasyPropDivisionPanel::buildTablePage() {
+QWidget* ProportionalDivisionDialog::buildTablePage() {
     auto* page = new QWidget();
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
@@ -458,14 +459,13 @@ QWidget* EasyPropDivisionPanel::buildTablePage() {
     return page;
 }
 
-framework::Future<std::any> openProportionalDivision(QWidget* context,
-                                                     std::shared_ptr<EasyWorkspaceModel> model,
-                                                     int plotIndex,
-                                                     EasyPropDivisionPanel::DoneCallback onDone) {
+framework::Future<std::any> openProportionalDivision(
+    QWidget* context, std::shared_ptr<EasyWorkspaceModel> model, int plotIndex,
+    ProportionalDivisionDialog::DoneCallback onDone) {
     return showCompactDialog(
         context,
         [model, plotIndex, onDone](QWidget*) -> QWidget* {
-            return new EasyPropDivisionPanel(model, plotIndex, onDone);
+            return new ProportionalDivisionDialog(model, plotIndex, onDone);
         },
         kPropDivisionMaxWidth);
 }

@@ -30,12 +30,12 @@ QString divisionVertexName(int j);
 // Side i of a polygon of `count` vertices: its two vertex names joined by "-".
 QString divisionSideName(int i, int count);
 
-class EasyPropDivisionPanel : public QWidget {
+class ProportionalDivisionDialog : public QWidget {
   public:
     using DoneCallback = std::function<void(const std::vector<EasyPlot>&)>;
 
-    EasyPropDivisionPanel(std::shared_ptr<EasyWorkspaceModel> model, int plotIndex,
-                          DoneCallback onDone, QWidget* parent = nullptr);
+    ProportionalDivisionDialog(std::shared_ptr<EasyWorkspaceModel> model, int plotIndex,
+                               DoneCallback onDone, QWidget* parent = nullptr);
 
     // ---- panel state ----
     int selectedSide() const { return side_; }
@@ -96,9 +96,8 @@ class EasyPropDivisionPanel : public QWidget {
 };
 
 // Opens the panel in the workspace's compact dialog, at most 660 wide; completes when it closes.
-framework::Future<std::any> openProportionalDivision(QWidget* context,
-                                                     std::shared_ptr<EasyWorkspaceModel> model,
-                                                     int plotIndex,
-                                                     EasyPropDivisionPanel::DoneCallback onDone);
+framework::Future<std::any> openProportionalDivision(
+    QWidget* context, std::shared_ptr<EasyWorkspaceModel> model, int plotIndex,
+    ProportionalDivisionDialog::DoneCallback onDone);
 
 }  // namespace quillmark::easy

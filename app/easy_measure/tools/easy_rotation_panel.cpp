@@ -313,7 +313,7 @@ void EasyRotationPanel::step(double delta) {
     if (applyTimer_) applyTimer_->cancel();
     dragValue_.reset();
     const int index = *selected_;
-    rotateMapBy(*model_, index, delta);
+    rotateMap(*model_, index, delta);
     showDone();
     model_->showHint(QStringLiteral("✓ ") + rotationMapName(*model_, index) + QStringLiteral(" ") +
                      formatBengaliDigits(formatNumberPlain(std::abs(delta))) +

@@ -133,7 +133,7 @@ std::vector<EasyPlot> divideAmongSharers(EasyWorkspaceModel& model, int plotInde
             return {};
         }
     }
-    model.replacePlot(plotIndex, made, "প্লট ভাগ বন্টন: " + plot.name);
+    model.replacePlotWith(plotIndex, made, "প্লট ভাগ বন্টন: " + plot.name);
     model.setToolMode(toolmode::kDraw);
     return made;
 }

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -17,6 +16,7 @@
 #include "easy_measure/model/easy_workspace_model.h"
 #include "easy_measure/tools/easy_label_units.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
+#include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
@@ -259,8 +259,8 @@ void EasyLabelHeightInput::setHeight(double height) {
 
 // ---- the panel ----
 
-EasyViewSettingsPanel::EasyViewSettingsPanel(std::shared_ptr<EasyWorkspaceModel> model,
-                                             ViewSettingsPanelOptions options, QWidget* parent)
+ViewSettingsPanel::ViewSettingsPanel(std::shared_ptr<EasyWorkspaceModel> model,
+                                     ViewSettingsPanelOptions options, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), options_(std::move(options)) {
     framework::setKey(this, QStringLiteral("easy-view-settings"));
     column_ = new QVBoxLayout(this);
@@ -268,13 +268,13 @@ EasyViewSettingsPanel::EasyViewSettingsPanel(std::shared_ptr<EasyWorkspaceModel>
     rebuild();
 }
 
-void EasyViewSettingsPanel::resizeEvent(QResizeEvent* event) {
+void ViewSettingsPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (widthClass(event->size().width()) != builtWidthClass_) rebuild();
 }
 
-void EasyViewSettingsPanel::applyViewSetting(
-    const std::function<void(MeasureViewSettings&)>& change, bool marksStyle, bool rebuildNow) {
+void ViewSettingsPanel::applyViewSetting(const std::function<void(MeasureViewSettings&)>& change,
+                                         bool marksStyle, bool rebuildNow) {
     change(model_->settings());
     if (rebuildNow) rebuild();
     if (marksStyle) primer_store::setEasyDrawStyleConfigured(true);
@@ -282,7 +282,7 @@ void EasyViewSettingsPanel::applyViewSetting(
     if (options_.onChange) options_.onChange();
 }
 
-void EasyViewSettingsPanel::toggleLabelUnit(bool length, const std::string& key) {
+void ViewSettingsPanel::toggleLabelUnit(bool length, const std::string& key) {
     const LabelUnitKind kind = length ? LabelUnitKind::length : LabelUnitKind::area;
     std::vector<std::string> list = currentLabelUnits(model_->settings(), kind);
     const bool select = std::find(list.begin(), list.end(), key) == list.end();
@@ -297,7 +297,7 @@ void EasyViewSettingsPanel::toggleLabelUnit(bool length, const std::string& key)
         false);
 }
 
-void EasyViewSettingsPanel::rebuild() {
+void ViewSettingsPanel::rebuild() {
     const int width = this->width();
     builtWidthClass_ = widthClass(width);
     paired_ = width >= 540;
@@ -339,10 +339,14 @@ void EasyViewSettingsPanel::rebuild() {
         grid->setColumnStretch(1, 1);
     }
     column_->addWidget(body_);
+    // Shown at once, not on the next turn: in between the panel would hold nothing, its dialog's
+    // scroll bar would go, the panel would widen into another layout and be built again, and
+    // near the widths where rows pair up it never settled on one.
+    if (isVisible()) body_->show();
     builtOnce_ = true;
 }
 
-QWidget* EasyViewSettingsPanel::textSection() {
+QWidget* ViewSettingsPanel::textSection() {
     const MeasureViewSettings& s = model_->settings();
     std::vector<QWidget*> body;
     if (s.labelScaleMode == "screen") {
@@ -415,7 +419,7 @@ QWidget* EasyViewSettingsPanel::textSection() {
     return section;
 }
 
-QWidget* EasyViewSettingsPanel::lineSection() {
+QWidget* ViewSettingsPanel::lineSection() {
     PanelStepSliderOptions o;
     o.value = model_->settings().lineThicknessScale;
     o.minimum = 0.25;
@@ -435,7 +439,7 @@ QWidget* EasyViewSettingsPanel::lineSection() {
     return section;
 }
 
-QWidget* EasyViewSettingsPanel::unitSection(bool length) {
+QWidget* ViewSettingsPanel::unitSection(bool length) {
     const LabelUnitKind kind = length ? LabelUnitKind::length : LabelUnitKind::area;
     QWidget* chips =
         labelUnitChips(kind, currentLabelUnits(model_->settings(), kind),
@@ -452,7 +456,7 @@ QWidget* EasyViewSettingsPanel::unitSection(bool length) {
     return section;
 }
 
-QWidget* EasyViewSettingsPanel::areaSection() {
+QWidget* ViewSettingsPanel::areaSection() {
     const int n = std::clamp(model_->settings().areaLabelPrecision, 0, 6);
     auto* stepper = new QWidget();
     auto* row = new QHBoxLayout(stepper);
@@ -495,7 +499,7 @@ QWidget* EasyViewSettingsPanel::areaSection() {
     return section;
 }
 
-QWidget* EasyViewSettingsPanel::visibilitySection() {
+QWidget* ViewSettingsPanel::visibilitySection() {
     const MeasureViewSettings& s = model_->settings();
     const bool pairs = width() >= 300;
     auto toggleRow = [this, &s](const ToggleRowInfo& info) {
@@ -539,7 +543,7 @@ QWidget* EasyViewSettingsPanel::visibilitySection() {
     framework::setKey(header, QStringLiteral("easy-view-side-labels"));
     body.push_back(header);
     if (sideLabelsExpanded_) {
-        QPointer<EasyViewSettingsPanel> self(this);
+        QPointer<ViewSettingsPanel> self(this);
         body.push_back(settingsButton(QStringLiteral("প্লট অনুযায়ী লেবেল ও ডাইমেনশন"),
                                       QStringLiteral("easy-view-plot-labels"), [self] {
                                           if (!self) return;
@@ -572,7 +576,7 @@ QWidget* EasyViewSettingsPanel::visibilitySection() {
     return section;
 }
 
-QWidget* EasyViewSettingsPanel::colourSection() {
+QWidget* ViewSettingsPanel::colourSection() {
     const MeasureViewSettings& s = model_->settings();
     struct ColourRow {
         const char* label;
@@ -589,7 +593,7 @@ QWidget* EasyViewSettingsPanel::colourSection() {
                                     : static_cast<QBoxLayout*>(new QVBoxLayout(box));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(sideBySide ? 6 : 5);
-    QPointer<EasyViewSettingsPanel> self(this);
+    QPointer<ViewSettingsPanel> self(this);
     for (const ColourRow& row : rows) {
         ColorSwatchButtonOptions o;
         o.colorText = QString::fromStdString(s.*(row.member));
@@ -629,9 +633,10 @@ QString plotLabelRowText(const EasyWorkspaceModel& model, int index) {
 namespace {
 
 // The white per-plot label card; it rebuilds its rows after every flip.
-class PlotLabelCard : public QWidget {
+class PlotLabelVisibilityDialog : public QWidget {
   public:
-    PlotLabelCard(std::shared_ptr<EasyWorkspaceModel> model, std::function<void()> onChange)
+    PlotLabelVisibilityDialog(std::shared_ptr<EasyWorkspaceModel> model,
+                              std::function<void()> onChange)
         : model_(std::move(model)), onChange_(std::move(onChange)) {
         framework::setKey(this, QStringLiteral("easy-plot-labels"));
         auto* column = new QVBoxLayout(this);
@@ -676,18 +681,32 @@ class PlotLabelCard : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(rect()), 18, 18);
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ParentChange) followScreen();
+        return QWidget::event(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == screen_ && event->type() == QEvent::Resize) capHeight();
+        return QWidget::eventFilter(watched, event);
     }
 
   private:
+    // The dialog's surface lays the card out by its layout, past the overrides above: the cap
+    // is also the card's maximum height, kept to the height of what the dialog stands over.
+    void followScreen() {
+        QWidget* screen = parentWidget();
+        while (screen && qobject_cast<framework::ModalSurface*>(screen)) {
+            screen = screen->parentWidget();
+        }
+        if (screen == screen_) return;
+        if (screen_) screen_->removeEventFilter(this);
+        screen_ = screen;
+        if (screen_) screen_->installEventFilter(this);
+        capHeight();
+    }
+    void capHeight() { setMaximumHeight(heightCap()); }
     int heightCap() const {
-        const QWidget* screen = parentWidget();
-        return screen && screen->height() > 0 ? screen->height() * 3 / 4 : QWIDGETSIZE_MAX;
+        return screen_ && screen_->height() > 0 ? screen_->height() * 3 / 4 : QWIDGETSIZE_MAX;
     }
     void rebuildRows() {
         while (QLayoutItem* item = rowsColumn_->takeAt(0)) {
@@ -712,6 +731,7 @@ class PlotLabelCard : public QWidget {
             o.label = plotLabelRowText(*model_, i);
             o.value = !plots[static_cast<std::size_t>(i)].labelsHidden;
             o.divider = true;
+            o.dividerColor = QColor(0xE2, 0xE8, 0xF0);
             o.key = QStringLiteral("easy-plot-labels-row-%1").arg(i);
             o.onChange = [this, i](bool) { flip(i); };
             auto* row = new PanelCheckRow(std::move(o), rows_);
@@ -734,6 +754,7 @@ class PlotLabelCard : public QWidget {
     std::function<void()> onChange_;
     QWidget* rows_ = nullptr;
     QVBoxLayout* rowsColumn_ = nullptr;
+    QPointer<QWidget> screen_;
 };
 
 }  // namespace
@@ -741,12 +762,21 @@ class PlotLabelCard : public QWidget {
 framework::Future<void> openPlotLabelVisibility(QWidget* context,
                                                 std::shared_ptr<EasyWorkspaceModel> model,
                                                 std::function<void()> onChange) {
-    return showCompactDialog(
+    // A white card at most 420 wide, 16 clear of the window's sides and 24 of its top and bottom.
+    framework::DialogOptions options;
+    options.maxWidth = 420;
+    options.minWidth = 420;
+    options.insetPadding = QMargins(16, 24, 16, 24);
+    options.background = QColor(Qt::white);
+    options.cornerRadius = 18;
+    options.clipToShape = true;
+    options.barrierColor = CompactDialogRoute::barrier();
+    return framework::showAppDialog(
                context,
                [model, onChange](QWidget*) -> QWidget* {
-                   return new PlotLabelCard(model, onChange);
+                   return new PlotLabelVisibilityDialog(model, onChange);
                },
-               420)
+               std::move(options))
         .then([](const std::any&) {});
 }
 
@@ -771,7 +801,7 @@ framework::Future<void> openViewSettings(EasyWorkspace& workspace) {
                        saveEasyWorkspaceSettings(*model).catchError([](std::exception_ptr) {});
                    };
                    po.onClose = close;
-                   auto* panel = new EasyViewSettingsPanel(model, std::move(po));
+                   auto* panel = new ViewSettingsPanel(model, std::move(po));
 
                    auto* header = new QWidget();
                    auto* headerRow = new QHBoxLayout(header);

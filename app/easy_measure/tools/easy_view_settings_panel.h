@@ -75,10 +75,10 @@ struct ViewSettingsPanelOptions {
     std::function<void()> openPlotLabels;
 };
 
-class EasyViewSettingsPanel : public QWidget {
+class ViewSettingsPanel : public QWidget {
   public:
-    EasyViewSettingsPanel(std::shared_ptr<EasyWorkspaceModel> model,
-                          ViewSettingsPanelOptions options, QWidget* parent = nullptr);
+    ViewSettingsPanel(std::shared_ptr<EasyWorkspaceModel> model, ViewSettingsPanelOptions options,
+                      QWidget* parent = nullptr);
 
     bool sideLabelsExpanded() const { return sideLabelsExpanded_; }
     // Runs `change` on the settings, rebuilds (unless a continuous control reports it), marks

@@ -3,8 +3,8 @@
 // the division of a plot, and the length change panel with its units and its moves.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -122,8 +122,8 @@ TEST_F(EasyPanelsTest, DropdownCutsALongLabelWithAnEllipsisInsteadOfWideningTheF
     const QRect room = field.style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                      QStyle::SC_ComboBoxEditField, &field);
     ASSERT_GT(room.width(), 40);
-    const QString cut = QFontMetrics(field.font()).elidedText(longLabel, Qt::ElideRight,
-                                                              room.width());
+    const QString cut =
+        QFontMetrics(field.font()).elidedText(longLabel, Qt::ElideRight, room.width());
     ASSERT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
     o.entries = {{"long", cut}, {"short", "B"}};
     PanelDropdown reference(o);
@@ -260,7 +260,9 @@ TEST_F(EasyPanelsTest, ColourSwatchTapCompletesAfterTheDialogAndTheHandler) {
         std::size_t changes;
     };
     for (const Case& c : {Case{std::nullopt, 1u}, Case{QString(), 2u}}) {
-        o.prompt = [&c](const QString&, const QString&) { return framework::readyFuture(c.answer); };
+        o.prompt = [&c](const QString&, const QString&) {
+            return framework::readyFuture(c.answer);
+        };
         ColorSwatchButton again(o);
         framework::Future<void> done = again.press();
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
@@ -300,7 +302,7 @@ TEST_F(EasyPanelsTest, SideNamesUseLettersThenNumbers) {
 
 TEST_F(EasyPanelsTest, DivisionPanelStartsOnTheSetupPageAndBuildsATableFromTheCount) {
     model->drawing().plots.push_back(rectanglePlot(20, 10));
-    EasyPropDivisionPanel panel(model, 0, {});
+    ProportionalDivisionDialog panel(model, 0, {});
     EXPECT_EQ(panel.selectedSide(), 0);
     EXPECT_EQ(panel.shareMode(), LmPropMetric::pct);
     EXPECT_EQ(panel.countText(), QStringLiteral("2"));
@@ -325,7 +327,7 @@ TEST_F(EasyPanelsTest, DivisionPanelStartsOnTheSetupPageAndBuildsATableFromTheCo
 TEST_F(EasyPanelsTest, DivisionBadgeAndAllocationFollowTheShares) {
     model->drawing().feetPerPixel = 1.0;
     model->drawing().plots.push_back(rectanglePlot(43.56, 10));  // 435.6 ft² = 1 শতক
-    EasyPropDivisionPanel panel(model, 0, {});
+    ProportionalDivisionDialog panel(model, 0, {});
     panel.buildTable();
     EXPECT_EQ(panel.badgeText(), QStringLiteral("100.00 / 100.00 %"));
     EXPECT_FALSE(panel.overAllocated());
@@ -347,8 +349,8 @@ TEST_F(EasyPanelsTest, DividingReplacesThePlotByThePiecesInOneHistoryEntry) {
     model->drawing().plots.push_back(rectanglePlot(10, 10, "আগের"));
     model->drawing().plots.push_back(rectanglePlot(20, 10, "খেত"));
     std::vector<EasyPlot> reported;
-    EasyPropDivisionPanel panel(model, 1,
-                                [&](const std::vector<EasyPlot>& plots) { reported = plots; });
+    ProportionalDivisionDialog panel(model, 1,
+                                     [&](const std::vector<EasyPlot>& plots) { reported = plots; });
     panel.setSide(3);  // D-A: the left side, cuts run up and down
     panel.buildTable();
     panel.setRowShare(0, QStringLiteral("25"));
@@ -377,10 +379,10 @@ TEST_F(EasyPanelsTest, DivisionOfAGonePlotOrACircleDoesNothing) {
     EasyPlot circle = rectanglePlot(10, 10);
     circle.circleData = CircleData{5, 5, 5};
     model->drawing().plots.push_back(circle);
-    EasyPropDivisionPanel panel(model, 0, {});
+    ProportionalDivisionDialog panel(model, 0, {});
     panel.buildTable();
     EXPECT_FALSE(panel.divide());
-    EasyPropDivisionPanel gone(model, 4, {});
+    ProportionalDivisionDialog gone(model, 4, {});
     gone.buildTable();
     EXPECT_FALSE(gone.divide());
     EXPECT_EQ(model->history.size(), 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "easy_measure/tools/easy_auto_dimension.h"
+#include "easy_measure/tools/easy_canvas_drags.h"
 #include "easy_measure/tools/easy_dimension_tool.h"
 #include "easy_measure/tools/easy_hit_tests.h"
 #include "easy_measure/tools/easy_markers_texts.h"
@@ -532,6 +533,27 @@ TEST(EasyNumberPlainTest, WritesWholeShortestAndNotANumberAsZero) {
     for (const auto& c : cases) {
         EXPECT_EQ(formatNumberPlain(c.value).toStdString(), c.text) << c.value;
     }
+}
+
+// The quarter turn of a map header: the turn stays within [-180, 180); an index outside the maps
+// turns nothing and notifies nobody.
+TEST(EasyMapTurn, AQuarterTurnStaysWithinAHalfTurnEachWay) {
+    EasyWorkspaceModel model;
+    int notified = 0;
+    auto listening = model.listen([&] { ++notified; });
+    model.maps.resize(2);
+    model.maps[1].rotationDeg = 135;
+    EXPECT_TRUE(rotateMap(model, 1, 90));
+    EXPECT_DOUBLE_EQ(model.maps[1].rotationDeg, -135);
+    EXPECT_TRUE(rotateMap(model, 1, 90));
+    EXPECT_DOUBLE_EQ(model.maps[1].rotationDeg, -45);
+    model.maps[0].rotationDeg = 90;
+    EXPECT_TRUE(rotateMap(model, 0, 90));
+    EXPECT_DOUBLE_EQ(model.maps[0].rotationDeg, -180);
+    EXPECT_EQ(notified, 3);
+    EXPECT_FALSE(rotateMap(model, 2, 90));
+    EXPECT_FALSE(rotateMap(model, -1, 90));
+    EXPECT_EQ(notified, 3);
 }
 
 }  // namespace

@@ -37,14 +37,14 @@ class EasyViewSettingsTest : public EasyScreenFixture {
         model->onHint = [this](const QString& text, int) { hints.push_back(text); };
         listening = model->listen([this] { ++notified; });
     }
-    EasyViewSettingsPanel* open(int width = 700) {
+    ViewSettingsPanel* open(int width = 700) {
         ViewSettingsPanelOptions o;
         o.onChange = [this] { ++saved; };
         o.prompt = [this](const QString& title, const QString& initial) {
             prompts.emplace_back(title, initial);
             return framework::readyFuture(promptAnswer);
         };
-        panel = new EasyViewSettingsPanel(model, std::move(o), anchor);
+        panel = new ViewSettingsPanel(model, std::move(o), anchor);
         panel->resize(width, 1200);
         panel->show();
         pumpTurns();
@@ -67,7 +67,7 @@ class EasyViewSettingsTest : public EasyScreenFixture {
 
     std::shared_ptr<EasyWorkspaceModel> model;
     framework::ListenerHandle listening;
-    EasyViewSettingsPanel* panel = nullptr;
+    ViewSettingsPanel* panel = nullptr;
     std::vector<QString> hints;
     std::vector<std::pair<QString, QString>> prompts;
     std::optional<QString> promptAnswer;
@@ -453,6 +453,51 @@ TEST_F(EasyViewSettingsTest, ManyPlotsScrollInAPlotLabelDialogOfAtMostThreeQuart
     }
 }
 
+// The per-plot dialog keeps 16 clear of the window's sides and 24 of its top and bottom, is at
+// most 420 wide, and draws a thin line between its rows on its white card.
+TEST_F(EasyViewSettingsTest, ThePlotLabelDialogKeepsClearOfTheEdgesAndLinesItsRows) {
+    EasyPlot plot;
+    plot.points = {{0, 0}, {10, 0}, {10, 10}};
+    model->drawing().plots = {plot, plot, plot};
+    struct Case {
+        int windowWidth;
+        int windowHeight;
+        int cardWidth;
+    };
+    for (const Case c : {Case{400, 700, 368}, Case{900, 700, 420}, Case{440, 160, 408}}) {
+        SCOPED_TRACE(c.windowWidth);
+        // The dialog of the case before goes first.
+        while (nav->routeCount() > 1) {
+            nav->pop();
+            pumpTurns(3);
+        }
+        resizeTo(c.windowWidth, c.windowHeight);
+        auto done = openPlotLabelVisibility(anchor, model, {});
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+        QWidget* page = nav->currentRoute()->page();
+        pumpTurns(10);
+        QWidget* card = framework::findByKey<QWidget>(page, "easy-plot-labels");
+        ASSERT_NE(card, nullptr);
+        const QRect shown(card->mapTo(page, QPoint(0, 0)), card->size());
+        EXPECT_EQ(shown.width(), c.cardWidth);
+        EXPECT_EQ(shown.left(), (page->width() - c.cardWidth) / 2);
+        EXPECT_GE(shown.top(), 24);
+        EXPECT_LE(shown.bottom() + 1, page->height() - 24);
+        EXPECT_LE(shown.height(), page->height() * 3 / 4 + 1);
+
+        QWidget* row = framework::findByKey<QWidget>(page, "easy-plot-labels-row-0");
+        ASSERT_NE(row, nullptr);
+        // A window this low leaves the rows to the scrolling.
+        if (c.windowHeight < 400) continue;
+        const QImage image = page->grab().toImage();
+        const QPoint onLine = row->mapTo(page, QPoint(row->width() / 3, row->height() - 1));
+        const QColor line = image.pixelColor(onLine * image.devicePixelRatio());
+        EXPECT_LT(line.lightness(), 245) << line.name().toStdString();
+        const QPoint inRow = row->mapTo(page, QPoint(row->width() / 3, row->height() / 2 - 12));
+        EXPECT_EQ(image.pixelColor(inRow * image.devicePixelRatio()), QColor(Qt::white));
+    }
+}
+
 TEST_F(EasyViewSettingsTest, WithoutPlotsThePlotLabelDialogSaysSo) {
     auto done = openPlotLabelVisibility(anchor, model, {});
     ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
@@ -477,8 +522,8 @@ TEST_F(EasyViewSettingsScreenTest, TheToolbarOpensThePanelAndEachChangeIsWritten
     QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
     ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
     QWidget* page = nav->currentRoute()->page();
-    auto* panel = dynamic_cast<EasyViewSettingsPanel*>(
-        framework::findByKey<QWidget>(page, "easy-view-settings"));
+    auto* panel =
+        dynamic_cast<ViewSettingsPanel*>(framework::findByKey<QWidget>(page, "easy-view-settings"));
     ASSERT_NE(panel, nullptr);
     if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
         pumpTurns(10);
@@ -507,6 +552,41 @@ TEST_F(EasyViewSettingsScreenTest, TheToolbarOpensThePanelAndEachChangeIsWritten
     ASSERT_NE(done, nullptr);
     QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
     EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+}
+
+// In a narrow window the panel's width sits near the widths at which its rows pair up, and the
+// body's scroll bar takes some of it: the panel settles on one layout and shows its cards.
+TEST_F(EasyViewSettingsScreenTest, ANarrowWindowShowsThePanelsCards) {
+    for (int windowWidth : {340, 360, 380, 400}) {
+        SCOPED_TRACE(windowWidth);
+        resizeTo(windowWidth, 800);
+        openScreen();
+        drawSquare();
+        pumpTurns();
+        auto* chip = key("easy-toolbar-view");
+        ASSERT_NE(chip, nullptr);
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+        QWidget* page = nav->currentRoute()->page();
+        pumpTurns(10);
+        QWidget* text = framework::findByKey<QWidget>(page, "easy-view-section-text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_GT(text->height(), 40);
+        // Settled: further turns build nothing new.
+        pumpTurns(10);
+        EXPECT_EQ(framework::findByKey<QWidget>(page, "easy-view-section-text"), text);
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+            page->grab().save(dir + QStringLiteral("/easy-view-settings-%1.png").arg(windowWidth));
+        }
+        auto* done = framework::findByKey<QWidget>(page, "easy-view-done");
+        ASSERT_NE(done, nullptr);
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+        delete screen;
+        screen = nullptr;
+        pumpTurns(3);
+    }
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ TEST_F(EasyWorkspaceModelTest, ReplacingAPlotFixesTheDimensionsTiedToPlots) {
         return dim;
     };
     d.dimensions = {tied("auto-side", 1), tied("normal", 1), tied("normal", 2), tied("normal", 0)};
-    model.replacePlot(
+    model.replacePlotWith(
         1, {squarePlot(20, 0, 5, "b1"), squarePlot(25, 0, 5, "b2"), squarePlot(20, 5, 5, "b3")},
         "ভাগ");
     ASSERT_EQ(d.plots.size(), 5u);
@@ -283,8 +283,35 @@ TEST_F(EasyWorkspaceModelTest, ReplacingAPlotFixesTheDimensionsTiedToPlots) {
     EXPECT_EQ(d.dimensions[2].plotIdx, 0);
     EXPECT_EQ(model.history.entries().back().label, "ভাগ");
     // An index outside the plots changes nothing and records nothing.
-    model.replacePlot(9, {}, "none");
+    model.replacePlotWith(9, {}, "none");
     EXPECT_EQ(model.history.size(), 2);
+}
+
+// Plot 2 of five gives its place to two: the dimensions alone are brought in line, nothing is
+// recorded and the plots stay as they are.
+TEST_F(EasyWorkspaceModelTest, ReindexingForAReplacedPlotMovesTheDimensionsAfterIt) {
+    EasyDrawing& d = model.drawing();
+    for (int i = 0; i < 5; ++i) d.plots.push_back(squarePlot(20.0 * i, 0, 10, std::to_string(i)));
+    auto tied = [](std::string kind, int plot, double x) {
+        EasyDimension dim;
+        dim.kind = std::move(kind);
+        dim.points = {{x, 0}, {x + 1, 0}};
+        dim.plotIdx = plot;
+        dim.vertexIndexes = std::vector<int>{0, 1};
+        return dim;
+    };
+    d.dimensions = {tied("auto-diagonal", 2, 1), tied("normal", 2, 2), tied("normal", 3, 3),
+                    tied("normal", 1, 4), tied("auto-side", 4, 5)};
+    model.reindexDimensionsForReplacedPlot(2, 2);
+    ASSERT_EQ(d.dimensions.size(), 4u);
+    EXPECT_FALSE(d.dimensions[0].plotIdx);
+    EXPECT_FALSE(d.dimensions[0].vertexIndexes);
+    EXPECT_DOUBLE_EQ(d.dimensions[0].points[0].x, 2);
+    EXPECT_EQ(d.dimensions[1].plotIdx, 4);
+    EXPECT_EQ(d.dimensions[2].plotIdx, 1);
+    EXPECT_EQ(d.dimensions[3].plotIdx, 5);
+    EXPECT_EQ(d.plots.size(), 5u);
+    EXPECT_EQ(model.history.size(), 1);
 }
 
 TEST_F(EasyWorkspaceModelTest, ClearDrawingEmptiesTheDrawingWithoutAHistoryEntry) {
