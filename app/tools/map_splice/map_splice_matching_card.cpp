@@ -108,8 +108,10 @@ QPushButton* sheetToolActionButton(const QString& label, const QString& key,
     auto* button = new QPushButton(label);
     framework::setKey(button, key);
     button->setMinimumHeight(38);
-    if (primary && icon) {
-        button->setIcon(namedFontIcon(icon, Qt::white, 17));
+    if (primary && !icon) icon = "check";
+    if (icon) {
+        button->setIcon(
+            namedFontIcon(icon, primary ? QColor(Qt::white) : QColor(0x37, 0x30, 0xA3), 17));
         button->setIconSize(QSize(17, 17));
         button->setProperty("iconName", QString::fromLatin1(icon));
     }

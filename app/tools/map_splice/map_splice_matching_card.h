@@ -53,11 +53,11 @@ int zoomColumnTop(bool cardShown, bool collapsed);
 // White at 97 %, corner radius 16, a 1 px border in `border`, 10 of inner space.
 QWidget* sheetToolCard(QWidget* content, const QString& border = QStringLiteral("#E0E3DE"),
                        QWidget* parent = nullptr);
-// A button 38 high: filled with the 17 px glyph `icon` when primary, else outlined; disabled
-// without an action.
+// A button 38 high: filled with the 17 px glyph `icon` (a check mark unless named) when primary,
+// else outlined, with the glyph only when one is named; disabled without an action.
 QPushButton* sheetToolActionButton(const QString& label, const QString& key,
                                    std::function<void()> action, bool primary = false,
-                                   const char* icon = "check");
+                                   const char* icon = nullptr);
 // A 40 × 44 target with the 17 px glyph `icon` over a small label (also its tooltip); greyed and
 // disabled without an action.
 QPushButton* sheetToolIconAction(const char* icon, const QString& label, const QString& key,

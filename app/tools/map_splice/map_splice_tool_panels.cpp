@@ -16,6 +16,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
+#include "tools/map_splice/map_splice_matching_card.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/sheet_control_panel.h"
@@ -412,13 +413,23 @@ std::string SpliceWorkspace::restToolPanelSignature(ToolPanel panel) const {
 }
 
 QWidget* SpliceWorkspace::buildRestToolPanel(ToolPanel panel) {
+    // The content of the panel goes into the sheet tools' raised card, bordered in the panel's
+    // tint and keyed by the panel.
+    const auto card = [](QWidget* content, const QString& key, const QString& tint) {
+        QWidget* frame = sheetToolCard(content, tint);
+        framework::setKey(frame, key);
+        return frame;
+    };
+    const auto action = [](bool enabled, std::function<void()> onTap) {
+        return enabled ? std::move(onTap) : std::function<void()>();
+    };
     switch (panel) {
         case ToolPanel::guide:
             return buildGuidePanel(*project_.findSheet(*guideSheetId_));
         case ToolPanel::eraser: {
-            QWidget* frame = toolPanelCard(QStringLiteral("splice-eraser-panel"), u("#E0E3DE"));
-            auto* row = new QHBoxLayout(frame);
-            row->setContentsMargins(12, 8, 8, 8);
+            auto* content = new QWidget();
+            auto* row = new QHBoxLayout(content);
+            row->setContentsMargins(0, 0, 0, 0);
             row->addWidget(toolPanelIcon("auto_fix_normal", QColor(0xF9, 0x73, 0x16)));
             std::string target = "সকল ম্যাপ";
             if (eraseSheetId_) {
@@ -428,54 +439,54 @@ QWidget* SpliceWorkspace::buildRestToolPanel(ToolPanel panel) {
             row->addWidget(toolPanelText(u("ইরেজার · ") + q(target),
                                          QStringLiteral("splice-eraser-title"), u("#0F1B2D")),
                            1);
-            row->addWidget(toolPanelButton(
-                QStringLiteral("Undo"), QStringLiteral("splice-eraser-undo"), [this] { undo(); },
-                false, !undoStack_.empty()));
-            row->addWidget(toolPanelButton(
-                QStringLiteral("Redo"), QStringLiteral("splice-eraser-redo"), [this] { redo(); },
-                false, !redoStack_.empty()));
+            row->addWidget(sheetToolActionButton(QStringLiteral("Undo"),
+                                                 QStringLiteral("splice-eraser-undo"),
+                                                 action(!undoStack_.empty(), [this] { undo(); })));
+            row->addWidget(sheetToolActionButton(QStringLiteral("Redo"),
+                                                 QStringLiteral("splice-eraser-redo"),
+                                                 action(!redoStack_.empty(), [this] { redo(); })));
             row->addWidget(toolPanelClose(QStringLiteral("splice-eraser-close"),
                                           [this] { closeToolPanel(); }));
-            return frame;
+            return card(content, QStringLiteral("splice-eraser-panel"), u("#E0E3DE"));
         }
         case ToolPanel::penErase: {
-            QWidget* frame = toolPanelCard(QStringLiteral("splice-pen-panel"), u("#DDD6FE"));
-            auto* row = new QHBoxLayout(frame);
-            row->setContentsMargins(12, 8, 8, 8);
+            auto* content = new QWidget();
+            auto* row = new QHBoxLayout(content);
+            row->setContentsMargins(0, 0, 0, 0);
             row->addWidget(toolPanelText(u("Pen point বসান"), QStringLiteral("splice-pen-title"),
                                          u("#6D28D9")),
                            1);
-            row->addWidget(toolPanelButton(
-                QStringLiteral("Undo"), QStringLiteral("splice-pen-undo"),
-                [this] { undoDraftPoint(); }, false, !draftPoints_.empty()));
-            row->addWidget(toolPanelButton(
+            row->addWidget(
+                sheetToolActionButton(QStringLiteral("Undo"), QStringLiteral("splice-pen-undo"),
+                                      action(!draftPoints_.empty(), [this] { undoDraftPoint(); })));
+            row->addWidget(sheetToolActionButton(
                 u("ইরেজ নিশ্চিত"), QStringLiteral("splice-pen-confirm"),
                 [this] { confirmPenErase(); }, true));
             row->addWidget(
                 toolPanelClose(QStringLiteral("splice-pen-close"), [this] { closeToolPanel(); }));
-            return frame;
+            return card(content, QStringLiteral("splice-pen-panel"), u("#DDD6FE"));
         }
         case ToolPanel::area: {
             const bool crop = tool_ == SplTool::crop;
-            QWidget* frame = toolPanelCard(QStringLiteral("splice-area-panel"), u("#E0E3DE"));
-            auto* column = new QVBoxLayout(frame);
-            column->setContentsMargins(12, 8, 8, 8);
+            auto* content = new QWidget();
+            auto* column = new QVBoxLayout(content);
+            column->setContentsMargins(0, 0, 0, 0);
             auto* row = new QHBoxLayout();
             column->addLayout(row);
             if (!selectionRect_) {
                 row->addWidget(
                     toolPanelIcon(crop ? "crop" : "highlight_alt", QColor(0x4F, 0x46, 0xE5)));
-                row->addWidget(toolPanelText(u(crop ? "ক্রপ" : "সিলেক্ট") + u(" · এরিয়া সিলেক্ট করুন"),
+                row->addWidget(toolPanelText(u(crop ? "ক্রপ" : "সিলেক্ট") + u(" · এরিয়া সিলেক্ট করুন"),
                                              QStringLiteral("splice-area-title"), u("#0F1B2D")),
                                1);
             } else if (crop) {
                 row->addStretch(1);
-                row->addWidget(toolPanelButton(
-                    u("ক্রপ ওয়ার্কস্পেস"), QStringLiteral("splice-area-crop"),
-                    [this] { cropWorkspace(); }, true, true, "crop"));
+                row->addWidget(sheetToolActionButton(
+                    u("ক্রপ ওয়ার্কস্পেস"), QStringLiteral("splice-area-crop"),
+                    [this] { cropWorkspace(); }, true, "crop"));
             } else {
-                row->addWidget(toolPanelButton(u("ইরেজ"), QStringLiteral("splice-area-erase"),
-                                               [this] { eraseSelection(); }));
+                row->addWidget(sheetToolActionButton(u("ইরেজ"), QStringLiteral("splice-area-erase"),
+                                                     [this] { eraseSelection(); }));
                 row->addStretch(1);
                 auto* saves = new QHBoxLayout();
                 const std::pair<const char*, const char*> formats[] = {{"সেভ JPG", "jpg"},
@@ -484,36 +495,36 @@ QWidget* SpliceWorkspace::buildRestToolPanel(ToolPanel panel) {
                                                                        {"সেভ TIFF", "tif"}};
                 for (const auto& [label, format] : formats) {
                     const std::string f = format;
-                    saves->addWidget(
-                        toolPanelButton(u(label), QStringLiteral("splice-area-save-") + u(format),
-                                        [this, f] { quickExportSelectedPart(f); }));
+                    saves->addWidget(sheetToolActionButton(
+                        u(label), QStringLiteral("splice-area-save-") + u(format),
+                        [this, f] { quickExportSelectedPart(f); }));
                 }
                 column->addLayout(saves);
                 auto* desk = new QHBoxLayout();
-                desk->addWidget(toolPanelButton(u("প্রিন্ট ডেস্কতে সংরক্ষণ"),
-                                                QStringLiteral("splice-area-desk-store"),
-                                                [this] { sendPartToPrintDesk(false); }));
-                desk->addWidget(toolPanelButton(
+                desk->addWidget(sheetToolActionButton(u("প্রিন্ট ডেস্কতে সংরক্ষণ"),
+                                                      QStringLiteral("splice-area-desk-store"),
+                                                      [this] { sendPartToPrintDesk(false); }));
+                desk->addWidget(sheetToolActionButton(
                     u("প্রিন্ট ডেস্কতে পাঠান"), QStringLiteral("splice-area-desk-open"),
-                    [this] { sendPartToPrintDesk(true); }, true, true, "open_in_new"));
+                    [this] { sendPartToPrintDesk(true); }, true, "open_in_new"));
                 column->addLayout(desk);
             }
             row->addWidget(
                 toolPanelClose(QStringLiteral("splice-area-close"), [this] { closeAreaPanel(); }));
-            return frame;
+            return card(content, QStringLiteral("splice-area-panel"), u("#E0E3DE"));
         }
         case ToolPanel::sheetCrop: {
             const SpliceSheetLayer* sheet =
                 project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
-            QWidget* frame = toolPanelCard(QStringLiteral("splice-sheet-crop-panel"), u("#C7D2FE"));
-            auto* column = new QVBoxLayout(frame);
-            column->setContentsMargins(12, 8, 8, 8);
+            auto* content = new QWidget();
+            auto* column = new QVBoxLayout(content);
+            column->setContentsMargins(0, 0, 0, 0);
             auto* head = new QHBoxLayout();
             head->addWidget(toolPanelIcon("crop", QColor(0x4F, 0x46, 0xE5)));
             head->addWidget(toolPanelText(u("সিট ক্রপ · ") + q(sheet ? sheet->name : ""),
                                           QStringLiteral("splice-sheet-crop-title"), u("#0F1B2D")),
                             1);
-            auto* group = new QButtonGroup(frame);
+            auto* group = new QButtonGroup(content);
             const std::pair<const char*, bool> modes[] = {{"আয়ত", false}, {"পেন", true}};
             for (const auto& [label, polygon] : modes) {
                 const bool p = polygon;
@@ -533,51 +544,51 @@ QWidget* SpliceWorkspace::buildRestToolPanel(ToolPanel panel) {
                                            [this] { closeToolPanel(); }));
             column->addLayout(head);
             column->addWidget(
-                toolPanelText(u(polygonCrop_ ? "রাখতে চাওয়া অংশের কোণে কোণে ট্যাপ করুন (বর্ডার ধরে)।"
-                                             : "রাখতে চাওয়া অংশের উপর আঙুল টেনে আয়ত আঁকুন।"),
+                toolPanelText(u(polygonCrop_ ? "রাখতে চাওয়া অংশের কোণে কোণে ট্যাপ করুন (বর্ডার ধরে)।"
+                                             : "রাখতে চাওয়া অংশের উপর আঙুল টেনে আয়ত আঁকুন।"),
                               QStringLiteral("splice-sheet-crop-hint"), u("#4A5A70")));
             auto* row = new QHBoxLayout();
             if (sheet && hasCropMask(*sheet)) {
-                row->addWidget(toolPanelButton(u("ক্রপ মুছুন"),
-                                               QStringLiteral("splice-sheet-crop-clear"),
-                                               [this] { clearSheetCrops(); }));
+                row->addWidget(sheetToolActionButton(u("ক্রপ মুছুন"),
+                                                     QStringLiteral("splice-sheet-crop-clear"),
+                                                     [this] { clearSheetCrops(); }));
             }
             if (polygonCrop_) {
-                row->addWidget(toolPanelButton(
+                row->addWidget(sheetToolActionButton(
                     QStringLiteral("Undo"), QStringLiteral("splice-sheet-crop-undo"),
-                    [this] { undoDraftPoint(); }, false, !draftPoints_.empty()));
+                    action(!draftPoints_.empty(), [this] { undoDraftPoint(); })));
             }
             row->addStretch(1);
             const bool ready = polygonCrop_ ? draftPoints_.size() >= 3 : selectionRect_.has_value();
-            row->addWidget(toolPanelButton(
-                u("ক্রপ করুন"), QStringLiteral("splice-sheet-crop-confirm"),
-                [this] { confirmSheetCrop(); }, true, ready, "crop"));
+            row->addWidget(
+                sheetToolActionButton(u("ক্রপ করুন"), QStringLiteral("splice-sheet-crop-confirm"),
+                                      action(ready, [this] { confirmSheetCrop(); }), true, "crop"));
             column->addLayout(row);
-            return frame;
+            return card(content, QStringLiteral("splice-sheet-crop-panel"), u("#C7D2FE"));
         }
         case ToolPanel::exportCrop: {
-            QWidget* frame =
-                toolPanelCard(QStringLiteral("splice-export-crop-panel"), u("#C7D2FE"));
-            auto* row = new QHBoxLayout(frame);
-            row->setContentsMargins(12, 8, 8, 8);
+            auto* content = new QWidget();
+            auto* row = new QHBoxLayout(content);
+            row->setContentsMargins(0, 0, 0, 0);
             row->addWidget(
                 toolPanelText(
-                    u(selectionRect_ ? "নির্বাচন ঠিক থাকলে “কনফার্ম” চাপুন; প্রয়োজনে আবার drag করুন।"
-                                     : "প্রয়োজনীয় অংশটি Pan/Zoom করে সামনে আনুন, তারপর ক্যানভাসে drag "
+                    u(selectionRect_ ? "নির্বাচন ঠিক থাকলে “কনফার্ম” চাপুন; প্রয়োজনে আবার drag করুন।"
+                                     : "প্রয়োজনীয় অংশটি Pan/Zoom করে সামনে আনুন, তারপর ক্যানভাসে drag "
                                        "করে অংশটি নির্বাচন করুন।"),
                     QStringLiteral("splice-export-crop-hint"), u("#0F1B2D")),
                 1);
-            row->addWidget(toolPanelButton(u("বাতিল"), QStringLiteral("splice-export-crop-cancel"),
-                                           [this] { endPartSelection(); }));
-            row->addWidget(toolPanelButton(
+            row->addWidget(sheetToolActionButton(u("বাতিল"),
+                                                 QStringLiteral("splice-export-crop-cancel"),
+                                                 [this] { endPartSelection(); }));
+            row->addWidget(sheetToolActionButton(
                 u("কনফার্ম"), QStringLiteral("splice-export-crop-confirm"),
                 [this] { confirmPartSelection(); }, true));
-            return frame;
+            return card(content, QStringLiteral("splice-export-crop-panel"), u("#C7D2FE"));
         }
         case ToolPanel::arrow: {
-            QWidget* frame = toolPanelCard(QStringLiteral("splice-arrow-panel"), u("#E0E3DE"));
-            auto* row = new QHBoxLayout(frame);
-            row->setContentsMargins(12, 8, 8, 8);
+            auto* content = new QWidget();
+            auto* row = new QHBoxLayout(content);
+            row->setContentsMargins(0, 0, 0, 0);
             row->addWidget(toolPanelIcon("north_east", QColor(0xF9, 0x73, 0x16)));
             row->addWidget(toolPanelText(u("অ্যারো · ক্লিক করে ড্র্যাগ করুন।"),
                                          QStringLiteral("splice-arrow-title"), u("#0F1B2D")),
@@ -592,12 +603,12 @@ QWidget* SpliceWorkspace::buildRestToolPanel(ToolPanel panel) {
             row->addWidget(swatch);
             row->addWidget(
                 toolPanelClose(QStringLiteral("splice-arrow-close"), [this] { closeToolPanel(); }));
-            return frame;
+            return card(content, QStringLiteral("splice-arrow-panel"), u("#E0E3DE"));
         }
         case ToolPanel::legend: {
-            QWidget* frame = toolPanelCard(QStringLiteral("splice-legend-panel"), u("#DDD6FE"));
-            auto* row = new QHBoxLayout(frame);
-            row->setContentsMargins(12, 8, 8, 8);
+            auto* content = new QWidget();
+            auto* row = new QHBoxLayout(content);
+            row->setContentsMargins(0, 0, 0, 0);
             auto* texts = new QVBoxLayout();
             texts->addWidget(toolPanelText(u("সাংকেতিক কার্ডটি drag করে বসান"),
                                            QStringLiteral("splice-legend-title"), u("#0F1B2D")));
@@ -605,18 +616,18 @@ QWidget* SpliceWorkspace::buildRestToolPanel(ToolPanel panel) {
             sub->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
             texts->addWidget(sub);
             row->addLayout(texts, 1);
-            row->addWidget(toolPanelButton(
+            row->addWidget(sheetToolActionButton(
                 u("ছোট"), QStringLiteral("splice-legend-smaller"),
-                [this] { stepLegendScale(false); }, false, true, "remove"));
+                [this] { stepLegendScale(false); }, false, "remove"));
             row->addWidget(toolPanelText(q(legendScaleText(project_.legend.scale)),
                                          QStringLiteral("splice-legend-scale"), u("#0F1B2D")));
-            row->addWidget(toolPanelButton(
+            row->addWidget(sheetToolActionButton(
                 u("বড়"), QStringLiteral("splice-legend-larger"), [this] { stepLegendScale(true); },
-                false, true, "add"));
-            row->addWidget(toolPanelButton(
+                false, "add"));
+            row->addWidget(sheetToolActionButton(
                 QStringLiteral("Confirm"), QStringLiteral("splice-legend-confirm"),
                 [this] { confirmLegend(); }, true));
-            return frame;
+            return card(content, QStringLiteral("splice-legend-panel"), u("#DDD6FE"));
         }
         default:
             return nullptr;

@@ -41,7 +41,7 @@ SpliceProject rescalerExportProject(const SheetProject& project) {
 }
 
 bool legendReadyForExport(const SymbolLegend& legend) {
-    return symbolLegendShown(legend) && legend.confirmed;
+    return legend.isShown() && legend.confirmed;
 }
 
 framework::Future<std::optional<RescExportFlow>> showExportChoiceDialog(QWidget* context) {

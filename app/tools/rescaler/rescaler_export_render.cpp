@@ -38,7 +38,7 @@ std::optional<SheetRect> rescalerExportRect(const SpliceProject& exported, bool 
         for (const SheetPoint& corner : sheetCorners(map)) grow(corner.x, corner.y);
     }
     const SymbolLegend& legend = exported.legend;
-    if (withLegend && symbolLegendShown(legend) && legend.confirmed) {
+    if (withLegend && legend.isShown() && legend.confirmed) {
         const QSizeF size = symbolLegendSize(legend);
         grow(legend.position.x, legend.position.y);
         grow(legend.position.x + size.width(), legend.position.y + size.height());

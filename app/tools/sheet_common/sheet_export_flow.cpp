@@ -29,7 +29,7 @@ std::optional<SheetRect> exportRegion(const SpliceProject& project, bool withLeg
         for (const SheetPoint& p : outline) grow({p.x, p.y, p.x, p.y});
     }
     const SymbolLegend& legend = project.legend;
-    if (withLegend && symbolLegendShown(legend) && legend.confirmed) {
+    if (withLegend && legend.isShown() && legend.confirmed) {
         const QSizeF size = symbolLegendSize(legend);
         grow({legend.position.x, legend.position.y, legend.position.x + size.width(),
               legend.position.y + size.height()});

@@ -60,7 +60,7 @@ bool applyLegendRows(SymbolLegend& legend, const std::vector<SymbolLegendItem>& 
         legend = SymbolLegend{};
         return false;
     }
-    const bool wasShown = symbolLegendShown(legend);
+    const bool wasShown = legend.isShown();
     legend.items = rows;
     legend.visible = true;
     legend.confirmed = false;

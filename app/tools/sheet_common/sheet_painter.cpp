@@ -354,10 +354,6 @@ void paintSheetAnnotation(QPainter& canvas, const std::vector<SheetAnnotation>& 
     }
 }
 
-bool symbolLegendShown(const SymbolLegend& legend) {
-    return legend.visible && !legend.items.empty();
-}
-
 QSizeF symbolLegendSize(const SymbolLegend& legend) {
     return QSizeF(190 * legend.scale, (legend.items.size() * 20.0 + 28) * legend.scale);
 }
@@ -395,7 +391,7 @@ void paintSelectionDraft(QPainter& canvas, const std::optional<SheetRect>& rect,
 
 void paintSymbolLegend(QPainter& canvas, const SymbolLegend& legend, double zoom,
                        bool highlighted) {
-    if (!symbolLegendShown(legend)) return;
+    if (!legend.isShown()) return;
     const double s = legend.scale;
     const double x = legend.position.x;
     const double y = legend.position.y;

@@ -130,6 +130,9 @@ struct SymbolLegend {
     bool visible = false;
     bool confirmed = false;
 
+    // The card is shown: visible and with at least one item.
+    bool isShown() const { return visible && !items.empty(); }
+
     Json toJson() const;
     // Null or absent gives the default legend.
     static SymbolLegend fromJson(const Json* value);

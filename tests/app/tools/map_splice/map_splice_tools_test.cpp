@@ -1,6 +1,8 @@
 // Map Splice's erasing, crop and selection tools on the screen: the rail and the panel each tool
 // shows, brush strokes and pen polygons as masks of the erase targets (one undo step each), the
 // selection's erase and the workspace crop, the crop of one sheet, and the erase method dialog.
+#include <QImage>
+
 #include "map_splice_rest_fixture.h"
 
 namespace quillmark::sheets {
@@ -47,6 +49,76 @@ TEST_F(MapSpliceToolsTest, EachToolShowsItsOwnPanelAndNoOther) {
     EXPECT_EQ(control("splice-arrow-close")->toolTip(), u("বন্ধ করুন"));
     click("splice-arrow-close");
     EXPECT_EQ(s.tool(), SplTool::move);
+}
+
+// Each tool's panel stands raised over the canvas in the sheet tools' card: a shadow under its
+// lower edge, its buttons the tools' 38-high action buttons.
+TEST_F(MapSpliceToolsTest, ToolPanelsAreRaisedCardsWithTheToolsActionButtons) {
+    SpliceWorkspace& s = workspace();
+    struct Case {
+        SplTool tool;
+        bool selection;
+        const char* panel;
+        std::vector<const char*> buttons;
+    };
+    const std::vector<Case> cases = {
+        {SplTool::brush,
+         false,
+         "splice-eraser-panel",
+         {"splice-eraser-undo", "splice-eraser-redo"}},
+        {SplTool::pen, false, "splice-pen-panel", {"splice-pen-undo", "splice-pen-confirm"}},
+        {SplTool::crop, true, "splice-area-panel", {"splice-area-crop"}},
+        {SplTool::select,
+         true,
+         "splice-area-panel",
+         {"splice-area-erase", "splice-area-save-jpg", "splice-area-desk-store",
+          "splice-area-desk-open"}},
+        {SplTool::sheetCrop, false, "splice-sheet-crop-panel", {"splice-sheet-crop-confirm"}},
+        {SplTool::exportCrop,
+         false,
+         "splice-export-crop-panel",
+         {"splice-export-crop-cancel", "splice-export-crop-confirm"}},
+        {SplTool::arrow, false, "splice-arrow-panel", {}},
+        {SplTool::legend,
+         false,
+         "splice-legend-panel",
+         {"splice-legend-smaller", "splice-legend-larger", "splice-legend-confirm"}},
+    };
+    for (const Case& c : cases) {
+        s.setToolForTest(c.tool);
+        pumpTurns();
+        if (c.selection) drag({{10, 10}, {120, 80}});
+        QWidget* panel = control<QWidget>(c.panel);
+        ASSERT_NE(panel, nullptr) << c.panel;
+        QWidget* canvas = panel->parentWidget();
+        ASSERT_NE(canvas, nullptr) << c.panel;
+        const QImage shown = canvas->grab().toImage();
+        const QRect frame = panel->geometry();
+        // Beside the card's left edge, at its middle, against the open canvas above the card.
+        ASSERT_GE(frame.left(), 3) << c.panel;
+        ASSERT_GE(frame.top(), 40) << c.panel;
+        const int x = frame.left() - 2;
+        const QColor beside = shown.pixelColor(x, frame.center().y());
+        const QColor ground = shown.pixelColor(x, frame.top() - 36);
+        EXPECT_LT(beside.lightness() + 4, ground.lightness())
+            << c.panel << " casts no shadow: " << beside.name().toStdString() << " beside "
+            << ground.name().toStdString();
+        for (const char* key : c.buttons) {
+            QPushButton* button = control(key);
+            ASSERT_NE(button, nullptr) << key;
+            EXPECT_GE(button->height(), 38) << key;
+        }
+    }
+    // The legend's size steps carry their minus and plus glyphs beside the text.
+    s.setToolForTest(SplTool::legend);
+    pumpTurns();
+    EXPECT_FALSE(control("splice-legend-smaller")->icon().isNull());
+    EXPECT_EQ(control("splice-legend-smaller")->property("iconName").toString(), u("remove"));
+    EXPECT_EQ(control("splice-legend-larger")->property("iconName").toString(), u("add"));
+    // A step that cannot run is a disabled button.
+    s.setToolForTest(SplTool::pen);
+    pumpTurns();
+    EXPECT_FALSE(control("splice-pen-undo")->isEnabled());
 }
 
 TEST_F(MapSpliceToolsTest, RailButtonsResetTheToolsAndSelectClearsTheEraseTarget) {

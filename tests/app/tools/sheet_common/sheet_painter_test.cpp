@@ -245,7 +245,9 @@ TEST(SheetPainter, AnArrowOfNoLengthKeepsItsHeadPointingRight) {
     arrow.color = 0xFF1D4ED8u;
     paintSheetAnnotation(p, {arrow});
     p.end();
-    const auto inked = [&](int x, int y) { return qBlue(image.pixel(x, y)) > qRed(image.pixel(x, y)) + 60; };
+    const auto inked = [&](int x, int y) {
+        return qBlue(image.pixel(x, y)) > qRed(image.pixel(x, y)) + 60;
+    };
     EXPECT_TRUE(inked(30, 20));   // inside the triangle, well away from the line's round dot
     EXPECT_TRUE(inked(27, 15));   // near its back, above the axis
     EXPECT_TRUE(inked(27, 25));   // and below it
@@ -283,6 +285,31 @@ TEST(SheetPainter, AFadedTextFadesAsOnePicture) {
         const int shade = static_cast<int>(std::lround(255 * (1 - opacity / 100)));
         EXPECT_NEAR(darkest, shade, 3);
         EXPECT_NEAR(lightest, shade, 3);
+    }
+}
+
+// The card is shown only while it is visible and has a line; a shown card is painted and one
+// that is not leaves the canvas untouched.
+TEST(SheetPainter, TheLegendCardIsShownWhenVisibleWithItems) {
+    struct Case {
+        bool visible;
+        bool withItem;
+        bool shown;
+    };
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
+                         Case{false, false, false}}) {
+        SymbolLegend legend;
+        if (c.withItem) legend.items = {{"জরিপ", 0xFF2563EBu}};
+        legend.position = {10, 10};
+        legend.visible = c.visible;
+        EXPECT_EQ(legend.isShown(), c.shown) << c.visible << c.withItem;
+        QImage image = whiteCanvas(240, 120);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        paintSymbolLegend(p, legend);
+        p.end();
+        EXPECT_EQ(image.pixelColor(190, 50) != QColor(Qt::black), c.shown)
+            << c.visible << c.withItem;
     }
 }
 
