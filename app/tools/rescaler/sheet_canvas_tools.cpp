@@ -661,13 +661,10 @@ framework::Future<void> RescalerState::openLegendMenu() {
                 return framework::readyFuture();
             }
             if (*key == "delete") {
+                // Only the card goes back to its defaults; the chosen tool stays as it was.
                 auto drop = [this] {
                     pushUndo();
-                    setState([&] {
-                        project_.legend = SymbolLegend{};
-                        // Nothing is left to place.
-                        if (tool_ == RescTool::legend) tool_ = RescTool::move;
-                    });
+                    setState([&] { project_.legend = SymbolLegend{}; });
                 };
                 if (empty) {
                     drop();
