@@ -3,7 +3,6 @@
 // text and arrow annotations, and the symbol legend card.
 #include "tools/rescaler/sheet_canvas_tools.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -104,6 +103,21 @@ class RailButton : public QPushButton {
     QString icon_;
 };
 
+// The rail's divider: a one-pixel rule down the middle of a 10-pixel gap, 8 pixels in from the
+// row's top and bottom.
+class RailDivider : public QWidget {
+  public:
+    RailDivider() { setFixedWidth(10); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        constexpr int kInset = 8;
+        QPainter p(this);
+        p.fillRect(QRect(width() / 2, kInset, 1, std::max(0, height() - 2 * kInset)),
+                   QColor(0xE0, 0xE3, 0xDE));
+    }
+};
+
 }  // namespace
 
 QPushButton* toolRailButton(const QString& label, const char* iconName, const QString& key,
@@ -129,14 +143,7 @@ void RescalerState::buildRescalerToolbar() {
     railSignature_ = signature;
     auto* row = static_cast<QHBoxLayout*>(rail_->layout());
     retireLayoutItems(row);
-    auto divider = [row] {
-        auto* line = new QFrame();
-        line->setFrameShape(QFrame::VLine);
-        line->setFixedWidth(10);
-        line->setContentsMargins(0, 8, 0, 8);
-        line->setStyleSheet(QStringLiteral("color: #E0E3DE;"));
-        row->addWidget(line);
-    };
+    auto divider = [row] { row->addWidget(new RailDivider()); };
     auto add = [row](QPushButton* b) { row->addWidget(b); };
     add(toolRailButton(QStringLiteral("Undo"), "undo", QStringLiteral("resc-rail-undo"),
                        undoStack_.empty() ? std::function<void()>()
@@ -661,13 +668,10 @@ framework::Future<void> RescalerState::openLegendMenu() {
                 return framework::readyFuture();
             }
             if (*key == "delete") {
+                // Only the card goes back to its defaults; the chosen tool stays as it was.
                 auto drop = [this] {
                     pushUndo();
-                    setState([&] {
-                        project_.legend = SymbolLegend{};
-                        // Nothing is left to place.
-                        if (tool_ == RescTool::legend) tool_ = RescTool::move;
-                    });
+                    setState([&] { project_.legend = SymbolLegend{}; });
                 };
                 if (empty) {
                     drop();

@@ -154,11 +154,16 @@ QWidget* buildSheetToolHeaderBar(QWidget* parent, const QString& title, const QS
     };
     auto* bar = new ToolHeaderBar(std::move(config), parent);
     *anchor = bar;
+    // 8 pixels at either end; the 5 above and below keep the 42-pixel buttons whole in the bar.
     bar->setContentsMargins(8, 0, 8, 0);
-    if (QLayout* row = bar->layout()) row->setContentsMargins(6, 5, 6, 5);
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("border-bottom: 1px solid #E0E3DE;"));
+    if (QLayout* row = bar->layout()) row->setContentsMargins(0, 5, 0, 5);
     framework::setKey(bar, QStringLiteral("sheet-tool-header"));
+    // White under the whole bar, whatever the page behind it shows, with the rule along its
+    // bottom edge. The rule is the bar's alone: a rule that reached the boxes and labels inside
+    // would underline each of them.
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral(
+        "#sheet-tool-header { background: white; border-bottom: 1px solid #E0E3DE; }"));
     return bar;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "tools/sheet_common/sheet_errors.h"
 #include "tools/sheet_common/sheet_texts.h"
@@ -93,7 +94,8 @@ SheetOpenResult importWebRescalerProject(const Json& document, const ZipEntryRea
         pointFactor[sheet.id] = factor;
         const Json* group = jsonField(map, "group");
         sheet.group = group && textForm(*group) == "base" ? RescGroup::base : RescGroup::overlay;
-        sheet.name = textOr(map, "name", texts::kSheetNamePrefix + idText);
+        // A map without a name is called by its id, shown in Bengali digits like every number.
+        sheet.name = textOr(map, "name", texts::kSheetNamePrefix + formatBengaliDigits(idText));
         sheet.surveyType = textOr(map, "surveyType", "");
         sheet.color = webColourOr(
             map, "color", sheet.group == RescGroup::base ? kWebBaseColour : kDefaultSheetColour);

@@ -346,6 +346,32 @@ TEST_F(RescalerAnnotationsTest, TheLegendIsEditedPlacedScaledAndConfirmed) {
     EXPECT_EQ(s.undoStack().size(), 2u);
 }
 
+// Deleting the card while it is being placed takes one undo step and puts the card back to its
+// defaults; the tool stays as it was (only an editor answer with no rows ends the placing).
+TEST_F(RescalerAnnotationsTest, DeletingTheCardChangesOnlyTheCard) {
+    RescalerState& s = workspace();
+    s.updateProject([](SheetProject& p) {
+        p.legend.items = {{"A", 0xFF000000u}};
+        p.legend.position = {7, 8};
+        p.legend.scale = 2;
+    });
+    click("resc-rail-legend");
+    press("legend-menu-move");
+    ASSERT_EQ(s.tool(), RescTool::legend);
+    EXPECT_TRUE(s.undoStack().empty());
+    click("resc-rail-legend");
+    press("legend-menu-delete");
+    press("sheet-confirm-ok");
+    const SymbolLegend& legend = s.project().legend;
+    EXPECT_TRUE(legend.items.empty());
+    EXPECT_FALSE(legend.visible);
+    EXPECT_FALSE(legend.confirmed);
+    EXPECT_EQ(legend.position, (SheetPoint{40, 40}));
+    EXPECT_EQ(legend.scale, 1);
+    EXPECT_EQ(s.undoStack().size(), 1u);
+    EXPECT_EQ(s.tool(), RescTool::legend);
+}
+
 TEST_F(RescalerAnnotationsTest, TheToolsGuideShowsItsSixSectionsAndCloses) {
     openScreen();
     auto shown = showSheetToolGuide(screen, SheetToolKind::rescaler);

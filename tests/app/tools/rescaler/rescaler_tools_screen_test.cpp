@@ -88,6 +88,38 @@ TEST_F(RescalerToolsTest, RailButtonsSwitchToolsAndShowTheActiveOne) {
     EXPECT_EQ(s.tool(), RescTool::move);
 }
 
+// Each of the rail's two dividers is a vertical rule in a 10-pixel gap, 8 pixels in from the
+// top and the bottom of the 52-pixel row: after Redo, and after "স্কেল".
+TEST_F(RescalerToolsTest, TheRailDividersAreInsetEightPixels) {
+    workspace();
+    auto* rail = framework::findByKey<QWidget>(screen, QStringLiteral("resc-rail"));
+    ASSERT_NE(rail, nullptr);
+    const QImage row = rail->grab().toImage();
+    ASSERT_EQ(row.height(), 52);
+    const QColor rule(0xE0, 0xE3, 0xDE);
+    for (const auto& [before, after] : {std::pair{"resc-rail-redo", "resc-rail-match"},
+                                        std::pair{"resc-rail-scale", "resc-rail-crop"}}) {
+        QPushButton* left = control(before);
+        QPushButton* right = control(after);
+        ASSERT_NE(left, nullptr);
+        ASSERT_NE(right, nullptr);
+        const int from = left->geometry().right() + 1;
+        const int to = right->geometry().left() - 1;
+        EXPECT_GE(to - from + 1, 10) << before;
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < row.height(); ++y) {
+            for (int x = from; x <= to; ++x) {
+                if (row.pixelColor(x, y) != rule) continue;
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        }
+        EXPECT_EQ(top, 8) << before;
+        EXPECT_EQ(bottom, 52 - 8 - 1) << before;
+    }
+}
+
 TEST_F(RescalerToolsTest, TheRailRowIsFiftyTwoPixelsHighAndScrollsWhenNarrow) {
     workspace();
     auto* rail = framework::findByKey<QWidget>(screen, QStringLiteral("resc-rail"));

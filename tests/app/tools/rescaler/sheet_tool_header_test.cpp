@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -160,6 +161,42 @@ TEST_F(SheetToolHeaderTest, ChoosingResetAsksFirstAndOpenPicksAZip) {
               (std::vector<std::string>{"application/zip", "application/octet-stream"}));
     EXPECT_EQ(nav->routeCount(), 1) << "a cancelled choice shows nothing";
     EXPECT_TRUE(state->project().maps[0].source);
+}
+
+// The bar is painted white, whatever lies behind it, with its one-pixel rule along the bottom
+// edge; its first and last buttons stand 8 pixels in from its ends; the rule is the bar's own,
+// so the boxes inside it (the tool's icon box) carry no line of their own.
+TEST_F(SheetToolHeaderTest, TheBarIsWhiteWithItsRuleAndEightPixelEnds) {
+    openScreen();
+    auto* header = framework::findByKey<QWidget>(screen, "sheet-tool-header");
+    ASSERT_NE(header, nullptr);
+    pumpTurns();
+    const QImage bar = header->grab().toImage();
+    ASSERT_EQ(bar.height(), 52);
+    const int w = bar.width();
+    // Away from every control: the ends, and the middle between the title and the actions.
+    for (const QPoint at : {QPoint(2, 2), QPoint(2, 26), QPoint(w - 3, 26), QPoint(w / 2, 4),
+                            QPoint(w / 2, 26), QPoint(w / 2, 48)}) {
+        EXPECT_EQ(bar.pixelColor(at).name(), QStringLiteral("#ffffff")) << at.x() << "," << at.y();
+    }
+    for (const int x : {2, w / 2, w - 3}) {
+        EXPECT_EQ(bar.pixelColor(x, 51).name(), QStringLiteral("#e0e3de")) << x;
+    }
+    const auto leftIn = [&](const char* key) {
+        auto* widget = framework::findByKey<QWidget>(header, key);
+        return widget ? widget->mapTo(header, QPoint(0, 0)).x() : -1;
+    };
+    const auto rightIn = [&](const char* key) {
+        auto* widget = framework::findByKey<QWidget>(header, key);
+        return widget ? w - widget->mapTo(header, QPoint(widget->width(), 0)).x() : -1;
+    };
+    EXPECT_EQ(leftIn("tool-header-back"), 8);
+    EXPECT_EQ(rightIn("tool-header-more"), 8);
+    // The icon box is its own fill down to its last row.
+    auto* icon = framework::findByKey<QLabel>(header, "sheet-tool-header-icon");
+    ASSERT_NE(icon, nullptr);
+    const QImage box = icon->grab().toImage();
+    EXPECT_EQ(box.pixelColor(box.width() / 2, box.height() - 1).name(), QStringLiteral("#e8f1ec"));
 }
 
 }  // namespace

@@ -56,6 +56,21 @@ SheetOpenResult importFixture() {
     });
 }
 
+// A map without a name is named "ম্যাপ " and its id in Bengali digits, digit by digit.
+TEST(WebImport, AnUnnamedMapIsNamedByItsIdInBengaliDigits) {
+    struct Case {
+        const char* id;
+        const char* name;
+    };
+    for (const Case c : {Case{"1", "১"}, Case{"12", "১২"}, Case{"307", "৩০৭"}}) {
+        const Json document =
+            Json::parse(std::string(R"({"maps": {"m": {"id": )") + c.id + R"(, "scale": 1}}})");
+        const SheetOpenResult r = importWebRescalerProject(document, nullptr);
+        ASSERT_EQ(r.project.maps.size(), 1u) << c.id;
+        EXPECT_EQ(r.project.maps[0].name, std::string(texts::kSheetNamePrefix) + c.name) << c.id;
+    }
+}
+
 TEST(WebImport, MapsInIdOrderWithTheirFilesScalesAndColours) {
     const SheetOpenResult r = importFixture();
     EXPECT_TRUE(r.migrated);
@@ -67,7 +82,8 @@ TEST(WebImport, MapsInIdOrderWithTheirFilesScalesAndColours) {
 
     const SheetLayer& base = p.maps[0];  // a PDF at 144 DPI: points were at 144, now at 216
     EXPECT_EQ(base.group, RescGroup::base);
-    EXPECT_EQ(base.name, std::string(texts::kSheetNamePrefix) + "1");
+    // No name: "ম্যাপ " and the id, which the card shows in Bengali digits.
+    EXPECT_EQ(base.name, std::string(texts::kSheetNamePrefix) + "১");
     EXPECT_EQ(base.color, 0xFFEF4444u);  // "red" is no colour text: the base default
     EXPECT_EQ(base.dpi, std::optional<double>(216));
     EXPECT_EQ(base.dpiSource, std::optional<RescDpiSource>(RescDpiSource::pdf));
