@@ -172,7 +172,7 @@ set(QM_UNITY_GROUPS_qm_shell_panels "accent_caret_field.cpp,calendar_dialog.cpp,
 set(QM_UNITY_GROUPS_qm_shell_prefs "app_measure_preferences.cpp,measure_preferences.cpp,measure_preferences_file.cpp,result_units.cpp")
 set(QM_UNITY_GROUPS_qm_shell_registry "tool_catalog.cpp,tool_registry.cpp|tool_scope.cpp,tool_status.cpp")
 set(QM_UNITY_GROUPS_qm_shell_seams "app_folders.cpp,atomic_file.cpp,native_call.cpp,package_reply.cpp,release_status.cpp,service_files.cpp,store_saves.cpp,update_action_reader.cpp,update_check.cpp")
-set(QM_UNITY_GROUPS_qm_shell_settings "context_messages.cpp,licence_page.cpp,licence_registry.cpp,link_launcher.cpp,platform_wording.cpp,project_bulk_delete.cpp,release_control_restore.cpp,safe_links.cpp,service_links.cpp,support_contact.cpp,title_bar.cpp,update_link.cpp|local_lists.cpp,user_lists_reset.cpp")
+set(QM_UNITY_GROUPS_qm_shell_settings "context_messages.cpp,folder_files.cpp,licence_page.cpp,licence_registry.cpp,link_launcher.cpp,platform_wording.cpp,project_bulk_delete.cpp,release_control_restore.cpp,safe_links.cpp,service_links.cpp,support_contact.cpp,title_bar.cpp|local_lists.cpp,update_link.cpp,user_lists_reset.cpp")
 set(QM_UNITY_GROUPS_qm_shell_settings_page "motion_chooser.cpp,profile_blocks.cpp,service_blocks.cpp,settings_glyph.cpp,settings_rows.cpp,text_forms.cpp|settings_page.cpp,start_steps.cpp")
 set(QM_UNITY_GROUPS_qm_shell_tabs "accessible_nodes.cpp,app_shortcut_target.cpp,desktop_shell_frame.cpp,running_tools_panel.cpp,tab_commands.cpp,tool_session_manager.cpp|desktop_tab_strip.cpp,tool_session_host.cpp")
 set(QM_UNITY_GROUPS_qm_storage_core "json_bytes.cpp,project_id.cpp")
