@@ -17,7 +17,7 @@
 #include "easy_measure/tools/easy_length_panel.h"
 #include "easy_measure/tools/easy_point_edit.h"
 #include "easy_measure/workspace/easy_map_manager.h"
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 
 namespace quillmark::easy {
 

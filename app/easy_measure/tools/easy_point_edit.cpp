@@ -5,7 +5,7 @@
 
 #include "easy_measure/tools/easy_hit_tests.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 
 namespace quillmark::easy {
 

@@ -29,7 +29,7 @@
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 #include "survey_points/survey_review_sheet.h"
 
 namespace quillmark::easy {

@@ -15,7 +15,7 @@
 #include "primer_measure/taps/measure_tap_actions.h"
 #include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_text.h"
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 
 namespace quillmark::primer {
 namespace {

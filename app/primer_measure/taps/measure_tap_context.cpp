@@ -14,7 +14,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 #include "storage/files/native_method.h"
 #include "storage/primer_store/project_name_prompt.h"
 

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <cerrno>
 
+#include "shell/settings/folder_files.h"
 #include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
 
@@ -50,14 +51,6 @@ std::string updateFolder() {
         throw std::runtime_error("the update folder is not private");
     }
     return path.toStdString();
-}
-
-void deleteFilesIn(const std::string& folder) {
-    const QDir dir(QString::fromStdString(folder));
-    if (!dir.exists()) throw std::runtime_error("cannot list " + folder);
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        QFile::remove(entry.absoluteFilePath());
-    }
 }
 
 namespace {
@@ -241,10 +234,10 @@ framework::Future<std::string> downloadInstaller(
     const WindowsUpdateEntry& entry, std::shared_ptr<InstallCancelToken> token,
     std::function<void(std::int64_t, std::int64_t)> progress, InstallerDownload options) {
     auto job = std::make_shared<DownloadJob>();
+    std::string folder;
     try {
-        const std::string folder = options.folder.empty() ? updateFolder() : options.folder;
+        folder = options.folder.empty() ? updateFolder() : options.folder;
         QDir().mkpath(QString::fromStdString(folder));
-        deleteFilesIn(folder);
         const QString base = QString::fromStdString(folder) + QStringLiteral("/Quillmark-Setup-") +
                              QString::number(entry.versionCode) + QStringLiteral(".exe");
         job->installerPath = base;
@@ -256,10 +249,15 @@ framework::Future<std::string> downloadInstaller(
     job->token = std::move(token);
     job->progress = std::move(progress);
     job->options = options;
-    framework::Future<std::string> result = job->promise.future();
-    job->start();
-    // The job keeps itself alive through its connections until it ends.
-    return result.whenComplete([job] {});
+    // Earlier installers, partial downloads and logs go before the download starts.
+    return deleteFilesInFolder(std::move(folder))
+        .then([job]() -> framework::Future<std::string> {
+            framework::Future<std::string> result = job->promise.future();
+            job->start();
+            return result;
+        })
+        // The job keeps itself alive through its connections until it ends.
+        .whenComplete([job] {});
 }
 
 framework::Future<InstallerLaunchAnswer> launchInstaller(const std::string& installerPath,

@@ -38,10 +38,6 @@ inline constexpr std::int64_t kMaxInstallerSignatureBytes = 1'048'576;
 // belongs to someone else or is open to others.
 std::string updateFolder();
 
-// Deletes the files directly in `folder` (sub-folders stay; a file that cannot be deleted is
-// skipped). Fails when the folder cannot be listed.
-void deleteFilesIn(const std::string& folder);
-
 struct InstallerDownload {
     // Where the installer goes; the update folder when empty.
     std::string folder;

@@ -25,7 +25,7 @@
 #include "shell/home/adaptive_navigation_scaffold.h"
 #include "shell/home/home_layout.h"
 #include "shell/home/nav_bars.h"
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 #include "shell/settings/local_lists.h"
 #include "shell/tabs/app_shortcut_target.h"
 #include "shell/tabs/tool_session_manager.h"

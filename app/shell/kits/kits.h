@@ -26,7 +26,7 @@
 //   CompactDialogButton(options), CompactTextField(options), CompactFieldCaption(caption, trailing)
 // How-to sheet (how_to_sheet.h)
 //   showHowToSheet(context, steps, title) -> Future<void>
-// Feedback and start-up (platform_feedback.h, install_app_kits.h)
+// Feedback and start-up (shell/common/platform_feedback.h, install_app_kits.h)
 //   selectionClickFeedback(), setSelectionClickHandler(f), installAppKits(services)
 
 #include "shell/kits/app_dialogs.h"
@@ -39,7 +39,7 @@
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/install_app_kits.h"
 #include "shell/kits/messages_entry_button.h"
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/kits/settings_section.h"
 #include "shell/kits/sheet_labels.h"

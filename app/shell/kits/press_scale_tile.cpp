@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "framework/motion.h"
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 #include "shell/kits/surface_effect.h"
 
 namespace quillmark {

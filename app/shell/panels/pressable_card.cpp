@@ -11,6 +11,7 @@
 #include "framework/motion.h"
 #include "framework/theme.h"
 #include "framework/tween.h"
+#include "shell/common/platform_feedback.h"
 
 namespace quillmark {
 
@@ -155,9 +156,12 @@ void PressableCard::updateTint() {
 }
 
 void PressableCard::completeTap() {
-    // Desktop platforms have no selection-click haptic; the tap goes straight to its action.
     // A copy: the action may replace this card's on-tap while it runs.
-    if (Callback tap = onTap_) tap();
+    Callback tap = onTap_;
+    if (!tap) return;
+    // The platform's selection click first (nothing is felt where there is no actuator).
+    selectionClickFeedback();
+    tap();
 }
 
 void PressableCard::mousePressEvent(QMouseEvent* event) {

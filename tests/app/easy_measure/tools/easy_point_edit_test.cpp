@@ -11,7 +11,7 @@
 #include "easy_measure/tools/easy_canvas_drags.h"
 #include "easy_measure/tools/easy_hit_tests.h"
 #include "easy_measure/workspace/easy_finish_plot.h"
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {

@@ -20,7 +20,7 @@
 #include "easy_measure/tools/easy_undo_column.h"
 #include "easy_measure/workspace/easy_selection_actions.h"
 #include "shell/kits/compact_dialog.h"
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
 #include "tests/app/program_glyph.h"
 

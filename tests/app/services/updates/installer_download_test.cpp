@@ -8,7 +8,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <filesystem>
 
 #include "services/updates/update_check_installer.h"
 #include "shell/seams/service_files.h"
@@ -177,41 +176,6 @@ TEST(UpdateFolder, IsPrivateToThisUser) {
                                                   QFile::WriteOther | QFile::ExeOther));
     EXPECT_THROW(updateFolder(), std::runtime_error);
     qunsetenv("TMPDIR");
-}
-
-// Emptying the download folder: its files go, links to files go without their targets, and
-// sub-folders and what they hold stay.
-TEST(DeleteFilesIn, DeletesTheFilesAndKeepsSubFolders) {
-    namespace fs = std::filesystem;
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    const fs::path base(root.path().toStdString());
-    const fs::path folder = base / "downloads";
-    fs::create_directories(folder / "keep");
-    auto write = [](const fs::path& path) {
-        QFile file(QString::fromStdString(path.string()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-    };
-    write(folder / "setup-1.bin");
-    write(folder / ".setup-2.bin");
-    write(folder / "keep" / "inner.bin");
-    write(base / "outside.bin");
-    fs::create_symlink(base / "outside.bin", folder / "link.bin");
-
-    deleteFilesIn(folder.string());
-    EXPECT_FALSE(fs::exists(folder / "setup-1.bin"));
-    EXPECT_FALSE(fs::exists(folder / ".setup-2.bin"));
-    EXPECT_TRUE(fs::is_directory(folder / "keep"));
-    EXPECT_TRUE(fs::exists(folder / "keep" / "inner.bin"));
-    EXPECT_FALSE(fs::is_symlink(folder / "link.bin"));
-    EXPECT_TRUE(fs::exists(base / "outside.bin"));
-}
-
-TEST(DeleteFilesIn, AFolderThatCannotBeListedFails) {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    EXPECT_THROW(deleteFilesIn(root.path().toStdString() + "/missing"), std::runtime_error);
 }
 
 TEST(LaunchInstaller, RefusesWithoutTouchingTheUpdaterWhileInAppInstallationIsOff) {

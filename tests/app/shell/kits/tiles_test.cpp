@@ -20,7 +20,7 @@
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/messages_entry_button.h"
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/kits/settings_section.h"
 #include "shell/kits/surface_effect.h"

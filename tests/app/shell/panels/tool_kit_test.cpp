@@ -16,6 +16,7 @@
 
 #include "framework/text_field.h"
 #include "kit_test_support.h"
+#include "shell/common/platform_feedback.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
@@ -389,6 +390,38 @@ TEST(PressableCardTest, PressScalesDownUnlessMotionIsOffAndReleaseOutsideCancels
     QTest::mouseRelease(card, Qt::LeftButton, Qt::NoModifier, QPoint(100, 40));
     pumpTurns();
     EXPECT_EQ(taps, 1);
+}
+
+// A completed tap, by the pointer or by an activate key, asks for the platform's selection click
+// first and then runs its action; a tap let go outside, or a card without an action, asks for
+// nothing.
+TEST(PressableCardTest, ACompletedTapAsksForTheSelectionClickBeforeItsAction) {
+    KitWindow w;
+    std::vector<std::string> heard;
+    setSelectionClickHandler([&] { heard.push_back("click"); });
+    auto* card =
+        w.place(new TapArea(new QLabel(QStringLiteral("কার্ড")), [&] { heard.push_back("tap"); }));
+    card->setFixedSize(200, 80);
+    pumpTurns();
+    QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(100, 40));
+    pumpTurns();
+    EXPECT_EQ(heard, (std::vector<std::string>{"click", "tap"}));
+
+    heard.clear();
+    card->setFocus();
+    QTest::keyClick(card, Qt::Key_Space);
+    pumpTurns();
+    EXPECT_EQ(heard, (std::vector<std::string>{"click", "tap"}));
+
+    heard.clear();
+    QTest::mousePress(card, Qt::LeftButton, Qt::NoModifier, QPoint(100, 40));
+    QTest::mouseRelease(card, Qt::LeftButton, Qt::NoModifier, QPoint(500, 500));
+    pumpTurns();
+    card->setOnTap(nullptr);
+    QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(100, 40));
+    pumpTurns();
+    EXPECT_TRUE(heard.empty());
+    setSelectionClickHandler(nullptr);
 }
 
 TEST(PressableCardTest, HoverTintsOnlyATappableCard) {

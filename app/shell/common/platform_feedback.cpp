@@ -1,4 +1,4 @@
-#include "shell/kits/platform_feedback.h"
+#include "shell/common/platform_feedback.h"
 
 namespace quillmark {
 
