@@ -190,6 +190,19 @@ TEST(EasyGeoKml, ValuesTakeTheirDefaultsAndTolerances) {
         ASSERT_TRUE(doc.features[0].style && doc.features[0].style->line);
         EXPECT_EQ(doc.features[0].style->line->colour, c.colour.value_or(0xFFFFFFFFu));
     }
+    // Eight characters are a colour only when all eight are hexadecimal digits: a "0x" or a sign
+    // in front makes the text no colour at all (the line keeps opaque white, the icon none).
+    for (const char* notHex : {"0x00ff00", "0X00FF00", "+0ff00ff", "-0000001", "00ff 00f"}) {
+        SCOPED_TRACE(notHex);
+        const KmlDocument doc =
+            readBody(std::string("<Placemark><Style><LineStyle><color>") + notHex +
+                     "</color></LineStyle><IconStyle><color>" + notHex +
+                     "</color></IconStyle></Style></Placemark>");
+        ASSERT_TRUE(doc.features[0].style && doc.features[0].style->line &&
+                    doc.features[0].style->icon);
+        EXPECT_EQ(doc.features[0].style->line->colour, 0xFFFFFFFFu);
+        EXPECT_FALSE(doc.features[0].style->icon->colour.has_value());
+    }
     const struct {
         const char* flags;
         bool open;
