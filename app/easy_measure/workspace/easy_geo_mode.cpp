@@ -273,8 +273,9 @@ void placeKmzOverlay(EasyWorkspace& workspace, std::optional<KmzOverlay> overlay
             const double zoom = geoZoom(model.view, geoOf(model)).value_or(16);
             setModelGeoView(model, (box->north + box->south) / 2, (box->east + box->west) / 2,
                             std::isfinite(zoom) ? zoom : 16);
-            reanchorGeoFrame(model, 0);
         }
+        // Map pixels start at the view's centre, near the file, whether or not it gave a place.
+        reanchorGeoFrame(model, 0);
     }
     fitToKmz(model);
     if (model.project.uploadedFileName.empty()) {
