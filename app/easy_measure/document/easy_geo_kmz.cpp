@@ -719,6 +719,8 @@ std::vector<std::uint8_t> unpackUnchecked(const ZipReader& zip, const ZipEntry& 
     return bytes;
 }
 
+}  // namespace
+
 KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
     try {
         ZipReader zip(bytes, kMaxKmzEntries);
@@ -871,6 +873,8 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         throw KmlFormatError("KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
     }
 }
+
+namespace {
 
 // ---- writing ----
 

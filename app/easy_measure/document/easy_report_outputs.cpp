@@ -59,15 +59,6 @@ PrintReportSelection printReportPlots(const EasyDrawing& drawing,
     return result;
 }
 
-bool drawingHasNothingToExport(const EasyDrawing& drawing) {
-    return drawing.plots.empty() && drawing.savedLines.empty() && drawing.textObjects.empty() &&
-           drawing.dimensions.empty();
-}
-
-bool drawingHasNothingToRender(const EasyDrawing& drawing) {
-    return drawing.plots.empty() && drawing.currentPoints.size() < 2;
-}
-
 std::string printDeskPlotCaption(const EasyPlot& plot, int index) {
     std::string caption;
     if (!plot.dagNo.empty()) caption = "দাগ " + plot.dagNo;

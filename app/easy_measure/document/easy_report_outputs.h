@@ -31,11 +31,6 @@ struct PrintReportSelection {
 PrintReportSelection printReportPlots(const EasyDrawing& drawing,
                                       const std::vector<std::string>& selectionIds);
 
-// No plots, saved lines, texts or dimensions (markers and survey points do not count).
-bool drawingHasNothingToExport(const EasyDrawing& drawing);
-// No plots and fewer than two points in the plot being drawn.
-bool drawingHasNothingToRender(const EasyDrawing& drawing);
-
 // "দাগ " + dag number and the name (each when not empty) joined by " · "; when both are empty,
 // "প্লট " + (index + 1) in Bengali digits.
 std::string printDeskPlotCaption(const EasyPlot& plot, int index);
