@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "export/drawing/pdf_text_string.h"
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
@@ -57,6 +58,10 @@ PrintReportSelection printReportPlots(const EasyDrawing& drawing,
         if (plot.points.size() >= 2 && !plot.isRoad()) result.plots.push_back(plot);
     }
     return result;
+}
+
+PrintReportSelection printReportPlots(const EasyWorkspaceModel& model) {
+    return printReportPlots(model.drawing(), model.selection.keys());
 }
 
 std::string printDeskPlotCaption(const EasyPlot& plot, int index) {
