@@ -525,14 +525,18 @@ TEST_F(ProgramGeorefScreensTest, ANewMapsImageStepTakesLongPressedPointsAndCance
     // The answered question fades out over the list; the next one looked for below is a new one.
     EXPECT_TRUE(waitGone(QStringLiteral("georef-leave-map")));
 
-    // With nothing placed, "বাতিল" goes straight back.
+    // With nothing placed the map is still part of the project: "বাতিল" asks as well.
     ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
     click(waitShown(QStringLiteral("georef-new-project")));
     click(waitShown(QStringLiteral("georef-source-device")));
     ASSERT_NE(waitShown(QStringLiteral("georef-image-step"), 60000), nullptr);
     click(waitShown(QStringLiteral("image-step-cancel")));
+    QWidget* again = waitShown(QStringLiteral("georef-leave-without-save"));
+    ASSERT_NE(again, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(again));
+    click(again);
     ASSERT_NE(waitShown(QStringLiteral("georef-new-project")), nullptr) << shownKeys();
-    EXPECT_EQ(findShown(QStringLiteral("georef-leave-map")), nullptr);
+    EXPECT_TRUE(waitGone(QStringLiteral("georef-image-step")));
 }
 
 // From the image step the satellite map opens without the picture: no tabs or top bar, the
@@ -818,17 +822,24 @@ TEST_F(ProgramGeorefScreensTest, TheSurveyImportSheetDrawsItsSignsAsIcons) {
     shoot(QStringLiteral("easy-survey-sheet-swapped"));
 }
 
-// A back (Escape) steps inside the tool: from a map to the project lists, and only from there
-// does it close the tool. Closing the tab is no back and closes it from a map too.
+// A back (Escape) steps inside the tool: from a map to the project lists (once the leave question
+// is answered), and only from there does it close the tool. Closing the tab is no back and
+// closes it from a map too.
 TEST_F(ProgramGeorefScreensTest, ABackLeavesTheMapForTheListsAndClosesOnlyFromThere) {
     ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
     click(waitShown(QStringLiteral("georef-new-project"), 60000));
     click(waitShown(QStringLiteral("georef-source-device")));
     ASSERT_NE(waitShown(QStringLiteral("georef-image-step"), 60000), nullptr) << shownKeys();
+    // The back asks before it leaves the map; "সেভ ছাড়া" goes to the lists.
     QTest::keyClick(programView()->window(), Qt::Key_Escape);
+    QWidget* leave = waitShown(QStringLiteral("georef-leave-without-save"));
+    ASSERT_NE(leave, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(leave));
+    click(leave);
     ASSERT_NE(waitShown(QStringLiteral("georef-new-project")), nullptr) << shownKeys();
-    EXPECT_EQ(findShown(QStringLiteral("georef-image-step")), nullptr);
+    EXPECT_TRUE(waitGone(QStringLiteral("georef-image-step")));
+    EXPECT_TRUE(waitGone(QStringLiteral("georef-leave-map")));
     QTest::keyClick(programView()->window(), Qt::Key_Escape);
     EXPECT_TRUE(pumpUntil([] { return findShown(QStringLiteral("georef-new-project")) == nullptr; }))
         << shownKeys();

@@ -170,13 +170,16 @@ TEST_F(LeavingWorkProgramTest, GeoreferencingAsksBeforeEscapeOrTheTabDropsPlaced
         pumpTurns(20);
     };
 
-    // Nothing placed: Escape leaves the map for the project lists without a question, and a
-    // second Escape there closes the tool.
+    // Nothing placed: Escape still asks whether to leave the map (it is part of the project),
+    // "সেভ ছাড়া" goes to the project lists, and a second Escape there closes the tool.
     ASSERT_NO_FATAL_FAILURE(openSheet());
     pressEscape(view);
-    ASSERT_NE(waitShown(QStringLiteral("georef-new-project")), nullptr) << shownKeys();
+    ASSERT_NE(waitShown(QStringLiteral("georef-leave-map")), nullptr) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
-    EXPECT_EQ(findShown(QStringLiteral("georef-leave-map")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-leave-without-save")));
+    ASSERT_NE(waitShown(QStringLiteral("georef-new-project")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitGone(QStringLiteral("georef-leave-map")));
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
     EXPECT_NE(tabClose(), nullptr);
     pressEscape(view);
     EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));

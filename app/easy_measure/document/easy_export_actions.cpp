@@ -121,7 +121,7 @@ framework::Future<void> saveEasyExport(EasyWorkspaceModel& model, ReportBytes by
 }
 
 framework::Future<void> exportDxf(EasyWorkspaceModel& model, ReportSaver saver) {
-    if (drawingHasNothingToExport(model.drawing())) {
+    if (model.drawing().hasNothingToExport()) {
         model.showHint(kNothingToExport);
         return framework::readyFuture();
     }

@@ -52,7 +52,14 @@ std::optional<KmlColor> colourOfText(const QString& text) {
     QString t = text.trimmed().toLower();
     if (t.startsWith(QLatin1Char('#'))) t.remove(0, 1);
     if (t.size() == 6) t.prepend(QStringLiteral("ff"));
-    if (t.size() != 8) return std::nullopt;
+    // Eight hexadecimal digits and nothing else: the number reader would also take a "0x" or a
+    // sign in front.
+    if (t.size() != 8 || !std::all_of(t.begin(), t.end(), [](QChar c) {
+            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                   (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+        })) {
+        return std::nullopt;
+    }
     bool ok = false;
     const std::uint32_t abgr = t.toUInt(&ok, 16);
     if (!ok) return std::nullopt;
@@ -746,6 +753,8 @@ std::vector<std::uint8_t> unpackUnchecked(const ZipReader& zip, const ZipEntry& 
     return bytes;
 }
 
+}  // namespace
+
 KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
     try {
         ZipReader zip(bytes, kMaxKmzEntries);
@@ -895,6 +904,8 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         throw KmlFormatError("KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
     }
 }
+
+namespace {
 
 // ---- writing ----
 

@@ -172,6 +172,11 @@ bool isDetailTileFolder(const KmlFeature& feature);
 // about its centre by its rotation, with longitudes scaled to ground length at the centre.
 std::array<GeoPoint, 4> latLonBoxCorners(const KmlLatLonBox& box);
 
+// Reads the bytes as a KMZ archive: its KML ("doc.kml" at the top, else the first KML file),
+// the detail tiles this program's export writes, and each overlay's picture. Throws
+// KmlFormatError for bytes that are no readable archive or hold no KML.
+KmlDocument readKmz(std::span<const std::uint8_t> bytes);
+
 // Reads KML text, or a KMZ archive when the bytes (four or more) begin "PK". In an archive the
 // network links that point inside it are followed: each linked KML's features come into a
 // folder in the link's place. Throws KmlFormatError on anything else (not XML, a damaged

@@ -125,7 +125,7 @@ framework::Future<QImage> renderViewImage(const EasyWorkspaceModel& model,
 }
 
 framework::Future<void> exportJpg(EasyWorkspaceModel& model, ReportSaver saver) {
-    if (drawingHasNothingToRender(model.drawing())) {
+    if (model.drawing().hasNothingToRender()) {
         model.showHint(kNoPlot);
         return framework::readyFuture();
     }
@@ -148,7 +148,7 @@ framework::Future<void> exportJpg(EasyWorkspaceModel& model, ReportSaver saver) 
 }
 
 framework::Future<void> exportPng(EasyWorkspaceModel& model, bool transparent, ReportSaver saver) {
-    if (drawingHasNothingToRender(model.drawing())) {
+    if (model.drawing().hasNothingToRender()) {
         model.showHint(kNoPlot);
         return framework::readyFuture();
     }

@@ -525,7 +525,7 @@ class PrintReportRoute : public CompactDialogRoute {
 }  // namespace
 
 framework::Future<void> openPrintReport(QWidget* context, EasyWorkspaceModel& model) {
-    PrintReportSelection selection = printReportPlots(model.drawing(), model.selection.keys());
+    PrintReportSelection selection = printReportPlots(model);
     if (selection.plots.empty()) {
         model.showHint(QStringLiteral("প্রিন্ট রিপোর্টের জন্য কোনো প্লট নেই!"));
         return framework::readyFuture();

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "export/drawing/pdf_text_string.h"
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
@@ -59,13 +60,8 @@ PrintReportSelection printReportPlots(const EasyDrawing& drawing,
     return result;
 }
 
-bool drawingHasNothingToExport(const EasyDrawing& drawing) {
-    return drawing.plots.empty() && drawing.savedLines.empty() && drawing.textObjects.empty() &&
-           drawing.dimensions.empty();
-}
-
-bool drawingHasNothingToRender(const EasyDrawing& drawing) {
-    return drawing.plots.empty() && drawing.currentPoints.size() < 2;
+PrintReportSelection printReportPlots(const EasyWorkspaceModel& model) {
+    return printReportPlots(model.drawing(), model.selection.keys());
 }
 
 std::string printDeskPlotCaption(const EasyPlot& plot, int index) {

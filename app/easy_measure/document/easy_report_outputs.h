@@ -16,6 +16,8 @@
 
 namespace quillmark::easy {
 
+class EasyWorkspaceModel;
+
 using ReportBytes = std::vector<std::uint8_t>;
 
 // The plots the print report shows and, when the user had selected plots, their indexes in the
@@ -30,11 +32,8 @@ struct PrintReportSelection {
 // every plot with at least two points that is not a road (hidden plots included).
 PrintReportSelection printReportPlots(const EasyDrawing& drawing,
                                       const std::vector<std::string>& selectionIds);
-
-// No plots, saved lines, texts or dimensions (markers and survey points do not count).
-bool drawingHasNothingToExport(const EasyDrawing& drawing);
-// No plots and fewer than two points in the plot being drawn.
-bool drawingHasNothingToRender(const EasyDrawing& drawing);
+// The report plots of the model's drawing for its selection.
+PrintReportSelection printReportPlots(const EasyWorkspaceModel& model);
 
 // "দাগ " + dag number and the name (each when not empty) joined by " · "; when both are empty,
 // "প্লট " + (index + 1) in Bengali digits.

@@ -496,6 +496,14 @@ bool EasyDrawing::isEmpty() const {
            dimensions.empty() && markers.empty() && surveyPoints.empty();
 }
 
+bool EasyDrawing::hasNothingToExport() const {
+    return plots.empty() && savedLines.empty() && textObjects.empty() && dimensions.empty();
+}
+
+bool EasyDrawing::hasNothingToRender() const {
+    return plots.empty() && currentPoints.size() < 2;
+}
+
 Json EasyDrawing::toJson() const {
     Json map = Json::object();
     map["plots"] = recordList(plots);

@@ -258,6 +258,11 @@ struct EasyDrawing {
     // No plot, current point, line, text, dimension, marker or survey point (the survey frame
     // and the calibration do not count).
     bool isEmpty() const;
+    // No plots, saved lines, texts or dimensions (markers and survey points do not count): the
+    // DXF export's test.
+    bool hasNothingToExport() const;
+    // No plots and fewer than two points in the plot being drawn: the picture exports' test.
+    bool hasNothingToRender() const;
 
     // plots, currentPoints, savedLines, savedLinesVisible, textObjects, dimensions, markers,
     // surveyPoints (only when any), surveyFrame (only when set), colorIdx. The edit history keeps

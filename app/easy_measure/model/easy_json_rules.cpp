@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "shell/common/json_text.h"
+#include "shell/common/number_text.h"
 
 namespace quillmark::easy::rules {
 
@@ -16,7 +17,8 @@ const Json* present(const Json& map, const char* key) {
 
 std::string textForm(const Json& value) {
     if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_float()) return jsonNumberText(value.get<double>());
+    // A real number reads as the program writes real numbers outside JSON: 3.0 is "3.0".
+    if (value.is_number_float()) return runtimeDoubleText(value.get<double>());
     if (value.is_number_unsigned()) return jsonNumberText(value.get<std::uint64_t>());
     if (value.is_number_integer()) return jsonNumberText(value.get<std::int64_t>());
     return encodeJsonText(value);

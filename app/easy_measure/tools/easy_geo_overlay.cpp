@@ -62,8 +62,9 @@ Json GeoOverlayLayerSettings::toJson() const {
     return Json{{"name", name}, {"opacity", opacity}, {"visible", visible}};
 }
 
-void readOverlayLayerSettings(GeoOverlayLayerSettings& layer, const Json& value) {
+void KmzOverlay::applyJson(const Json& value) {
     if (!value.is_object()) return;
+    GeoOverlayLayerSettings& layer = settings;
     if (const Json* name = rules::present(value, "name"); name && name->is_string()) {
         layer.name = name->get<std::string>();
     }
@@ -93,7 +94,7 @@ std::optional<KmzOverlay> kmzOverlayOf(const EasyWorkspaceModel& model) {
     if (!geo || !geo->kmzOverlay || !model.geoOverlayKmz) return std::nullopt;
     KmzOverlay overlay;
     overlay.bytes = model.geoOverlayKmz;
-    readOverlayLayerSettings(overlay.settings, *geo->kmzOverlay);
+    overlay.applyJson(*geo->kmzOverlay);
     ReadKmz& read = lastRead();
     if (read.bytes.lock() == overlay.bytes && read.document) {
         overlay.document = read.document;
@@ -125,7 +126,9 @@ void setKmzOverlaySettings(EasyWorkspaceModel& model, const GeoOverlayLayerSetti
     geo->kmzOverlay = settings.toJson();
 }
 
-std::optional<GeoBox> kmzGeoBounds(const KmlDocument& document) {
+std::optional<GeoBox> KmzOverlay::geoBounds() const {
+    if (!this->document) return std::nullopt;
+    const KmlDocument& document = *this->document;
     std::optional<GeoBox> box;
     const auto extend = [&box](double lat, double lon) {
         if (!std::isfinite(lat) || !std::isfinite(lon)) return;
@@ -159,12 +162,12 @@ std::optional<GeoBox> kmzGeoBounds(const KmlDocument& document) {
     return box;
 }
 
-std::optional<GeoFrame::PixelRect> kmzPixelBounds(const EasyWorkspaceModel& model) {
+std::optional<GeoFrame::PixelRect> KmzOverlay::pixelBounds(const EasyWorkspaceModel& model) {
     const auto& geo = model.project.geoOverlay;
     if (!geo) return std::nullopt;
     const auto overlay = kmzOverlayOf(model);
     if (!overlay) return std::nullopt;
-    const auto box = kmzGeoBounds(*overlay->document);
+    const auto box = overlay->geoBounds();
     if (!box) return std::nullopt;
     return geo->frame.boundsToPixels(box->north, box->south, box->east, box->west);
 }

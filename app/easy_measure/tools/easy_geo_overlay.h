@@ -41,14 +41,17 @@ struct GeoOverlayLayerSettings {
     Json toJson() const;
     bool operator==(const GeoOverlayLayerSettings&) const = default;
 };
-// Changes the settings in place from a stored map: a text name, a finite opacity (kept within
-// 0..1), visible unless exactly false. A value that is not a map changes nothing.
-void readOverlayLayerSettings(GeoOverlayLayerSettings& layer, const Json& value);
-
 // ---- the laid KMZ ----
 
 // A KML or KMZ file laid over the satellite map: its bytes, what was read from them, and its
 // settings.
+struct GeoBox {
+    double north = 0;
+    double south = 0;
+    double east = 0;
+    double west = 0;
+};
+
 struct KmzOverlay {
     KmlBytes bytes;
     std::shared_ptr<const KmlDocument> document;
@@ -56,6 +59,14 @@ struct KmzOverlay {
 
     // Reads the file; none when it is not KML or KMZ.
     static std::optional<KmzOverlay> fromFile(KmlBytes bytes, const std::string& name);
+    // Changes the settings from a stored map: a text name, a finite opacity (kept within 0..1),
+    // visible unless exactly false. A value that is not a map changes nothing.
+    void applyJson(const Json& value);
+    // The box around every point of the document and every detail tile whose key is three
+    // integers; none with neither (or without a document).
+    std::optional<GeoBox> geoBounds() const;
+    // The workspace's laid KMZ's box in map pixels of the background's frame; none without one.
+    static std::optional<GeoFrame::PixelRect> pixelBounds(const EasyWorkspaceModel& model);
 };
 
 // The workspace's laid KMZ (read once per file and kept), none without one.
@@ -65,18 +76,6 @@ std::optional<KmzOverlay> kmzOverlayOf(const EasyWorkspaceModel& model);
 void setKmzOverlay(EasyWorkspaceModel& model, const std::optional<KmzOverlay>& overlay);
 // Stores new settings for the laid KMZ (nothing without one). No notification.
 void setKmzOverlaySettings(EasyWorkspaceModel& model, const GeoOverlayLayerSettings& settings);
-
-struct GeoBox {
-    double north = 0;
-    double south = 0;
-    double east = 0;
-    double west = 0;
-};
-// The box around every point of the document and every detail tile whose key is three integers;
-// none with neither.
-std::optional<GeoBox> kmzGeoBounds(const KmlDocument& document);
-// The laid KMZ's box in map pixels of the background's frame; none without one.
-std::optional<GeoFrame::PixelRect> kmzPixelBounds(const EasyWorkspaceModel& model);
 
 // ---- map shapes of the KMZ ----
 

@@ -509,7 +509,7 @@ framework::Future<void> EasyLayersPanel::confirmDeletePlot(int index) {
     });
 }
 
-framework::Future<void> openLayersPanel(EasyWorkspace& workspace) {
+framework::Future<void> showLayersDialog(EasyWorkspace& workspace) {
     std::shared_ptr<EasyWorkspaceModel> model = workspace.sharedModel();
     QPointer<QWidget> screen = workspace.screen();
     auto nameAfter = workspace.guarded([&workspace, model](int index) {

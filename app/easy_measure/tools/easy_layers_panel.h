@@ -74,6 +74,6 @@ class EasyLayersPanel : public QWidget {
 
 // Opens the panel in the workspace's compact dialog with the footer action "বন্ধ করুন";
 // completes when it closes.
-framework::Future<void> openLayersPanel(EasyWorkspace& workspace);
+framework::Future<void> showLayersDialog(EasyWorkspace& workspace);
 
 }  // namespace quillmark::easy

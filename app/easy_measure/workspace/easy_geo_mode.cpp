@@ -240,7 +240,7 @@ void startGeoMode(EasyWorkspace& workspace) {
 // ---- KMZ ----
 
 bool fitToKmz(EasyWorkspaceModel& model, double factor) {
-    const auto rect = kmzPixelBounds(model);
+    const auto rect = KmzOverlay::pixelBounds(model);
     const GeoOverlay* geo = geoOf(model);
     if (!rect || !geo || !model.view.hasSize()) return false;
     const double w = std::abs(rect->right - rect->left);
@@ -269,12 +269,13 @@ void placeKmzOverlay(EasyWorkspace& workspace, std::optional<KmzOverlay> overlay
     }
     setKmzOverlay(model, overlay);
     if (model.drawing().isEmpty()) {
-        if (const auto box = kmzGeoBounds(*overlay->document)) {
+        if (const auto box = overlay->geoBounds()) {
             const double zoom = geoZoom(model.view, geoOf(model)).value_or(16);
             setModelGeoView(model, (box->north + box->south) / 2, (box->east + box->west) / 2,
                             std::isfinite(zoom) ? zoom : 16);
-            reanchorGeoFrame(model, 0);
         }
+        // Map pixels start at the view's centre, near the file, whether or not it gave a place.
+        reanchorGeoFrame(model, 0);
     }
     fitToKmz(model);
     if (model.project.uploadedFileName.empty()) {

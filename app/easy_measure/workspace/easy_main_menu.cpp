@@ -191,7 +191,7 @@ framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::st
         if (workspace.requireMap()) workspace.setRotatePanelOpen(true);
         return framework::readyFuture();
     }
-    if (key == "layers") return openLayersPanel(workspace);
+    if (key == "layers") return showLayersDialog(workspace);
     if (key == "hub") return openPrintExportHub(workspace, exportActions(workspace, saver));
     if (key.starts_with("part-")) {
         startPartition(workspace, key.substr(5));

@@ -73,7 +73,7 @@ bool restoreGeoBackground(EasyWorkspaceModel& model, const nlohmann::ordered_jso
         if (kmz) {
             // The laid KMZ's settings come back with its bytes (absent keys keep their defaults).
             if (const auto stored = background->find("overlay"); stored != background->end()) {
-                readOverlayLayerSettings(kmz->settings, *stored);
+                kmz->applyJson(*stored);
             }
             setKmzOverlay(model, kmz);
         }

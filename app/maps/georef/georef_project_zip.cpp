@@ -133,8 +133,10 @@ class CheckedArchive {
     std::map<std::string, const ZipEntry*> files_;
 };
 
+// A number equal to `wanted`, however it is written (2 and 2.0 are the same version).
 bool isIntegerValue(const ordered_json& value, long long wanted) {
-    return value.is_number_integer() && value.get<long long>() == wanted;
+    if (value.is_number_integer()) return value.get<long long>() == wanted;
+    return value.is_number_float() && value.get<double>() == static_cast<double>(wanted);
 }
 
 }  // namespace

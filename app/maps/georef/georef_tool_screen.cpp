@@ -431,9 +431,7 @@ bool GeorefToolScreenState::onMap() const {
 
 void GeorefToolScreenState::leaveMap() {
     if (!onMap()) return;
-    // The picture's step with nothing placed since the map was opened has nothing to lose.
-    const bool untouched = phase_ == georef::Phase::local && currentPoints() == savedPoints_;
-    if (untouched || !project_ || project_->maps.empty() || !hooks().askLeave) {
+    if (!project_ || project_->maps.empty() || !hooks().askLeave) {
         backToLanding();
         return;
     }

@@ -373,8 +373,9 @@ TEST(EasyProjectRecordTest, PlotsFillTheirLabelsAndReadTheirOverrides) {
 
 TEST(EasyProjectRecordTest, TextsTakeTheTextFormOfAnyValue) {
     const Json record = {
-        {"textObjects", {{{"text", 12}, {"x", 3}}, {{"text", 2.5}, {"color", nullptr}}}},
-        {"markers", {{{"id", 7}}}},
+        {"textObjects",
+         {{{"text", 12}, {"x", 3}}, {{"text", 2.5}, {"color", nullptr}}, {{"text", 3.0}}}},
+        {"markers", {{{"id", 7}}, {{"id", 100.0}}}},
         {"dimensions", {{{"kind", nullptr}, {"manualPlacement", "true"}, {"lane", 1.9}}}}};
     const EasyProject project = loaded(record);
     EXPECT_EQ(project.drawing.textObjects.at(0).text, "12");
@@ -384,6 +385,10 @@ TEST(EasyProjectRecordTest, TextsTakeTheTextFormOfAnyValue) {
     EXPECT_EQ(project.drawing.textObjects.at(1).color, "#111827");
     EXPECT_EQ(project.drawing.markers.at(0).id, "7");
     EXPECT_EQ(project.drawing.markers.at(0).color, "#f59e0b");
+    // A real number keeps its own text form: a whole one with its ".0", as the program writes
+    // every real number outside JSON.
+    EXPECT_EQ(project.drawing.textObjects.at(2).text, "3.0");
+    EXPECT_EQ(project.drawing.markers.at(1).id, "100.0");
     const EasyDimension& dimension = project.drawing.dimensions.at(0);
     EXPECT_EQ(dimension.kind, "normal");
     EXPECT_FALSE(dimension.manualPlacement);

@@ -194,6 +194,18 @@ TEST(EasyGeoKml, ValuesTakeTheirDefaultsAndTolerances) {
         ASSERT_TRUE(doc.features[0].style && doc.features[0].style->line);
         EXPECT_EQ(doc.features[0].style->line->colour, c.colour.value_or(0xFFFFFFFFu));
     }
+    // Eight characters are a colour only when all eight are hexadecimal digits: a "0x" or a sign
+    // in front makes the text no colour at all (the line keeps opaque white, the icon none).
+    for (const char* notHex : {"0x00ff00", "0X00FF00", "+0ff00ff", "-0000001", "00ff 00f"}) {
+        SCOPED_TRACE(notHex);
+        const KmlDocument doc = readBody(std::string("<Placemark><Style><LineStyle><color>") +
+                                         notHex + "</color></LineStyle><IconStyle><color>" +
+                                         notHex + "</color></IconStyle></Style></Placemark>");
+        ASSERT_TRUE(doc.features[0].style && doc.features[0].style->line &&
+                    doc.features[0].style->icon);
+        EXPECT_EQ(doc.features[0].style->line->colour, 0xFFFFFFFFu);
+        EXPECT_FALSE(doc.features[0].style->icon->colour.has_value());
+    }
     const struct {
         const char* flags;
         bool open;
@@ -618,6 +630,24 @@ TEST(EasyGeoKml, NetworkLinksInsideTheArchiveBringTheirFeaturesAndTiles) {
     EXPECT_TRUE(text.features.empty());
 }
 
+// The archive reader on its own takes every byte string for an archive: KML text handed to it is
+// a damaged archive, not a document.
+TEST(EasyGeoKml, TheArchiveReaderReadsArchivesOnly) {
+    const KmlDocument doc = readKmz(archiveOf(
+        {{"doc.kml", kmlOf("<Placemark><name>ক</name><Point><coordinates>90.1,23.7</coordinates>"
+                           "</Point></Placemark>")}}));
+    ASSERT_EQ(doc.features.size(), 1u);
+    EXPECT_EQ(doc.features[0].name, "ক");
+    const std::string text = kmlOf("<Placemark/>");
+    try {
+        readKmz(bytesOf(text));
+        ADD_FAILURE() << "KML text read as an archive";
+    } catch (const KmlFormatError& e) {
+        EXPECT_STREQ(e.what(), "KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
+    }
+    EXPECT_EQ(readKmlOrKmz(bytesOf(text)).features.size(), 1u);
+}
+
 // An archive that shows nothing (no placemark, no overlay, no detail tile) is refused with a
 // message instead of being laid as an empty layer; the other refusals say what was wrong.
 TEST(EasyGeoKml, AnArchiveWithNothingToShowIsReadAsAnEmptyDocument) {
@@ -933,20 +963,25 @@ TEST(EasyGeoKml, MapShapesTakeIdsInDocumentOrderAndTheirStyles) {
 }
 
 TEST(EasyGeoKml, BoundsComeFromPointsAndFromWellFormedTileKeys) {
+    const auto overlayOf = [](KmlDocument document) {
+        KmzOverlay overlay;
+        overlay.document = std::make_shared<const KmlDocument>(std::move(document));
+        return overlay;
+    };
     KmlDocument tilesOnly;
     for (const char* key : {"1/1/0", "1/0/0/3", "1/x/0", "bad"}) {
         tilesOnly.detailTiles.emplace_back(key, shared({1}));
     }
-    const auto box = kmzGeoBounds(tilesOnly);
+    const auto box = overlayOf(tilesOnly).geoBounds();
     ASSERT_TRUE(box.has_value());
     EXPECT_NEAR(box->west, 0, 1e-9);
     EXPECT_NEAR(box->east, 180, 1e-9);
     EXPECT_NEAR(box->south, 0, 1e-9);
     EXPECT_NEAR(box->north, 85.0511287798, 1e-6);
-    EXPECT_FALSE(kmzGeoBounds(KmlDocument{}).has_value());
+    EXPECT_FALSE(overlayOf(KmlDocument{}).geoBounds().has_value());
+    EXPECT_FALSE(KmzOverlay{}.geoBounds().has_value()) << "no document, no box";
 
-    const KmlDocument doc = readKmlOrKmz(bytesOf(kFixture));
-    const auto fromPoints = kmzGeoBounds(doc);
+    const auto fromPoints = overlayOf(readKmlOrKmz(bytesOf(kFixture))).geoBounds();
     ASSERT_TRUE(fromPoints.has_value());
     EXPECT_NEAR(fromPoints->north, 24, 1e-9);
     EXPECT_NEAR(fromPoints->west, 90.1, 1e-9);
@@ -1009,9 +1044,9 @@ TEST(EasyGeoKml, StoredFramesAndBackgroundsAreReadByTheirRules) {
         {"not a map", {"", 0.6, true}},
     };
     for (const auto& c : layers) {
-        GeoOverlayLayerSettings layer;
-        readOverlayLayerSettings(layer, c.value);
-        EXPECT_EQ(layer, c.expected) << c.value.dump();
+        KmzOverlay overlay;
+        overlay.applyJson(c.value);
+        EXPECT_EQ(overlay.settings, c.expected) << c.value.dump();
     }
 }
 

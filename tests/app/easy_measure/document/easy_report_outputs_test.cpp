@@ -75,18 +75,18 @@ TEST(PrintDeskPlotCaption, DagNumberAndNameOrSerial) {
 
 TEST(ExportTests, WhatCountsAsSomethingToExportOrRender) {
     EasyDrawing drawing;
-    EXPECT_TRUE(drawingHasNothingToExport(drawing));
-    EXPECT_TRUE(drawingHasNothingToRender(drawing));
+    EXPECT_TRUE(drawing.hasNothingToExport());
+    EXPECT_TRUE(drawing.hasNothingToRender());
     drawing.markers.push_back(EasyMarker{});
     drawing.surveyPoints.push_back(EasySurveyPoint{});
     drawing.currentPoints = {{0, 0}};
-    EXPECT_TRUE(drawingHasNothingToExport(drawing));
-    EXPECT_TRUE(drawingHasNothingToRender(drawing));
+    EXPECT_TRUE(drawing.hasNothingToExport());
+    EXPECT_TRUE(drawing.hasNothingToRender());
     drawing.currentPoints.push_back({3, 4});
-    EXPECT_FALSE(drawingHasNothingToRender(drawing));
-    EXPECT_TRUE(drawingHasNothingToExport(drawing));
+    EXPECT_FALSE(drawing.hasNothingToRender());
+    EXPECT_TRUE(drawing.hasNothingToExport());
     drawing.textObjects.push_back(EasyText{});
-    EXPECT_FALSE(drawingHasNothingToExport(drawing));
+    EXPECT_FALSE(drawing.hasNothingToExport());
 }
 
 TEST(LengthTexts, UnitsDigitsAndRounding) {

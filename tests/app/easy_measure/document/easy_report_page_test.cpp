@@ -40,7 +40,7 @@ class SurveyReportPage : public ::testing::Test {
         model.project.inchPerMile = inchPerMile;
     }
     PrintReportSelection allPlots() const {
-        return printReportPlots(model.drawing(), model.selection.keys());
+        return printReportPlots(model);
     }
     const ReportText* textStartingWith(const SurveyReportFrame& frame, const std::string& start) {
         for (const ReportText& t : frame.texts) {

@@ -339,7 +339,7 @@ class SurveyReportFromPayload : public PayloadBuilder {
   protected:
     PrintReportSelection chosen(std::initializer_list<const char*> ids) {
         for (const char* id : ids) model.selection.add(id);
-        return printReportPlots(model.drawing(), model.selection.keys());
+        return printReportPlots(model);
     }
 };
 

@@ -312,7 +312,7 @@ TEST_F(EasyLayersScreenTest, ThePanelOpensInTheWorkspaceDialogAndCloses) {
     EasyWorkspace& s = openScreen();
     drawSquare();
     pumpTurns();
-    auto done = openLayersPanel(s);
+    auto done = showLayersDialog(s);
     ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
     QWidget* page = nav->currentRoute()->page();
     ASSERT_NE(framework::findByKey<QWidget>(page, "easy-layers-plot-0"), nullptr);
@@ -331,7 +331,7 @@ TEST_F(EasyLayersScreenTest, TheDagButtonLeavesThePanelForTheDagDialogOfThatPlot
     drawSquare();
     drawSquare(20);
     pumpTurns();
-    auto done = openLayersPanel(s);
+    auto done = showLayersDialog(s);
     ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
     QWidget* page = nav->currentRoute()->page();
     auto* dag = framework::findByKey<QWidget>(page, "easy-layers-plot-1-dag");

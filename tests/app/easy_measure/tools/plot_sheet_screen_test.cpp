@@ -410,7 +410,7 @@ TEST_F(PlotSheetScreenTest, ADxfsSwitchedOffOrFrozenLayersComeInHiddenAndCanBeSh
     EXPECT_GT(inkAround(d.plots[0].points), 40);
     EXPECT_EQ(inkAround(d.plots[1].points), 0);
 
-    const auto panel = openLayersPanel(*state);
+    const auto panel = showLayersDialog(*state);
     ASSERT_TRUE(pumpUntil([&] { return dialogKey("easy-layers-plot-1-eye") != nullptr; }));
     const auto rowShown = [&](const char* key) {
         QWidget* row = dialogKey(key);

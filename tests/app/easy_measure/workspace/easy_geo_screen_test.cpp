@@ -566,6 +566,29 @@ TEST_F(EasyGeoScreenTest, TheKmzDetailTilesKeepTheirProviderWhileOnlyTheOpacityC
     EXPECT_NE(underlay->overlays().tiles[0].tileProvider, first) << "a new document, a new one";
 }
 
+// A file without a point or a tile is laid where the view is: the view stays, and on an empty
+// drawing the frame still starts at the view's centre, as it does for a file with a place.
+TEST_F(EasyGeoScreenTest, AKmzWithoutAPlaceOnAnEmptyDrawingKeepsTheViewAndRebasesTheFrame) {
+    openGeoScreen();
+    const GeoFrame::LatLon start = centre();
+    // About 300 m north of where the view was: too near for the frame to follow on its own.
+    setModelGeoView(model(), start.lat + 0.0027, start.lon, level());
+    pumpTurns();
+    const GeoFrame::LatLon moved = centre();
+    const double zoom = level();
+    ASSERT_GT(geoFrameDistance(geo().frame, moved.lat, moved.lon), 100);
+    placeKmzOverlay(
+        *state, KmzOverlay::fromFile(bytesOf("<kml><Document><name>blank</name></Document></kml>"),
+                                     "blank"));
+    pumpTurns();
+    EXPECT_EQ(*state->hintText(), QStringLiteral("✓ KMZ ম্যাপের উপর বসানো হয়েছে"));
+    EXPECT_NEAR(centre().lat, moved.lat, 1e-9) << "the view does not move";
+    EXPECT_NEAR(centre().lon, moved.lon, 1e-9);
+    EXPECT_NEAR(level(), zoom, 1e-9);
+    EXPECT_NEAR(geo().frame.refLat(), moved.lat, 1e-9) << "the frame starts at the view's centre";
+    EXPECT_NEAR(geo().frame.refLon(), moved.lon, 1e-9);
+}
+
 TEST_F(EasyGeoScreenTest, AKmzOverPlotsKeepsTheFrameAndABadFileChangesNothing) {
     openGeoScreen();
     model().project.uploadedFileName = "আমার প্রজেক্ট";

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QPushButton>
+#include <QTest>
 #include <deque>
 #include <memory>
 
+#include "framework/keys.h"
 #include "framework/navigator.h"
 #include "maps/archive/mouza_archive_actions.h"
 #include "maps/georef/georef_screen.h"
@@ -305,8 +308,8 @@ TEST(GeorefWorkspaceMaps, FailedLoadsGoBackWithTheirMessage) {
     EXPECT_EQ(f.state().mapName(), QStringLiteral("মৌজা.png"));
 }
 
-// The tool's page on a navigator: a back waits while a map loads, leaves a map for the project
-// lists, and lets the page go only from there.
+// The tool's page on a navigator: a back waits while a map loads, asks before it leaves a map
+// for the project lists, and lets the page go only from there.
 TEST(GeorefWorkspaceBack, ABackWaitsOutALoadingMapAndLeavesAMapForTheLists) {
     ensureApp();
     QWidget window;
@@ -345,8 +348,16 @@ TEST(GeorefWorkspaceBack, ABackWaitsOutALoadingMapAndLeavesAMapForTheLists) {
 
     download.complete(png(40, 30));
     ASSERT_TRUE(pumpUntil([&] { return state.phase() == georef::Phase::local; }));
-    // Nothing placed on the map: it is left without a question.
+    // A map with nothing placed on it yet is still asked about; "সেভ ছাড়া" leaves it.
     EXPECT_FALSE(nav->maybePop());
+    QPushButton* leave = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        leave =
+            framework::findByKey<QPushButton>(&window, QStringLiteral("georef-leave-without-save"));
+        return leave && leave->isVisible();
+    }));
+    EXPECT_EQ(state.phase(), georef::Phase::local);
+    QTest::mouseClick(leave, Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return state.phase() == georef::Phase::landing; }));
     EXPECT_EQ(nav->routeCount(), 2);
 

@@ -209,3 +209,30 @@ TEST(GeorefProjectZip, RefusesWhatIsNoZipAtAll) {
         EXPECT_THROW(readGeorefProjectZip(bytesOf(junk)), GeorefProjectReadError);
     }
 }
+
+// A version is a number: another program that writes it as 2.0 or 1.0 writes the same version,
+// and its project opens; 2.5 is another version.
+TEST(GeorefProjectZip, VersionsWrittenAsRealNumbersAreTheSameVersions) {
+    const std::string mapZip = entryText(
+        rawZip({{"project.json", R"({"version":1.0,"name":"a.png"})"}, {"preview.png", "p"}}));
+    const std::vector<GeorefMapEntry> maps = readGeorefProjectZip(
+        rawZip({{"maps/0.zip", mapZip}, {"collection.json", R"({"version":2.0,"count":1})"}}));
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(maps[0].settings.value("name", std::string()), "a.png");
+    EXPECT_EQ(entryText(maps[0].preview), "p");
+
+    try {
+        readGeorefProjectZip(
+            rawZip({{"maps/0.zip", mapZip}, {"collection.json", R"({"version":2.5,"count":1})"}}));
+        ADD_FAILURE() << "version 2.5 read";
+    } catch (const GeorefProjectFormatError& e) {
+        EXPECT_STREQ(e.what(), kInvalidCollectionMessage);
+    }
+    try {
+        readGeorefMapZip(
+            rawZip({{"project.json", R"({"version":1.5,"name":"a.png"})"}, {"preview.png", "p"}}));
+        ADD_FAILURE() << "map version 1.5 read";
+    } catch (const GeorefProjectFormatError& e) {
+        EXPECT_STREQ(e.what(), kMapVersionMismatchMessage);
+    }
+}

@@ -134,6 +134,36 @@ TEST(GeorefToolScreen, OpensAPickedMapAndComesBack) {
     EXPECT_EQ(f.state().imageStepPane(), nullptr);
 }
 
+// A map just opened, with nothing placed on it yet, is still part of the project: leaving it
+// asks "কাজ রেখে বের হবেন?" as any other map does, and no answer keeps the user on it.
+TEST(GeorefToolScreen, LeavingAFreshMapAsksFirst) {
+    ToolFixture f;
+    f.next = PickedMapFile{smallPng(), QStringLiteral("mouza.png")};
+    findByKey<QPushButton>(f.screen, QStringLiteral("georef-new-project"))->click();
+    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::local; }));
+    ASSERT_TRUE(f.state().imageStepPoints().empty());
+    std::optional<std::string> answer;
+    int asked = 0;
+    georef::GeorefProjectSaveHooks hooks;
+    hooks.askLeave = [&] {
+        ++asked;
+        return framework::readyFuture(answer);
+    };
+    f.state().setProjectSaveHooks(std::move(hooks));
+    auto* cancel = findByKey<QPushButton>(f.screen, QStringLiteral("image-step-cancel"));
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f.state().phase(), georef::Phase::local);
+    ASSERT_NE(f.state().project(), nullptr);
+    EXPECT_EQ(f.state().project()->maps.size(), 1u);
+    answer = "leave";
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::landing; }));
+    EXPECT_EQ(asked, 2);
+}
+
 TEST(GeorefToolScreen, CancelledOrUnreadablePicksStayOnTheLanding) {
     ToolFixture f;
     f.next.reset();
