@@ -574,9 +574,8 @@ void TetrawiseState::applyTwEdit(const Edit& edit, const std::optional<std::stri
         history_.record(before, mergeKey, TwEditHistory::Clock::now());
         scheduleTwAutosave();
     }
-    std::optional<std::string> skip;
-    if (mergeKey && mergeKey->rfind("in-", 0) == 0) skip = mergeKey->substr(3);
-    syncTwInputFields(skip);
+    // The field being typed in is the one the merge key names; it keeps the user's own text.
+    syncTwInputFields(mergeKey);
     rebuild();
     showTwSolverMessages();
 }
@@ -619,7 +618,8 @@ void TetrawiseState::writeTwAutosave() {
 
 void TetrawiseState::syncTwInputFields(const std::optional<std::string>& skipKey) {
     for (const std::string& key : inputKeys()) {
-        if (skipKey && *skipKey == key) continue;
+        // Fields are named by their edits' merge keys: "in-" and the field's key.
+        if (skipKey && *skipKey == "in-" + key) continue;
         const auto found = solver_.state.inputs.find(key);
         const QString text = found != solver_.state.inputs.end() ? q(found->second) : QString();
         TextController* field = inputField(key);

@@ -99,6 +99,8 @@ class TetrawiseState : public framework::ScreenState {
     void scheduleTwAutosave();
     // Cancels the pending autosave and writes the document now (when the folder is open).
     void writeTwAutosave();
+    // Every input field shows the stored input again, except the one whose merge key ("in-" and
+    // the field's key) is `skipKey`.
     void syncTwInputFields(const std::optional<std::string>& skipKey = std::nullopt);
     void showTwSolverMessages();
 

@@ -194,6 +194,32 @@ TEST(TetrawiseScreen, TypingASideIsOneUndoStepAndShowsItsLength) {
     EXPECT_TRUE(page.state->history().undoStack().empty());
 }
 
+// The field being typed in is named by its edit's merge key ("in-" and the field's key): that
+// field keeps the user's own text while every other field shows the stored inputs again. A bare
+// field key names no field.
+TEST(TetrawiseScreen, ResyncSkipsTheFieldNamedByTheMergeKey) {
+    Page page(false);
+    page.state->applyTwEdit([](TwSolver& s) {
+        setTwSideInput(s, "N", "12");
+        setTwSideInput(s, "S", "34");
+    });
+    pumpTurns();
+    ASSERT_EQ(page.field("N")->text(), u("১২"));
+    const struct {
+        std::optional<std::string> skip;
+        bool northKept;
+    } cases[] = {{std::string("in-N"), true}, {std::string("N"), false}, {std::nullopt, false}};
+    for (const auto& c : cases) {
+        page.state->inputField("N")->setValue(QStringLiteral("99"));
+        page.state->inputField("S")->setValue(QStringLiteral("77"));
+        page.state->syncTwInputFields(c.skip);
+        pumpTurns();
+        const std::string name = c.skip.value_or("none");
+        EXPECT_EQ(page.field("N")->text(), c.northKept ? QStringLiteral("99") : u("১২")) << name;
+        EXPECT_EQ(page.field("S")->text(), u("৩৪")) << name;
+    }
+}
+
 TEST(TetrawiseScreen, NextWithMissingSidesShowsTheCountAndRecordsNothing) {
     Page page(false);
     page.type("N", QStringLiteral("100"));
