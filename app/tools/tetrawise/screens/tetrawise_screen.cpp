@@ -544,7 +544,7 @@ void TetrawiseState::restoreRead(const TwDisplaySettings& settings,
         solver_.messages.clear();
         solver_.resetView();
         syncTwInputFields();
-        afterThisFrame([this] { showPageToast(q(kTwRestoredToast)); });
+        afterThisFrame([this] { showTwPageToast(q(kTwRestoredToast)); });
     }
     rebuild();
 }
@@ -555,7 +555,7 @@ void TetrawiseState::dispose() {
     inputFields_.clear();
 }
 
-void TetrawiseState::showPageToast(const QString& text) {
+void TetrawiseState::showTwPageToast(const QString& text) {
     if (toastSink_) {
         toastSink_(text);
         return;
@@ -631,7 +631,7 @@ void TetrawiseState::showTwSolverMessages() {
     if (solver_.messages.empty() || !mounted()) return;
     const std::string last = solver_.messages.back();
     solver_.messages.clear();
-    showPageToast(q(last));
+    showTwPageToast(q(last));
 }
 
 // ---- canvas ----
@@ -2093,7 +2093,7 @@ void TetrawiseState::applyTwSettings(const TwDisplaySettings& settings) {
             // The new settings stay in use until the page closes.
         });
     }
-    showPageToast(q(kTwSettingsSavedMessage));
+    showTwPageToast(q(kTwSettingsSavedMessage));
 }
 
 void TetrawiseState::exportTwSettings(const TwDisplaySettings& settings) {
@@ -2117,7 +2117,7 @@ framework::Future<std::optional<TwDisplaySettings>> TetrawiseState::restoreTwSet
             alive(&open);
             if (!open) return std::nullopt;
             auto restored = twSettingsFromBackup(file->bytes, solver_.settings);
-            showPageToast(q(restored ? kTwSettingsRestoredMessage : kTwSettingsBadFileMessage));
+            showTwPageToast(q(restored ? kTwSettingsRestoredMessage : kTwSettingsBadFileMessage));
             return restored;
         })
         .catchError(
@@ -2131,7 +2131,7 @@ framework::Future<void> TetrawiseState::saveCurrentTwCalc(const std::string& nam
     if (trimmed.isEmpty() || !workFolder_ || !twFolder_) return framework::readyFuture();
     const TwSavesFile file = loadTwSavedCalcs(workFolder_);
     if (!file.readable) {
-        if (!file.idNotANumber) showPageToast(q(kTwSavesUnreadableMessage));
+        if (!file.idNotANumber) showTwPageToast(q(kTwSavesUnreadableMessage));
         return framework::readyFuture();
     }
     const auto now = std::chrono::system_clock::now();
@@ -2145,14 +2145,14 @@ framework::Future<void> TetrawiseState::saveCurrentTwCalc(const std::string& nam
     entry.date = formatTwSaveDate(local);
     entry.data = solver_.state.toJson();
     return writeTwSavedCalcs(*twFolder_, twSavesWithEntry(file, entry))
-        .then(guarded([this] { showPageToast(q(kTwSavedMessage)); }))
+        .then(guarded([this] { showTwPageToast(q(kTwSavedMessage)); }))
         .catchError([](std::exception_ptr) {});
 }
 
 bool TetrawiseState::loadTwSavedCalc(const TwJson& data) {
     bool loaded = false;
     applyTwEdit([&](TwSolver& solver) { loaded = restoreTwSavedData(solver, data); });
-    if (loaded) showPageToast(q(kTwLoadedMessage));
+    if (loaded) showTwPageToast(q(kTwLoadedMessage));
     return loaded;
 }
 
@@ -2160,7 +2160,7 @@ framework::Future<void> TetrawiseState::deleteTwSavedCalc(std::int64_t id) {
     if (!workFolder_ || !twFolder_) return framework::readyFuture();
     const TwSavesFile file = loadTwSavedCalcs(workFolder_);
     if (!file.readable) {
-        if (!file.idNotANumber) showPageToast(q(kTwSavesUnreadableMessage));
+        if (!file.idNotANumber) showTwPageToast(q(kTwSavesUnreadableMessage));
         return framework::readyFuture();
     }
     return writeTwSavedCalcs(*twFolder_, twSavesWithout(file, id))

@@ -140,7 +140,7 @@ class TetrawiseState : public framework::ScreenState {
 
     // Where toasts go; the message host above the page unless replaced (tests read them here).
     void setToastSink(std::function<void(const QString&)> sink) { toastSink_ = std::move(sink); }
-    void showPageToast(const QString& text);
+    void showTwPageToast(const QString& text);
 
   protected:
     void initState() override;

@@ -19,7 +19,7 @@ TwReportOutputs& TetrawiseState::reportOutputs() {
         };
         host.toast = [this](const QString& text, bool error) {
             if (!error || toastSink_ || !screen()) {
-                showPageToast(text);
+                showTwPageToast(text);
             } else {
                 framework::showToast(screen(), text, true);
             }

@@ -220,6 +220,17 @@ TEST(TetrawiseScreen, ResyncSkipsTheFieldNamedByTheMergeKey) {
     }
 }
 
+// The page's own toast goes to the message host above the page, as one plain toast line.
+TEST(TetrawiseScreen, ThePageToastShowsOverThePage) {
+    Page page(false);
+    page.state->showTwPageToast(u("আগে ভাগ সম্পূর্ণ করুন"));
+    QWidget* bar = page.window->host->currentBar();
+    ASSERT_NE(bar, nullptr);
+    auto* text = findByKey<QLabel>(bar, QStringLiteral("message-text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), u("আগে ভাগ সম্পূর্ণ করুন"));
+}
+
 TEST(TetrawiseScreen, NextWithMissingSidesShowsTheCountAndRecordsNothing) {
     Page page(false);
     page.type("N", QStringLiteral("100"));
