@@ -37,7 +37,7 @@ class ToolPageList;
 
 namespace quillmark::tetrawise {
 
-class TwCanvasView;
+class TwCanvasPainter;
 class TwElidedLabel;
 class TwReportOutputs;  // reports
 
@@ -66,12 +66,12 @@ class TwPageMenu : public ToolIconButton {
                         QWidget* parent = nullptr);
 };
 
-class TetrawiseState : public framework::ScreenState {
+class TwPageState : public framework::ScreenState {
   public:
     using Edit = std::function<void(TwSolver&)>;
 
-    TetrawiseState();
-    ~TetrawiseState() override;
+    TwPageState();
+    ~TwPageState() override;
 
     // ---- the page state ----
     TwSolver& solver() { return solver_; }
@@ -228,7 +228,7 @@ class TetrawiseState : public framework::ScreenState {
     std::optional<bool> undoShownEnabled_;
     std::optional<bool> redoShownEnabled_;
     TwStepBar* stepBar_ = nullptr;
-    TwCanvasView* canvas_ = nullptr;
+    TwCanvasPainter* canvas_ = nullptr;
     QLabel* areaBadge_ = nullptr;
     std::vector<std::function<void()>> canvasRefreshers_;
     QWidget* coordsCard_ = nullptr;
@@ -242,11 +242,11 @@ class TetrawiseState : public framework::ScreenState {
     QLabel* busyText_ = nullptr;
 };
 
-class TetrawiseScreen : public framework::Screen {
+class TwPage : public framework::Screen {
     Q_OBJECT
   public:
-    explicit TetrawiseScreen(QWidget* parent = nullptr);
-    TetrawiseState* pageState() const { return stateAs<TetrawiseState>(); }
+    explicit TwPage(QWidget* parent = nullptr);
+    TwPageState* pageState() const { return stateAs<TwPageState>(); }
 };
 
 }  // namespace quillmark::tetrawise

@@ -8,7 +8,7 @@
 
 namespace quillmark::tetrawise {
 
-TwReportOutputs& TetrawiseState::reportOutputs() {
+TwReportOutputs& TwPageState::reportOutputs() {
     if (!reportOutputs_) {
         TwOutputHost host;
         host.context = [this]() -> QWidget* { return mounted() ? screen() : nullptr; };
@@ -31,7 +31,7 @@ TwReportOutputs& TetrawiseState::reportOutputs() {
     return *reportOutputs_;
 }
 
-void TetrawiseState::showTwReportSheet(bool instant) {
+void TwPageState::showTwReportSheet(bool instant) {
     if (!screen()) return;
     QPointer<QWidget> page(screen());
     tetrawise::showTwReportSheet(screen(), instant,

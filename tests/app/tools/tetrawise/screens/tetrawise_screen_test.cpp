@@ -54,8 +54,8 @@ struct Page {
     quillmark::testing::ScriptedNative native;
     std::string appData;
     std::unique_ptr<KitWindow> window;
-    TetrawiseScreen* screen = nullptr;
-    TetrawiseState* state = nullptr;
+    TwPage* screen = nullptr;
+    TwPageState* state = nullptr;
 
     explicit Page(bool withFolder = true,
                   const std::function<void(const std::string&)>& prepare = {}) {
@@ -69,7 +69,7 @@ struct Page {
             native.fail("quillmark/app_dir", "getFilesDir", "native-file-error", "no folder");
         }
         window = std::make_unique<KitWindow>(QSize(480, 1400));
-        screen = window->place(new TetrawiseScreen(), true);
+        screen = window->place(new TwPage(), true);
         state = screen->pageState();
         if (withFolder) {
             EXPECT_TRUE(pumpUntil([&] { return state->workFolder().has_value(); }));
@@ -122,7 +122,7 @@ struct Page {
 
 TEST(TetrawiseScreen, StartsFromItsInitialState) {
     Page page(false);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     EXPECT_FALSE(s.workFolder());
     EXPECT_DOUBLE_EQ(s.solver().zoom, 1.0);
     EXPECT_DOUBLE_EQ(s.solver().panX, 0);
@@ -140,11 +140,11 @@ TEST(TetrawiseScreen, StartsFromItsInitialState) {
     EXPECT_FALSE(s.showDivisionDetails());
     EXPECT_FALSE(s.busyLabel());
     EXPECT_DOUBLE_EQ(s.zoomAtGestureStart(), 1.0);
-    for (const std::string& key : TetrawiseState::inputKeys()) {
+    for (const std::string& key : TwPageState::inputKeys()) {
         ASSERT_TRUE(s.inputField(key)) << key;
         EXPECT_TRUE(s.inputField(key)->value().isEmpty()) << key;
     }
-    EXPECT_EQ(TetrawiseState::inputKeys().size(), 9u);
+    EXPECT_EQ(TwPageState::inputKeys().size(), 9u);
     EXPECT_TRUE(page.find(QStringLiteral("tw-sides-card")));
     EXPECT_TRUE(page.find(QStringLiteral("tw-canvas")));
     EXPECT_TRUE(page.find(QStringLiteral("tw-inheritance-card")));
@@ -154,7 +154,7 @@ TEST(TetrawiseScreen, StartsFromItsInitialState) {
 }
 
 TEST(TetrawiseScreen, CanvasSizeFollowsItsLayout) {
-    const TetrawiseState unmounted;
+    const TwPageState unmounted;
     EXPECT_EQ(unmounted.canvasSize(), QSizeF(360, 320));
     EXPECT_EQ(unmounted.revision(), 0);
     EXPECT_FALSE(unmounted.autosavePending());
@@ -505,7 +505,7 @@ TEST(TetrawiseScreen, StepBarLooksAndRefusals) {
 
 TEST(TetrawiseScreen, ViewChipsAreUndoStepsAndOneDiagonalAtATime) {
     Page page(false);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     EXPECT_EQ(s.solver().state.diagView, "X");
     page.clickKey(QStringLiteral("tw-view-X"));
     EXPECT_EQ(s.solver().state.diagView, "none");
@@ -522,7 +522,7 @@ TEST(TetrawiseScreen, ViewChipsAreUndoStepsAndOneDiagonalAtATime) {
 
 TEST(TetrawiseScreen, GesturesClampZoomAndAreNotUndoSteps) {
     Page page(false);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     s.scaleStart();
     s.scaleUpdate(2, QPointF(), 50);
     EXPECT_DOUBLE_EQ(s.solver().zoom, 20);
@@ -602,7 +602,7 @@ TEST(TetrawiseScreen, TheNumberFieldsCaretIsDrawnInItsAccent) {
 TEST(TetrawiseScreen, TappingASideCaptionEditsItThroughTheDialog) {
     Page page(false);
     page.typeRectangle();
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     const auto boxes = s.labelBoxes();
     ASSERT_FALSE(boxes.empty());
     ASSERT_EQ(boxes[0].target.side, "N");
@@ -653,7 +653,7 @@ TEST(TetrawiseScreen, TappingASideCaptionEditsItThroughTheDialog) {
 TEST(TetrawiseScreen, LockChipsOfAPartAreaExcludeEachOther) {
     Page page(false);
     page.typeRectangle();
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     s.applyTwEdit([](TwSolver& solver) { goToTwStep(solver, 4); });
     pumpTurns();
     s.openTwMeasurementEditor(TwLabelTarget{"area", 0, "", "", ""});
@@ -807,7 +807,7 @@ TEST(TetrawiseScreen, TheSettingsAndSavesDialogsKeepTheToolsFrame) {
 TEST(TetrawiseScreen, TheMeasurementDialogScrollsInAShortWindow) {
     Page page(false);
     page.typeRectangle();
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     s.applyTwEdit([](TwSolver& solver) { goToTwStep(solver, 4); });
     pumpTurns();
     QWidget* top = page.window->window.get();
@@ -909,7 +909,7 @@ TEST(TetrawiseScreen, TheCanvasHeaderWrapsItsAreaBadgeInANarrowWindow) {
 TEST(TetrawiseScreen, ResetAsksAndIsUndoable) {
     Page page(false);
     page.typeRectangle();
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     const std::string before = twWorkStateText(s.solver().state);
 
     s.resetTwWork();
@@ -940,7 +940,7 @@ TEST(TetrawiseScreen, RestoresEarlierWorkOnceAndDropsItsMessages) {
         quillmark::testing::writeWhole(folder + "/autosave.json", twWorkStateText(earlier.state));
         quillmark::testing::writeWhole(folder + "/settings.json", R"({"areaUnit2":"acre"})");
     });
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     EXPECT_DOUBLE_EQ(s.solver().state.side("N"), 60);
     EXPECT_EQ(s.solver().settings.areaUnit2, "acre");
     EXPECT_EQ(page.field("N")->text(), u("৬০"));
@@ -986,7 +986,7 @@ TEST(TetrawiseScreen, RegisteredUnderItsSlug) {
     ASSERT_TRUE(builder);
     KitWindow window;
     QWidget* built = builder(window.page);
-    EXPECT_TRUE(dynamic_cast<TetrawiseScreen*>(built));
+    EXPECT_TRUE(dynamic_cast<TwPage*>(built));
     delete built;
 }
 
@@ -1027,7 +1027,7 @@ TEST(TetrawiseScreen, SettingsSwatchesWrapToTheDialogWidth) {
 
 TEST(TetrawiseScreen, SettingsDialogSavesAppliesAndStores) {
     Page page(true);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     const int revision = s.revision();
     page.clickKey(QStringLiteral("tw-view-settings"));
     ASSERT_TRUE(
@@ -1065,7 +1065,7 @@ TEST(TetrawiseScreen, SettingsDialogSavesAppliesAndStores) {
 
 TEST(TetrawiseScreen, SettingsDialogClosedWithoutSavingChangesNothing) {
     Page page(false);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     page.clickKey(QStringLiteral("tw-view-settings"));
     ASSERT_TRUE(
         pumpUntil([&] { return page.find(QStringLiteral("tw-settings-close")) != nullptr; }));
@@ -1078,7 +1078,7 @@ TEST(TetrawiseScreen, SettingsDialogClosedWithoutSavingChangesNothing) {
 
 TEST(TetrawiseScreen, SavedCalculationsSaveListLoadAndDelete) {
     Page page(true);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     page.typeRectangle();
     quillmark::testing::settle(s.saveCurrentTwCalc("  "));
     const std::string file = twWorkFolder(page.appData) + "/saves.json";
@@ -1220,7 +1220,7 @@ TEST(TetrawiseScreen, ThePageMenuHandsTheChosenEntryOn) {
 
 TEST(TetrawiseScreen, MenuHelpOpensTheNineLineGuide) {
     Page page(false);
-    const QStringList lines = TetrawiseState::howToLines();
+    const QStringList lines = TwPageState::howToLines();
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines.front(), u("ব্যবহারের নিয়ম: বাহু → কর্ণ → ক্ষেত্রফল → বণ্টন → রিপোর্ট"));
     const int routes = page.window->navigator->routeCount();
@@ -1237,7 +1237,7 @@ TEST(TetrawiseScreen, SettingsExportSavesTheDialogsUnsavedValues) {
         "quillmark/app_dir", "saveToDownloads",
         quillmark::testing::EncodableValue(embedding::EncodableMap{
             {"path", "/d/Tetrawise Settings.txt"}, {"name", "Tetrawise Settings.txt"}}));
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     page.clickKey(QStringLiteral("tw-view-settings"));
     ASSERT_TRUE(
         pumpUntil([&] { return page.find(QStringLiteral("tw-settings-export")) != nullptr; }));
@@ -1360,7 +1360,7 @@ TEST(TetrawiseScreen, TheBusyBannerLiesOverTheListWithoutMovingIt) {
 TEST(TetrawiseScreen, TappingInsideAPartOpensItsEditorAndACaptionFollowsTheDivision) {
     Page page(false);
     page.typeRectangle();
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     s.applyTwEdit([](TwSolver& solver) {
         goToTwStep(solver, 4);
         solver.state.showLabels = false;
