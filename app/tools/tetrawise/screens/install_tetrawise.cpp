@@ -7,7 +7,7 @@ namespace quillmark {
 
 void installTetrawise() {
     registerToolScreen(tetrawise::kTetrawiseSlug, [](QWidget* context) -> QWidget* {
-        return new tetrawise::TetrawiseScreen(context);
+        return new tetrawise::TwPage(context);
     });
 }
 

@@ -423,9 +423,9 @@ TwDialogFrame buildTwDialogFrame(QWidget* context, const QString& key, const QCo
 // ---------------------------------------------------------------------------------------------
 // Canvas
 
-class TwCanvasView : public QWidget {
+class TwCanvasPainter : public QWidget {
   public:
-    explicit TwCanvasView(TetrawiseState& state) : state_(state) {
+    explicit TwCanvasPainter(TwPageState& state) : state_(state) {
         setObjectName(QStringLiteral("tw-canvas"));
         setMinimumHeight(320);
         setMaximumHeight(320);
@@ -476,7 +476,7 @@ class TwCanvasView : public QWidget {
     }
 
   private:
-    TetrawiseState& state_;
+    TwPageState& state_;
     QPointF pressAt_;
     QPointF lastAt_;
     bool moved_ = false;
@@ -485,7 +485,7 @@ class TwCanvasView : public QWidget {
 // ---------------------------------------------------------------------------------------------
 // State
 
-TetrawiseState::TetrawiseState() {
+TwPageState::TwPageState() {
     for (const std::string& key : inputKeys()) {
         inputFields_.emplace(key, std::make_unique<TextController>(QString()));
     }
@@ -495,24 +495,24 @@ TetrawiseState::TetrawiseState() {
     };
 }
 
-TetrawiseState::~TetrawiseState() = default;
+TwPageState::~TwPageState() = default;
 
-const std::vector<std::string>& TetrawiseState::inputKeys() {
+const std::vector<std::string>& TwPageState::inputKeys() {
     static const std::vector<std::string> keys = {"N",     "S",   "E",   "W",  "diag",
                                                   "angle", "tlA", "tlB", "tlC"};
     return keys;
 }
 
-TextController* TetrawiseState::inputField(const std::string& key) const {
+TextController* TwPageState::inputField(const std::string& key) const {
     const auto found = inputFields_.find(key);
     return found != inputFields_.end() ? found->second.get() : nullptr;
 }
 
-bool TetrawiseState::autosavePending() const {
+bool TwPageState::autosavePending() const {
     return autosaveTimer_ != 0 && isTimerActive(autosaveTimer_);
 }
 
-void TetrawiseState::initState() {
+void TwPageState::initState() {
     lifecycle_ = framework::AppLifecycle::instance().observe(
         guarded([this](framework::AppLifecycleState lifecycle) {
             if (lifecycle != framework::AppLifecycleState::resumed) writeTwAutosave();
@@ -520,7 +520,7 @@ void TetrawiseState::initState() {
     startReads();
 }
 
-void TetrawiseState::startReads() {
+void TwPageState::startReads() {
     storage::appDataFolder()
         .then(guarded([this](const std::string& appData) {
             const std::string folder = twWorkFolder(appData);
@@ -533,7 +533,7 @@ void TetrawiseState::startReads() {
         });
 }
 
-void TetrawiseState::restoreRead(const TwDisplaySettings& settings,
+void TwPageState::restoreRead(const TwDisplaySettings& settings,
                                  const std::optional<TwWorkState>& read) {
     if (!mounted()) return;
     solver_.settings = settings;
@@ -544,18 +544,18 @@ void TetrawiseState::restoreRead(const TwDisplaySettings& settings,
         solver_.messages.clear();
         solver_.resetView();
         syncTwInputFields();
-        afterThisFrame([this] { showPageToast(q(kTwRestoredToast)); });
+        afterThisFrame([this] { showTwPageToast(q(kTwRestoredToast)); });
     }
     rebuild();
 }
 
-void TetrawiseState::dispose() {
+void TwPageState::dispose() {
     lifecycle_.reset();
     writeTwAutosave();
     inputFields_.clear();
 }
 
-void TetrawiseState::showPageToast(const QString& text) {
+void TwPageState::showTwPageToast(const QString& text) {
     if (toastSink_) {
         toastSink_(text);
         return;
@@ -565,7 +565,7 @@ void TetrawiseState::showPageToast(const QString& text) {
 
 // ---- edits ----
 
-void TetrawiseState::applyTwEdit(const Edit& edit, const std::optional<std::string>& mergeKey) {
+void TwPageState::applyTwEdit(const Edit& edit, const std::optional<std::string>& mergeKey) {
     const std::string before = twWorkStateText(solver_.state);
     solver_.messages.clear();
     edit(solver_);
@@ -574,14 +574,13 @@ void TetrawiseState::applyTwEdit(const Edit& edit, const std::optional<std::stri
         history_.record(before, mergeKey, TwEditHistory::Clock::now());
         scheduleTwAutosave();
     }
-    std::optional<std::string> skip;
-    if (mergeKey && mergeKey->rfind("in-", 0) == 0) skip = mergeKey->substr(3);
-    syncTwInputFields(skip);
+    // The field being typed in is the one the merge key names; it keeps the user's own text.
+    syncTwInputFields(mergeKey);
     rebuild();
     showTwSolverMessages();
 }
 
-void TetrawiseState::undoTwEdit() {
+void TwPageState::undoTwEdit() {
     const auto restored = history_.undo(twWorkStateText(solver_.state));
     if (!restored) return;
     if (auto state = twWorkStateFromText(*restored)) solver_.state = std::move(*state);
@@ -591,7 +590,7 @@ void TetrawiseState::undoTwEdit() {
     rebuild();
 }
 
-void TetrawiseState::redoTwEdit() {
+void TwPageState::redoTwEdit() {
     const auto restored = history_.redo(twWorkStateText(solver_.state));
     if (!restored) return;
     if (auto state = twWorkStateFromText(*restored)) solver_.state = std::move(*state);
@@ -601,13 +600,13 @@ void TetrawiseState::redoTwEdit() {
     rebuild();
 }
 
-void TetrawiseState::scheduleTwAutosave() {
+void TwPageState::scheduleTwAutosave() {
     if (!workFolder_) return;
     cancelTimer(autosaveTimer_);
     autosaveTimer_ = startTimer(milliseconds(700), [this] { writeTwAutosave(); });
 }
 
-void TetrawiseState::writeTwAutosave() {
+void TwPageState::writeTwAutosave() {
     cancelTimer(autosaveTimer_);
     autosaveTimer_ = 0;
     if (!twFolder_) return;
@@ -617,9 +616,10 @@ void TetrawiseState::writeTwAutosave() {
         });
 }
 
-void TetrawiseState::syncTwInputFields(const std::optional<std::string>& skipKey) {
+void TwPageState::syncTwInputFields(const std::optional<std::string>& skipKey) {
     for (const std::string& key : inputKeys()) {
-        if (skipKey && *skipKey == key) continue;
+        // Fields are named by their edits' merge keys: "in-" and the field's key.
+        if (skipKey && *skipKey == "in-" + key) continue;
         const auto found = solver_.state.inputs.find(key);
         const QString text = found != solver_.state.inputs.end() ? q(found->second) : QString();
         TextController* field = inputField(key);
@@ -627,29 +627,29 @@ void TetrawiseState::syncTwInputFields(const std::optional<std::string>& skipKey
     }
 }
 
-void TetrawiseState::showTwSolverMessages() {
+void TwPageState::showTwSolverMessages() {
     if (solver_.messages.empty() || !mounted()) return;
     const std::string last = solver_.messages.back();
     solver_.messages.clear();
-    showPageToast(q(last));
+    showTwPageToast(q(last));
 }
 
 // ---- canvas ----
 
-void TetrawiseState::canvasPainted(std::vector<TwLabelBox> boxes, TwPartOutlines outlines) {
+void TwPageState::canvasPainted(std::vector<TwLabelBox> boxes, TwPartOutlines outlines) {
     labelBoxes_ = std::move(boxes);
     partOutlines_ = std::move(outlines);
 }
 
-void TetrawiseState::canvasResized(const QSizeF& size) {
+void TwPageState::canvasResized(const QSizeF& size) {
     canvasSize_ = size;
 }
 
-void TetrawiseState::scaleStart() {
+void TwPageState::scaleStart() {
     zoomAtGestureStart_ = solver_.zoom;
 }
 
-void TetrawiseState::scaleUpdate(int pointers, const QPointF& focalDelta, double scale) {
+void TwPageState::scaleUpdate(int pointers, const QPointF& focalDelta, double scale) {
     if (pointers < 2) {
         solver_.panX += focalDelta.x();
         solver_.panY += focalDelta.y();
@@ -659,12 +659,12 @@ void TetrawiseState::scaleUpdate(int pointers, const QPointF& focalDelta, double
     rebuild();
 }
 
-void TetrawiseState::fitView() {
+void TwPageState::fitView() {
     solver_.resetView();
     rebuild();
 }
 
-void TetrawiseState::tapCanvas(const QPointF& point) {
+void TwPageState::tapCanvas(const QPointF& point) {
     if (const TwLabelBox* box = twLabelBoxAt(labelBoxes_, point)) {
         // A part's caption edits the part once the work is divided, else its measured area.
         const bool partCaption = box->target.kind == "area" || box->target.kind == "subDiag";
@@ -683,7 +683,7 @@ void TetrawiseState::tapCanvas(const QPointF& point) {
     }
 }
 
-void TetrawiseState::openTwMeasurementEditor(const TwLabelTarget& target) {
+void TwPageState::openTwMeasurementEditor(const TwLabelTarget& target) {
     solver_.messages.clear();
     const auto edit = buildTwMeasurementEdit(solver_, target);
     showTwSolverMessages();
@@ -793,17 +793,17 @@ void TetrawiseState::openTwMeasurementEditor(const TwLabelTarget& target) {
 
 // ---- page switches and menu ----
 
-void TetrawiseState::toggleCoordinates() {
+void TwPageState::toggleCoordinates() {
     showCoordinates_ = !showCoordinates_;
     rebuild();
 }
 
-void TetrawiseState::toggleFormulaHelp() {
+void TwPageState::toggleFormulaHelp() {
     showFormulaHelp_ = !showFormulaHelp_;
     rebuild();
 }
 
-QStringList TetrawiseState::howToLines() {
+QStringList TwPageState::howToLines() {
     return {
         q("ব্যবহারের নিয়ম: বাহু → কর্ণ → ক্ষেত্রফল → বণ্টন → রিপোর্ট"),
         q("ধাপ ১: উত্তর, দক্ষিণ, পূর্ব ও পশ্চিম বাহুর মাপ দিন। ১২০.১১ মানে ১২০ ফুট ১১ ইঞ্চি।"),
@@ -820,11 +820,11 @@ QStringList TetrawiseState::howToLines() {
         q("কাজ নিজে থেকেই সংরক্ষিত থাকে; উপরের ফেরত/পুনরায় বোতামে আগের অবস্থায় যান।")};
 }
 
-void TetrawiseState::showTwHowTo() {
+void TwPageState::showTwHowTo() {
     if (screen()) showHowToSheet(screen(), howToLines(), q("ব্যবহারের নিয়ম"));
 }
 
-void TetrawiseState::runTwMenuAction(const std::string& value) {
+void TwPageState::runTwMenuAction(const std::string& value) {
     if (value == "coords") {
         toggleCoordinates();
     } else if (value == "help") {
@@ -844,7 +844,7 @@ void TetrawiseState::runTwMenuAction(const std::string& value) {
     }
 }
 
-void TetrawiseState::resetTwWork() {
+void TwPageState::resetTwWork() {
     if (!screen()) return;
     auto builder = [](QWidget* parent) -> QWidget* {
         auto* body = new QWidget(parent);
@@ -1056,17 +1056,17 @@ void TwStepBar::refresh(const TwSolver& solver) {
 
 // ---- building ----
 
-TetrawiseScreen::TetrawiseScreen(QWidget* parent)
-    : framework::Screen(std::make_unique<TetrawiseState>(), parent) {
+TwPage::TwPage(QWidget* parent)
+    : framework::Screen(std::make_unique<TwPageState>(), parent) {
     setObjectName(QString::fromUtf8(kTetrawiseSlug));
 }
 
-void TetrawiseState::rebuild() {
+void TwPageState::rebuild() {
     ++revision_;
     markNeedsRebuild();
 }
 
-void TetrawiseState::build() {
+void TwPageState::build() {
     if (!page_) createPage();
     refreshHeader();
     refreshStepBar();
@@ -1082,7 +1082,7 @@ void TetrawiseState::build() {
     if (canvas_) canvas_->update();
 }
 
-void TetrawiseState::createPage() {
+void TwPageState::createPage() {
     auto* layout = new QVBoxLayout(screen());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -1164,7 +1164,7 @@ void TetrawiseState::createPage() {
     layout->addWidget(page_);
 }
 
-void TetrawiseState::refreshHeader() {
+void TwPageState::refreshHeader() {
     const bool canUndo = !history_.undoStack().empty();
     const bool canRedo = !history_.redoStack().empty();
     auto place = [](QWidget* holder, std::optional<bool>& shown, bool enabled, KitGlyph glyph,
@@ -1189,11 +1189,11 @@ void TetrawiseState::refreshHeader() {
           [this] { redoTwEdit(); });
 }
 
-void TetrawiseState::refreshStepBar() {
+void TwPageState::refreshStepBar() {
     stepBar_->refresh(solver_);
 }
 
-void TetrawiseState::refreshCoordinates() {
+void TwPageState::refreshCoordinates() {
     coordsCard_->setVisible(showCoordinates_);
     if (!showCoordinates_) return;
     auto fixed2 = [](double value) { return QString::fromStdString(toStringAsFixed(value, 2)); };
@@ -1229,7 +1229,7 @@ void TetrawiseState::refreshCoordinates() {
     }
 }
 
-std::string TetrawiseState::structureKey() const {
+std::string TwPageState::structureKey() const {
     const TwWorkState& s = solver_.state;
     std::string key = std::to_string(s.currentStep);
     if (s.currentStep == 2) {
@@ -1243,7 +1243,7 @@ std::string TetrawiseState::structureKey() const {
     return key;
 }
 
-void TetrawiseState::rebuildStepContent() {
+void TwPageState::rebuildStepContent() {
     shownStructure_ = structureKey();
     stepRefreshers_.clear();
     if (stepContent_) {
@@ -1271,7 +1271,7 @@ void TetrawiseState::rebuildStepContent() {
     stepHolder_->addWidget(stepContent_);
 }
 
-QWidget* TetrawiseState::numberField(const std::string& key, const QString& hint,
+QWidget* TwPageState::numberField(const std::string& key, const QString& hint,
                                      const QColor& accent,
                                      std::function<void(const std::string&)> onChanged) {
     TwNumberFieldOptions options;
@@ -1285,7 +1285,7 @@ QWidget* TetrawiseState::numberField(const std::string& key, const QString& hint
     return new TwNumberField(std::move(options));
 }
 
-QWidget* TetrawiseState::buildCanvasCard() {
+QWidget* TwPageState::buildCanvasCard() {
     // The title at the start and the area badge at the end of one line; where the card is too
     // narrow for both, the badge moves to the next line.
     auto* header = new QWidget();
@@ -1368,7 +1368,7 @@ QWidget* TetrawiseState::buildCanvasCard() {
                        "{ background: transparent; }"));
     stripScroll->setWidget(strip);
 
-    canvas_ = new TwCanvasView(*this);
+    canvas_ = new TwCanvasPainter(*this);
 
     auto* hint = new QWidget();
     auto* hintRow = new QHBoxLayout(hint);
@@ -1396,7 +1396,7 @@ QWidget* TetrawiseState::buildCanvasCard() {
     return card;
 }
 
-QWidget* TetrawiseState::buildInheritanceCard() {
+QWidget* TwPageState::buildInheritanceCard() {
     auto tile = [this](const char* key, const char* text, const QColor& colour, const char* slug) {
         auto* button = new QPushButton(q(text));
         button->setObjectName(QString::fromLatin1(key));
@@ -1443,7 +1443,7 @@ QWidget* TetrawiseState::buildInheritanceCard() {
     return card;
 }
 
-QWidget* TetrawiseState::buildSidesStep() {
+QWidget* TwPageState::buildSidesStep() {
     auto* notice =
         new NoticeBox(q("ফুট ও ইঞ্চিতে দশমিক ফরম্যাটে মান দিন। যেমন: ১২০.১১ মানে ১২০ ফুট ১১ ইঞ্চি।"),
                       namedFontIcon("lightbulb", kBlue, 24), kBlue, QColor(0xEF, 0xF6, 0xFF));
@@ -1508,7 +1508,7 @@ QWidget* TetrawiseState::buildSidesStep() {
                       QStringLiteral("tw-sides-card"));
 }
 
-QWidget* TetrawiseState::buildMethodStep() {
+QWidget* TwPageState::buildMethodStep() {
     const TwWorkState& s = solver_.state;
     std::vector<QWidget*> children;
 
@@ -1764,7 +1764,7 @@ QWidget* TetrawiseState::buildMethodStep() {
                       QStringLiteral("tw-method-card"));
 }
 
-QWidget* TetrawiseState::buildAreaStep() {
+QWidget* TwPageState::buildAreaStep() {
     struct Tile {
         const char* key;
         const char* unit;
@@ -1862,7 +1862,7 @@ QWidget* TetrawiseState::buildAreaStep() {
 
 // ---- division step ----
 
-QWidget* TetrawiseState::buildDivisionStep() {
+QWidget* TwPageState::buildDivisionStep() {
     TwDivisionStepActions actions;
     actions.panel.applyEdit = [this](const std::function<void(TwSolver&)>& edit,
                                      const std::optional<std::string>& mergeKey) {
@@ -1877,23 +1877,23 @@ QWidget* TetrawiseState::buildDivisionStep() {
     return view;
 }
 
-void TetrawiseState::toggleDivisionDetails() {
+void TwPageState::toggleDivisionDetails() {
     showDivisionDetails_ = !showDivisionDetails_;
     rebuild();
 }
 
-bool TetrawiseState::checkTwOutputReady() {
+bool TwPageState::checkTwOutputReady() {
     solver_.messages.clear();
     const bool ready = validateTwOutput(solver_);
     showTwSolverMessages();
     return ready;
 }
 
-void TetrawiseState::runTwDivisionOutput(const std::string& kind) {
+void TwPageState::runTwDivisionOutput(const std::string& kind) {
     if (divisionOutput_) divisionOutput_(kind);
 }
 
-void TetrawiseState::openTwPartEditor(int index) {
+void TwPageState::openTwPartEditor(int index) {
     if (!screen()) return;
     // An index outside the owners opens nothing.
     if (index < 0 || index >= solver_.ensureTwDivisionSpec().count) return;
@@ -1919,7 +1919,7 @@ void TetrawiseState::openTwPartEditor(int index) {
 
 // ---- reports ----
 
-QWidget* TetrawiseState::buildReportStep() {
+QWidget* TwPageState::buildReportStep() {
     QWidget* body = twReportStepBody(solver_, [this](bool instant) { showTwReportSheet(instant); });
     return twStepCard({body}, "description", q("রিপোর্ট"), q("ধাপ ৫"),
                       QStringLiteral("tw-report-card"));
@@ -1929,7 +1929,7 @@ QWidget* TetrawiseState::buildReportStep() {
 
 // ---- settings ----
 
-void TetrawiseState::openTwSettings() {
+void TwPageState::openTwSettings() {
     if (!screen()) return;
     struct Working {
         TwDisplaySettings settings;
@@ -2085,7 +2085,7 @@ void TetrawiseState::openTwSettings() {
         }));
 }
 
-void TetrawiseState::applyTwSettings(const TwDisplaySettings& settings) {
+void TwPageState::applyTwSettings(const TwDisplaySettings& settings) {
     solver_.settings = settings;
     rebuild();
     if (twFolder_) {
@@ -2093,10 +2093,10 @@ void TetrawiseState::applyTwSettings(const TwDisplaySettings& settings) {
             // The new settings stay in use until the page closes.
         });
     }
-    showPageToast(q(kTwSettingsSavedMessage));
+    showTwPageToast(q(kTwSettingsSavedMessage));
 }
 
-void TetrawiseState::exportTwSettings(const TwDisplaySettings& settings) {
+void TwPageState::exportTwSettings(const TwDisplaySettings& settings) {
     const std::string text = twSettingsBackupText(settings);
     // Through the page's busy action, so a refused save reads as every other output's does.
     TwReportOutputs& outputs = reportOutputs();
@@ -2106,7 +2106,7 @@ void TetrawiseState::exportTwSettings(const TwDisplaySettings& settings) {
     });
 }
 
-framework::Future<std::optional<TwDisplaySettings>> TetrawiseState::restoreTwSettings() {
+framework::Future<std::optional<TwDisplaySettings>> TwPageState::restoreTwSettings() {
     // Tells the reply whether the page is still open (the check never touches a closed page).
     auto alive = guarded([](bool* open) { *open = true; });
     return storage::pickSingleFile({"text/plain"})
@@ -2117,7 +2117,7 @@ framework::Future<std::optional<TwDisplaySettings>> TetrawiseState::restoreTwSet
             alive(&open);
             if (!open) return std::nullopt;
             auto restored = twSettingsFromBackup(file->bytes, solver_.settings);
-            showPageToast(q(restored ? kTwSettingsRestoredMessage : kTwSettingsBadFileMessage));
+            showTwPageToast(q(restored ? kTwSettingsRestoredMessage : kTwSettingsBadFileMessage));
             return restored;
         })
         .catchError(
@@ -2126,12 +2126,12 @@ framework::Future<std::optional<TwDisplaySettings>> TetrawiseState::restoreTwSet
 
 // ---- saved calculations ----
 
-framework::Future<void> TetrawiseState::saveCurrentTwCalc(const std::string& name) {
+framework::Future<void> TwPageState::saveCurrentTwCalc(const std::string& name) {
     const QString trimmed = q(name).trimmed();
     if (trimmed.isEmpty() || !workFolder_ || !twFolder_) return framework::readyFuture();
     const TwSavesFile file = loadTwSavedCalcs(workFolder_);
     if (!file.readable) {
-        if (!file.idNotANumber) showPageToast(q(kTwSavesUnreadableMessage));
+        if (!file.idNotANumber) showTwPageToast(q(kTwSavesUnreadableMessage));
         return framework::readyFuture();
     }
     const auto now = std::chrono::system_clock::now();
@@ -2145,29 +2145,29 @@ framework::Future<void> TetrawiseState::saveCurrentTwCalc(const std::string& nam
     entry.date = formatTwSaveDate(local);
     entry.data = solver_.state.toJson();
     return writeTwSavedCalcs(*twFolder_, twSavesWithEntry(file, entry))
-        .then(guarded([this] { showPageToast(q(kTwSavedMessage)); }))
+        .then(guarded([this] { showTwPageToast(q(kTwSavedMessage)); }))
         .catchError([](std::exception_ptr) {});
 }
 
-bool TetrawiseState::loadTwSavedCalc(const TwJson& data) {
+bool TwPageState::loadTwSavedCalc(const TwJson& data) {
     bool loaded = false;
     applyTwEdit([&](TwSolver& solver) { loaded = restoreTwSavedData(solver, data); });
-    if (loaded) showPageToast(q(kTwLoadedMessage));
+    if (loaded) showTwPageToast(q(kTwLoadedMessage));
     return loaded;
 }
 
-framework::Future<void> TetrawiseState::deleteTwSavedCalc(std::int64_t id) {
+framework::Future<void> TwPageState::deleteTwSavedCalc(std::int64_t id) {
     if (!workFolder_ || !twFolder_) return framework::readyFuture();
     const TwSavesFile file = loadTwSavedCalcs(workFolder_);
     if (!file.readable) {
-        if (!file.idNotANumber) showPageToast(q(kTwSavesUnreadableMessage));
+        if (!file.idNotANumber) showTwPageToast(q(kTwSavesUnreadableMessage));
         return framework::readyFuture();
     }
     return writeTwSavedCalcs(*twFolder_, twSavesWithout(file, id))
         .catchError([](std::exception_ptr) {});
 }
 
-void TetrawiseState::openTwSavedCalcs() {
+void TwPageState::openTwSavedCalcs() {
     if (!screen()) return;
     auto builder = [this](QWidget* parent) -> QWidget* {
         // A long list scrolls inside the dialog instead of squeezing its rows out of sight.

@@ -37,7 +37,7 @@ class ToolPageList;
 
 namespace quillmark::tetrawise {
 
-class TwCanvasView;
+class TwCanvasPainter;
 class TwElidedLabel;
 class TwReportOutputs;  // reports
 
@@ -66,12 +66,12 @@ class TwPageMenu : public ToolIconButton {
                         QWidget* parent = nullptr);
 };
 
-class TetrawiseState : public framework::ScreenState {
+class TwPageState : public framework::ScreenState {
   public:
     using Edit = std::function<void(TwSolver&)>;
 
-    TetrawiseState();
-    ~TetrawiseState() override;
+    TwPageState();
+    ~TwPageState() override;
 
     // ---- the page state ----
     TwSolver& solver() { return solver_; }
@@ -99,6 +99,8 @@ class TetrawiseState : public framework::ScreenState {
     void scheduleTwAutosave();
     // Cancels the pending autosave and writes the document now (when the folder is open).
     void writeTwAutosave();
+    // Every input field shows the stored input again, except the one whose merge key ("in-" and
+    // the field's key) is `skipKey`.
     void syncTwInputFields(const std::optional<std::string>& skipKey = std::nullopt);
     void showTwSolverMessages();
 
@@ -138,7 +140,7 @@ class TetrawiseState : public framework::ScreenState {
 
     // Where toasts go; the message host above the page unless replaced (tests read them here).
     void setToastSink(std::function<void(const QString&)> sink) { toastSink_ = std::move(sink); }
-    void showPageToast(const QString& text);
+    void showTwPageToast(const QString& text);
 
   protected:
     void initState() override;
@@ -226,7 +228,7 @@ class TetrawiseState : public framework::ScreenState {
     std::optional<bool> undoShownEnabled_;
     std::optional<bool> redoShownEnabled_;
     TwStepBar* stepBar_ = nullptr;
-    TwCanvasView* canvas_ = nullptr;
+    TwCanvasPainter* canvas_ = nullptr;
     QLabel* areaBadge_ = nullptr;
     std::vector<std::function<void()>> canvasRefreshers_;
     QWidget* coordsCard_ = nullptr;
@@ -240,11 +242,11 @@ class TetrawiseState : public framework::ScreenState {
     QLabel* busyText_ = nullptr;
 };
 
-class TetrawiseScreen : public framework::Screen {
+class TwPage : public framework::Screen {
     Q_OBJECT
   public:
-    explicit TetrawiseScreen(QWidget* parent = nullptr);
-    TetrawiseState* pageState() const { return stateAs<TetrawiseState>(); }
+    explicit TwPage(QWidget* parent = nullptr);
+    TwPageState* pageState() const { return stateAs<TwPageState>(); }
 };
 
 }  // namespace quillmark::tetrawise

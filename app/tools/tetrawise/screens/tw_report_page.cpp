@@ -8,7 +8,7 @@
 
 namespace quillmark::tetrawise {
 
-TwReportOutputs& TetrawiseState::reportOutputs() {
+TwReportOutputs& TwPageState::reportOutputs() {
     if (!reportOutputs_) {
         TwOutputHost host;
         host.context = [this]() -> QWidget* { return mounted() ? screen() : nullptr; };
@@ -19,7 +19,7 @@ TwReportOutputs& TetrawiseState::reportOutputs() {
         };
         host.toast = [this](const QString& text, bool error) {
             if (!error || toastSink_ || !screen()) {
-                showPageToast(text);
+                showTwPageToast(text);
             } else {
                 framework::showToast(screen(), text, true);
             }
@@ -31,7 +31,7 @@ TwReportOutputs& TetrawiseState::reportOutputs() {
     return *reportOutputs_;
 }
 
-void TetrawiseState::showTwReportSheet(bool instant) {
+void TwPageState::showTwReportSheet(bool instant) {
     if (!screen()) return;
     QPointer<QWidget> page(screen());
     tetrawise::showTwReportSheet(screen(), instant,

@@ -54,8 +54,8 @@ struct Page {
     quillmark::testing::ScriptedNative native;
     std::string appData;
     std::unique_ptr<KitWindow> window;
-    TetrawiseScreen* screen = nullptr;
-    TetrawiseState* state = nullptr;
+    TwPage* screen = nullptr;
+    TwPageState* state = nullptr;
 
     explicit Page(bool withFolder = true,
                   const std::function<void(const std::string&)>& prepare = {}) {
@@ -69,7 +69,7 @@ struct Page {
             native.fail("quillmark/app_dir", "getFilesDir", "native-file-error", "no folder");
         }
         window = std::make_unique<KitWindow>(QSize(480, 1400));
-        screen = window->place(new TetrawiseScreen(), true);
+        screen = window->place(new TwPage(), true);
         state = screen->pageState();
         if (withFolder) {
             EXPECT_TRUE(pumpUntil([&] { return state->workFolder().has_value(); }));
@@ -122,7 +122,7 @@ struct Page {
 
 TEST(TetrawiseScreen, StartsFromItsInitialState) {
     Page page(false);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     EXPECT_FALSE(s.workFolder());
     EXPECT_DOUBLE_EQ(s.solver().zoom, 1.0);
     EXPECT_DOUBLE_EQ(s.solver().panX, 0);
@@ -140,11 +140,11 @@ TEST(TetrawiseScreen, StartsFromItsInitialState) {
     EXPECT_FALSE(s.showDivisionDetails());
     EXPECT_FALSE(s.busyLabel());
     EXPECT_DOUBLE_EQ(s.zoomAtGestureStart(), 1.0);
-    for (const std::string& key : TetrawiseState::inputKeys()) {
+    for (const std::string& key : TwPageState::inputKeys()) {
         ASSERT_TRUE(s.inputField(key)) << key;
         EXPECT_TRUE(s.inputField(key)->value().isEmpty()) << key;
     }
-    EXPECT_EQ(TetrawiseState::inputKeys().size(), 9u);
+    EXPECT_EQ(TwPageState::inputKeys().size(), 9u);
     EXPECT_TRUE(page.find(QStringLiteral("tw-sides-card")));
     EXPECT_TRUE(page.find(QStringLiteral("tw-canvas")));
     EXPECT_TRUE(page.find(QStringLiteral("tw-inheritance-card")));
@@ -154,7 +154,7 @@ TEST(TetrawiseScreen, StartsFromItsInitialState) {
 }
 
 TEST(TetrawiseScreen, CanvasSizeFollowsItsLayout) {
-    const TetrawiseState unmounted;
+    const TwPageState unmounted;
     EXPECT_EQ(unmounted.canvasSize(), QSizeF(360, 320));
     EXPECT_EQ(unmounted.revision(), 0);
     EXPECT_FALSE(unmounted.autosavePending());
@@ -192,6 +192,43 @@ TEST(TetrawiseScreen, TypingASideIsOneUndoStepAndShowsItsLength) {
     page.clickKey(QStringLiteral("tw-undo"));
     page.clickKey(QStringLiteral("tw-undo"));
     EXPECT_TRUE(page.state->history().undoStack().empty());
+}
+
+// The field being typed in is named by its edit's merge key ("in-" and the field's key): that
+// field keeps the user's own text while every other field shows the stored inputs again. A bare
+// field key names no field.
+TEST(TetrawiseScreen, ResyncSkipsTheFieldNamedByTheMergeKey) {
+    Page page(false);
+    page.state->applyTwEdit([](TwSolver& s) {
+        setTwSideInput(s, "N", "12");
+        setTwSideInput(s, "S", "34");
+    });
+    pumpTurns();
+    ASSERT_EQ(page.field("N")->text(), u("১২"));
+    const struct {
+        std::optional<std::string> skip;
+        bool northKept;
+    } cases[] = {{std::string("in-N"), true}, {std::string("N"), false}, {std::nullopt, false}};
+    for (const auto& c : cases) {
+        page.state->inputField("N")->setValue(QStringLiteral("99"));
+        page.state->inputField("S")->setValue(QStringLiteral("77"));
+        page.state->syncTwInputFields(c.skip);
+        pumpTurns();
+        const std::string name = c.skip.value_or("none");
+        EXPECT_EQ(page.field("N")->text(), c.northKept ? QStringLiteral("99") : u("১২")) << name;
+        EXPECT_EQ(page.field("S")->text(), u("৩৪")) << name;
+    }
+}
+
+// The page's own toast goes to the message host above the page, as one plain toast line.
+TEST(TetrawiseScreen, ThePageToastShowsOverThePage) {
+    Page page(false);
+    page.state->showTwPageToast(u("আগে ভাগ সম্পূর্ণ করুন"));
+    QWidget* bar = page.window->host->currentBar();
+    ASSERT_NE(bar, nullptr);
+    auto* text = findByKey<QLabel>(bar, QStringLiteral("message-text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), u("আগে ভাগ সম্পূর্ণ করুন"));
 }
 
 TEST(TetrawiseScreen, NextWithMissingSidesShowsTheCountAndRecordsNothing) {
@@ -468,7 +505,7 @@ TEST(TetrawiseScreen, StepBarLooksAndRefusals) {
 
 TEST(TetrawiseScreen, ViewChipsAreUndoStepsAndOneDiagonalAtATime) {
     Page page(false);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     EXPECT_EQ(s.solver().state.diagView, "X");
     page.clickKey(QStringLiteral("tw-view-X"));
     EXPECT_EQ(s.solver().state.diagView, "none");
@@ -485,7 +522,7 @@ TEST(TetrawiseScreen, ViewChipsAreUndoStepsAndOneDiagonalAtATime) {
 
 TEST(TetrawiseScreen, GesturesClampZoomAndAreNotUndoSteps) {
     Page page(false);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     s.scaleStart();
     s.scaleUpdate(2, QPointF(), 50);
     EXPECT_DOUBLE_EQ(s.solver().zoom, 20);
@@ -565,7 +602,7 @@ TEST(TetrawiseScreen, TheNumberFieldsCaretIsDrawnInItsAccent) {
 TEST(TetrawiseScreen, TappingASideCaptionEditsItThroughTheDialog) {
     Page page(false);
     page.typeRectangle();
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     const auto boxes = s.labelBoxes();
     ASSERT_FALSE(boxes.empty());
     ASSERT_EQ(boxes[0].target.side, "N");
@@ -616,7 +653,7 @@ TEST(TetrawiseScreen, TappingASideCaptionEditsItThroughTheDialog) {
 TEST(TetrawiseScreen, LockChipsOfAPartAreaExcludeEachOther) {
     Page page(false);
     page.typeRectangle();
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     s.applyTwEdit([](TwSolver& solver) { goToTwStep(solver, 4); });
     pumpTurns();
     s.openTwMeasurementEditor(TwLabelTarget{"area", 0, "", "", ""});
@@ -770,7 +807,7 @@ TEST(TetrawiseScreen, TheSettingsAndSavesDialogsKeepTheToolsFrame) {
 TEST(TetrawiseScreen, TheMeasurementDialogScrollsInAShortWindow) {
     Page page(false);
     page.typeRectangle();
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     s.applyTwEdit([](TwSolver& solver) { goToTwStep(solver, 4); });
     pumpTurns();
     QWidget* top = page.window->window.get();
@@ -872,7 +909,7 @@ TEST(TetrawiseScreen, TheCanvasHeaderWrapsItsAreaBadgeInANarrowWindow) {
 TEST(TetrawiseScreen, ResetAsksAndIsUndoable) {
     Page page(false);
     page.typeRectangle();
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     const std::string before = twWorkStateText(s.solver().state);
 
     s.resetTwWork();
@@ -903,7 +940,7 @@ TEST(TetrawiseScreen, RestoresEarlierWorkOnceAndDropsItsMessages) {
         quillmark::testing::writeWhole(folder + "/autosave.json", twWorkStateText(earlier.state));
         quillmark::testing::writeWhole(folder + "/settings.json", R"({"areaUnit2":"acre"})");
     });
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     EXPECT_DOUBLE_EQ(s.solver().state.side("N"), 60);
     EXPECT_EQ(s.solver().settings.areaUnit2, "acre");
     EXPECT_EQ(page.field("N")->text(), u("৬০"));
@@ -949,7 +986,7 @@ TEST(TetrawiseScreen, RegisteredUnderItsSlug) {
     ASSERT_TRUE(builder);
     KitWindow window;
     QWidget* built = builder(window.page);
-    EXPECT_TRUE(dynamic_cast<TetrawiseScreen*>(built));
+    EXPECT_TRUE(dynamic_cast<TwPage*>(built));
     delete built;
 }
 
@@ -990,7 +1027,7 @@ TEST(TetrawiseScreen, SettingsSwatchesWrapToTheDialogWidth) {
 
 TEST(TetrawiseScreen, SettingsDialogSavesAppliesAndStores) {
     Page page(true);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     const int revision = s.revision();
     page.clickKey(QStringLiteral("tw-view-settings"));
     ASSERT_TRUE(
@@ -1028,7 +1065,7 @@ TEST(TetrawiseScreen, SettingsDialogSavesAppliesAndStores) {
 
 TEST(TetrawiseScreen, SettingsDialogClosedWithoutSavingChangesNothing) {
     Page page(false);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     page.clickKey(QStringLiteral("tw-view-settings"));
     ASSERT_TRUE(
         pumpUntil([&] { return page.find(QStringLiteral("tw-settings-close")) != nullptr; }));
@@ -1041,7 +1078,7 @@ TEST(TetrawiseScreen, SettingsDialogClosedWithoutSavingChangesNothing) {
 
 TEST(TetrawiseScreen, SavedCalculationsSaveListLoadAndDelete) {
     Page page(true);
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     page.typeRectangle();
     quillmark::testing::settle(s.saveCurrentTwCalc("  "));
     const std::string file = twWorkFolder(page.appData) + "/saves.json";
@@ -1183,7 +1220,7 @@ TEST(TetrawiseScreen, ThePageMenuHandsTheChosenEntryOn) {
 
 TEST(TetrawiseScreen, MenuHelpOpensTheNineLineGuide) {
     Page page(false);
-    const QStringList lines = TetrawiseState::howToLines();
+    const QStringList lines = TwPageState::howToLines();
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines.front(), u("ব্যবহারের নিয়ম: বাহু → কর্ণ → ক্ষেত্রফল → বণ্টন → রিপোর্ট"));
     const int routes = page.window->navigator->routeCount();
@@ -1200,7 +1237,7 @@ TEST(TetrawiseScreen, SettingsExportSavesTheDialogsUnsavedValues) {
         "quillmark/app_dir", "saveToDownloads",
         quillmark::testing::EncodableValue(embedding::EncodableMap{
             {"path", "/d/Tetrawise Settings.txt"}, {"name", "Tetrawise Settings.txt"}}));
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     page.clickKey(QStringLiteral("tw-view-settings"));
     ASSERT_TRUE(
         pumpUntil([&] { return page.find(QStringLiteral("tw-settings-export")) != nullptr; }));
@@ -1323,7 +1360,7 @@ TEST(TetrawiseScreen, TheBusyBannerLiesOverTheListWithoutMovingIt) {
 TEST(TetrawiseScreen, TappingInsideAPartOpensItsEditorAndACaptionFollowsTheDivision) {
     Page page(false);
     page.typeRectangle();
-    TetrawiseState& s = *page.state;
+    TwPageState& s = *page.state;
     s.applyTwEdit([](TwSolver& solver) {
         goToTwStep(solver, 4);
         solver.state.showLabels = false;

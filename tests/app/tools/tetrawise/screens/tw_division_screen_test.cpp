@@ -42,13 +42,13 @@ struct DivisionPage {
     quillmark::testing::TemporaryHome home;
     quillmark::testing::ScriptedNative native;
     std::unique_ptr<KitWindow> window;
-    TetrawiseState* state = nullptr;
+    TwPageState* state = nullptr;
 
     explicit DivisionPage(bool divide = true) {
         storage::forgetAppDataFolder();
         native.fail("quillmark/app_dir", "getFilesDir", "native-file-error", "no folder");
         window = std::make_unique<KitWindow>(QSize(520, 1600));
-        auto* screen = window->place(new TetrawiseScreen(), true);
+        auto* screen = window->place(new TwPage(), true);
         state = screen->pageState();
         pumpTurns();
         if (!divide) return;

@@ -30,7 +30,7 @@ struct ReportPage {
     quillmark::testing::TemporaryHome home;
     quillmark::testing::ScriptedNative native;
     std::unique_ptr<KitWindow> window;
-    TetrawiseState* state = nullptr;
+    TwPageState* state = nullptr;
     std::vector<std::string> saved;
     std::vector<QString> toasts;
 
@@ -39,7 +39,7 @@ struct ReportPage {
         native.reply("quillmark/app_dir", "getFilesDir",
                      quillmark::testing::EncodableValue(home.path() + "/app"));
         window = std::make_unique<KitWindow>(QSize(480, 1400));
-        TetrawiseScreen* screen = window->place(new TetrawiseScreen(), true);
+        TwPage* screen = window->place(new TwPage(), true);
         state = screen->pageState();
         EXPECT_TRUE(pumpUntil([&] { return state->workFolder().has_value(); }));
         state->setToastSink([this](const QString& text) { toasts.push_back(text); });
