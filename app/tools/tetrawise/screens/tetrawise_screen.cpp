@@ -931,10 +931,12 @@ TwStepBar::TwStepBar(std::function<void(int step)> onStep, QWidget* parent) : QW
     auto* barColumn = new QVBoxLayout(this);
     barColumn->setContentsMargins(14, 6, 14, 6);
     barColumn->setSpacing(6);
-    auto* chipStrip = new QScrollArea();
+    // Where the five chips are wider than the bar, they scroll sideways under the wheel; a bar of
+    // the strip's own would stand over their lower edge.
+    auto* chipStrip = new TwSidewaysScroll();
+    chipStrip->setObjectName(QStringLiteral("tw-step-strip"));
     chipStrip->setFrameShape(QFrame::NoFrame);
     chipStrip->setWidgetResizable(true);
-    chipStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipStrip->setFixedHeight(50);
     auto* chipHolder = new QWidget();
     auto* chipLayout = new QHBoxLayout(chipHolder);

@@ -1179,6 +1179,33 @@ TEST(TetrawiseScreen, TheStepBarIsDrawnFromTheSolverItIsGiven) {
     EXPECT_EQ(status(), u("ক্ষেত্রফল প্রস্তুত—বণ্টন বা রিপোর্ট নিন"));
 }
 
+// In a narrow window the five step chips scroll sideways under the wheel and stand whole: no
+// scroll bar covers their lower edge.
+TEST(TetrawiseScreen, TheStepChipsScrollSidewaysWithNoBarOverThem) {
+    Page page(false);
+    auto* strip = page.find<QScrollArea>(QStringLiteral("tw-step-strip"));
+    ASSERT_TRUE(strip);
+    QWidget* last = page.find(QStringLiteral("tw-step-chip-5"));
+    ASSERT_TRUE(last);
+    ASSERT_GT(strip->widget()->width(), strip->viewport()->width()) << "the chips overflow at 480";
+    EXPECT_FALSE(strip->horizontalScrollBar()->isVisible());
+    for (int step = 1; step <= 5; ++step) {
+        QWidget* chip = page.find(QStringLiteral("tw-step-chip-%1").arg(step));
+        const QRect inView(chip->mapTo(strip->viewport(), QPoint(0, 0)), chip->size());
+        EXPECT_LE(inView.bottom(), strip->viewport()->rect().bottom()) << step;
+    }
+    const auto lastRight = [&] { return last->mapTo(strip->viewport(), QPoint(last->width(), 0)).x(); };
+    const int before = lastRight();
+    EXPECT_GT(before, strip->viewport()->width());
+    const QPoint at = strip->viewport()->rect().center();
+    for (int turn = 0; turn < 20 && lastRight() > strip->viewport()->width(); ++turn) {
+        QWheelEvent wheel(at, strip->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(strip->viewport(), &wheel);
+    }
+    EXPECT_LE(lastRight(), strip->viewport()->width()) << "the wheel brings the last chip in";
+}
+
 // The page menu's button opens its eight entries in their order and hands the chosen value on.
 TEST(TetrawiseScreen, ThePageMenuHandsTheChosenEntryOn) {
     std::vector<std::string> chosen;
