@@ -647,6 +647,58 @@ void writeDictionary(DxfTagWriter& out, const std::string& handle, const std::st
 
 }  // namespace
 
+void DxfWriter::writeLayoutObject(DxfTagWriter& out, const std::string& handle,
+                                  const std::string& name, int tab, const std::string& record) {
+    const std::string layoutDict = fixed(DxfFixed::LayoutDictionary);
+    const bool model = tab == 0;
+    out.text(0, "LAYOUT");
+    out.tag(5, handle);
+    writeReactors(out, layoutDict);
+    out.tag(330, layoutDict);
+    out.text(100, "AcDbPlotSettings");
+    out.text(1, "");
+    out.text(2, "none_device");
+    out.text(4, "");
+    out.text(6, "");
+    for (const int code : {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 140, 141}) {
+        out.real(code, 0);
+    }
+    out.real(142, 1);
+    out.real(143, 1);
+    out.integer(70, model ? 1712 : 688);
+    out.integer(72, 0);
+    out.integer(73, 0);
+    out.integer(74, 5);
+    out.text(7, "");
+    out.integer(75, 16);
+    out.real(147, 1);
+    out.integer(76, 0);
+    out.integer(77, 2);
+    out.integer(78, 300);
+    out.real(148, 0);
+    out.real(149, 0);
+    out.text(100, "AcDbLayout");
+    out.text(1, name);
+    out.integer(70, 1);
+    out.integer(71, tab);
+    out.point(10, 0, 0);
+    out.point(11, 12, 9);
+    out.point(12, 0, 0, 0);
+    if (model && hasExtents()) {
+        out.point(14, *minX, *minY, 0);
+        out.point(15, *maxX, *maxY, 0);
+    } else {
+        out.point(14, 1e20, 1e20, 1e20);
+        out.point(15, -1e20, -1e20, -1e20);
+    }
+    out.real(146, 0);
+    out.point(13, 0, 0, 0);
+    out.point(16, 1, 0, 0);
+    out.point(17, 0, 1, 0);
+    out.integer(76, 0);
+    out.tag(330, record);
+}
+
 void DxfWriter::writeObjectsSection(DxfTagWriter& out) {
     out.text(0, "SECTION");
     out.text(2, "OBJECTS");
@@ -708,58 +760,10 @@ void DxfWriter::writeObjectsSection(DxfTagWriter& out) {
         out.text(6, "BYLAYER");
     }
 
-    const auto layout = [&](const std::string& handle, const std::string& name, int tab,
-                            const std::string& record) {
-        const bool model = tab == 0;
-        out.text(0, "LAYOUT");
-        out.tag(5, handle);
-        writeReactors(out, layoutDict);
-        out.tag(330, layoutDict);
-        out.text(100, "AcDbPlotSettings");
-        out.text(1, "");
-        out.text(2, "none_device");
-        out.text(4, "");
-        out.text(6, "");
-        for (const int code : {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 140, 141}) {
-            out.real(code, 0);
-        }
-        out.real(142, 1);
-        out.real(143, 1);
-        out.integer(70, model ? 1712 : 688);
-        out.integer(72, 0);
-        out.integer(73, 0);
-        out.integer(74, 5);
-        out.text(7, "");
-        out.integer(75, 16);
-        out.real(147, 1);
-        out.integer(76, 0);
-        out.integer(77, 2);
-        out.integer(78, 300);
-        out.real(148, 0);
-        out.real(149, 0);
-        out.text(100, "AcDbLayout");
-        out.text(1, name);
-        out.integer(70, 1);
-        out.integer(71, tab);
-        out.point(10, 0, 0);
-        out.point(11, 12, 9);
-        out.point(12, 0, 0, 0);
-        if (model && hasExtents()) {
-            out.point(14, *minX, *minY, 0);
-            out.point(15, *maxX, *maxY, 0);
-        } else {
-            out.point(14, 1e20, 1e20, 1e20);
-            out.point(15, -1e20, -1e20, -1e20);
-        }
-        out.real(146, 0);
-        out.point(13, 0, 0, 0);
-        out.point(16, 1, 0, 0);
-        out.point(17, 0, 1, 0);
-        out.integer(76, 0);
-        out.tag(330, record);
-    };
-    layout(fixed(DxfFixed::ModelLayout), "Model", 0, fixed(DxfFixed::ModelSpaceRecord));
-    layout(fixed(DxfFixed::PaperLayout), paperLayoutName, 1, fixed(DxfFixed::PaperSpaceRecord));
+    writeLayoutObject(out, fixed(DxfFixed::ModelLayout), "Model", 0,
+                      fixed(DxfFixed::ModelSpaceRecord));
+    writeLayoutObject(out, fixed(DxfFixed::PaperLayout), paperLayoutName, 1,
+                      fixed(DxfFixed::PaperSpaceRecord));
 
     if (withRasters) {
         const std::string imageDict = fixed(DxfFixed::ImageDictionary);

@@ -260,6 +260,10 @@ class DxfWriter {
     void writeTablesSection(DxfTagWriter& out);
     void writeBlocksSection(DxfTagWriter& out);
     void writeObjectsSection(DxfTagWriter& out);
+    // One LAYOUT object with its plot settings; the tab order 0 marks the "Model" layout, which
+    // alone carries the drawing's extents.
+    void writeLayoutObject(DxfTagWriter& out, const std::string& handle, const std::string& name,
+                           int tab, const std::string& record);
 
   private:
     std::array<std::string, static_cast<std::size_t>(DxfFixed::Count)> fixed_;

@@ -47,11 +47,12 @@ std::uint64_t rgbOf(const Json* value) {
     for (auto at = text.find("0x"); at != std::string::npos; at = text.find("0x")) {
         text.erase(at, 2);
     }
-    if (text.empty() || text.size() > 16) return 0;
-    char* end = nullptr;
-    const unsigned long long parsed = std::strtoull(text.c_str(), &end, 16);
-    if (*end != '\0' || text.find_first_of("+- ") != std::string::npos) return 0;
-    return parsed;
+    // Hexadecimal digits alone: strtoull would also take blanks, a sign or a "0X" of its own.
+    if (text.empty() || text.size() > 16 ||
+        text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        return 0;
+    }
+    return std::strtoull(text.c_str(), nullptr, 16);
 }
 
 }  // namespace

@@ -68,8 +68,7 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
     if (input.highlightedId) {
         const SpliceSheetLayer* sheet = project.findSheet(*input.highlightedId);
         const auto image = sheet ? input.images.find(sheet->id) : input.images.end();
-        if (sheet && sheet->source && sheet->visible && image != input.images.end() &&
-            image->second) {
+        if (sheet && sheet->matchesPainterSet(input.images) && image->second) {
             QPolygonF outline;
             for (const SheetPoint& p : sheetCorners(*sheet)) outline << QPointF(p.x, p.y);
             QColor colour = kIndigo;

@@ -206,7 +206,7 @@ QWidget* SpliceWorkspace::buildSheetCard(const SpliceSheetLayer& sheet) {
     top->addWidget(dot);
     top->addStretch(1);
     const bool cropped = std::any_of(sheet.masks.begin(), sheet.masks.end(),
-                                     [](const SheetMask& m) { return m.kind == "keep"; });
+                                     [](const SheetMask& m) { return m.isKeep(); });
     // The small grey glyphs of a cropped and of a hidden sheet.
     const auto mark = [&](const char* icon, const QString& key) {
         auto* label = new QLabel();

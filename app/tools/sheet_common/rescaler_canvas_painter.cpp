@@ -55,7 +55,7 @@ void paintRescalerCanvas(QPainter& canvas, QSizeF size, const RescalerCanvasInpu
 
     if (input.highlightedId) {
         const SheetLayer* sheet = project.findSheet(*input.highlightedId);
-        if (sheet && sheet->source && sheet->visible && input.images.contains(sheet->id)) {
+        if (sheet && sheet->matchesPainterSet(input.images)) {
             QPolygonF outline;
             for (const SheetPoint& p : sheetCorners(*sheet)) outline << QPointF(p.x, p.y);
             QColor colour = kIndigo;

@@ -170,11 +170,11 @@ void turnSheet(SheetLayer& sheet, double delta) {
 
 bool hasCropMask(const SheetLayer& sheet) {
     return std::any_of(sheet.masks.begin(), sheet.masks.end(),
-                       [](const SheetMask& m) { return m.kind == "keep"; });
+                       [](const SheetMask& m) { return m.isKeep(); });
 }
 
 void removeCropMasks(SheetLayer& sheet) {
-    std::erase_if(sheet.masks, [](const SheetMask& m) { return m.kind == "keep"; });
+    std::erase_if(sheet.masks, [](const SheetMask& m) { return m.isKeep(); });
 }
 
 std::string sheetScaleText(double scale, std::optional<double> inchPerMile) {

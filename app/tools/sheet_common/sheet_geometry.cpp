@@ -17,7 +17,7 @@ SheetPolygon keepClippedOutline(const SheetLayer& sheet) {
     SheetPolygon outline(corners.begin(), corners.end());
     const RescAffine place = sheet.placement();
     for (const SheetMask& mask : sheet.masks) {
-        if (mask.kind != "keep") continue;
+        if (!mask.isKeep()) continue;
         SheetPolygon clip;
         clip.reserve(mask.points.size());
         for (const SheetPoint& p : mask.points) clip.push_back(place.apply(p));

@@ -48,7 +48,7 @@ QPolygonF polygonOf(const std::vector<SheetPoint>& points) {
 // image rectangle.
 void clipToKeptImage(QPainter& canvas, const SheetLayer& sheet, const QRectF& imageRect) {
     for (const SheetMask& mask : sheet.masks) {
-        if (mask.kind != "keep") continue;
+        if (!mask.isKeep()) continue;
         QPainterPath path;
         path.addPolygon(polygonOf(mask.points));
         path.closeSubpath();
@@ -132,7 +132,7 @@ void paintSheetLayer(QPainter& canvas, const SheetLayer& sheet, const SheetRect&
     const QTransform placement = affineToQTransform(sheet.placement());
     std::vector<const SheetMask*> erase;
     for (const SheetMask& mask : sheet.masks) {
-        if (mask.kind != "keep") erase.push_back(&mask);
+        if (!mask.isKeep()) erase.push_back(&mask);
     }
     const double alpha = std::clamp(sheet.opacity / 100.0, 0.0, 1.0);
     const bool recolour = sheet.recolor && !skipRecolor;

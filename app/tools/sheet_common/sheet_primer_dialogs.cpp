@@ -173,7 +173,7 @@ PrimerSendFacts primerSendFacts(const std::vector<const SpliceSheetLayer*>& shee
         facts.affineSheets = facts.affineSheets || sheet->affine.has_value();
         facts.maskedSheets = facts.maskedSheets || !sheet->masks.empty();
         for (const SheetMask& mask : sheet->masks) {
-            if (mask.kind == "keep") facts.croppedSheets = true;
+            if (mask.isKeep()) facts.croppedSheets = true;
         }
         if (sheet->source && sheet->group != RescGroup::base && !sheet->joined) {
             facts.unjoinedSheets = true;

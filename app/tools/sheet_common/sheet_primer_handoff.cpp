@@ -255,7 +255,7 @@ std::string handoffFileName(const SheetSourceFile& source) {
 std::optional<SheetRect> sheetCropRect(const SheetLayer& sheet) {
     SheetRect rect{0, 0, sheet.imageWidth(), sheet.imageHeight()};
     for (const SheetMask& mask : sheet.masks) {
-        if (mask.kind != "keep" || mask.points.empty()) continue;
+        if (!mask.isKeep() || mask.points.empty()) continue;
         SheetRect box{mask.points.front().x, mask.points.front().y, mask.points.front().x,
                       mask.points.front().y};
         for (const SheetPoint& p : mask.points) {

@@ -42,6 +42,9 @@ struct SheetMask {
     std::vector<SheetPoint> points;
     double radius = 0;  // "stroke" only
 
+    // A "keep" mask crops the sheet to its polygon; the others erase.
+    bool isKeep() const { return kind == "keep"; }
+
     Json toJson() const;
     static SheetMask fromJson(const Json& value);
 };
@@ -75,6 +78,12 @@ struct SheetLayer {
     RescAffine placement() const;
     // The affine's scale factor when there is one, else the stored scale.
     double effectiveScale() const { return affine ? affine->scaleFactor() : scale; }
+    // Whether a painter that holds `ids` (a set or a map keyed by sheet id) draws this sheet's
+    // outline and label: the sheet has a source, is shown, and its id is among them.
+    template <class Ids>
+    bool matchesPainterSet(const Ids& ids) const {
+        return source.has_value() && visible && ids.contains(id);
+    }
 
     Json toJson() const;
     // `source` is the resolved source file of the entry. Format errors: "অবৈধ ম্যাপ স্কেল",

@@ -81,6 +81,52 @@ TEST(Ac1018Sections, AnEmptyRequestGivesACompleteFileWithItsHandlesInOrder) {
     EXPECT_EQ(w.in("OBJECTS", "LAYOUT").at(1).get(1, 1), "Layout1");
 }
 
+// A LAYOUT object on its own: the "Model" layout (tab 0) carries the drawing's extents and its
+// plot flags 1712, any other the empty extents and 688; both belong to the layout dictionary and
+// end with their block record.
+TEST(Ac1018Sections, ALayoutObjectCarriesExtentsOnlyForTheModelTab) {
+    for (const bool withExtents : {false, true}) {
+        DxfWriter writer;
+        if (withExtents) {
+            writer.extendExtents(-2.5, 1);
+            writer.extendExtents(40, 30.25);
+        }
+        DxfTagWriter out(kAc1018TagForm);
+        writer.writeLayoutObject(out, "3A", "Model", 0, "1B");
+        writer.writeLayoutObject(out, "3B", "Sheet A", 1, "1C");
+        const std::string text =
+            "0\r\nSECTION\r\n2\r\nOBJECTS\r\n" + out.written() + "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+        const test::Written w = splitDxf(std::vector<std::uint8_t>(text.begin(), text.end()));
+        const std::vector<Record> layouts = w.in("OBJECTS", "LAYOUT");
+        ASSERT_EQ(layouts.size(), 2u);
+        const Record& model = layouts[0];
+        const Record& paper = layouts[1];
+        const std::string dictionary = writer.fixed(DxfFixed::LayoutDictionary);
+        for (const Record* r : {&model, &paper}) {
+            EXPECT_EQ(r->get(100, 0), "AcDbPlotSettings");
+            EXPECT_EQ(r->get(2), "none_device");
+            EXPECT_EQ(r->get(330, 0), dictionary);
+            EXPECT_EQ(r->get(330, 1), dictionary);
+            EXPECT_EQ(r->groups.back(),
+                      (std::pair<int, std::string>{330, r == &model ? "1B" : "1C"}));
+            EXPECT_EQ(r->get(100, 1), "AcDbLayout");
+        }
+        EXPECT_EQ(model.get(5), "3A");
+        EXPECT_EQ(model.get(1, 1), "Model");
+        EXPECT_EQ(model.get(70, 0), "1712");
+        EXPECT_EQ(model.get(71, 0), "0");
+        EXPECT_EQ(paper.get(5), "3B");
+        EXPECT_EQ(paper.get(1, 1), "Sheet A");
+        EXPECT_EQ(paper.get(70, 0), "688");
+        EXPECT_EQ(paper.get(71, 0), "1");
+        EXPECT_EQ(model.get(14), withExtents ? "-2.5" : "100000000000000000000.0");
+        EXPECT_EQ(model.get(25), withExtents ? "30.25" : "-100000000000000000000.0");
+        EXPECT_EQ(model.get(34), withExtents ? "0.0" : "100000000000000000000.0");
+        EXPECT_EQ(paper.get(14), "100000000000000000000.0");
+        EXPECT_EQ(paper.get(35), "-100000000000000000000.0");
+    }
+}
+
 TEST(Ac1018Sections, HeaderVariablesTakeCheckedSourceValues) {
     const struct {
         Json header;

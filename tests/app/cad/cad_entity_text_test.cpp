@@ -107,6 +107,14 @@ TEST(CadEntityColor, ResolutionOrder) {
          nullptr, none, true, "#ff0000"},
         {"unreadable rgb", Json{{"index", 256}, {"rgb", "c2zz"}}, Json{{"index", 5}}, nullptr,
          nullptr, none, true, "#0000ff"},
+        // Only "0x" is taken out: what is left must be hexadecimal digits alone, so an upper-case
+        // prefix or a leading blank does not read and the index decides.
+        {"upper-case prefix", Json{{"index", 3}, {"rgb", "0XC2FF0000"}}, nullptr, nullptr, nullptr,
+         none, true, "#00ff00"},
+        {"leading tab", Json{{"index", 3}, {"rgb", "\tc2ff0000"}}, nullptr, nullptr, nullptr, none,
+         true, "#00ff00"},
+        {"trailing blank", Json{{"index", 3}, {"rgb", "c2ff0000 "}}, nullptr, nullptr, nullptr,
+         none, true, "#00ff00"},
         {"no colour, layer 7", nullptr, Json{{"index", 7}}, nullptr, nullptr, none, false,
          "#263238"},
         {"nothing at all", nullptr, nullptr, nullptr, nullptr, none, true, "#ffffff"},

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,43 @@ std::vector<std::string> keysOf(const Json& object) {
 
 Json parse(const std::string& text) {
     return Json::parse(text);
+}
+
+// Only a "keep" mask crops; strokes and polygons erase.
+TEST(SheetMaskKinds, OnlyKeepMasksCrop) {
+    for (const auto& [kind, keep] : std::vector<std::pair<std::string, bool>>{
+             {"keep", true}, {"stroke", false}, {"polygon", false}, {"Keep", false}}) {
+        SheetMask mask;
+        mask.kind = kind;
+        EXPECT_EQ(mask.isKeep(), keep) << kind;
+    }
+}
+
+// A painter draws the outline and label of a sheet that has a source, is shown and is among the
+// sheets it holds, whether it holds them as a set of ids or as images by id.
+TEST(SheetPainterSet, ASheetMatchesWithASourceShownAndHeld) {
+    struct Case {
+        const char* what;
+        bool source;
+        bool visible;
+        std::int64_t id;
+        bool expected;
+    } cases[] = {
+        {"held, shown, with a source", true, true, 7, true},
+        {"hidden", true, false, 7, false},
+        {"no source", false, true, 7, false},
+        {"not held", true, true, 8, false},
+    };
+    const std::set<std::int64_t> ids = {3, 7};
+    const std::map<std::int64_t, int> images = {{3, 0}, {7, 1}};
+    for (const Case& c : cases) {
+        SheetLayer sheet;
+        sheet.id = c.id;
+        sheet.visible = c.visible;
+        if (c.source) sheet.source = pngSource("x");
+        EXPECT_EQ(sheet.matchesPainterSet(ids), c.expected) << c.what;
+        EXPECT_EQ(sheet.matchesPainterSet(images), c.expected) << c.what;
+    }
 }
 
 TEST(SheetProjectJson, RescalerDocumentKeepsItsKeyOrder) {
