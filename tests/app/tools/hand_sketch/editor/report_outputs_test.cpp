@@ -468,5 +468,4 @@ TEST(SketchHandoffModel, LineColourComesFromTheFirstVisiblePlot) {
     j = buildSketchPrintDeskHandoff(doc, "t");
     ASSERT_TRUE(j);
     EXPECT_EQ((*j)["style"]["lineColor"], "#123456");
-
 }
