@@ -574,7 +574,7 @@ std::optional<Json> buildSketchPrintDeskHandoff(const SketchDocument& document,
     }
     const SketchPlot* colour = nullptr;
     for (const auto& plot : document.plots)
-        if (plot.visible && plot.points.size() >= 3) {
+        if (plot.visible) {
             colour = &plot;
             break;
         }

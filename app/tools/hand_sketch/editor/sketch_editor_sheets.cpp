@@ -1,12 +1,14 @@
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -192,6 +194,37 @@ QLineEdit* makeSketchTextField(const QString& text, const SketchTextFieldOptions
     if (options.onSubmitted)
         QObject::connect(field, &QLineEdit::returnPressed, field,
                          [field, submitted = options.onSubmitted] { submitted(field->text()); });
+    return field;
+}
+
+QPlainTextEdit* makeSketchTextArea(const QString& text, const QString& label, int lines,
+                                   const QString& key, QWidget** box, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    const QString boxKey = key + QStringLiteral("-box");
+    frame->setObjectName(boxKey);
+    frame->setStyleSheet(QStringLiteral("#%1{background:#F4F6F3;border:1px solid #E0E3DE;"
+                                        "border-radius:12px;}")
+                             .arg(boxKey));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(11, 5, 6, 4);
+    column->setSpacing(0);
+    auto* caption = new QLabel(label, frame);
+    QFont captionFont = caption->font();
+    captionFont.setPixelSize(11);
+    captionFont.setWeight(QFont::DemiBold);
+    caption->setFont(captionFont);
+    caption->setStyleSheet(QStringLiteral("color:#4A5A70;background:transparent;"));
+    column->addWidget(caption);
+    auto* field = new QPlainTextEdit(text, frame);
+    field->setObjectName(key);
+    field->setToolTip(label);
+    field->setAccessibleName(label);
+    field->setFrameShape(QFrame::NoFrame);
+    field->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;}"));
+    field->document()->setDocumentMargin(0);
+    field->setFixedHeight(std::max(1, lines) * field->fontMetrics().lineSpacing() + 6);
+    column->addWidget(field);
+    if (box) *box = frame;
     return field;
 }
 

@@ -14,6 +14,7 @@
 
 class QWidget;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace quillmark::sketch {
@@ -51,6 +52,12 @@ struct SketchTextFieldOptions {
 };
 QLineEdit* makeSketchTextField(const QString& text, const SketchTextFieldOptions& options,
                                QWidget* parent = nullptr);
+// The text field of several lines: the label stays over the text (not a hint that the first key
+// hides) in the look of the one-line fields, with room for `lines` lines; Enter starts a new
+// line. The field is keyed `key`, the box around it `key` + "-box"; the field is returned and
+// `box`, when given, receives the box to place in the sheet.
+QPlainTextEdit* makeSketchTextArea(const QString& text, const QString& label, int lines,
+                                   const QString& key, QWidget** box, QWidget* parent = nullptr);
 
 QWidget* makeSketchSectionHeader(const QString& text, QWidget* parent = nullptr);
 // A wrapped note of `pixels` type in `colour`, its lines `lineHeight` times the type size apart.

@@ -1,6 +1,5 @@
 #include "tools/hand_sketch/editor/sketch_report_sheet.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,33 +130,13 @@ QWidget* makeSketchReportSheetBody(QWidget* parent, std::shared_ptr<SketchReport
             field(body, "মালিকের নাম", "hs-report-owner", state, of(&SketchReportInfo::owner)));
         column->addWidget(field(body, "যিনি মেপেছেন", "hs-report-surveyor", state,
                                 of(&SketchReportInfo::surveyor)));
-        // The note takes two lines under its label, in a box that looks like the other report
-        // fields: the label stays in sight once the note is written.
-        auto* noteBox = new QFrame(body);
-        noteBox->setObjectName(QStringLiteral("hs-report-note-box"));
-        noteBox->setStyleSheet(QStringLiteral(
-            "#hs-report-note-box{background:#F4F6F3;border:1px solid #E0E3DE;border-radius:12px;}"));
-        auto* noteColumn = new QVBoxLayout(noteBox);
-        noteColumn->setContentsMargins(11, 5, 6, 4);
-        noteColumn->setSpacing(0);
-        auto* noteLabel = new QLabel(q("নোট"), noteBox);
-        QFont labelFont = noteLabel->font();
-        labelFont.setPixelSize(11);
-        labelFont.setWeight(QFont::DemiBold);
-        noteLabel->setFont(labelFont);
-        noteLabel->setStyleSheet(QStringLiteral("color:#4A5A70;background:transparent;"));
-        noteColumn->addWidget(noteLabel);
-        auto* note = new QPlainTextEdit(q(state->report.note), noteBox);
-        note->setObjectName(QStringLiteral("hs-report-note"));
-        note->setToolTip(q("নোট"));
-        note->setAccessibleName(q("নোট"));
-        note->setFrameShape(QFrame::NoFrame);
-        note->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;}"));
-        note->document()->setDocumentMargin(0);
-        note->setFixedHeight(2 * note->fontMetrics().lineSpacing() + 6);
+        // The note takes two lines under its label: the label stays in sight once the note is
+        // written, as the other report fields show theirs.
+        QWidget* noteBox = nullptr;
+        auto* note = makeSketchTextArea(q(state->report.note), q("নোট"), 2,
+                                        QStringLiteral("hs-report-note"), &noteBox, body);
         QObject::connect(note, &QPlainTextEdit::textChanged, note,
                          [note, state] { state->report.note = note->toPlainText().toStdString(); });
-        noteColumn->addWidget(note);
         column->addWidget(noteBox);
     }
 

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "framework/message_host.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
 #include "shell/icons/font_icon.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
@@ -30,15 +30,6 @@ namespace quillmark::sketch {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-std::string fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text = buffer;
-    // "-0.00" reads as 0.
-    if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);
-    return text;
-}
 
 }  // namespace
 
@@ -71,8 +62,8 @@ std::string formatMeasureReadout(Vec2 anchor, Vec2 point, const std::string& uni
     const double dx = point.x - anchor.x, dy = point.y - anchor.y;
     const double distance = std::hypot(dx, dy);
     const double angle = std::fmod(std::atan2(dy, dx) * 180 / kPi + 360, 360.0);
-    return "দূরত্ব " + fixed(distance, 2) + " " + unit + " · কোণ " + fixed(angle, 1) + "° · " +
-           snapKind.value_or("free");
+    return "দূরত্ব " + toStringAsFixed(distance, 2) + " " + unit + " · কোণ " +
+           toStringAsFixed(angle, 1) + "° · " + snapKind.value_or("free");
 }
 
 // ---- the editor's commands ----

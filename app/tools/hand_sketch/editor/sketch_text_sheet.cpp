@@ -45,14 +45,9 @@ QWidget* textSheetBody(SketchEditor& editor, QWidget* parent,
         if (rebuild) rebuild();
     };
 
-    auto* field = new QPlainTextEdit(state->text, body);
-    field->setObjectName(QStringLiteral("hs-text-field"));
-    field->setPlaceholderText(QStringLiteral("Enter দিয়ে নতুন লাইন দিন"));
-    const int line = QFontMetrics(field->font()).lineSpacing();
-    field->setFixedHeight(line * 4 + 16);
-    field->setStyleSheet(
-        QStringLiteral("QPlainTextEdit{background:#F4F6F3;border:1px solid #E0E3DE;"
-                       "border-radius:12px;padding:4px;}"));
+    QWidget* fieldBox = nullptr;
+    auto* field = makeSketchTextArea(state->text, QStringLiteral("Enter দিয়ে নতুন লাইন দিন"), 4,
+                                     QStringLiteral("hs-text-field"), &fieldBox, body);
     QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, state] {
         QString text = field->toPlainText();
         if (text.size() > kSketchTextMaxLength) {
@@ -64,7 +59,7 @@ QWidget* textSheetBody(SketchEditor& editor, QWidget* parent,
         }
         state->text = text;
     });
-    column->addWidget(field);
+    column->addWidget(fieldBox);
     QTimer::singleShot(0, field, [field = QPointer<QPlainTextEdit>(field)] {
         if (field) field->setFocus();
     });

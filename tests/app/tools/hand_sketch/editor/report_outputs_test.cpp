@@ -445,16 +445,27 @@ TEST(SketchHandoffModel, OpenSidesTextsAndMarkLabelsTakeTheirHandedForms) {
     EXPECT_TRUE(model.needsPicture);
 }
 
-TEST(SketchHandoffModel, LineColourComesFromTheFirstPlotThatIsHandedOver) {
+// The line colour is the first visible plot's, whatever its corners; a hidden plot before it
+// gives none.
+TEST(SketchHandoffModel, LineColourComesFromTheFirstVisiblePlot) {
     quillmark::testing::ensureApp();
     SketchDocument doc;
+    SketchPlot hiddenPlot = measuredTriangle();
+    hiddenPlot.color = "#222222";
+    hiddenPlot.visible = false;
+    doc.plots.push_back(hiddenPlot);
     SketchPlot unfinished = polygon("P", {{0, 0}, {10, 0}});
     unfinished.color = "#111111";
     doc.plots.push_back(unfinished);
     SketchPlot tri = measuredTriangle();
     tri.color = "#123456";
     doc.plots.push_back(tri);
-    const auto j = buildSketchPrintDeskHandoff(doc, "t");
+    auto j = buildSketchPrintDeskHandoff(doc, "t");
+    ASSERT_TRUE(j);
+    EXPECT_EQ((*j)["style"]["lineColor"], "#111111");
+
+    doc.plots[1].visible = false;
+    j = buildSketchPrintDeskHandoff(doc, "t");
     ASSERT_TRUE(j);
     EXPECT_EQ((*j)["style"]["lineColor"], "#123456");
 }

@@ -101,6 +101,10 @@ TEST(SketchReadout, DistanceAngleAndSnap) {
         {{-10, 0}, std::nullopt, "দূরত্ব 10.00 feet · কোণ 180.0° · free"},
         {{3, -4}, std::string("grid"), "দূরত্ব 5.00 feet · কোণ 306.9° · grid"},
         {{0, 0}, std::nullopt, "দূরত্ব 0.00 feet · কোণ 0.0° · free"},
+        // Halfway values round up, as every other fixed-decimal text of the program does.
+        {{10.125, 0}, std::nullopt, "দূরত্ব 10.13 feet · কোণ 0.0° · free"},
+        {{0, 0.375}, std::nullopt, "দূরত্ব 0.38 feet · কোণ 90.0° · free"},
+        {{-2.625, 0}, std::nullopt, "দূরত্ব 2.63 feet · কোণ 180.0° · free"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatMeasureReadout({0, 0}, c.point, "feet", c.snap), c.text);

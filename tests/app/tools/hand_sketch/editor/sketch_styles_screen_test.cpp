@@ -2,6 +2,8 @@
 // font size and style buttons are there in their order, switch tools and open their sheets.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -142,6 +144,46 @@ TEST(SketchStylesToolBar, ButtonsStandInTheirPlacesAndOpenTheirSheets) {
     EXPECT_GT(blue, 20);
     page.closeSheet();
     EXPECT_TRUE(page.editor().document.dims.empty());
+}
+
+// Types characters one key press each, as a keyboard with a Bengali layout would.
+static void typeKeys(QWidget* field, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(field, &press);
+    }
+}
+
+// The text field of the text sheet is labelled "Enter দিয়ে নতুন লাইন দিন" as the sheet's other
+// fields carry their labels: the label stays over the text once something is typed, not only as
+// a hint that the first key hides, and the box has room for four lines.
+TEST(SketchStylesToolBar, TheTextFieldKeepsItsLabelAboveFourLinesOfText) {
+    StylesScreenPage page;
+    tap(page.tool("text"));
+    page.click({150, 150});
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("লেখা / Annotation"); }));
+    auto* field = page.find<QPlainTextEdit>("hs-text-field");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return field->hasFocus(); }));
+    typeKeys(field, u("উত্তর সীমানা"));
+    pumpTurns(4);
+    EXPECT_EQ(field->toPlainText(), u("উত্তর সীমানা"));
+    const QString label = u("Enter দিয়ে নতুন লাইন দিন");
+    QWidget* box = field->parentWidget();
+    ASSERT_NE(box, nullptr);
+    const QLabel* shown = nullptr;
+    for (const QLabel* l : box->findChildren<QLabel*>())
+        if (l->text() == label && l->isVisible()) shown = l;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(shown->geometry().bottom(), field->geometry().top());
+    EXPECT_EQ(field->accessibleName(), label);
+    EXPECT_GE(field->viewport()->height(), 4 * field->fontMetrics().lineSpacing());
+    // Enter still starts a new line.
+    QTest::keyClick(field, Qt::Key_Return);
+    typeKeys(field, u("পুকুর"));
+    EXPECT_EQ(field->toPlainText(), u("উত্তর সীমানা\nপুকুর"));
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+        box->window()->grab().save(dir + "/hand-sketch-text-field.png");
 }
 
 TEST(SketchStylesToolBar, CanvasTapsOfTheTextLeaderAndDimensionToolsReachTheirSheets) {
