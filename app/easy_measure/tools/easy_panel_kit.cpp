@@ -362,10 +362,10 @@ void ColorSwatchButton::paintEvent(QPaintEvent*) {
 }
 
 void ColorSwatchButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (rect().contains(event->position().toPoint())) press();
+    if (rect().contains(event->position().toPoint())) pickColor();
 }
 
-framework::Future<void> ColorSwatchButton::press() {
+framework::Future<void> ColorSwatchButton::pickColor() {
     ColorTextPrompt prompt = options_.prompt ? options_.prompt : colorTextPromptAt(this);
     auto onChange = options_.onChange;
     return prompt(options_.promptTitle, options_.colorText)

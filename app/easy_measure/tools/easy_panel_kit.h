@@ -188,7 +188,7 @@ class ColorSwatchButton : public QWidget {
     QSize sizeHint() const override;
     // What a tap does; the answer completes once the dialog has closed and the handler, when it
     // was called, has returned.
-    framework::Future<void> press();
+    framework::Future<void> pickColor();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

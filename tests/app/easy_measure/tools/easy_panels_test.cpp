@@ -213,7 +213,7 @@ TEST_F(EasyPanelsTest, ColourSwatchShowsRedForNoColourAndPassesTheAnswerUnchange
     EXPECT_EQ(swatch.swatchColor(), QColor(0xDC, 0x26, 0x26));
     EXPECT_GE(swatch.sizeHint().width(), 44);
     EXPECT_GE(swatch.sizeHint().height(), 40);
-    swatch.press();
+    swatch.pickColor();
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(asked, QStringLiteral("রং নির্বাচন করুন|not a colour"));
     EXPECT_EQ(changes, (std::vector<QString>{"still not"}));
@@ -223,7 +223,7 @@ TEST_F(EasyPanelsTest, ColourSwatchShowsRedForNoColourAndPassesTheAnswerUnchange
         return framework::readyFuture(std::optional<QString>());
     };
     ColorSwatchButton cancelled(o);
-    cancelled.press();
+    cancelled.pickColor();
     quillmark::testing::pumpTurns();
     EXPECT_EQ(changes.size(), 1u);
 }
@@ -243,7 +243,7 @@ TEST_F(EasyPanelsTest, ColourSwatchTapCompletesAfterTheDialogAndTheHandler) {
         doneWhenHandled = tapDone.isCompleted();
     };
     ColorSwatchButton swatch(o);
-    tapDone = swatch.press();
+    tapDone = swatch.pickColor();
     quillmark::testing::pumpTurns();
     EXPECT_FALSE(tapDone.isCompleted()) << "the tap ends only when the dialog has closed";
     EXPECT_TRUE(changes.empty());
@@ -264,7 +264,7 @@ TEST_F(EasyPanelsTest, ColourSwatchTapCompletesAfterTheDialogAndTheHandler) {
             return framework::readyFuture(c.answer);
         };
         ColorSwatchButton again(o);
-        framework::Future<void> done = again.press();
+        framework::Future<void> done = again.pickColor();
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
         EXPECT_EQ(changes.size(), c.changes);
     }

@@ -249,7 +249,7 @@ TEST_F(EasyViewSettingsTest, EveryVisibilityRowFlipsItsSettingAndIsSavedButNotUn
 TEST_F(EasyViewSettingsTest, AColourIsStoredInLowerCaseAndAnUnreadableAnswerIsDropped) {
     open();
     promptAnswer = QStringLiteral("#16A34A");
-    find<ColorSwatchButton>("easy-view-colour-line")->press();
+    find<ColorSwatchButton>("easy-view-colour-line")->pickColor();
     pumpTurns();
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0],
@@ -257,11 +257,11 @@ TEST_F(EasyViewSettingsTest, AColourIsStoredInLowerCaseAndAnUnreadableAnswerIsDr
     EXPECT_EQ(settings().lineColor, "#16a34a");
     EXPECT_TRUE(primer_store::easyDrawStyleConfigured());
     promptAnswer = QStringLiteral("not a colour");
-    find<ColorSwatchButton>("easy-view-colour-dimension")->press();
+    find<ColorSwatchButton>("easy-view-colour-dimension")->pickColor();
     pumpTurns();
     EXPECT_EQ(settings().dimensionColor, "#2563eb");
     promptAnswer.reset();  // cancelled
-    find<ColorSwatchButton>("easy-view-colour-text")->press();
+    find<ColorSwatchButton>("easy-view-colour-text")->pickColor();
     pumpTurns();
     EXPECT_EQ(settings().textColor, "#111827");
     EXPECT_EQ(saved, 1);
