@@ -55,7 +55,7 @@ void installSurveyorMemo() {
     });
 #endif
     registerToolScreen(kSurveyorMemoSlug, [](QWidget* context) -> QWidget* {
-        return new SurveyorMemoScreen(context);
+        return new MemoListPage(context);
     });
 }
 

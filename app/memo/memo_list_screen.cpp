@@ -195,11 +195,11 @@ QStringList memoListHelpSteps() {
 
 // ---- state ----
 
-SurveyorMemoState::SurveyorMemoState(MemoStore* store) : store_(store ? store : &memoStore()) {}
+MemoListPageState::MemoListPageState(MemoStore* store) : store_(store ? store : &memoStore()) {}
 
-SurveyorMemoState::~SurveyorMemoState() = default;
+MemoListPageState::~MemoListPageState() = default;
 
-void SurveyorMemoState::initState() {
+void MemoListPageState::initState() {
     keep(store_->memos.listen([this] { markNeedsRebuild(); }));
     keep(store_->draft.listen([this] { markNeedsRebuild(); }));
     keep(search_.listen([this] { markNeedsRebuild(); }));
@@ -207,30 +207,30 @@ void SurveyorMemoState::initState() {
     store_->ensureMemoStoreLoaded().then(guarded([this] { markNeedsRebuild(); }));
 }
 
-void SurveyorMemoState::dispose() {
+void MemoListPageState::dispose() {
     searchSub_.reset();
 }
 
-void SurveyorMemoState::build() {
+void MemoListPageState::build() {
     filters_.query = search_.value();
     shown_ = filterAndSortMemos(store_->memos.value(), filters_);
     fillDraftSlot();
     fillListSlots();
 }
 
-void SurveyorMemoState::setPaymentFilter(std::optional<PaymentStatus> payment) {
+void MemoListPageState::setPaymentFilter(std::optional<PaymentStatus> payment) {
     setState([&] { filters_.payment = payment; });
 }
 
-void SurveyorMemoState::setWorkFilter(std::optional<WorkStatus> work) {
+void MemoListPageState::setWorkFilter(std::optional<WorkStatus> work) {
     setState([&] { filters_.work = work; });
 }
 
-void SurveyorMemoState::setSort(MemoSort sort) {
+void MemoListPageState::setSort(MemoSort sort) {
     setState([&] { filters_.sort = sort; });
 }
 
-void SurveyorMemoState::createPage() {
+void MemoListPageState::createPage() {
     auto* layout = new QVBoxLayout(screen());
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -328,7 +328,7 @@ void SurveyorMemoState::createPage() {
     layout->addWidget(page_);
 }
 
-void SurveyorMemoState::fillDraftSlot() {
+void MemoListPageState::fillDraftSlot() {
     auto* layout = static_cast<QVBoxLayout*>(draftSlot_->layout());
     clearLayout(layout);
     const std::optional<MemoDraft>& draft = store_->draft.value();
@@ -369,7 +369,7 @@ void SurveyorMemoState::fillDraftSlot() {
     layout->addWidget(banner);
 }
 
-QWidget* SurveyorMemoState::chipRow(const QString& label, const QStringList& options, int selected,
+QWidget* MemoListPageState::chipRow(const QString& label, const QStringList& options, int selected,
                                     std::function<void(int)> onSelect, const QString& key) {
     auto* box = new QWidget();
     box->setObjectName(key);
@@ -403,7 +403,7 @@ QWidget* SurveyorMemoState::chipRow(const QString& label, const QStringList& opt
     return box;
 }
 
-void SurveyorMemoState::fillListSlots() {
+void MemoListPageState::fillListSlots() {
     const std::vector<SurveyorMemo>& all = store_->memos.value();
     // The search card is kept; the totals and the filter rows are rebuilt.
     auto* totalsLayout = static_cast<QVBoxLayout*>(totalsSlot_->layout());
@@ -478,7 +478,7 @@ void SurveyorMemoState::fillListSlots() {
     }
 }
 
-QWidget* SurveyorMemoState::memoCard(const SurveyorMemo& memo, int index) {
+QWidget* MemoListPageState::memoCard(const SurveyorMemo& memo, int index) {
     const QString key = QStringLiteral("memo-card-%1").arg(index);
     auto* inside = new QWidget();
     auto* column = new QVBoxLayout(inside);
@@ -596,7 +596,7 @@ QWidget* SurveyorMemoState::memoCard(const SurveyorMemo& memo, int index) {
 
 // ---- actions ----
 
-void SurveyorMemoState::openMemoEditor(SurveyorMemo memo, bool isNew, std::string statusText,
+void MemoListPageState::openMemoEditor(SurveyorMemo memo, bool isNew, std::string statusText,
                                        bool startDirty) {
     const MemoEditorOpener& opener = editorOpener();
     if (!opener) return;
@@ -604,7 +604,7 @@ void SurveyorMemoState::openMemoEditor(SurveyorMemo memo, bool isNew, std::strin
     opener(screen(), request).then(guarded([this] { markNeedsRebuild(); }));
 }
 
-void SurveyorMemoState::startNewMemo() {
+void MemoListPageState::startNewMemo() {
     auto begin = guarded([this] {
         SurveyorMemo memo;
         memo.id = newMemoId();
@@ -629,7 +629,7 @@ void SurveyorMemoState::startNewMemo() {
         }));
 }
 
-void SurveyorMemoState::resumeMemoDraft() {
+void MemoListPageState::resumeMemoDraft() {
     const std::optional<MemoDraft> draft = store_->draft.value();
     if (!draft) {
         framework::showToast(screen(), QStringLiteral("কোনো অসম্পূর্ণ Draft পাওয়া যায়নি।"), true);
@@ -659,7 +659,7 @@ void SurveyorMemoState::resumeMemoDraft() {
     openMemoEditor(std::move(copy), !stored, status, true);
 }
 
-void SurveyorMemoState::discardMemoDraft() {
+void MemoListPageState::discardMemoDraft() {
     confirmMemoAction(screen(), QStringLiteral("মুছে ফেলুন"),
                       QStringLiteral("Device-এ থাকা অসম্পূর্ণ Draft মুছে ফেলবেন?"),
                       QStringLiteral("থাক"), std::nullopt, true)
@@ -671,16 +671,16 @@ void SurveyorMemoState::discardMemoDraft() {
         }));
 }
 
-void SurveyorMemoState::openMemo(const SurveyorMemo& memo) {
+void MemoListPageState::openMemo(const SurveyorMemo& memo) {
     openMemoEditor(copyMemo(memo), false, memoCardTitle(memo), false);
 }
 
-void SurveyorMemoState::printMemo(const SurveyorMemo& memo) {
+void MemoListPageState::printMemo(const SurveyorMemo& memo) {
     const SurveyorProfile profile = memo.profile ? *memo.profile : store_->currentHeaderProfile();
     chooseMemoOutput(screen(), memo, profile);
 }
 
-void SurveyorMemoState::showMemoActions(const SurveyorMemo& memo) {
+void MemoListPageState::showMemoActions(const SurveyorMemo& memo) {
     showMemoSheetFor<std::string>(screen(), [](QWidget* parent) -> QWidget* {
         auto* panel = new QWidget(parent);
         framework::setKey(panel, QStringLiteral("memo-actions-content"));
@@ -732,7 +732,7 @@ void SurveyorMemoState::showMemoActions(const SurveyorMemo& memo) {
     }));
 }
 
-void SurveyorMemoState::deleteMemo(const SurveyorMemo& memo) {
+void MemoListPageState::deleteMemo(const SurveyorMemo& memo) {
     confirmMemoAction(screen(), QStringLiteral("মুছে ফেলুন"),
                       QStringLiteral("মেমোটি স্থায়ীভাবে মুছে ফেলবেন?"), QStringLiteral("থাক"),
                       QStringLiteral("মুছে ফেললে আর ফেরত পাওয়া যাবে না।"), true)
@@ -743,20 +743,20 @@ void SurveyorMemoState::deleteMemo(const SurveyorMemo& memo) {
         }));
 }
 
-void SurveyorMemoState::openHeaderPicker() {
+void MemoListPageState::openHeaderPicker() {
     const MemoHeaderPickerOpener& opener = headerPickerOpener();
     if (!opener) return;
     opener(screen()).then(guarded([this] { markNeedsRebuild(); }));
 }
 
-void SurveyorMemoState::showHelp() {
+void MemoListPageState::showHelp() {
     if (const MemoHelpOpener& opener = helpOpener()) {
         opener(screen(), memoListHelpSteps(), QStringLiteral("মেমো কীভাবে বানাবেন"));
     }
 }
 
-SurveyorMemoScreen::SurveyorMemoScreen(QWidget* context, MemoStore* store)
-    : framework::Screen(std::make_unique<SurveyorMemoState>(store), context) {
+MemoListPage::MemoListPage(QWidget* context, MemoStore* store)
+    : framework::Screen(std::make_unique<MemoListPageState>(store), context) {
     setObjectName(QStringLiteral("surveyor-memo-screen"));
 }
 

@@ -53,10 +53,10 @@ void setMemoEditorOpener(MemoEditorOpener opener);
 void setMemoHeaderPickerOpener(MemoHeaderPickerOpener opener);
 void setMemoHelpOpener(MemoHelpOpener opener);
 
-class SurveyorMemoState : public framework::ScreenState {
+class MemoListPageState : public framework::ScreenState {
   public:
-    explicit SurveyorMemoState(MemoStore* store);
-    ~SurveyorMemoState() override;
+    explicit MemoListPageState(MemoStore* store);
+    ~MemoListPageState() override;
 
     MemoStore& store() const { return *store_; }
     // The page's own state: the filters and sort, and the search text.
@@ -112,11 +112,11 @@ class SurveyorMemoState : public framework::ScreenState {
 };
 
 // The memo list ("surveyor-memo"). `store` null: the application's one memo store.
-class SurveyorMemoScreen : public framework::Screen {
+class MemoListPage : public framework::Screen {
     Q_OBJECT
   public:
-    explicit SurveyorMemoScreen(QWidget* context = nullptr, MemoStore* store = nullptr);
-    SurveyorMemoState* list() const { return stateAs<SurveyorMemoState>(); }
+    explicit MemoListPage(QWidget* context = nullptr, MemoStore* store = nullptr);
+    MemoListPageState* list() const { return stateAs<MemoListPageState>(); }
 };
 
 // The eight steps of the list's help sheet.

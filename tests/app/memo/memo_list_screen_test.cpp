@@ -78,11 +78,11 @@ class MemoListScreenTest : public ::testing::Test {
     }
 
     void show() {
-        screen = kit.place(new SurveyorMemoScreen(nullptr, store.get()), true);
+        screen = kit.place(new MemoListPage(nullptr, store.get()), true);
         ASSERT_TRUE(pumpUntil([&] { return screen->isMounted(); }));
         pumpTurns();
     }
-    SurveyorMemoState* list() const { return screen->list(); }
+    MemoListPageState* list() const { return screen->list(); }
     template <class T = QWidget>
     T* find(const QString& key) const {
         return framework::findByKey<T>(kit.window.get(), key);
@@ -120,7 +120,7 @@ class MemoListScreenTest : public ::testing::Test {
     QTemporaryDir dir;
     KitWindow kit;
     std::unique_ptr<MemoStore> store;
-    SurveyorMemoScreen* screen = nullptr;
+    MemoListPage* screen = nullptr;
     std::vector<MemoEditorRequest> opened;
 };
 
