@@ -43,7 +43,7 @@ void installSurveyorMemo() {
             params.isNew = request.isNew;
             params.statusText = request.statusText;
             params.startDirty = request.startDirty;
-            return new MemoEditorScreen(request.memo, params, {}, parent);
+            return new MemoEditorPage(request.memo, params, {}, parent);
         });
     });
 #endif

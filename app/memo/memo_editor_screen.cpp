@@ -797,7 +797,7 @@ SurveyorMemo memoToOpen(std::optional<SurveyorMemo> memo, MemoEditorEnvironment&
 
 }  // namespace
 
-MemoEditorScreen::MemoEditorScreen(std::optional<SurveyorMemo> memo, MemoEditorParams params,
+MemoEditorPage::MemoEditorPage(std::optional<SurveyorMemo> memo, MemoEditorParams params,
                                    MemoEditorEnvironment environment, QWidget* parent)
     : framework::Screen(
           [&]() -> std::unique_ptr<framework::ScreenState> {
@@ -809,13 +809,13 @@ MemoEditorScreen::MemoEditorScreen(std::optional<SurveyorMemo> memo, MemoEditorP
     framework::setKey(this, QStringLiteral("memo-editor"));
 }
 
-void MemoEditorScreen::showEvent(QShowEvent* event) {
+void MemoEditorPage::showEvent(QShowEvent* event) {
     framework::Screen::showEvent(event);
     MemoEditorState* state = editor();
     if (!state || state->popGuard_.active()) return;
     framework::Route* route = framework::Route::of(this);
     if (!route) return;
-    QPointer<MemoEditorScreen> self(this);
+    QPointer<MemoEditorPage> self(this);
     // Never refuses: back navigation only writes the draft first.
     state->popGuard_ = route->addPopGuard([self] {
         if (self && self->editor() && self->editor()->mounted()) self->editor()->leaving();

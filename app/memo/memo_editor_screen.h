@@ -129,7 +129,7 @@ class MemoEditorState : public framework::ScreenState {
     void dispose() override;
 
   private:
-    friend class MemoEditorScreen;
+    friend class MemoEditorPage;
     // Another memo was loaded into the form.
     void afterLoad();
     // Takes the item and payment cards away before the form releases their controllers.
@@ -150,11 +150,11 @@ class MemoEditorState : public framework::ScreenState {
     QString shownSubtitle_;
 };
 
-class MemoEditorScreen : public framework::Screen {
+class MemoEditorPage : public framework::Screen {
     Q_OBJECT
   public:
     // Without a memo: a new memo with a fresh number and the header profile in force.
-    explicit MemoEditorScreen(std::optional<SurveyorMemo> memo = std::nullopt,
+    explicit MemoEditorPage(std::optional<SurveyorMemo> memo = std::nullopt,
                               MemoEditorParams params = {}, MemoEditorEnvironment environment = {},
                               QWidget* parent = nullptr);
     MemoEditorState* editor() const { return stateAs<MemoEditorState>(); }

@@ -151,7 +151,7 @@ class MemoEditorScreenTest : public ::testing::Test {
         MemoEditorEnvironment env = environment();
         navigator->push(
             std::make_shared<framework::PageRoute>([this, memo, params, env](QWidget* parent) {
-                screen = new MemoEditorScreen(memo, params, env, parent);
+                screen = new MemoEditorPage(memo, params, env, parent);
                 return screen;
             }));
         pumpTurns(8);
@@ -251,7 +251,7 @@ class MemoEditorScreenTest : public ::testing::Test {
     std::unique_ptr<framework::MediaSettingsHost> media;
     framework::MessageHost* host = nullptr;
     framework::Navigator* navigator = nullptr;
-    MemoEditorScreen* screen = nullptr;
+    MemoEditorPage* screen = nullptr;
 };
 
 // ---- the page ----
