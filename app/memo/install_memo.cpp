@@ -54,9 +54,8 @@ void installSurveyorMemo() {
         });
     });
 #endif
-    registerToolScreen(kSurveyorMemoSlug, [](QWidget* context) -> QWidget* {
-        return new MemoListPage(context);
-    });
+    registerToolScreen(kSurveyorMemoSlug,
+                       [](QWidget* context) -> QWidget* { return new MemoListPage(context); });
 }
 
 }  // namespace quillmark

@@ -798,7 +798,7 @@ SurveyorMemo memoToOpen(std::optional<SurveyorMemo> memo, MemoEditorEnvironment&
 }  // namespace
 
 MemoEditorPage::MemoEditorPage(std::optional<SurveyorMemo> memo, MemoEditorParams params,
-                                   MemoEditorEnvironment environment, QWidget* parent)
+                               MemoEditorEnvironment environment, QWidget* parent)
     : framework::Screen(
           [&]() -> std::unique_ptr<framework::ScreenState> {
               SurveyorMemo opened = memoToOpen(std::move(memo), environment);

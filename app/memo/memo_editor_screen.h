@@ -155,8 +155,8 @@ class MemoEditorPage : public framework::Screen {
   public:
     // Without a memo: a new memo with a fresh number and the header profile in force.
     explicit MemoEditorPage(std::optional<SurveyorMemo> memo = std::nullopt,
-                              MemoEditorParams params = {}, MemoEditorEnvironment environment = {},
-                              QWidget* parent = nullptr);
+                            MemoEditorParams params = {}, MemoEditorEnvironment environment = {},
+                            QWidget* parent = nullptr);
     MemoEditorState* editor() const { return stateAs<MemoEditorState>(); }
 
   protected:
