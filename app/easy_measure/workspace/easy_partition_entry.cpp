@@ -316,7 +316,10 @@ void startPartition(EasyWorkspace& workspace, const std::string& mode) {
         auto alive = mountedProbe(workspace);
         workspace.finishPlot()
             .then([ws, alive, mode]() mutable {
-                if (alive()) startPartition(*ws, mode);
+                // A naming dialog closed without an answer leaves the outline being drawn: the
+                // entry ends there rather than asking again and again.
+                if (!alive() || ws->model().drawing().currentPoints.size() >= 3) return;
+                startPartition(*ws, mode);
             })
             .catchError([](std::exception_ptr) {});
         return;

@@ -139,5 +139,47 @@ TEST_F(EasyPartitionEntryTest, TheChooserOffersFourWaysAndStartsTheTappedOne) {
         [&] { return state->model().toolMode == toolmode::kManualPartition; }));
 }
 
+// Proportional division asked for while an outline of three points is being drawn: the new plot
+// is named first and the plot pick follows. Closing the naming dialog without an answer leaves
+// the outline being drawn and asks no more: the dialog does not come back on its own.
+TEST_F(EasyPartitionEntryTest, ProportionalDivisionNamesTheOutlineFirstAndAClosedDialogEndsIt) {
+    openScreen();
+    auto dagDialog = [&]() -> QWidget* {
+        if (nav->routeCount() < 2) return nullptr;
+        return framework::findByKey<QWidget>(nav->currentRoute()->page(),
+                                             QStringLiteral("easy-dag-dialog"));
+    };
+    auto dagKey = [&](const char* name) -> QWidget* {
+        QWidget* dialog = dagDialog();
+        return dialog ? framework::findByKey<QWidget>(nav->currentRoute()->page(),
+                                                      QString::fromUtf8(name))
+                      : nullptr;
+    };
+    state->model().drawing().currentPoints = {{0, 0}, {30, 0}, {30, 30}};
+    state->model().notifyListeners();
+    startPartition(*state, "prop");
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return dagDialog() != nullptr; }));
+    EXPECT_EQ(state->model().toolMode, toolmode::kPan) << "the pick waits for the name";
+    // Closed by Back: the outline stays as it was and no dialog opens again.
+    nav->maybePop();
+    pumpTurns();
+    pumpTurns();
+    EXPECT_EQ(nav->routeCount(), 1) << "the naming dialog came back by itself";
+    EXPECT_EQ(state->model().drawing().currentPoints.size(), 3u);
+    EXPECT_TRUE(state->model().drawing().plots.empty());
+    EXPECT_EQ(state->model().toolMode, toolmode::kPan);
+
+    // Asked again and answered: the plot is saved, then the proportional pick starts.
+    startPartition(*state, "prop");
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return dagKey("easy-dag-save") != nullptr; }));
+    QWidget* save = dagKey("easy-dag-save");
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    ASSERT_TRUE(testing_support::pumpUntil(
+        [&] { return state->model().toolMode == toolmode::kProportionalPart; }));
+    EXPECT_EQ(state->model().drawing().plots.size(), 1u);
+    EXPECT_TRUE(state->model().drawing().currentPoints.empty());
+    EXPECT_EQ(hint(), QStringLiteral("যে প্লটটি আনুপাতিকভাবে ভাগ করতে চান, সেটি নির্বাচন করুন"));
+}
+
 }  // namespace
 }  // namespace quillmark::easy
