@@ -427,9 +427,11 @@ class PageSelectionContent : public QWidget {
         scroll->setWidget(chipHolder);
         const int screenHeight = parent && parent->window() ? parent->window()->height() : 800;
         scroll->setMaximumHeight(std::max(60, screenHeight * 40 / 100));
+        // Made with its action (every page starts chosen), so it opens in its own colour
+        // rather than gliding in from the grey of a button that does nothing.
         create_ = new ToolPrimaryButton(
             pdf ? QStringLiteral("PDF তৈরি করুন") : QStringLiteral("ZIP তৈরি করুন"),
-            scrIcon("download", Qt::white), nullptr, kitColor(kScrAccent), this);
+            scrIcon("download", Qt::white), createAction(), kitColor(kScrAccent), this);
         framework::setKey(create_, QStringLiteral("scr-pages-create"));
         scrMarkIcon(create_, "download");
         outer->addWidget(controls);
@@ -457,14 +459,15 @@ class PageSelectionContent : public QWidget {
         for (int k = 1; k <= pageCount_; ++k) {
             chips_[static_cast<std::size_t>(k - 1)]->setSelected(chosen_.count(k) > 0);
         }
-        if (chosen_.empty()) {
-            create_->setAction(nullptr);
-        } else {
-            create_->setAction([this] {
-                std::vector<int> pages(chosen_.begin(), chosen_.end());
-                framework::closeModal(this, std::any(pages));
-            });
-        }
+        create_->setAction(createAction());
+    }
+    // Closes the sheet with the chosen pages in ascending order; none while nothing is chosen.
+    ToolPrimaryButton::Callback createAction() {
+        if (chosen_.empty()) return nullptr;
+        return [this] {
+            std::vector<int> pages(chosen_.begin(), chosen_.end());
+            framework::closeModal(this, std::any(pages));
+        };
     }
 
     int pageCount_;
@@ -793,7 +796,7 @@ ScrPagesCard::ScrPagesCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(sc
                                            std::nullopt, &note_));
     framework::setKey(note_, QStringLiteral("scr-pages-note"));
     auto* row = new QHBoxLayout();
-    row->setSpacing(8);
+    row->setSpacing(0);
     auto* previous = new ToolIconButton(
         scrIcon("chevron_left", kitColor(kScrInk)),
         [this] { screen_.goToScrubPage(screen_.page() - 1); }, QStringLiteral("আগের পৃষ্ঠা"),
@@ -809,8 +812,10 @@ ScrPagesCard::ScrPagesCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(sc
         std::nullopt, this);
     framework::setKey(next, QStringLiteral("scr-page-next"));
     scrMarkIcon(next, "chevron_right");
+    // The back button stands against the tile; 8 of space part the tile from the next button.
     row->addWidget(previous);
     row->addWidget(tile_, 1);
+    row->addSpacing(8);
     row->addWidget(next);
     content()->addLayout(row);
 }

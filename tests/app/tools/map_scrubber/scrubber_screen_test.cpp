@@ -343,6 +343,15 @@ TEST_F(ScrubberScreenTest, ThePagesCardMovesBetweenPagesAndOffersThePageList) {
     ASSERT_TRUE(shown(QStringLiteral("scr-pages-card")));
     EXPECT_EQ(text(QStringLiteral("scr-pages-note")), u("৩ পৃষ্ঠা"));
     EXPECT_EQ(text(QStringLiteral("scr-page-tile-value")), u("পৃষ্ঠা ১"));
+    {
+        // The back button stands against the tile; 8 of space lie between the tile and the
+        // next button.
+        const QRect back = find(QStringLiteral("scr-page-prev"))->geometry();
+        const QRect tile = find(QStringLiteral("scr-page-tile"))->geometry();
+        const QRect forward = find(QStringLiteral("scr-page-next"))->geometry();
+        EXPECT_EQ(tile.left() - back.right() - 1, 0);
+        EXPECT_EQ(forward.left() - tile.right() - 1, 8);
+    }
     s.applyRecipe(withThreshold(s.recipe(), 77));
     const std::size_t opens = engine->opened.size();
     tapKey(QStringLiteral("scr-page-prev"));
@@ -380,7 +389,16 @@ TEST_F(ScrubberScreenTest, TheAllPagesSheetChoosesPagesAndTheExportIsSaved) {
     ASSERT_TRUE(s.job());
     EXPECT_EQ(find<ToolSecondaryButton>(QStringLiteral("scr-download-all"))->label(),
               u("সব পৃষ্ঠা ZIP"));
-    tapKey(QStringLiteral("scr-download-all"));
+    auto* allPages = find<ToolSecondaryButton>(QStringLiteral("scr-download-all"));
+    QTest::mouseClick(allPages, Qt::LeftButton, {}, allPages->rect().center());
+    // Every page starts chosen, so the create button does something from the start and shows
+    // its own colour at once rather than the grey of a button without an action.
+    {
+        auto* create = find<ToolPrimaryButton>(QStringLiteral("scr-pages-create"));
+        ASSERT_NE(create, nullptr);
+        EXPECT_EQ(create->fillColour(), kitColor(kScrAccent))
+            << create->fillColour().name().toStdString();
+    }
     ASSERT_NE(waitFor(QStringLiteral("scr-pages-count")), nullptr);
     EXPECT_EQ(text(QStringLiteral("tool-sheet-title")), u("সব পৃষ্ঠা ZIP"));
     EXPECT_EQ(text(QStringLiteral("tool-sheet-note")),
