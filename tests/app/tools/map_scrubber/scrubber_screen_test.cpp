@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QNativeGestureEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <cmath>
 #include <cstdlib>
@@ -380,6 +382,40 @@ TEST_F(ScrubberScreenTest, AOnePageFileHasNoPagesCardAndNoAllPagesAction) {
     auto done = s.exportAllScrubPages();
     EXPECT_TRUE(done.isCompleted());
     EXPECT_EQ(nav->routeCount(), 1);
+}
+
+TEST_F(ScrubberScreenTest, ThePageChipsStandWholeUntilTheyReachTheirShareOfTheScreen) {
+    ScrScreen& s = openScreen();
+    // pages, whether the chips must scroll
+    const std::vector<std::pair<int, bool>> cases{{12, false}, {240, true}};
+    for (const auto& [pages, scrolls] : cases) {
+        SCOPED_TRACE(pages);
+        auto reset = s.startNewScrubJob(false);
+        pumpUntil([&] { return reset.isCompleted(); });
+        engine->pdfShape.pages = pages;
+        pick("mouza.pdf");
+        ASSERT_TRUE(s.job());
+        auto run = s.exportAllScrubPages();
+        auto* scroll = waitFor<QScrollArea>(QStringLiteral("scr-pages-scroll"));
+        ASSERT_NE(scroll, nullptr);
+        pumpTurns(4);
+        const int cap = std::max(60, scroll->window()->height() * 40 / 100);
+        EXPECT_LE(scroll->height(), cap);
+        if (scrolls) {
+            EXPECT_EQ(scroll->height(), cap);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+        } else {
+            // Every chip lies inside the scroller's view: nothing to scroll.
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+            QWidget* last = find(QStringLiteral("scr-page-chip-%1").arg(pages));
+            ASSERT_NE(last, nullptr);
+            const QRect inView(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(inView));
+        }
+        QTest::keyClick(find(QStringLiteral("scr-pages-create")), Qt::Key_Escape);
+        pumpUntil([&] { return run.isCompleted(); });
+        pumpTurns();
+    }
 }
 
 TEST_F(ScrubberScreenTest, TheAllPagesSheetChoosesPagesAndTheExportIsSaved) {
