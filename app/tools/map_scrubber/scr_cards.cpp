@@ -390,9 +390,47 @@ std::vector<ScrOption<ScrOutput>> scrOutputOptions() {
 
 namespace {
 
+// A scroller as tall as the chips it holds at its width, up to `cap`: a short list stands whole
+// without a scroll bar and a long one scrolls within the cap.
+class CappedChipScroll : public QScrollArea {
+  public:
+    CappedChipScroll(int cap, QWidget* parent) : QScrollArea(parent), cap_(cap) {
+        setMaximumHeight(cap);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QWidget* held = widget();
+        if (!held) return 0;
+        const int frame = 2 * frameWidth();
+        const int inner = std::max(0, width - frame);
+        const int content =
+            held->hasHeightForWidth() ? held->heightForWidth(inner) : held->sizeHint().height();
+        return std::min(cap_, content + frame);
+    }
+    QSize sizeHint() const override {
+        const QSize base = QScrollArea::sizeHint();
+        return {base.width(), heightForWidth(width() > 0 ? width() : base.width())};
+    }
+    QSize minimumSizeHint() const override {
+        return {QScrollArea::minimumSizeHint().width(), sizeHint().height()};
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        // A new width may wrap the chips into another number of rows.
+        const int wanted = heightForWidth(width());
+        if (wanted != height()) updateGeometry();
+    }
+
+  private:
+    int cap_;
+};
+
 class PageSelectionContent : public QWidget {
   public:
-    PageSelectionContent(ScrOutput output, int pageCount, QWidget* parent)
+    PageSelectionContent(ScrOutput output, int pageCount, int screenHeight, QWidget* parent)
         : QWidget(parent), pageCount_(pageCount) {
         for (int k = 1; k <= pageCount; ++k) chosen_.insert(k);
         const bool pdf = output == ScrOutput::pdf;
@@ -411,7 +449,8 @@ class PageSelectionContent : public QWidget {
         count_ = scrText(controls, QString(), 15, kitweight::semibold, kitColor(kScrInk),
                          QStringLiteral("scr-pages-count"));
         row->addWidget(count_);
-        auto* scroll = new QScrollArea(this);
+        auto* scroll = new CappedChipScroll(std::max(60, screenHeight * 40 / 100), this);
+        framework::setKey(scroll, QStringLiteral("scr-pages-scroll"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         auto* chipHolder = new QWidget(scroll);
@@ -425,11 +464,11 @@ class PageSelectionContent : public QWidget {
             chips_.push_back(chip);
         }
         scroll->setWidget(chipHolder);
-        const int screenHeight = parent && parent->window() ? parent->window()->height() : 800;
-        scroll->setMaximumHeight(std::max(60, screenHeight * 40 / 100));
+        // Made with its action (every page starts chosen), so it opens in its own colour
+        // rather than gliding in from the grey of a button that does nothing.
         create_ = new ToolPrimaryButton(
             pdf ? QStringLiteral("PDF তৈরি করুন") : QStringLiteral("ZIP তৈরি করুন"),
-            scrIcon("download", Qt::white), nullptr, kitColor(kScrAccent), this);
+            scrIcon("download", Qt::white), createAction(), kitColor(kScrAccent), this);
         framework::setKey(create_, QStringLiteral("scr-pages-create"));
         scrMarkIcon(create_, "download");
         outer->addWidget(controls);
@@ -457,14 +496,15 @@ class PageSelectionContent : public QWidget {
         for (int k = 1; k <= pageCount_; ++k) {
             chips_[static_cast<std::size_t>(k - 1)]->setSelected(chosen_.count(k) > 0);
         }
-        if (chosen_.empty()) {
-            create_->setAction(nullptr);
-        } else {
-            create_->setAction([this] {
-                std::vector<int> pages(chosen_.begin(), chosen_.end());
-                framework::closeModal(this, std::any(pages));
-            });
-        }
+        create_->setAction(createAction());
+    }
+    // Closes the sheet with the chosen pages in ascending order; none while nothing is chosen.
+    ToolPrimaryButton::Callback createAction() {
+        if (chosen_.empty()) return nullptr;
+        return [this] {
+            std::vector<int> pages(chosen_.begin(), chosen_.end());
+            framework::closeModal(this, std::any(pages));
+        };
     }
 
     int pageCount_;
@@ -485,8 +525,10 @@ framework::Future<std::optional<std::vector<int>>> showScrPageSelectionSheet(QWi
                              : QStringLiteral("বাছাই করা পৃষ্ঠাগুলো ") +
                                    qs(std::string(dataOf(output).label)) +
                                    QStringLiteral(" হিসেবে একটি ZIP-এ যাবে।");
+    // The sheet is built before it joins the window, so the screen's height is read here.
+    const int screenHeight = context && context->window() ? context->window()->height() : 800;
     framework::ContentBuilder builder = [=](QWidget* parent) {
-        auto* content = new PageSelectionContent(output, pageCount, parent);
+        auto* content = new PageSelectionContent(output, pageCount, screenHeight, parent);
         return makeToolSheetBody(parent, title, {content}, note);
     };
     return showToolSheetFor<std::vector<int>>(context, std::move(builder),
@@ -793,7 +835,7 @@ ScrPagesCard::ScrPagesCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(sc
                                            std::nullopt, &note_));
     framework::setKey(note_, QStringLiteral("scr-pages-note"));
     auto* row = new QHBoxLayout();
-    row->setSpacing(8);
+    row->setSpacing(0);
     auto* previous = new ToolIconButton(
         scrIcon("chevron_left", kitColor(kScrInk)),
         [this] { screen_.goToScrubPage(screen_.page() - 1); }, QStringLiteral("আগের পৃষ্ঠা"),
@@ -809,8 +851,10 @@ ScrPagesCard::ScrPagesCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(sc
         std::nullopt, this);
     framework::setKey(next, QStringLiteral("scr-page-next"));
     scrMarkIcon(next, "chevron_right");
+    // The back button stands against the tile; 8 of space part the tile from the next button.
     row->addWidget(previous);
     row->addWidget(tile_, 1);
+    row->addSpacing(8);
     row->addWidget(next);
     content()->addLayout(row);
 }

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QNativeGestureEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <cmath>
 #include <cstdlib>
@@ -343,6 +345,15 @@ TEST_F(ScrubberScreenTest, ThePagesCardMovesBetweenPagesAndOffersThePageList) {
     ASSERT_TRUE(shown(QStringLiteral("scr-pages-card")));
     EXPECT_EQ(text(QStringLiteral("scr-pages-note")), u("৩ পৃষ্ঠা"));
     EXPECT_EQ(text(QStringLiteral("scr-page-tile-value")), u("পৃষ্ঠা ১"));
+    {
+        // The back button stands against the tile; 8 of space lie between the tile and the
+        // next button.
+        const QRect back = find(QStringLiteral("scr-page-prev"))->geometry();
+        const QRect tile = find(QStringLiteral("scr-page-tile"))->geometry();
+        const QRect forward = find(QStringLiteral("scr-page-next"))->geometry();
+        EXPECT_EQ(tile.left() - back.right() - 1, 0);
+        EXPECT_EQ(forward.left() - tile.right() - 1, 8);
+    }
     s.applyRecipe(withThreshold(s.recipe(), 77));
     const std::size_t opens = engine->opened.size();
     tapKey(QStringLiteral("scr-page-prev"));
@@ -373,6 +384,40 @@ TEST_F(ScrubberScreenTest, AOnePageFileHasNoPagesCardAndNoAllPagesAction) {
     EXPECT_EQ(nav->routeCount(), 1);
 }
 
+TEST_F(ScrubberScreenTest, ThePageChipsStandWholeUntilTheyReachTheirShareOfTheScreen) {
+    ScrScreen& s = openScreen();
+    // pages, whether the chips must scroll
+    const std::vector<std::pair<int, bool>> cases{{12, false}, {240, true}};
+    for (const auto& [pages, scrolls] : cases) {
+        SCOPED_TRACE(pages);
+        auto reset = s.startNewScrubJob(false);
+        pumpUntil([&] { return reset.isCompleted(); });
+        engine->pdfShape.pages = pages;
+        pick("mouza.pdf");
+        ASSERT_TRUE(s.job());
+        auto run = s.exportAllScrubPages();
+        auto* scroll = waitFor<QScrollArea>(QStringLiteral("scr-pages-scroll"));
+        ASSERT_NE(scroll, nullptr);
+        pumpTurns(4);
+        const int cap = std::max(60, scroll->window()->height() * 40 / 100);
+        EXPECT_LE(scroll->height(), cap);
+        if (scrolls) {
+            EXPECT_EQ(scroll->height(), cap);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+        } else {
+            // Every chip lies inside the scroller's view: nothing to scroll.
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+            QWidget* last = find(QStringLiteral("scr-page-chip-%1").arg(pages));
+            ASSERT_NE(last, nullptr);
+            const QRect inView(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(inView));
+        }
+        QTest::keyClick(find(QStringLiteral("scr-pages-create")), Qt::Key_Escape);
+        pumpUntil([&] { return run.isCompleted(); });
+        pumpTurns();
+    }
+}
+
 TEST_F(ScrubberScreenTest, TheAllPagesSheetChoosesPagesAndTheExportIsSaved) {
     ScrScreen& s = openScreen();
     engine->pdfShape.pages = 4;
@@ -380,7 +425,16 @@ TEST_F(ScrubberScreenTest, TheAllPagesSheetChoosesPagesAndTheExportIsSaved) {
     ASSERT_TRUE(s.job());
     EXPECT_EQ(find<ToolSecondaryButton>(QStringLiteral("scr-download-all"))->label(),
               u("সব পৃষ্ঠা ZIP"));
-    tapKey(QStringLiteral("scr-download-all"));
+    auto* allPages = find<ToolSecondaryButton>(QStringLiteral("scr-download-all"));
+    QTest::mouseClick(allPages, Qt::LeftButton, {}, allPages->rect().center());
+    // Every page starts chosen, so the create button does something from the start and shows
+    // its own colour at once rather than the grey of a button without an action.
+    {
+        auto* create = find<ToolPrimaryButton>(QStringLiteral("scr-pages-create"));
+        ASSERT_NE(create, nullptr);
+        EXPECT_EQ(create->fillColour(), kitColor(kScrAccent))
+            << create->fillColour().name().toStdString();
+    }
     ASSERT_NE(waitFor(QStringLiteral("scr-pages-count")), nullptr);
     EXPECT_EQ(text(QStringLiteral("tool-sheet-title")), u("সব পৃষ্ঠা ZIP"));
     EXPECT_EQ(text(QStringLiteral("tool-sheet-note")),
