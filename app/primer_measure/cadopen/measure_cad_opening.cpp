@@ -147,27 +147,7 @@ void applyOpenedCad(MeasureMapSession& session, CadStoredForm&& form, const cad:
     state.history.clear();
     editor.selection.clear();
     // The new drawing is its own project: a later save must not overwrite the one it replaced.
-    editor.documentUri.reset();
-    editor.nameAtLastDocumentSave.reset();
-    editor.sourceFileUris.clear();
-    state.cadSelection.clear();
-    state.previousCadSelection.clear();
-    state.previousItemSelection.clear();
-    state.selectedMapLayer.reset();
-    state.selectedCadText.reset();
-    state.selectedSide.reset();
-    state.activeVertex.reset();
-    state.pickedPoints.clear();
-    state.selectionPath.clear();
-    state.basePointMove = BasePointMove();
-    state.mapAlignment.reset();
-    state.bendTarget.reset();
-    state.bendReturnTool.reset();
-    state.bendDragging = false;
-    state.cut = CutToolState();
-    state.moveDragStarted = false;
-    state.dimensionAwaitsPosition = false;
-    state.drawingRoad = false;
+    state.forgetReplacedDrawing();
 
     state.setStatusHint(QString::fromUtf8(kCadOpenedStatus));
     state.update();

@@ -93,6 +93,30 @@ void MeasureEditorState::dispose() {
     editor_->mapLayers.clear();
 }
 
+void MeasureEditorState::forgetReplacedDrawing() {
+    editor_->documentUri.reset();
+    editor_->nameAtLastDocumentSave.reset();
+    editor_->sourceFileUris.clear();
+    cadSelection.clear();
+    previousCadSelection.clear();
+    previousItemSelection.clear();
+    selectedMapLayer.reset();
+    selectedCadText.reset();
+    selectedSide.reset();
+    activeVertex.reset();
+    pickedPoints.clear();
+    selectionPath.clear();
+    basePointMove = BasePointMove();
+    mapAlignment.reset();
+    bendTarget.reset();
+    bendReturnTool.reset();
+    bendDragging = false;
+    cut = CutToolState();
+    moveDragStarted = false;
+    dimensionAwaitsPosition = false;
+    drawingRoad = false;
+}
+
 void MeasureEditorState::toast(const QString& message, bool error) {
     if (onToast) {
         onToast(message, error);

@@ -228,6 +228,11 @@ class MeasureEditorState {
     // Loads the autosave found at start as the open project, behind the busy overlay.
     framework::Future<bool> restoreAutosave();
 
+    // Forgets what was picked or selected in the drawing a new one replaces (its handles, indexes
+    // and points would name parts of the new drawing) and where it was saved, so that a save does
+    // not write over the replaced drawing's file; an opening of a saved file remembers its own.
+    void forgetReplacedDrawing();
+
     // --- Status bar ------------------------------------------------------------------------
     // The status hint, replaced by each tool switch and by the tools' steps.
     const QString& statusHint() const { return editor_->statusLine; }

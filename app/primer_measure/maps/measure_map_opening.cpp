@@ -447,38 +447,6 @@ std::vector<Json> storedMapLayerEntries(const Json& projectMap) {
     return entries;
 }
 
-namespace {
-
-// Nothing of the drawing a read one replaces stays picked or selected: its handles, indexes and
-// points would name parts of the new drawing. Where it was saved is forgotten too, so a save
-// does not write over the file of another drawing; an opening of a saved file remembers its own.
-void forgetPicksAndSaveLocation(MeasureEditorState& state) {
-    MeasureEditor& editor = state.editor();
-    state.cadSelection.clear();
-    state.previousCadSelection.clear();
-    state.previousItemSelection.clear();
-    state.selectedMapLayer.reset();
-    state.selectedCadText.reset();
-    state.selectedSide.reset();
-    state.activeVertex.reset();
-    state.pickedPoints.clear();
-    state.selectionPath.clear();
-    state.basePointMove = BasePointMove();
-    state.mapAlignment.reset();
-    state.bendTarget.reset();
-    state.bendReturnTool.reset();
-    state.bendDragging = false;
-    state.cut = CutToolState();
-    state.moveDragStarted = false;
-    state.dimensionAwaitsPosition = false;
-    state.drawingRoad = false;
-    editor.documentUri.reset();
-    editor.nameAtLastDocumentSave.reset();
-    editor.sourceFileUris.clear();
-}
-
-}  // namespace
-
 Future<void> loadMapLayers(const MeasureMapSessionPtr& session, const Json& projectMap) {
     return loadMapLayers(session, Json(projectMap));
 }
@@ -568,7 +536,7 @@ Future<void> loadMapLayers(const MeasureMapSessionPtr& session, Json&& projectMa
             state.sourceDpi = first ? sheetDpiOf(*first) : measuring::estimateSheetDpi(900);
             state.tool = MeasureEditorTool::pan;
             editor.selection.clear();
-            forgetPicksAndSaveLocation(state);
+            state.forgetReplacedDrawing();
             state.history.clear();
             state.update();
             framework::afterThisFrame([weak] {

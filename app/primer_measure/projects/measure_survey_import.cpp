@@ -213,26 +213,8 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
     state.history.clear();
     editor.selection.clear();
     state.pickedPoints.clear();
-    editor.documentUri.reset();
-    editor.nameAtLastDocumentSave.reset();
-    editor.sourceFileUris.clear();
     state.openPanel.reset();
-    state.cadSelection.clear();
-    state.previousCadSelection.clear();
-    state.previousItemSelection.clear();
-    state.selectedCadText.reset();
-    state.selectedSide.reset();
-    state.activeVertex.reset();
-    state.selectionPath.clear();
-    state.basePointMove = BasePointMove();
-    state.mapAlignment.reset();
-    state.bendTarget.reset();
-    state.bendReturnTool.reset();
-    state.bendDragging = false;
-    state.cut = CutToolState();
-    state.moveDragStarted = false;
-    state.dimensionAwaitsPosition = false;
-    state.drawingRoad = false;
+    state.forgetReplacedDrawing();
 
     state.setStatusHint(surveyImportedStatus(install.summary, install.points.size()));
     state.update();
