@@ -71,14 +71,36 @@ Json setting(const MeasureDocument& document, const char* key) {
     return it == document.drawingStyle.end() ? Json(nullptr) : *it;
 }
 
-// Removes the draft's last corner and the side that ends at it from its bulge map.
-void dropLastDraftCorner(std::vector<MeasurePoint>& draft, Json& bulges) {
-    if (draft.empty()) return;
-    const int side = static_cast<int>(draft.size()) - 2;
-    draft.pop_back();
-    if (side < 0 || !bulges.is_object()) return;
+// The positions of the draft's repeated corners, last first: each corner closer than 1e-6 to the
+// corner kept before it, then the trailing ones that repeat the first corner (at least 2 stay).
+std::vector<std::size_t> repeatedCorners(const std::vector<MeasurePoint>& points) {
+    std::vector<std::size_t> kept;
+    std::vector<std::size_t> repeats;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (kept.empty() || pointDistance(points[k], points[kept.back()]) >= kRepeatDistance) {
+            kept.push_back(k);
+        } else {
+            repeats.push_back(k);
+        }
+    }
+    while (kept.size() >= 2 &&
+           pointDistance(points[kept.back()], points[kept.front()]) < kRepeatDistance) {
+        repeats.push_back(kept.back());
+        kept.pop_back();
+    }
+    std::sort(repeats.rbegin(), repeats.rend());
+    return repeats;
+}
+
+// Removes the draft's corner at `index` (never the first) with the side that ends at it, the side
+// of no length from the corner it repeats; the later sides' bulges move down by one. At the end
+// of the draft this drops the last side with the last corner.
+void dropDraftCorner(std::vector<MeasurePoint>& draft, Json& bulges, std::size_t index) {
+    if (index == 0 || index >= draft.size()) return;
+    draft.erase(draft.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!bulges.is_object()) return;
     Json holder = Json{{"edgeBulge", std::move(bulges)}};
-    renumberSidesAfterRemoval(holder, side);
+    renumberSidesAfterRemoval(holder, static_cast<int>(index) - 1);
     bulges = holder.contains("edgeBulge") ? std::move(holder["edgeBulge"]) : Json::object();
 }
 
@@ -140,12 +162,9 @@ bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::st
 }  // namespace
 
 std::vector<MeasurePoint> withoutRepeatedCorners(const std::vector<MeasurePoint>& points) {
-    std::vector<MeasurePoint> kept;
-    for (const MeasurePoint& p : points) {
-        if (kept.empty() || pointDistance(p, kept.back()) >= kRepeatDistance) kept.push_back(p);
-    }
-    while (kept.size() >= 2 && pointDistance(kept.back(), kept.front()) < kRepeatDistance) {
-        kept.pop_back();
+    std::vector<MeasurePoint> kept = points;
+    for (std::size_t index : repeatedCorners(points)) {
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(index));
     }
     return kept;
 }
@@ -187,13 +206,11 @@ framework::Future<bool> finishDraft(MeasureEditorState& state) {
     Json& bulges = plot ? document.nativeDraftBulge : document.nativeLineDraftBulge;
 
     if (plot) {
-        const std::size_t keep = withoutRepeatedCorners(draft).size();
-        bool trimmed = false;
-        while (draft.size() > keep) {
-            dropLastDraftCorner(draft, bulges);
-            trimmed = true;
-        }
-        if (trimmed) state.update();
+        // Each repeat goes with its own side of no length, so a corner set twice inside the
+        // draft costs none of the corners after it.
+        const std::vector<std::size_t> repeats = repeatedCorners(draft);
+        for (std::size_t index : repeats) dropDraftCorner(draft, bulges, index);
+        if (!repeats.empty()) state.update();
         if (draft.size() >= 3 && !isSimpleOutline(draft)) {
             state.toast(QString::fromUtf8(kFinishCrossing), true);
             return framework::readyFuture(false);
