@@ -52,9 +52,10 @@ bool sidesMeet(MeasurePoint a, MeasurePoint b, MeasurePoint c, MeasurePoint d) {
         auto within = [](double v) { return v >= -kOutlineEpsilon && v <= 1 + kOutlineEpsilon; };
         return within(t) && within(u);
     }
-    return segmentDistance(a, c, d) <= kOutlineEpsilon ||
-           segmentDistance(b, c, d) <= kOutlineEpsilon ||
-           segmentDistance(c, a, b) <= kOutlineEpsilon;
+    // Parallel sides touch only when closer than the tolerance: a corner that keeps exactly that
+    // distance from a side stays clear of it.
+    return segmentDistance(a, c, d) < kOutlineEpsilon ||
+           segmentDistance(b, c, d) < kOutlineEpsilon || segmentDistance(c, a, b) < kOutlineEpsilon;
 }
 
 long long countItems(const MeasureDocument& document, bool roads) {

@@ -298,6 +298,14 @@ TEST(SimpleOutline, Table) {
         {"bow tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, false},
         {"a corner touching a far side", {{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}}, false},
         {"overlapping parallel sides", {{0, 0}, {4, 0}, {4, 1}, {3, 0}, {1, 0}, {0, 1}}, false},
+        // A notch whose floor runs parallel to the base at exactly the tolerance, and just
+        // inside it.
+        {"parallel side at the tolerance",
+         {{0, 0}, {10, 0}, {10, 0.5}, {6, 1e-8}, {4, 1e-8}, {0, 0.5}},
+         true},
+        {"parallel side inside the tolerance",
+         {{0, 0}, {10, 0}, {10, 0.5}, {6, 0.5e-8}, {4, 0.5e-8}, {0, 0.5}},
+         false},
         {"zero-length side", {{0, 0}, {1, 0}, {1, 0}, {1, 1}}, false},
         {"no area", {{0, 0}, {1, 0}, {2, 0}}, false},
         {"two points", {{0, 0}, {1, 0}}, false},
