@@ -32,7 +32,7 @@ MeasurePoint minus(MeasurePoint a, MeasurePoint b) {
 }
 
 // Distance to the segment a→b, the projection clamped to it; to a for a segment of no length.
-double segmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
+double pointSegmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
     const MeasurePoint d = minus(b, a);
     const double lengthSq = d.first * d.first + d.second * d.second;
     if (lengthSq == 0) return pointDistance(p, a);
@@ -54,8 +54,9 @@ bool sidesMeet(MeasurePoint a, MeasurePoint b, MeasurePoint c, MeasurePoint d) {
     }
     // Parallel sides touch only when closer than the tolerance: a corner that keeps exactly that
     // distance from a side stays clear of it.
-    return segmentDistance(a, c, d) < kOutlineEpsilon ||
-           segmentDistance(b, c, d) < kOutlineEpsilon || segmentDistance(c, a, b) < kOutlineEpsilon;
+    return pointSegmentDistance(a, c, d) < kOutlineEpsilon ||
+           pointSegmentDistance(b, c, d) < kOutlineEpsilon ||
+           pointSegmentDistance(c, a, b) < kOutlineEpsilon;
 }
 
 long long countItems(const MeasureDocument& document, bool roads) {
@@ -162,7 +163,7 @@ bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::st
 
 }  // namespace
 
-std::vector<MeasurePoint> withoutRepeatedCorners(const std::vector<MeasurePoint>& points) {
+std::vector<MeasurePoint> cleanPolygonPoints(const std::vector<MeasurePoint>& points) {
     std::vector<MeasurePoint> kept = points;
     for (std::size_t index : repeatedCorners(points)) {
         kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(index));
@@ -170,7 +171,7 @@ std::vector<MeasurePoint> withoutRepeatedCorners(const std::vector<MeasurePoint>
     return kept;
 }
 
-bool isSimpleOutline(const std::vector<MeasurePoint>& points) {
+bool isSimplePolygon(const std::vector<MeasurePoint>& points) {
     const std::size_t n = points.size();
     if (n < 3) return false;
     if (polygonAreaScaled(points, 1) < kOutlineEpsilon) return false;
@@ -212,7 +213,7 @@ framework::Future<bool> finishDraft(MeasureEditorState& state) {
         const std::vector<std::size_t> repeats = repeatedCorners(draft);
         for (std::size_t index : repeats) dropDraftCorner(draft, bulges, index);
         if (!repeats.empty()) state.update();
-        if (draft.size() >= 3 && !isSimpleOutline(draft)) {
+        if (draft.size() >= 3 && !isSimplePolygon(draft)) {
             state.toast(QString::fromUtf8(kFinishCrossing), true);
             return framework::readyFuture(false);
         }

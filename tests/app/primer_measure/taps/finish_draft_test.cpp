@@ -187,7 +187,7 @@ TEST_F(FinishDraft, RepeatedCornersGoWithTheirOwnSides) {
         EXPECT_EQ(item.data.value("edgeBulge", Json()), c.madeBulges);
         EXPECT_TRUE(editor->document.currentPoints.empty());
     }
-    EXPECT_EQ(primer::withoutRepeatedCorners({{0, 0}, {5, 5}, {5, 5}, {9, 0}, {9, 0}, {0, 0}}),
+    EXPECT_EQ(primer::cleanPolygonPoints({{0, 0}, {5, 5}, {5, 5}, {9, 0}, {9, 0}, {0, 0}}),
               (Points{{0, 0}, {5, 5}, {9, 0}}));
 }
 
@@ -286,7 +286,7 @@ TEST_F(FinishDraft, DagNumberIsAskedWithTheAppsPrompt) {
     EXPECT_EQ(editor->document.items.back().data["dagNo"], "৭৭");
 }
 
-TEST(SimpleOutline, Table) {
+TEST(SimplePolygon, Table) {
     struct Case {
         const char* name;
         Points points;
@@ -312,7 +312,7 @@ TEST(SimpleOutline, Table) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(primer::isSimpleOutline(c.points), c.simple);
+        EXPECT_EQ(primer::isSimplePolygon(c.points), c.simple);
     }
 }
 
