@@ -413,7 +413,7 @@ void escapeMeasure(MeasureEditorState& state) {
     }
     const bool placementEnded = state.pendingMapPlacement.has_value();
     if (placementEnded) cancelMapPlacement(state);
-    selectMeasureTool(state, T::pan);
+    selectTool(state, T::pan);
     if (placementEnded) {
         state.setStatusHint(QString::fromUtf8(kMapPlacementCancelled));
         state.update();
@@ -434,7 +434,7 @@ void startBend(MeasureEditorState& state, std::optional<MeasureSideRef> side) {
     const MeasureDocument& document = state.editor().document;
     const bool bendingDraft = (before == T::draw && !document.currentPoints.empty()) ||
                               (before == T::line && !document.nativeLineDraft.empty());
-    selectMeasureTool(state, T::bend);
+    selectTool(state, T::bend);
     if (state.tool != T::bend) return;
     state.bendReturnTool = bendingDraft ? std::optional<T>(before) : std::nullopt;
     state.bendTarget = side;
