@@ -28,7 +28,7 @@ HelpfulMarkStore*& storeOverride() {
 
 HelpfulMarkStore::HelpfulMarkStore(FileResolver file, DeviceSink sink, IdentifierMaker maker)
     : file_(std::move(file)), sink_(std::move(sink)), maker_(std::move(maker)) {
-    if (!maker_) maker_ = &HelpfulMarkStore::newIdentifier;
+    if (!maker_) maker_ = &newCommunityDeviceId;
 }
 
 HelpfulMarkStore::~HelpfulMarkStore() {
@@ -39,14 +39,14 @@ bool HelpfulMarkStore::acceptsIdentifier(const std::string& text) {
     return QString::fromStdString(text).size() >= 8;
 }
 
-std::string HelpfulMarkStore::newIdentifier() {
+std::string newCommunityDeviceId() {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string id = "app-";
     for (int i = 0; i < 28; ++i) id += alphabet[storage::secureRandomBelow(36)];
     return id;
 }
 
-void HelpfulMarkStore::handOver() {
+void HelpfulMarkStore::applyCommunityDeviceId() {
     if (device_ && sink_) sink_(*device_);
 }
 
@@ -55,12 +55,12 @@ framework::Future<void> HelpfulMarkStore::ensureLoaded() {
         load_ = ignoringFailure(load());
     } else if (!load_) {
         // Started but not yet shared: hand over at once.
-        handOver();
+        applyCommunityDeviceId();
         return framework::readyFuture();
     }
     std::weak_ptr<bool> alive = alive_;
     return load_->then([this, alive] {
-        if (const auto live = alive.lock(); live && *live) handOver();
+        if (const auto live = alive.lock(); live && *live) applyCommunityDeviceId();
     });
 }
 

@@ -21,6 +21,10 @@ struct CustomerReview;
 
 using HelpfulMarkIds = std::set<long long>;
 
+// The installation's device id for the community service: "app-" and 28 characters of a-z and
+// 0-9 from the system's secure random source.
+std::string newCommunityDeviceId();
+
 class HelpfulMarkStore {
   public:
     // The file of the marks (none when there is no app data folder).
@@ -54,12 +58,11 @@ class HelpfulMarkStore {
 
     // Whether a stored identifier is accepted: a text of at least 8 characters.
     static bool acceptsIdentifier(const std::string& text);
-    // "app-" and 28 characters of a-z and 0-9 from the system's secure random source.
-    static std::string newIdentifier();
 
   private:
     framework::Future<void> load();
-    void handOver();
+    // Hands the device id, once known, to the client that sends it with its requests.
+    void applyCommunityDeviceId();
 
     FileResolver file_;
     DeviceSink sink_;

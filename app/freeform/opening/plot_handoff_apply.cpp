@@ -62,7 +62,7 @@ void setPlotHandoffReader(PlotHandoffReader reader) {
     readerSlot() = std::move(reader);
 }
 
-bool applyPlotHandoff(FreeformWorkspace& workspace, const std::any& handoff) {
+bool applyReceivedPlot(FreeformWorkspace& workspace, const std::any& handoff) {
     try {
         return openHandedPlot(workspace, readHandoff(handoff));
     } catch (const std::exception& error) {

@@ -30,6 +30,6 @@ void setPlotHandoffReader(PlotHandoffReader reader);
 // document opens in a new project tab titled after the plot, in the partition phase, with the
 // plot's notice as a success toast, and the answer is true. A document that cannot be decoded,
 // a reader that throws or a missing reader show the failure prefix with the reason.
-bool applyPlotHandoff(FreeformWorkspace& workspace, const std::any& handoff);
+bool applyReceivedPlot(FreeformWorkspace& workspace, const std::any& handoff);
 
 }  // namespace quillmark::freeform

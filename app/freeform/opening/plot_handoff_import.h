@@ -53,7 +53,7 @@ std::string handoffSuccessMessage(const HandoffImport& import);
 // The import as the divider's opening code takes it: the document in its written form.
 PlotLoadResult plotLoadResultOf(const HandoffImport& import);
 
-// Makes raw hand-off maps openable in the divider (`applyPlotHandoff`) by installing this reader.
+// Makes raw hand-off maps openable in the divider (`applyReceivedPlot`) by installing this reader.
 void installPlotHandoffReader();
 
 }  // namespace quillmark::freeform

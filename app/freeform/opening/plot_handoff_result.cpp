@@ -78,7 +78,7 @@ framework::Future<bool> applyAnswer(framework::Future<std::optional<Json>> answe
     return answered.then([ref](const std::optional<Json>& answer) {
         FreeformWorkspace* ws = ref.get();
         if (!answer || ws == nullptr) return false;
-        return applyPlotHandoff(*ws, std::any(plotLoadResultOf(importHandoffPlot(*answer))));
+        return applyReceivedPlot(*ws, std::any(plotLoadResultOf(importHandoffPlot(*answer))));
     });
 }
 
@@ -152,8 +152,7 @@ framework::Future<bool> loadPlotFromLandMeasurement(QWidget* context,
     return applyAnswer(openLandMeasurementForPlot(context), WorkspaceRef(workspace));
 }
 
-framework::Future<bool> sendResultToLandMeasurement(QWidget* context,
-                                                    FreeformWorkspace& workspace) {
+framework::Future<bool> measureInLandMeasurement(QWidget* context, FreeformWorkspace& workspace) {
     const ProjectDocument& document = workspace.document();
     const std::vector<PlanePoint> solved = exactBoundaryPoints(document);
     if (solved.size() < 3) {

@@ -54,6 +54,6 @@ framework::Future<bool> loadPlotFromLandMeasurement(QWidget* context, FreeformWo
 // The result breakdown's land measurement button: needs at least 3 solved corners (else the
 // error toast), sends the result to the tool and, when a plot comes back while the workspace is
 // still open, opens it in a new tab. Completes with whether a returned plot was opened.
-framework::Future<bool> sendResultToLandMeasurement(QWidget* context, FreeformWorkspace& workspace);
+framework::Future<bool> measureInLandMeasurement(QWidget* context, FreeformWorkspace& workspace);
 
 }  // namespace quillmark::freeform

@@ -243,7 +243,7 @@ QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent
             // The sheet goes first: the plot that comes back replaces what it shows.
             QWidget* from = opener ? opener.data() : workspaceDialogHost(*ws);
             framework::closeModal(body);
-            (void)sendResultToLandMeasurement(from, *ws);
+            (void)measureInLandMeasurement(from, *ws);
         },
         {}, 38, false, body));
 

@@ -61,7 +61,7 @@ int openHandedEntries(FreeformWorkspace& workspace, const std::any& payload) {
     int opened = 0;
     for (const std::any& entry : handed.entries) {
         if (emptyEntry(entry)) continue;
-        if (applyPlotHandoff(workspace, entry)) ++opened;
+        if (applyReceivedPlot(workspace, entry)) ++opened;
     }
     if (handed.isList && opened > 1) workspace.showSuccess(openedProjectsMessage(opened));
     return opened;

@@ -48,7 +48,7 @@ std::optional<std::string> finishMouzaTrace(FreeformWorkspace& workspace) {
     plot.measurements = MouzaMeasurements::fromOutline(plot.points);
     plot.measurementSource = "calibrated-map";
     MapUnderlayState& underlay = mapUnderlayOf(workspace);
-    if (const MapLayer* layer = activeMapLayer(underlay, document)) plot.mapDocumentId = layer->id;
+    if (const MapLayer* layer = traceLayer(underlay, document)) plot.mapDocumentId = layer->id;
 
     const std::string id = *plot.id;
     const std::string message = traceCompletedMessage(plot);

@@ -111,7 +111,7 @@ framework::Future<void> importFrom(FlowGuard guard) {
                     .onComplete([done](const framework::Future<void>&) { done.complete(); });
                 return;
             }
-            runSurveyPreviewFlow(guard.context, *guard.workspace,
+            continueSurveyImport(guard.context, *guard.workspace,
                                  SurveyImportFile{std::move(*parsed), file->name, file->bytes})
                 .onComplete([done](const framework::Future<void>&) { done.complete(); });
         });
@@ -135,11 +135,11 @@ std::optional<SurveyImportFile> surveyImportFileOf(const std::any& argument) {
     return std::nullopt;
 }
 
-framework::Future<void> runSurveyImport(QWidget* context, FreeformWorkspace& workspace) {
+framework::Future<void> importSurveyFile(QWidget* context, FreeformWorkspace& workspace) {
     return importFrom(guardFor(context, workspace));
 }
 
-framework::Future<void> runSurveyPreviewFlow(QWidget* context, FreeformWorkspace& workspace,
+framework::Future<void> continueSurveyImport(QWidget* context, FreeformWorkspace& workspace,
                                              SurveyImportFile file) {
     const FlowGuard guard = guardFor(context, workspace);
     if (!guard.alive()) return framework::readyFuture();
@@ -176,13 +176,13 @@ void installSurveyCommands(const CommandGroupList& groups) {
     if (!group) return;
     group->addCommand(kSurveyImportCommand,
                       [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
-                          return runSurveyImport(context, workspace);
+                          return importSurveyFile(context, workspace);
                       });
     group->addCommand(kSurveyOpenPreviewCommand,
                       [](QWidget* context, FreeformWorkspace& workspace, const std::any& argument) {
                           std::optional<SurveyImportFile> file = surveyImportFileOf(argument);
                           if (!file) return framework::readyFuture();
-                          return runSurveyPreviewFlow(context, workspace, std::move(*file));
+                          return continueSurveyImport(context, workspace, std::move(*file));
                       });
     // The reference points kept for bringing back go with the workspace.
     group->addDetachHook(

@@ -20,9 +20,9 @@ inline constexpr const char* kSurveyImportCommand = "survey.import";
 inline constexpr const char* kSurveyOpenPreviewCommand = "survey.openPreview";
 
 // Pick, read (with the wrong-file answer and another try), then the preview flow.
-framework::Future<void> runSurveyImport(QWidget* context, FreeformWorkspace& workspace);
+framework::Future<void> importSurveyFile(QWidget* context, FreeformWorkspace& workspace);
 // The flow from the question on, for a file already read.
-framework::Future<void> runSurveyPreviewFlow(QWidget* context, FreeformWorkspace& workspace,
+framework::Future<void> continueSurveyImport(QWidget* context, FreeformWorkspace& workspace,
                                              SurveyImportFile file);
 // The file an "survey.openPreview" argument carries; none for any other argument.
 std::optional<SurveyImportFile> surveyImportFileOf(const std::any& argument);

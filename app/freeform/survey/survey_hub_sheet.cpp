@@ -345,7 +345,7 @@ void SurveyHubSheet::startImport() {
     QPointer<QWidget> context = liveContext();
     FreeformWorkspace* ws = ref_.get();
     framework::closeModal(this);
-    if (context && ws) freeform::survey::runSurveyImport(context, *ws);
+    if (context && ws) freeform::survey::importSurveyFile(context, *ws);
 }
 
 void SurveyHubSheet::startExport(const char* format) {

@@ -253,7 +253,7 @@ bool applySurveyPreviewResult(FreeformWorkspace& workspace, const SurveyPreviewR
         SurveyPlotLoadResult load;
         static_cast<PlotLoadResult&>(load) = plotLoadResultOf(*result.import);
         load.kind = QString::fromLatin1(kSurveyFileHandoffKind);
-        const bool installed = applyPlotHandoff(workspace, load);
+        const bool installed = applyReceivedPlot(workspace, load);
         if (installed && hadWork) workspace.showToast(kPreviousWorkKeptMessage);
         return installed;
     }

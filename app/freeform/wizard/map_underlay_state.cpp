@@ -29,6 +29,19 @@ const MapLayer* activeMapLayer(const MapUnderlayState& underlay, const ProjectDo
     return layers.empty() ? nullptr : &layers.front();
 }
 
+const MapLayer* traceLayer(const MapUnderlayState& underlay, const ProjectDocument& document) {
+    const auto& layers = document.mapDocuments;
+    if (underlay.selectedLayerId) {
+        for (const auto& layer : layers) {
+            if (layer.id == *underlay.selectedLayerId) return &layer;
+        }
+    }
+    for (const auto& layer : layers) {
+        if (layer.visible && layer.calibration) return &layer;
+    }
+    return layers.empty() ? nullptr : &layers.front();
+}
+
 bool isPdfLayer(const MapLayer& layer) {
     return layer.mediaType == "application/pdf";
 }

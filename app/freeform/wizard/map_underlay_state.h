@@ -124,6 +124,9 @@ MapUnderlayState& mapUnderlayOf(FreeformWorkspace& workspace);
 // The layer whose setup card is shown; else the selected layer; else the first visible layer
 // with a calibration; else the first layer.
 const MapLayer* activeMapLayer(const MapUnderlayState& underlay, const ProjectDocument& document);
+// The layer a finished trace belongs to: the selected layer; else the first visible layer with a
+// calibration; else the first layer. A setup card left open on another layer does not count.
+const MapLayer* traceLayer(const MapUnderlayState& underlay, const ProjectDocument& document);
 // The layer is a PDF page.
 bool isPdfLayer(const MapLayer& layer);
 // Fills the scale form from the layer's stored scale input and resolution.

@@ -6,7 +6,7 @@ namespace quillmark::freeform {
 
 StepBarOffering::~StepBarOffering() = default;
 
-std::optional<StepBar> chooseStepBar(FreeformWorkspace& workspace) {
+std::optional<StepBar> currentDock(FreeformWorkspace& workspace) {
     std::optional<StepBar> chosen;
     int chosenPriority = 0;
     // A copy: an offer may not change the groups, but the list must stay valid while we ask.

@@ -63,6 +63,6 @@ inline constexpr int kResultStepBarPriority = 40;
 
 // The offer of the group with the highest priority among the workspace's groups that offer one;
 // between equal priorities the earlier group wins. None when no group offers.
-std::optional<StepBar> chooseStepBar(FreeformWorkspace& workspace);
+std::optional<StepBar> currentDock(FreeformWorkspace& workspace);
 
 }  // namespace quillmark::freeform

@@ -326,7 +326,7 @@ void StepBarDock::refreshTextScale() {
 }
 
 void StepBarDock::rebuild() {
-    bar_ = workspace_.isDisposed() ? std::nullopt : chooseStepBar(workspace_);
+    bar_ = workspace_.isDisposed() ? std::nullopt : currentDock(workspace_);
     if (!bar_) {
         back_->hide();
         main_->hide();

@@ -299,7 +299,7 @@ MeasureRibbonCommands ribbonCommands(MeasureEditorWiring& wiring,
     // Drawing.
     fill(c.startDrawing, [](MeasureEditorState& s, bool road) { startMeasureDrawing(s, road); });
     fill(c.startBend,
-         [](MeasureEditorState& s, std::optional<MeasureSideRef> side) { startSideBend(s, side); });
+         [](MeasureEditorState& s, std::optional<MeasureSideRef> side) { startBend(s, side); });
     // Selection.
     fill(c.quickSelect, [](MeasureEditorState& s) { letRun(quickSelect(s)); });
     fill(c.selectAll, [](MeasureEditorState& s) { selectAllVisible(s); });
@@ -413,14 +413,14 @@ void escapeMeasure(MeasureEditorState& state) {
     }
     const bool placementEnded = state.pendingMapPlacement.has_value();
     if (placementEnded) cancelMapPlacement(state);
-    selectMeasureTool(state, T::pan);
+    selectTool(state, T::pan);
     if (placementEnded) {
         state.setStatusHint(QString::fromUtf8(kMapPlacementCancelled));
         state.update();
     }
 }
 
-void startSideBend(MeasureEditorState& state, std::optional<MeasureSideRef> side) {
+void startBend(MeasureEditorState& state, std::optional<MeasureSideRef> side) {
     if (state.tool == T::bend && !side) {
         if (state.openPanel == "bend") {
             state.openPanel.reset();
@@ -434,7 +434,7 @@ void startSideBend(MeasureEditorState& state, std::optional<MeasureSideRef> side
     const MeasureDocument& document = state.editor().document;
     const bool bendingDraft = (before == T::draw && !document.currentPoints.empty()) ||
                               (before == T::line && !document.nativeLineDraft.empty());
-    selectMeasureTool(state, T::bend);
+    selectTool(state, T::bend);
     if (state.tool != T::bend) return;
     state.bendReturnTool = bendingDraft ? std::optional<T>(before) : std::nullopt;
     state.bendTarget = side;
@@ -519,7 +519,7 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
     if (!commands.finishDrawing) {
         commands.finishDrawing = [](MeasureEditorState& s) { letRun(finishDraft(s)); };
     }
-    if (!commands.startBend) commands.startBend = [](MeasureEditorState& s) { startSideBend(s); };
+    if (!commands.startBend) commands.startBend = [](MeasureEditorState& s) { startBend(s); };
     if (!commands.addMapFromFile) {
         commands.addMapFromFile = [w](MeasureEditorState&, bool add) {
             letRun(addMapFromFile(w->maps, add));
@@ -531,7 +531,7 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
         };
     }
     if (!commands.editTemplateUnit) {
-        commands.editTemplateUnit = [](MeasureEditorState& s) { letRun(editDrawingUnit(s)); };
+        commands.editTemplateUnit = [](MeasureEditorState& s) { letRun(editTemplateUnit(s)); };
     }
     if (!commands.showMapAdjustSheet) {
         commands.showMapAdjustSheet = [](MeasureEditorState& s) { showMapAdjustSheet(s); };

@@ -64,7 +64,7 @@ void escapeMeasure(MeasureEditorState& state);
 // opens or closes; else the bend tool (when its guards let it), remembering the draw or line
 // tool while its draft is bent, with `side` as the bend target and selected side and the bend
 // panel open.
-void startSideBend(MeasureEditorState& state, std::optional<MeasureSideRef> side = std::nullopt);
+void startBend(MeasureEditorState& state, std::optional<MeasureSideRef> side = std::nullopt);
 // The sheet "ম্যাপ + − ও Rotate" with the map layers' panel.
 void showMapAdjustSheet(MeasureEditorState& state);
 

@@ -689,7 +689,7 @@ void MeasureCanvasPointer::pointerUp(const CanvasPointerEvent& event) {
         if (rect && (rect->width() * scale < 8 || rect->height() * scale < 8)) rect.reset();
         g.forgetDown();
         if (rect) {
-            selectMeasureTool(state_, Tool::pan);
+            selectTool(state_, Tool::pan);
             if (onModelWindow) onModelWindow(*rect);
         }
         state_.update();

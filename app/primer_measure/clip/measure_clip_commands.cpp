@@ -197,7 +197,7 @@ void startPaste(MeasureEditorState& state) {
         state.toast(QString::fromUtf8(kPasteEmpty), true);
         return;
     }
-    selectMeasureTool(state, MeasureEditorTool::paste);
+    selectTool(state, MeasureEditorTool::paste);
     // A refused switch has shown its own message; the paste hint would then be wrong.
     if (state.tool != MeasureEditorTool::paste) return;
     state.itemSelection().clear();
@@ -225,7 +225,7 @@ void pasteAt(MeasureEditorState& state, MeasurePoint point) {
         items.push_back(std::move(copy));
         added.push_back(items.size() - 1);
     }
-    selectMeasureTool(state, MeasureEditorTool::move);
+    selectTool(state, MeasureEditorTool::move);
     state.itemSelection() = added;
     state.selectedSide.reset();
     state.setStatusHint(QString::fromUtf8(kPastedHint));
@@ -248,7 +248,7 @@ void startBasePointMove(MeasureEditorState& state, bool copy) {
         state.toast(QString::fromUtf8(kBaseMoveNothing), true);
         return;
     }
-    selectMeasureTool(state, MeasureEditorTool::basePoint);
+    selectTool(state, MeasureEditorTool::basePoint);
     if (state.tool != MeasureEditorTool::basePoint) return;
     BasePointMove& move = state.basePointMove;
     move = BasePointMove{};

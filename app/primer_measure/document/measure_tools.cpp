@@ -92,7 +92,7 @@ bool guardReadOnlyCad(MeasureEditorState& state, const std::optional<QString>& a
     return true;
 }
 
-void selectMeasureTool(MeasureEditorState& state, MeasureEditorTool tool) {
+void selectTool(MeasureEditorState& state, MeasureEditorTool tool) {
     using T = MeasureEditorTool;
     MeasureEditor& editor = state.editor();
     if (isReadOnlyCad(state) && tool != T::pan && tool != T::select && tool != T::modelWindow) {

@@ -1,6 +1,6 @@
 #pragma once
 // The advanced editor's tools: one is active at a time and every change of it goes through
-// selectMeasureTool, which can refuse the switch (a read-only DWG template, a map layer still
+// selectTool, which can refuse the switch (a read-only DWG template, a map layer still
 // waiting for its place, calibration over a CAD or survey drawing, lengths without a scale) and
 // otherwise resets what the previous tool left behind and shows the new tool's hint.
 
@@ -80,6 +80,6 @@ bool guardReadOnlyCad(MeasureEditorState& state, const std::optional<QString>& a
 
 // Switches to `tool` unless a guard refuses (the refusal changes nothing). Callers that need to
 // know whether it switched read the active tool afterwards.
-void selectMeasureTool(MeasureEditorState& state, MeasureEditorTool tool);
+void selectTool(MeasureEditorState& state, MeasureEditorTool tool);
 
 }  // namespace quillmark::primer

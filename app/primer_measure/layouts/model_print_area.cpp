@@ -43,7 +43,7 @@ framework::Future<void> openCadPrint(MeasureEditorState& state, std::optional<QR
                 resolvePrintArea(*key, visibleArea(*at), heldPrintWindow(*at), bounds);
             if (resolved.startWindowTool) {
                 setHeldPrintWindow(*at, std::nullopt);
-                selectMeasureTool(*at, MeasureEditorTool::modelWindow);
+                selectTool(*at, MeasureEditorTool::modelWindow);
                 if (at->tool == MeasureEditorTool::modelWindow) {
                     at->setStatusHint(QString::fromUtf8(kPrintWindowHint));
                 }

@@ -416,13 +416,13 @@ Future<void> startMapAlign(MeasureEditorState& state) {
             .then([guard, identity](const std::optional<MapAlignMode>& mode) {
                 MeasureEditorState* live = guard.live();
                 if (!live || !mode) return;
-                selectMeasureTool(*live, MeasureEditorTool::mapAlign);
+                selectTool(*live, MeasureEditorTool::mapAlign);
                 if (live->tool != MeasureEditorTool::mapAlign) return;
                 live->mapAlignment = identity;
                 const auto layer = alignedMapLayer(*live);
                 if (!layer) {
                     live->mapAlignment.reset();
-                    selectMeasureTool(*live, MeasureEditorTool::pan);
+                    selectTool(*live, MeasureEditorTool::pan);
                     return;
                 }
                 beginMapAlign(*live, *layer, mode->automatic, mode->withScale);
@@ -433,7 +433,7 @@ Future<void> startMapAlign(MeasureEditorState& state) {
 
 Future<void> mapAlignTap(MeasureEditorState& state, MeasurePoint point) {
     if (!alignedMapLayer(state)) {
-        selectMeasureTool(state, MeasureEditorTool::pan);
+        selectTool(state, MeasureEditorTool::pan);
         return readyFuture();
     }
     auto& points = state.pickedPoints;
@@ -486,7 +486,7 @@ Future<void> finishMapAlign(MeasureEditorState& state) {
                     s->scheduleAutosave();
                 }
             }
-            selectMeasureTool(*s, MeasureEditorTool::pan);
+            selectTool(*s, MeasureEditorTool::pan);
         });
 }
 

@@ -178,7 +178,7 @@ void MapScalePanel::rebuild() {
     auto* calibration = new QPushButton(QStringLiteral("Calibration"), content_);
     framework::setKey(calibration, QStringLiteral("map-scale-calibration"));
     QObject::connect(calibration, &QPushButton::clicked, calibration, [weak] {
-        if (auto s = weak.lock()) selectMeasureTool(s->state(), MeasureEditorTool::calibration);
+        if (auto s = weak.lock()) selectTool(s->state(), MeasureEditorTool::calibration);
     });
     row->addWidget(calibration);
     column->addLayout(row);

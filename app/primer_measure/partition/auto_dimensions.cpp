@@ -84,7 +84,7 @@ framework::Future<void> autoDimension(MeasureEditorState& state) {
     const auto plots = selectedPlots(state);
     if (plots.empty()) {
         state.toast(QString::fromUtf8(kAutoDimensionNoPlot), true);
-        selectMeasureTool(state, MeasureEditorTool::select);
+        selectTool(state, MeasureEditorTool::select);
         return framework::readyFuture();
     }
     auto options = std::make_shared<AutoDimensionOptions>();

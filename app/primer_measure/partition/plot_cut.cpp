@@ -221,7 +221,7 @@ void startManualCut(MeasureEditorState& state) {
     for (std::size_t index : state.itemSelection()) {
         if (index < items.size() && items[index].kind == "plot") plots.push_back(index);
     }
-    selectMeasureTool(state, MeasureEditorTool::cut);
+    selectTool(state, MeasureEditorTool::cut);
     if (state.tool != MeasureEditorTool::cut) return;
     if (plots.size() == 1 && canCutPlot(state, plots.front())) {
         beginCut(state, plots.front());
@@ -306,7 +306,7 @@ bool applyCut(MeasureEditorState& state) {
 }
 
 void cancelCut(MeasureEditorState& state) {
-    selectMeasureTool(state, MeasureEditorTool::select);
+    selectTool(state, MeasureEditorTool::select);
     state.setStatusHint(QString::fromUtf8(kCutCancelledHint));
     state.update();
 }

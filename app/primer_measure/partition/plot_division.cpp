@@ -172,7 +172,7 @@ std::vector<MeasurePolygon> clipPolygonHalfPlane(const MeasurePolygon& polygon, 
 std::vector<std::vector<MeasurePolygon>> dividePlotByShares(const MeasurePolygon& outline,
                                                             const std::vector<double>& shares,
                                                             MeasurePoint direction) {
-    if (!isSimpleOutline(outline)) throw DivisionError(kOutlineCrossesMessage);
+    if (!isSimplePolygon(outline)) throw DivisionError(kOutlineCrossesMessage);
     const bool sharesOk =
         shares.size() >= 2 && std::all_of(shares.begin(), shares.end(),
                                           [](double s) { return std::isfinite(s) && s > 0; });

@@ -72,7 +72,7 @@ std::optional<std::size_t> partitionTargetPlot(MeasureEditorState& state) {
     }
     if (plots.size() == 1) return plots.front();
     state.toast(QString::fromUtf8(kPartitionPickMessage), true);
-    selectMeasureTool(state, MeasureEditorTool::select);
+    selectTool(state, MeasureEditorTool::select);
     return std::nullopt;
 }
 

@@ -242,7 +242,7 @@ framework::Future<void> openLabelSheet(MeasureEditorState& state, const PlacedLa
                     *s, *at, static_cast<std::size_t>(label.sideIndex));
             }
             if (*id == QStringLiteral("move") && measureSheetCommands().startLabelDrag) {
-                selectMeasureTool(*s, MeasureEditorTool::move);
+                selectTool(*s, MeasureEditorTool::move);
                 if (s->tool == MeasureEditorTool::move) {
                     measureSheetCommands().startLabelDrag(*s);
                     s->setStatusHint(QString::fromUtf8(kLabelDragHint));

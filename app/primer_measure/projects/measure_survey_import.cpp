@@ -237,7 +237,7 @@ Future<void> offerMeasureSurveyBoundary(MeasureEditorState& state,
                 return createSurveyPlot(*target, *choice->order, points, true).then([](bool) {});
             }
             // By hand: the user draws the boundary through the points.
-            selectMeasureTool(*target, MeasureEditorTool::draw);
+            selectTool(*target, MeasureEditorTool::draw);
             if (target->tool == MeasureEditorTool::draw) {
                 target->setStatusHint(u8(kDrawSurveyBoundaryHint));
             }

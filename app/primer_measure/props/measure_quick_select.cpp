@@ -185,7 +185,7 @@ void applyQuickSelect(MeasureEditorState& state, const QuickSelectMatch& match,
     // The tool switch drops the CAD selection, so the selections are taken before it.
     std::vector<std::size_t> items = state.itemSelection();
     std::vector<std::string> handles = state.cadSelection;
-    selectMeasureTool(state, MeasureEditorTool::select);
+    selectTool(state, MeasureEditorTool::select);
     if (mode == "replace") {
         items.clear();
         handles.clear();

@@ -282,7 +282,7 @@ void insertTableItems(MeasureEditorState& state, std::vector<MeasureItem> items)
     const std::size_t first = all.size();
     for (MeasureItem& item : items) all.push_back(std::move(item));
     for (std::size_t i = first; i < all.size(); ++i) state.itemSelection().push_back(i);
-    selectMeasureTool(state, MeasureEditorTool::select);
+    selectTool(state, MeasureEditorTool::select);
     state.openPanel.reset();
 }
 
@@ -608,8 +608,7 @@ void runItemEntry(MeasureEditorState& state, std::size_t index, const QString& k
         const int side = key.mid(QStringLiteral("item-edit-side-").size()).toInt() - 1;
         if (side >= 0) editSideLength(state, index, static_cast<std::size_t>(side));
     } else if (key == "item-edit-move") {
-        selectMeasureTool(state,
-                          item.kind == "plot" ? MeasureEditorTool::point : MeasureEditorTool::move);
+        selectTool(state, item.kind == "plot" ? MeasureEditorTool::point : MeasureEditorTool::move);
         state.update();
     }
 }
@@ -621,7 +620,7 @@ framework::Future<void> editTableOrItem(MeasureEditorState& state) {
     const auto& items = state.editor().document.items;
     if (state.itemSelection().size() != 1 || state.itemSelection().front() >= items.size()) {
         state.toast(QString::fromUtf8(kPickOneItem), true);
-        selectMeasureTool(state, MeasureEditorTool::select);
+        selectTool(state, MeasureEditorTool::select);
         state.update();
         return framework::readyFuture();
     }

@@ -51,7 +51,7 @@ void pickNextBendSide(MeasureEditorState& state) {
 void returnFromBending(MeasureEditorState& state) {
     const MeasureEditorTool back = state.bendReturnTool.value_or(MeasureEditorTool::pan);
     state.bendReturnTool.reset();
-    selectMeasureTool(state, back);
+    selectTool(state, back);
 }
 
 void toggleSnap(MeasureEditorState& state) {
@@ -63,7 +63,7 @@ void toggleCornerDots(MeasureEditorState& state) {
 }
 
 void startMeasureDrawing(MeasureEditorState& state, bool road) {
-    if (state.tool != MeasureEditorTool::draw) selectMeasureTool(state, MeasureEditorTool::draw);
+    if (state.tool != MeasureEditorTool::draw) selectTool(state, MeasureEditorTool::draw);
     if (state.tool != MeasureEditorTool::draw) return;  // the switch was refused
     state.openPanel = "plot";
     state.drawingRoad = road;

@@ -90,7 +90,7 @@ std::function<void()> run(MeasureEditorState& state, const MeasureFlagCommand& c
 }
 
 std::function<void()> tool(MeasureEditorState& state, T target) {
-    return [&state, target] { selectMeasureTool(state, target); };
+    return [&state, target] { selectTool(state, target); };
 }
 
 RibbonButton button(const char* key, const char* label, const char* icon, char32_t code,

@@ -120,7 +120,7 @@ void toggleSelectTool(MeasureEditorState& state) {
         state.update();
         return;
     }
-    selectMeasureTool(state, T::select);
+    selectTool(state, T::select);
     if (state.tool != T::select) return;
     state.openPanel = "select";
     state.update();
@@ -191,8 +191,7 @@ EditorToolbar::EditorToolbar(MeasureEditorState& state, const MeasureEditorComma
         Tab{"history", "হিস্টোরি", barIcon("history", 0xE889), false, false,
             [&state] { showMeasureHistory(state); }},
         Tab{"calibration", "Calibration", barIcon("straighten", 0xE41C),
-            state.tool == T::calibration, false,
-            [&state] { selectMeasureTool(state, T::calibration); }},
+            state.tool == T::calibration, false, [&state] { selectTool(state, T::calibration); }},
         panelTab("maps", "ম্যাপ + −", barIcon("layers", 0xE53B)),
         panelTab("rotate", "Rotate", barIcon("rotate_right", 0xE41A)),
     };
@@ -256,7 +255,7 @@ CadInfoStrip::CadInfoStrip(MeasureEditorState& state, const MeasureEditorCommand
         if (shown && action) children.push_back(entry(key, label, icon, std::move(action)));
     };
     add(hasSource, "text-edit", "লেখা এডিট", barIcon("touch_app", 0xE913),
-        [&state] { selectMeasureTool(state, T::cadText); });
+        [&state] { selectTool(state, T::cadText); });
     add(true, "text-list", "টেক্সট তালিকা", barIcon("text_fields", 0xE262),
         bind(state, commands.editCadText));
     add(true, "print", "মডেল / প্রিন্ট", barIcon("print", 0xE8AD),
@@ -276,7 +275,7 @@ CadInfoStrip::CadInfoStrip(MeasureEditorState& state, const MeasureEditorCommand
     }
     add(true, "add-map", "মৌজা ম্যাপ", barIcon("map", 0xE55B), addMap);
     add(hasMaps, "map-move", "ম্যাপ সরান", barIcon("open_with", 0xE89F),
-        [&state] { selectMeasureTool(state, T::mapMove); });
+        [&state] { selectTool(state, T::mapMove); });
     add(hasMaps, "map-scale", "ম্যাপ স্কেল", barIcon("straighten", 0xE41C),
         [&state] { state.openMeasurePanel("scale"); });
     add(hasMaps, "opacity", "স্বচ্ছতা", barIcon("opacity", 0xE91C),
@@ -309,7 +308,7 @@ ToolPalette::ToolPalette(MeasureEditorState& state, const MeasureEditorCommands&
         std::function<void()> action;
     };
     auto toolAction = [&state](T target) {
-        return [&state, target] { selectMeasureTool(state, target); };
+        return [&state, target] { selectTool(state, target); };
     };
     auto panelAction = [&state](const char* name) {
         return [&state, n = std::string(name)] { state.openMeasurePanel(n); };

@@ -433,7 +433,7 @@ MeasureMenuHandlers builtInMenuHandlers(const MeasureEditorCommands& commands) {
         };
     }
     handlers["calibration"] = [](MeasureEditorState& s) {
-        selectMeasureTool(s, MeasureEditorTool::calibration);
+        selectTool(s, MeasureEditorTool::calibration);
     };
     handlers["reset"] = [](MeasureEditorState& s) { s.zoomToFit(); };
     handlers["history"] = [](MeasureEditorState& s) { showMeasureHistory(s); };

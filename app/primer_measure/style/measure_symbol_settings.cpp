@@ -249,7 +249,7 @@ framework::Future<std::optional<Json>> editSymbolSettings(MeasureEditorState& st
 
 void armSymbolTool(MeasureEditorState& state, const Json& settings) {
     state.symbolSettings = settings;
-    selectMeasureTool(state, MeasureEditorTool::symbol);
+    selectTool(state, MeasureEditorTool::symbol);
     if (state.tool == MeasureEditorTool::symbol)
         state.setStatusHint(QString::fromUtf8(kSymbolPlaceHint));
 }

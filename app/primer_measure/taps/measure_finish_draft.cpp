@@ -32,7 +32,7 @@ MeasurePoint minus(MeasurePoint a, MeasurePoint b) {
 }
 
 // Distance to the segment a→b, the projection clamped to it; to a for a segment of no length.
-double segmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
+double pointSegmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
     const MeasurePoint d = minus(b, a);
     const double lengthSq = d.first * d.first + d.second * d.second;
     if (lengthSq == 0) return pointDistance(p, a);
@@ -52,9 +52,11 @@ bool sidesMeet(MeasurePoint a, MeasurePoint b, MeasurePoint c, MeasurePoint d) {
         auto within = [](double v) { return v >= -kOutlineEpsilon && v <= 1 + kOutlineEpsilon; };
         return within(t) && within(u);
     }
-    return segmentDistance(a, c, d) <= kOutlineEpsilon ||
-           segmentDistance(b, c, d) <= kOutlineEpsilon ||
-           segmentDistance(c, a, b) <= kOutlineEpsilon;
+    // Parallel sides touch only when closer than the tolerance: a corner that keeps exactly that
+    // distance from a side stays clear of it.
+    return pointSegmentDistance(a, c, d) < kOutlineEpsilon ||
+           pointSegmentDistance(b, c, d) < kOutlineEpsilon ||
+           pointSegmentDistance(c, a, b) < kOutlineEpsilon;
 }
 
 long long countItems(const MeasureDocument& document, bool roads) {
@@ -71,14 +73,36 @@ Json setting(const MeasureDocument& document, const char* key) {
     return it == document.drawingStyle.end() ? Json(nullptr) : *it;
 }
 
-// Removes the draft's last corner and the side that ends at it from its bulge map.
-void dropLastDraftCorner(std::vector<MeasurePoint>& draft, Json& bulges) {
-    if (draft.empty()) return;
-    const int side = static_cast<int>(draft.size()) - 2;
-    draft.pop_back();
-    if (side < 0 || !bulges.is_object()) return;
+// The positions of the draft's repeated corners, last first: each corner closer than 1e-6 to the
+// corner kept before it, then the trailing ones that repeat the first corner (at least 2 stay).
+std::vector<std::size_t> repeatedCorners(const std::vector<MeasurePoint>& points) {
+    std::vector<std::size_t> kept;
+    std::vector<std::size_t> repeats;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (kept.empty() || pointDistance(points[k], points[kept.back()]) >= kRepeatDistance) {
+            kept.push_back(k);
+        } else {
+            repeats.push_back(k);
+        }
+    }
+    while (kept.size() >= 2 &&
+           pointDistance(points[kept.back()], points[kept.front()]) < kRepeatDistance) {
+        repeats.push_back(kept.back());
+        kept.pop_back();
+    }
+    std::sort(repeats.rbegin(), repeats.rend());
+    return repeats;
+}
+
+// Removes the draft's corner at `index` (never the first) with the side that ends at it, the side
+// of no length from the corner it repeats; the later sides' bulges move down by one. At the end
+// of the draft this drops the last side with the last corner.
+void dropDraftCorner(std::vector<MeasurePoint>& draft, Json& bulges, std::size_t index) {
+    if (index == 0 || index >= draft.size()) return;
+    draft.erase(draft.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!bulges.is_object()) return;
     Json holder = Json{{"edgeBulge", std::move(bulges)}};
-    renumberSidesAfterRemoval(holder, side);
+    renumberSidesAfterRemoval(holder, static_cast<int>(index) - 1);
     bulges = holder.contains("edgeBulge") ? std::move(holder["edgeBulge"]) : Json::object();
 }
 
@@ -139,18 +163,15 @@ bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::st
 
 }  // namespace
 
-std::vector<MeasurePoint> withoutRepeatedCorners(const std::vector<MeasurePoint>& points) {
-    std::vector<MeasurePoint> kept;
-    for (const MeasurePoint& p : points) {
-        if (kept.empty() || pointDistance(p, kept.back()) >= kRepeatDistance) kept.push_back(p);
-    }
-    while (kept.size() >= 2 && pointDistance(kept.back(), kept.front()) < kRepeatDistance) {
-        kept.pop_back();
+std::vector<MeasurePoint> cleanPolygonPoints(const std::vector<MeasurePoint>& points) {
+    std::vector<MeasurePoint> kept = points;
+    for (std::size_t index : repeatedCorners(points)) {
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(index));
     }
     return kept;
 }
 
-bool isSimpleOutline(const std::vector<MeasurePoint>& points) {
+bool isSimplePolygon(const std::vector<MeasurePoint>& points) {
     const std::size_t n = points.size();
     if (n < 3) return false;
     if (polygonAreaScaled(points, 1) < kOutlineEpsilon) return false;
@@ -187,14 +208,12 @@ framework::Future<bool> finishDraft(MeasureEditorState& state) {
     Json& bulges = plot ? document.nativeDraftBulge : document.nativeLineDraftBulge;
 
     if (plot) {
-        const std::size_t keep = withoutRepeatedCorners(draft).size();
-        bool trimmed = false;
-        while (draft.size() > keep) {
-            dropLastDraftCorner(draft, bulges);
-            trimmed = true;
-        }
-        if (trimmed) state.update();
-        if (draft.size() >= 3 && !isSimpleOutline(draft)) {
+        // Each repeat goes with its own side of no length, so a corner set twice inside the
+        // draft costs none of the corners after it.
+        const std::vector<std::size_t> repeats = repeatedCorners(draft);
+        for (std::size_t index : repeats) dropDraftCorner(draft, bulges, index);
+        if (!repeats.empty()) state.update();
+        if (draft.size() >= 3 && !isSimplePolygon(draft)) {
             state.toast(QString::fromUtf8(kFinishCrossing), true);
             return framework::readyFuture(false);
         }

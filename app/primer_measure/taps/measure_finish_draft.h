@@ -30,11 +30,12 @@ inline constexpr const char* kPlotNamePrefix = "প্লট ";
 framework::Future<bool> finishDraft(MeasureEditorState& state);
 
 // The outline taken as a closed polygon has at least 3 corners, an area of at least 1e-8, no
-// side shorter than 1e-8 and no two non-neighbouring sides crossing or touching (within 1e-8).
-bool isSimpleOutline(const std::vector<MeasurePoint>& points);
+// side shorter than 1e-8 and no two non-neighbouring sides crossing or touching (closer than
+// 1e-8).
+bool isSimplePolygon(const std::vector<MeasurePoint>& points);
 
 // The draft without repeats: every corner closer than 1e-6 to the previous kept one dropped, then
 // the last ones dropped while they repeat the first (at least 2 stay).
-std::vector<MeasurePoint> withoutRepeatedCorners(const std::vector<MeasurePoint>& points);
+std::vector<MeasurePoint> cleanPolygonPoints(const std::vector<MeasurePoint>& points);
 
 }  // namespace quillmark::primer

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -21,7 +22,7 @@ namespace quillmark {
 
 namespace {
 
-constexpr std::chrono::microseconds kHintSpan{259'199'999'999};
+constexpr std::int64_t kHintWindowMicros = 259'200'000'000;
 
 // Laid over the wrapped button: the background it stands on, at the strength that takes the
 // button's opacity down to 1 − 0.28 × pulse. A graphics effect would do the same but breaks the
@@ -61,6 +62,15 @@ QDateTime toLocal(SystemTime moment) {
 
 }  // namespace
 
+bool isStyleHintWindowOpen(SystemTime firstShown, SystemTime now) {
+    using std::chrono::floor;
+    using std::chrono::microseconds;
+    const std::int64_t first = floor<microseconds>(firstShown.time_since_epoch()).count();
+    const std::int64_t current = floor<microseconds>(now.time_since_epoch()).count();
+    if (current < first) return false;
+    return current - first < kHintWindowMicros;
+}
+
 std::string styleHintFilePath(const std::string& folder, const std::string& hintId) {
     return folder + "/measure-style-hint-" + hintId + ".txt";
 }
@@ -80,10 +90,7 @@ bool checkMeasureStyleHint(const std::string& path, SystemTime now) {
             if (!parsed.isValid()) return false;
             first = fromEpochMillis(parsed.toMSecsSinceEpoch());
         }
-        if (now < first) return false;
-        if (std::chrono::duration_cast<std::chrono::microseconds>(now - first) > kHintSpan) {
-            return false;
-        }
+        if (!isStyleHintWindowOpen(first, now)) return false;
         // A moment that cannot be kept would show the hint again on every opening for ever.
         if (!text && !writeFileAtomically(path, styleHintMomentText(now))) return false;
         return true;

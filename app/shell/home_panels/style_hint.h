@@ -21,6 +21,11 @@ namespace quillmark {
 // "measure-style-hint-" + id + ".txt" inside `folder`.
 std::string styleHintFilePath(const std::string& folder, const std::string& hintId);
 
+// Whether a hint first shown at `firstShown` is still shown at `now`: not when `now` lies before
+// it, and only while the two, taken in whole microseconds since the epoch, are less than 72 hours
+// apart.
+bool isStyleHintWindowOpen(SystemTime firstShown, SystemTime now);
+
 // Decides whether the hint of the file at `path` is on at `now`: off when the file says "seen",
 // when its moment cannot be read, lies after `now` or is three days or more before it. When on
 // and the file did not exist, the moment `now` is written to it. Any failure leaves it off.

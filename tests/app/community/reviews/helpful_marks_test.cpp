@@ -64,7 +64,7 @@ TEST_F(HelpfulMarksTest, NewIdentifiersAreThirtyTwoCharactersAndDiffer) {
     std::set<std::string> made;
     std::set<char> seen;
     for (int i = 0; i < 200; ++i) {
-        const std::string id = HelpfulMarkStore::newIdentifier();
+        const std::string id = newCommunityDeviceId();
         ASSERT_EQ(id.size(), 32u) << id;
         ASSERT_EQ(id.rfind("app-", 0), 0u) << id;
         ASSERT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", 4),

@@ -77,11 +77,11 @@ TEST(FreeformDivider, EveryFeatureInstallsOnceIntoTheGroups) {
     // The bottom dock has an offer in the drawing phase, and the mouza map's offer wins over it
     // while a mouza plot is traced.
     workspace.setPhase(P::drawing);
-    const std::optional<StepBar> drawing = chooseStepBar(workspace);
+    const std::optional<StepBar> drawing = currentDock(workspace);
     ASSERT_TRUE(drawing);
     EXPECT_EQ(drawing->mainLabel, "পরিমাপ দিন");
     workspace.applyChange([](ProjectDocument& d) { d.mouzaTraceMode = true; }, false);
-    const std::optional<StepBar> mouza = chooseStepBar(workspace);
+    const std::optional<StepBar> mouza = currentDock(workspace);
     ASSERT_TRUE(mouza);
     EXPECT_EQ(mouza->mainLabel, "ভাগবণ্টন");
     EXPECT_TRUE(mouza->mainActive());

@@ -17,6 +17,7 @@
 #include "freeform/document/project_document.h"
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/partition/mouza_trace_finish.h"
+#include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/icons/font_icon.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
@@ -173,6 +174,48 @@ TEST_F(MouzaPickerTest, AnOpenTraceIsFinishedAndNumberedFirst) {
         EXPECT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
         EXPECT_FALSE(id.empty());
         pumpUntil([&] { return shownSheet() == nullptr; });
+    }
+}
+
+TEST_F(MouzaPickerTest, AFinishedTraceBelongsToTheSelectedMapLayer) {
+    // Three layers, "open", "picked" and "scaled" (the only one that may carry a calibration),
+    // with the setup card of another layer left open: the selected layer is taken; without a
+    // selection the first visible calibrated one; without either the first layer.
+    struct Case {
+        const char* name;
+        std::string setupCard;
+        std::optional<std::string> selected;
+        bool calibrated;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"selected layer", "open", std::string("picked"), true, std::string("picked")},
+        {"no selection: the calibrated layer", "open", std::nullopt, true, std::string("scaled")},
+        {"nothing calibrated: the first layer", "scaled", std::nullopt, false, std::string("open")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectDocument document;
+        document.mouzaTraceMode = true;
+        const Json trace = outlineJson(0, "t");
+        document.points = readBoundaryPoints(&trace);
+        for (const char* id : {"open", "picked", "scaled"}) {
+            MapLayer layer;
+            layer.id = id;
+            document.mapDocuments.push_back(layer);
+        }
+        if (c.calibrated) {
+            MapCalibration calibration;
+            calibration.pixelsPerFoot = 2;
+            document.mapDocuments[2].calibration = calibration;
+        }
+        ws().loadDocument(std::move(document), FreeformWorkflow::drawing);
+        MapUnderlayState& underlay = mapUnderlayOf(ws());
+        underlay.editedLayerId = c.setupCard;
+        underlay.selectedLayerId = c.selected;
+        ASSERT_TRUE(finishMouzaTrace(ws()).has_value());
+        ASSERT_EQ(ws().document().mouzaPlots.size(), 1u);
+        EXPECT_EQ(ws().document().mouzaPlots[0].mapDocumentId, c.expected);
     }
 }
 

@@ -263,7 +263,7 @@ TEST_F(PlotHandoffOpening, ARawHandoffOpensInANewTabInThePartitionPhase) {
     handoff["version"] = 1;
     handoff["sourceFeetPerPixel"] = 1;
 
-    EXPECT_TRUE(freeform::applyPlotHandoff(ws(), std::any(handoff)));
+    EXPECT_TRUE(freeform::applyReceivedPlot(ws(), std::any(handoff)));
     EXPECT_EQ(tabTitles(), (std::vector<std::string>{"আগের কাজ", "জমি পরিমাপ থেকে প্লট"}));
     EXPECT_EQ(ws().phase(), FreeformWorkflow::partition);
     EXPECT_FALSE(ws().settings().pointsLocked);
@@ -296,7 +296,7 @@ TEST_F(PlotHandoffOpening, EveryKindAnnouncesItsSource) {
     };
     for (const Case& c : cases) {
         SetUp();
-        EXPECT_TRUE(freeform::applyPlotHandoff(ws(), std::any(rectangleHandoff(c.kind, c.title))))
+        EXPECT_TRUE(freeform::applyReceivedPlot(ws(), std::any(rectangleHandoff(c.kind, c.title))))
             << c.kind;
         EXPECT_EQ(ws().tabs().active()->title, c.tab) << c.kind;
         EXPECT_EQ(ws().phase(), FreeformWorkflow::partition) << c.kind;
@@ -310,8 +310,9 @@ TEST_F(PlotHandoffOpening, DamagedMapsShowTheirMessageAndLeaveTheProjectAlone) {
     drawTriangle();
     const std::string before = textOf(freeform::projectDocumentToJson(ws().document()));
 
-    EXPECT_FALSE(freeform::applyPlotHandoff(ws(), std::any(parsed(R"({"kind":"x","points":[]})"))));
-    EXPECT_FALSE(freeform::applyPlotHandoff(ws(), std::any(parsed("[1,2]"))));
+    EXPECT_FALSE(
+        freeform::applyReceivedPlot(ws(), std::any(parsed(R"({"kind":"x","points":[]})"))));
+    EXPECT_FALSE(freeform::applyReceivedPlot(ws(), std::any(parsed("[1,2]"))));
     EXPECT_TRUE(toastShown(kNoPlot, ToastKind::error));
 
     // A hand-off the project reader refuses (nested far too deep) fails with the reason.
@@ -319,7 +320,7 @@ TEST_F(PlotHandoffOpening, DamagedMapsShowTheirMessageAndLeaveTheProjectAlone) {
     for (int i = 0; i < freeform::kMaxProjectNesting + 5; ++i) deep = Json{{"inner", deep}};
     Json handoff = rectangleHandoff("qm_primer_measure_to_freeform", "গভীর");
     handoff["hatch"] = deep;
-    EXPECT_FALSE(freeform::applyPlotHandoff(ws(), std::any(handoff)));
+    EXPECT_FALSE(freeform::applyReceivedPlot(ws(), std::any(handoff)));
     EXPECT_TRUE(toastShown(std::string("Primer Measure থেকে প্লট ইম্পোর্ট করতে সমস্যা হয়েছে: ") +
                                freeform::kProjectDataInvalidMessage,
                            ToastKind::error))

@@ -165,7 +165,7 @@ TEST_F(LandMeasurementRoundTrip, APlotAskedForFromTheStartPageOpensInANewTab) {
 TEST_F(LandMeasurementRoundTrip, TheSolvedShapeGoesOutAndTheReturnedPlotOpensInANewTab) {
     ws().openProjectTab("মূল");
     drawSolvedRectangle();
-    auto opened = freeform::sendResultToLandMeasurement(home(), ws());
+    auto opened = freeform::measureInLandMeasurement(home(), ws());
     ASSERT_TRUE(pumpUntil([&] { return received_.has_value(); }));
     ASSERT_TRUE(received_->answer);
     EXPECT_TRUE(received_->returnToCaller);
@@ -194,7 +194,7 @@ TEST_F(LandMeasurementRoundTrip, TheSolvedShapeGoesOutAndTheReturnedPlotOpensInA
 
 TEST_F(LandMeasurementRoundTrip, NothingIsSentWithoutASolvedShape) {
     drawTriangle();  // drawn only: no exact corners
-    const bool opened = await(freeform::sendResultToLandMeasurement(home(), ws()));
+    const bool opened = await(freeform::measureInLandMeasurement(home(), ws()));
     EXPECT_FALSE(opened);
     EXPECT_TRUE(toastShown("বাস্তব আকৃতি তৈরি করা যায়নি। পরিমাপগুলো যাচাই করুন।", ToastKind::error));
     pumpTurns();
@@ -205,7 +205,7 @@ TEST_F(LandMeasurementRoundTrip, NothingIsSentWithoutASolvedShape) {
 TEST_F(LandMeasurementRoundTrip, ADamagedAnswerShowsTheNoPlotMessage) {
     ws().openProjectTab("মূল");
     drawSolvedRectangle();
-    auto opened = freeform::sendResultToLandMeasurement(home(), ws());
+    auto opened = freeform::measureInLandMeasurement(home(), ws());
     answerWith(std::any(parsed(R"({"kind":"qm_land_measurement_to_freeform","points":[]})")));
     EXPECT_FALSE(await(opened));
     EXPECT_TRUE(toastShown("Primer Measure থেকে কোনো প্লট পাওয়া যায়নি।", ToastKind::error));
@@ -214,7 +214,7 @@ TEST_F(LandMeasurementRoundTrip, ADamagedAnswerShowsTheNoPlotMessage) {
 
 TEST_F(LandMeasurementRoundTrip, AnAnswerAfterTheWorkspaceClosedIsDropped) {
     drawSolvedRectangle();
-    auto opened = freeform::sendResultToLandMeasurement(home(), ws());
+    auto opened = freeform::measureInLandMeasurement(home(), ws());
     ASSERT_TRUE(pumpUntil([&] { return received_.has_value(); }));
     harness_.reset();
     answerWith(std::any(rectangleHandoff("qm_land_measurement_to_freeform", "x")));

@@ -134,10 +134,10 @@ TEST(StepBarChoice, MouzaOfferWinsInTraceMode) {
     FreeformWorkspace ws(CommandGroupList{drawing, mouza}, store,
                          quillmark::testing::fastOptions());
     ws.loadDocument(drawnDocument({{0, 0}, {3, 0}, {3, 4}}), Phase::drawing);
-    EXPECT_EQ(chooseStepBar(ws)->mainLabel, "পরিমাপ দিন");
+    EXPECT_EQ(currentDock(ws)->mainLabel, "পরিমাপ দিন");
 
     ws.applyChange([](ProjectDocument& d) { d.mouzaTraceMode = true; });
-    const auto bar = chooseStepBar(ws);
+    const auto bar = currentDock(ws);
     ASSERT_TRUE(bar.has_value());
     EXPECT_EQ(bar->mainLabel, "ভাগবণ্টন");
     EXPECT_EQ(bar->mainIcon, StepIcon::split);
@@ -145,7 +145,7 @@ TEST(StepBarChoice, MouzaOfferWinsInTraceMode) {
     EXPECT_TRUE(bar->nextEnabled);   // three points
 
     ws.setPhase(Phase::result);
-    EXPECT_FALSE(chooseStepBar(ws).has_value());
+    EXPECT_FALSE(currentDock(ws).has_value());
     ws.dispose();
 }
 

@@ -172,7 +172,7 @@ TEST_F(WiredCommandsTest, ControlsOfTheBarsRunTheCommandsOfTheirLibraries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        selectMeasureTool(state, T::pan);
+        selectTool(state, T::pan);
         state.openPanel.reset();
         c.setUp();
         ASSERT_NE(inScreen("measure-selection-bar"), nullptr) << "the bar shows with a selection";
@@ -303,7 +303,7 @@ TEST_F(WiredCommandsTest, SideAnnotationPanelSitsAtTheCanvasFootUnlessTheCutPane
     pumpTurns();
     ASSERT_TRUE(inScreen("measure-cut-bar")->isVisible());
     EXPECT_FALSE(panel->isVisible());
-    selectMeasureTool(state, T::pan);
+    selectTool(state, T::pan);
     state.update();
     pumpTurns();
     EXPECT_TRUE(panel->isVisible());

@@ -174,12 +174,12 @@ TEST_F(WiredScreenTest, ControlsShowOnceWiredAndRunTheirCommands) {
         std::function<bool(MeasureEditorState&)> done;
     };
     const std::vector<Case> cases = {
-        {"measure-escape", [](MeasureEditorState& s) { selectMeasureTool(s, T::line); },
+        {"measure-escape", [](MeasureEditorState& s) { selectTool(s, T::line); },
          [](MeasureEditorState& s) { return s.tool == T::pan; }},
         // A waiting map placement ends without a place, and the line draft goes with the tool.
         {"measure-escape",
          [&placementAnswers](MeasureEditorState& s) {
-             selectMeasureTool(s, T::line);
+             selectTool(s, T::line);
              s.editor().document.nativeLineDraft = {{0, 90}, {30, 90}};
              s.pendingMapPlacement = primer::PendingMapPlacement{
                  0, 0, 50, 40, [&placementAnswers](std::optional<primer::MeasurePoint> at) {
@@ -194,7 +194,7 @@ TEST_F(WiredScreenTest, ControlsShowOnceWiredAndRunTheirCommands) {
          }},
         {"measure-status-bend",
          [](MeasureEditorState& s) {
-             selectMeasureTool(s, T::draw);
+             selectTool(s, T::draw);
              s.editor().document.currentPoints = {{0, 50}, {20, 60}};
          },
          [](MeasureEditorState& s) {
@@ -203,7 +203,7 @@ TEST_F(WiredScreenTest, ControlsShowOnceWiredAndRunTheirCommands) {
          }},
         {"measure-status-finish",
          [](MeasureEditorState& s) {
-             selectMeasureTool(s, T::line);
+             selectTool(s, T::line);
              s.editor().document.nativeLineDraft = {{0, 80}, {50, 80}};
          },
          [](MeasureEditorState& s) {
@@ -222,7 +222,7 @@ TEST_F(WiredScreenTest, ControlsShowOnceWiredAndRunTheirCommands) {
         EXPECT_TRUE(pumpUntil([&] { return c.done(state); }, 3000));
         if (dialogPage() != nullptr) dismissDialog();
         state.editor().cadDrawing.reset();
-        selectMeasureTool(state, T::pan);
+        selectTool(state, T::pan);
     }
 
     // The palette's upload starts a new work from a map: over open work it asks first.
@@ -492,7 +492,7 @@ TEST_F(WiredScreenTest, TappedCadTextOffersItsPropertiesOnlyWhileItIsTheOnlyEnti
     const cad::CadPoint onText{21, 21};
     const cad::CadPoint onLine{50, 0};
 
-    selectMeasureTool(state, T::select);
+    selectTool(state, T::select);
     pumpTurns();
     click(onText);
     EXPECT_EQ(state.cadSelection, (std::vector<std::string>{"22"}));
@@ -504,7 +504,7 @@ TEST_F(WiredScreenTest, TappedCadTextOffersItsPropertiesOnlyWhileItIsTheOnlyEnti
     EXPECT_FALSE(propertiesOffered());
 
     // The pan tool's tap picks one entity alone.
-    selectMeasureTool(state, T::pan);
+    selectTool(state, T::pan);
     pumpTurns();
     click(onLine);
     EXPECT_EQ(state.cadSelection, (std::vector<std::string>{"20"}));

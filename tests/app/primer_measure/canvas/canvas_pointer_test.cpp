@@ -381,7 +381,7 @@ TEST_F(CanvasPointer, LiftingAfterADragPlacesTheMapAndLeavesThePlacement) {
     EXPECT_EQ(state->tool, MeasureEditorTool::pan);
     // Placed, not cancelled: the hint says nothing of a cancel.
     EXPECT_EQ(state->statusHint(), hint);
-    primer::selectMeasureTool(*state, MeasureEditorTool::line);
+    primer::selectTool(*state, MeasureEditorTool::line);
     EXPECT_EQ(state->tool, MeasureEditorTool::line);
 }
 

@@ -200,7 +200,7 @@ TEST_F(BasePoint, AnotherToolEndsThePreparedMove) {
     state->itemSelection() = {0};
     primer::startBasePointMove(*state, true);
     tap({1, 1});
-    primer::selectMeasureTool(*state, MeasureEditorTool::select);
+    primer::selectTool(*state, MeasureEditorTool::select);
     EXPECT_FALSE(state->basePointMove.basePoint);
     EXPECT_TRUE(state->basePointMove.itemIndexes.empty());
     // A later target reaches nothing.

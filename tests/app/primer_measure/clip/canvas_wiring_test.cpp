@@ -46,7 +46,7 @@ TEST_F(ClipCanvas, BoxDragSelectsWithGroups) {
     items().push_back(plot({{200, 200}, {220, 200}, {220, 220}}));
     items().back().data["group"] = "a";
     items().push_back(plot({{60, 10}, {80, 10}, {80, 30}}));
-    primer::selectMeasureTool(*state, MeasureEditorTool::select);
+    primer::selectTool(*state, MeasureEditorTool::select);
     drag(at(0, 0), at(40, 40));  // rightwards: window
     EXPECT_EQ(state->itemSelection(), (std::vector<std::size_t>{0, 1}));
     drag(at(300, 300), at(250, 250));

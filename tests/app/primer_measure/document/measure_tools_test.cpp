@@ -72,8 +72,8 @@ TEST_F(ToolSelection, EveryToolSwitchesWithItsHint) {
     for (const ToolCase& c : kTools) {
         SCOPED_TRACE(c.name);
         // Start from another tool so that each switch is visible.
-        primer::selectMeasureTool(*state, c.tool == T::select ? T::pan : T::select);
-        primer::selectMeasureTool(*state, c.tool);
+        primer::selectTool(*state, c.tool == T::select ? T::pan : T::select);
+        primer::selectTool(*state, c.tool);
         EXPECT_EQ(state->tool, c.tool);
         EXPECT_STREQ(primer::measureToolName(c.tool), c.name);
         EXPECT_EQ(state->statusHint(), QString::fromUtf8(c.hint));
@@ -83,13 +83,13 @@ TEST_F(ToolSelection, EveryToolSwitchesWithItsHint) {
 
 TEST_F(ToolSelection, ReadOnlyDrawingAllowsOnlyViewingTools) {
     makeReadOnly();
-    primer::selectMeasureTool(*state, T::select);
+    primer::selectTool(*state, T::select);
     const QString selectHint = state->statusHint();
     for (const ToolCase& c : kTools) {
         SCOPED_TRACE(c.name);
         toasts.clear();
-        primer::selectMeasureTool(*state, T::select);
-        primer::selectMeasureTool(*state, c.tool);
+        primer::selectTool(*state, T::select);
+        primer::selectTool(*state, c.tool);
         const bool viewing = c.tool == T::pan || c.tool == T::select || c.tool == T::modelWindow;
         if (viewing) {
             EXPECT_EQ(state->tool, c.tool);
@@ -124,33 +124,33 @@ TEST_F(ToolSelection, GuardNamesTheRefusedAction) {
 }
 
 TEST_F(ToolSelection, WaitingMapPlacementRefusesEveryOtherTool) {
-    primer::selectMeasureTool(*state, T::line);
+    primer::selectTool(*state, T::line);
     state->pendingMapPlacement = primer::PendingMapPlacement{0, 0, 10, 10, {}};
     for (const ToolCase& c : kTools) {
         if (c.tool == T::mapPlace) continue;
         SCOPED_TRACE(c.name);
         toasts.clear();
-        primer::selectMeasureTool(*state, c.tool);
+        primer::selectTool(*state, c.tool);
         EXPECT_EQ(state->tool, T::line);
         ASSERT_EQ(toasts.size(), 1u);
         EXPECT_EQ(toasts[0].text, QString::fromUtf8("আগে ম্যাপের জায়গা বাছুন অথবা বাতিল করুন"));
         EXPECT_FALSE(toasts[0].error);
     }
     toasts.clear();
-    primer::selectMeasureTool(*state, T::mapPlace);
+    primer::selectTool(*state, T::mapPlace);
     EXPECT_EQ(state->tool, T::mapPlace);
     EXPECT_TRUE(toasts.empty());
 
     // The store's own flag counts the same.
     state->pendingMapPlacement.reset();
     editor->mapPlacementPending = true;
-    primer::selectMeasureTool(*state, T::pan);
+    primer::selectTool(*state, T::pan);
     EXPECT_EQ(state->tool, T::mapPlace);
 }
 
 TEST_F(ToolSelection, CalibrationNeedsAMapOverACadDrawing) {
     openCad();
-    primer::selectMeasureTool(*state, T::calibration);
+    primer::selectTool(*state, T::calibration);
     EXPECT_EQ(state->tool, T::pan);
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].text, QString::fromUtf8("CAD / জরিপের মূল একক বদলানো হবে না। ম্যাপ overlay "
@@ -158,14 +158,14 @@ TEST_F(ToolSelection, CalibrationNeedsAMapOverACadDrawing) {
     EXPECT_FALSE(toasts[0].error);
 
     addLayer();
-    primer::selectMeasureTool(*state, T::calibration);
+    primer::selectTool(*state, T::calibration);
     EXPECT_EQ(state->tool, T::calibration);
 
     // Without a CAD drawing a plain map is calibrated as it is.
     editor->cadDrawing.reset();
     editor->mapLayers.clear();
-    primer::selectMeasureTool(*state, T::pan);
-    primer::selectMeasureTool(*state, T::calibration);
+    primer::selectTool(*state, T::pan);
+    primer::selectTool(*state, T::calibration);
     EXPECT_EQ(state->tool, T::calibration);
     EXPECT_EQ(toasts.size(), 1u);
 }
@@ -180,9 +180,9 @@ TEST_F(ToolSelection, LengthToolsWithoutAScaleOpenTheScalePanel) {
     for (MeasureEditorTool tool : {T::circle, T::dimension, T::totalDimension}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(primer::measureToolName(tool)) + " " + std::to_string(c.fpp));
-            primer::selectMeasureTool(*state, T::pan);
+            primer::selectTool(*state, T::pan);
             editor->document.feetPerPixel = c.fpp;
-            primer::selectMeasureTool(*state, tool);
+            primer::selectTool(*state, tool);
             if (c.switches) {
                 EXPECT_EQ(state->tool, tool);
                 EXPECT_FALSE(state->openPanel.has_value());
@@ -190,14 +190,14 @@ TEST_F(ToolSelection, LengthToolsWithoutAScaleOpenTheScalePanel) {
                 EXPECT_EQ(state->tool, T::pan);
                 EXPECT_EQ(state->openPanel, "scale");
                 // Choosing it again keeps the panel it needs open.
-                primer::selectMeasureTool(*state, tool);
+                primer::selectTool(*state, tool);
                 EXPECT_EQ(state->openPanel, "scale");
             }
         }
     }
     // Tools that need no length switch without a scale.
     editor->document.feetPerPixel = 0;
-    primer::selectMeasureTool(*state, T::line);
+    primer::selectTool(*state, T::line);
     EXPECT_EQ(state->tool, T::line);
 }
 
@@ -222,7 +222,7 @@ TEST_F(ToolSelection, SwitchResetsTheToolsStepsButKeepsTheSelection) {
     state->cut.lineStart = std::make_pair(0.0, 0.0);
     state->cut.dragging = true;
 
-    primer::selectMeasureTool(*state, T::point);
+    primer::selectTool(*state, T::point);
 
     EXPECT_EQ(editor->selection, (std::vector<std::size_t>{2, 5}));
     EXPECT_FALSE(state->openPanel);
@@ -246,13 +246,13 @@ TEST_F(ToolSelection, SwitchResetsTheToolsStepsButKeepsTheSelection) {
 
 TEST_F(ToolSelection, EachToolKeepsItsOwnStepWhenChosenAgain) {
     // Base point: choosing it again keeps the move; another tool clears it.
-    primer::selectMeasureTool(*state, T::basePoint);
+    primer::selectTool(*state, T::basePoint);
     state->basePointMove.basePoint = std::make_pair(3.0, 4.0);
     state->basePointMove.cadHandles = {"7"};
-    primer::selectMeasureTool(*state, T::basePoint);
+    primer::selectTool(*state, T::basePoint);
     EXPECT_TRUE(state->basePointMove.basePoint);
     EXPECT_EQ(state->basePointMove.cadHandles.size(), 1u);
-    primer::selectMeasureTool(*state, T::select);
+    primer::selectTool(*state, T::select);
     EXPECT_FALSE(state->basePointMove.basePoint);
     EXPECT_TRUE(state->basePointMove.cadHandles.empty());
 
@@ -269,7 +269,7 @@ TEST_F(ToolSelection, EachToolKeepsItsOwnStepWhenChosenAgain) {
         state->mapAlignment = nlohmann::ordered_json{{"step", 1}};
         state->moveDragStarted = true;
         state->bendReturnTool = T::draw;
-        primer::selectMeasureTool(*state, c.tool);
+        primer::selectTool(*state, c.tool);
         EXPECT_EQ(state->mapAlignment.has_value(), c.keepsAlignment);
         EXPECT_EQ(state->moveDragStarted, c.keepsMoveDrag);
         EXPECT_EQ(state->bendReturnTool.has_value(), c.keepsBendReturn);
@@ -278,14 +278,14 @@ TEST_F(ToolSelection, EachToolKeepsItsOwnStepWhenChosenAgain) {
 
 TEST_F(ToolSelection, DrawingRoadLastsWhileAPlotIsUnderWay) {
     state->drawingRoad = true;
-    primer::selectMeasureTool(*state, T::draw);
+    primer::selectTool(*state, T::draw);
     EXPECT_TRUE(state->drawingRoad);
-    primer::selectMeasureTool(*state, T::line);
+    primer::selectTool(*state, T::line);
     EXPECT_FALSE(state->drawingRoad) << "an empty plot draft ends the road";
 
     state->drawingRoad = true;
     editor->document.currentPoints = {{0, 0}, {5, 0}};
-    primer::selectMeasureTool(*state, T::line);
+    primer::selectTool(*state, T::line);
     EXPECT_TRUE(state->drawingRoad) << "a road half drawn stays a road";
 }
 
@@ -293,13 +293,13 @@ TEST_F(ToolSelection, SwitchClosesTextInputAndRebuilds) {
     int closed = 0;
     state->onCloseTextInput = [&] { ++closed; };
     const int refreshes = editor->refreshCount();
-    primer::selectMeasureTool(*state, T::text);
+    primer::selectTool(*state, T::text);
     EXPECT_EQ(closed, 1);
     EXPECT_GT(editor->refreshCount(), refreshes);
     // A refused switch does neither.
     makeReadOnly();
     const int afterSwitch = editor->refreshCount();
-    primer::selectMeasureTool(*state, T::draw);
+    primer::selectTool(*state, T::draw);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(editor->refreshCount(), afterSwitch);
 }

@@ -322,7 +322,7 @@ TEST_F(MapAlign, CommandPicksTheLayer) {
     EXPECT_EQ(primer::alignedMapLayer(*state), std::optional<std::size_t>(1));
 
     // A selected map is taken without asking: the mode dialog comes first.
-    primer::selectMeasureTool(*state, primer::MeasureEditorTool::pan);
+    primer::selectTool(*state, primer::MeasureEditorTool::pan);
     state->selectedMapLayer = 0;
     auto selected = primer::startMapAlign(*state);
     press("map-align-auto");
@@ -332,7 +332,7 @@ TEST_F(MapAlign, CommandPicksTheLayer) {
     expectPoint(state->pickedPoints.at(0), {0, 100}, "selected layer's corner");
 
     // Another tool ends the alignment.
-    primer::selectMeasureTool(*state, primer::MeasureEditorTool::select);
+    primer::selectTool(*state, primer::MeasureEditorTool::select);
     EXPECT_FALSE(primer::alignedMapLayer(*state));
     EXPECT_TRUE(state->pickedPoints.empty());
 }

@@ -225,7 +225,7 @@ TEST_F(ManualCut, FineControlMovesTheLineByWholeInches) {
     EXPECT_NEAR(line().first.second - start.first.second, 2.0 / 6, 1e-9);
 
     // Another tool ends the cut and with it the fine control.
-    primer::selectMeasureTool(*state, primer::MeasureEditorTool::select);
+    primer::selectTool(*state, primer::MeasureEditorTool::select);
     EXPECT_FALSE(primer::cutFineOn(*state, gesture));
 }
 

@@ -443,7 +443,7 @@ TEST_F(BarsTest, PaletteToolButtonsSwitchTheTool) {
 
 TEST_F(BarsTest, PalettePanelButtonsToggleAndKeepTheTool) {
     openSquares(1);
-    selectMeasureTool(*state, T::line);
+    selectTool(*state, T::line);
     tap<ToolPalette>("measure-tool-hatch");
     EXPECT_EQ(state->openPanel, std::optional<std::string>("hatch"));
     tap<ToolPalette>("measure-tool-plot");
@@ -468,7 +468,7 @@ TEST_F(BarsTest, PalettePanelButtonsToggleAndKeepTheTool) {
 
 TEST_F(BarsTest, SelectTogglesItsPanelOverThreeTaps) {
     openSquares(1);
-    selectMeasureTool(*state, T::line);
+    selectTool(*state, T::line);
     tap<ToolPalette>("measure-tool-select");
     EXPECT_EQ(state->tool, T::select);
     EXPECT_EQ(state->openPanel, std::optional<std::string>("select"));

@@ -76,7 +76,7 @@ TEST_F(EditorScreenTest, StartPanelUntilADrawingOpensThenTheWorkingColumn) {
     EXPECT_EQ(canvases, 1);
 
     // A state update shows at once in the rebuilt bars; the canvas stays.
-    selectMeasureTool(state, MeasureEditorTool::line);
+    selectTool(state, MeasureEditorTool::line);
     pumpTurns();
     auto* line =
         framework::findByKey<primer::ToolPaletteButton>(screen->body(), "measure-tool-line");

@@ -60,14 +60,14 @@ TEST_F(FinishDraft, OutlineChecksTable) {
          {{0, 0}, {100, 0}, {100, 100}},
          {},
          Json::object()},
-        {"repeat in the middle trims the end and then crosses",
+        {"a corner set twice inside the draft loses only its repeat",
          T::draw,
          {{0, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 100}},
          Json{{"3", 0.4}, {"1", 0.1}},
-         primer::kFinishCrossing,
+         nullptr,
+         square,
          {},
-         {{0, 0}, {100, 0}, {100, 0}, {100, 100}},
-         Json{{"1", 0.1}}},
+         Json::object()},
         {"bow tie",
          T::draw,
          {{0, 0}, {100, 100}, {100, 0}, {0, 100}},
@@ -144,6 +144,51 @@ TEST_F(FinishDraft, OutlineChecksTable) {
         if (c.bulges.empty() || c.made.size() < c.draft.size()) continue;
         EXPECT_EQ(item.data["edgeBulge"], c.bulges) << "the draft's bulges come along";
     }
+}
+
+TEST_F(FinishDraft, RepeatedCornersGoWithTheirOwnSides) {
+    // Each repeat takes the side of no length that leads to it; the bulges of the later sides
+    // move down with their sides, and no other corner is lost.
+    struct Case {
+        const char* name;
+        Points draft;
+        Json bulges;
+        Points made;
+        Json madeBulges;
+    };
+    const std::vector<Case> cases = {
+        {"repeat inside",
+         {{0, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 100}},
+         Json{{"0", 0.1}, {"1", 0.9}, {"3", 0.4}},
+         {{0, 0}, {100, 0}, {100, 100}, {0, 100}},
+         Json{{"0", 0.1}, {"2", 0.4}}},
+        {"repeats inside and a closing tap",
+         {{0, 0}, {0, 0}, {100, 0}, {100, 100}, {100, 100}, {0, 100}, {0, 0}},
+         Json{{"2", 0.3}, {"4", 0.5}},
+         {{0, 0}, {100, 0}, {100, 100}, {0, 100}},
+         Json{{"1", 0.3}, {"2", 0.5}}},
+        {"double tap on the last corner",
+         {{0, 0}, {100, 0}, {100, 100}, {100, 100}},
+         Json{{"0", 0.2}, {"1", 0.3}, {"2", 0.7}},
+         {{0, 0}, {100, 0}, {100, 100}},
+         Json{{"0", 0.2}, {"1", 0.3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->document.items.clear();
+        state->tool = T::draw;
+        editor->document.currentPoints = c.draft;
+        editor->document.nativeDraftBulge = c.bulges;
+        textAnswers = {QStringLiteral("7")};
+        ASSERT_TRUE(finish());
+        ASSERT_EQ(editor->document.items.size(), 1u);
+        const primer::MeasureItem& item = editor->document.items[0];
+        EXPECT_EQ(item.points, c.made);
+        EXPECT_EQ(item.data.value("edgeBulge", Json()), c.madeBulges);
+        EXPECT_TRUE(editor->document.currentPoints.empty());
+    }
+    EXPECT_EQ(primer::cleanPolygonPoints({{0, 0}, {5, 5}, {5, 5}, {9, 0}, {9, 0}, {0, 0}}),
+              (Points{{0, 0}, {5, 5}, {9, 0}}));
 }
 
 TEST_F(FinishDraft, NewPlotDataAndCommit) {
@@ -241,7 +286,7 @@ TEST_F(FinishDraft, DagNumberIsAskedWithTheAppsPrompt) {
     EXPECT_EQ(editor->document.items.back().data["dagNo"], "৭৭");
 }
 
-TEST(SimpleOutline, Table) {
+TEST(SimplePolygon, Table) {
     struct Case {
         const char* name;
         Points points;
@@ -253,13 +298,21 @@ TEST(SimpleOutline, Table) {
         {"bow tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, false},
         {"a corner touching a far side", {{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}}, false},
         {"overlapping parallel sides", {{0, 0}, {4, 0}, {4, 1}, {3, 0}, {1, 0}, {0, 1}}, false},
+        // A notch whose floor runs parallel to the base at exactly the tolerance, and just
+        // inside it.
+        {"parallel side at the tolerance",
+         {{0, 0}, {10, 0}, {10, 0.5}, {6, 1e-8}, {4, 1e-8}, {0, 0.5}},
+         true},
+        {"parallel side inside the tolerance",
+         {{0, 0}, {10, 0}, {10, 0.5}, {6, 0.5e-8}, {4, 0.5e-8}, {0, 0.5}},
+         false},
         {"zero-length side", {{0, 0}, {1, 0}, {1, 0}, {1, 1}}, false},
         {"no area", {{0, 0}, {1, 0}, {2, 0}}, false},
         {"two points", {{0, 0}, {1, 0}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(primer::isSimpleOutline(c.points), c.simple);
+        EXPECT_EQ(primer::isSimplePolygon(c.points), c.simple);
     }
 }
 

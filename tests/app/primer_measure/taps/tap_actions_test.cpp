@@ -165,7 +165,7 @@ TEST_F(TapActions, DimensionStepsNormalAndTotal) {
     EXPECT_EQ(undoCount(), 0u) << "collecting points records nothing";
 
     // A total dimension keeps taking path points until it is finished.
-    selectMeasureTool(*state, T::totalDimension);
+    selectTool(*state, T::totalDimension);
     for (MeasurePoint p : {MeasurePoint{0, 0}, MeasurePoint{0, 100}, MeasurePoint{100, 100}}) {
         tap(p);
     }
@@ -185,7 +185,7 @@ TEST_F(TapActions, DimensionStepsNormalAndTotal) {
 }
 
 TEST_F(TapActions, DimensionWithCoincidentEndsIsNotMade) {
-    selectMeasureTool(*state, T::totalDimension);
+    selectTool(*state, T::totalDimension);
     for (MeasurePoint p : {MeasurePoint{0, 0}, MeasurePoint{50, 50}, MeasurePoint{0, 0.0005}}) {
         tap(p);
     }

@@ -73,6 +73,25 @@ TEST_F(StyleHintFileTest, FirstShowingWritesTheMomentAndLaterDaysDecide) {
     }
 }
 
+TEST(StyleHintWindow, OpensForSeventyTwoHoursFromTheFirstShowing) {
+    using std::chrono::microseconds;
+    const SystemTime first = at("2026-03-05T09:07:00");
+    const microseconds window = 72h;
+    struct Case {
+        const char* name;
+        SystemTime now;
+        bool open;
+    };
+    const Case cases[] = {
+        {"the first showing itself", first, true},
+        {"one microsecond short of 72 hours", first + window - microseconds(1), true},
+        {"exactly 72 hours later", first + window, false},
+        {"a day after that", first + window + 24h, false},
+        {"one microsecond before the first showing", first - microseconds(1), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isStyleHintWindowOpen(first, c.now), c.open) << c.name;
+}
+
 TEST_F(StyleHintFileTest, SeenAndUnreadableTextsKeepTheHintOff) {
     for (const char* text : {"seen", "not a date", ""}) {
         writeText(path(), text);
