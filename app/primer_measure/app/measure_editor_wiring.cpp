@@ -531,7 +531,7 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
         };
     }
     if (!commands.editTemplateUnit) {
-        commands.editTemplateUnit = [](MeasureEditorState& s) { letRun(editTemplateUnit(s)); };
+        commands.editTemplateUnit = [](MeasureEditorState& s) { letRun(editDrawingUnit(s)); };
     }
     if (!commands.showMapAdjustSheet) {
         commands.showMapAdjustSheet = [](MeasureEditorState& s) { showMapAdjustSheet(s); };

@@ -275,7 +275,7 @@ bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code) {
 
 namespace quillmark::primer {
 
-framework::Future<void> editTemplateUnit(MeasureEditorState& state) {
+framework::Future<void> editDrawingUnit(MeasureEditorState& state) {
     if (guardReadOnlyCad(state, QString::fromUtf8(kGuardUnit))) return framework::readyFuture();
     if (!state.editor().cadDrawing) return framework::readyFuture();
     auto chosen = std::make_shared<std::int64_t>(drawingUnitStartCode(state));

@@ -91,6 +91,6 @@ bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code);
 // The unit command: the read-only guard ("একক বদলানো"), the dialog "টেমপ্লেটের মূল একক" with the
 // six units as one choice from drawingUnitStartCode, and the unit applied on "প্রয়োগ" while the
 // editor is still shown.
-framework::Future<void> editTemplateUnit(MeasureEditorState& state);
+framework::Future<void> editDrawingUnit(MeasureEditorState& state);
 
 }  // namespace quillmark::primer

@@ -245,7 +245,7 @@ framework::Future<void> showLayerSheet(MeasureEditorState& state, LayerSheetComm
         if (editor.cadDrawing) {
             rows.push_back(sheetRow(
                 "layer-sheet-unit", text("CAD-এর মূল একক"), {}, nullptr,
-                [s, closeWith](QWidget* w) { closeWith(w, [s] { editTemplateUnit(*s); }); },
+                [s, closeWith](QWidget* w) { closeWith(w, [s] { editDrawingUnit(*s); }); },
                 "straighten", RowIcon::leading));
             rows.push_back(heading("CAD লেয়ার"));
             if (const auto model = measureCadModel(*s)) {

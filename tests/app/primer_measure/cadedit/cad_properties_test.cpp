@@ -187,7 +187,7 @@ TEST_F(CadProperties, LayerDialogKeepsABadColourAndAppliesAGoodOne) {
 TEST_F(CadProperties, UnitDialogStartsAtTheDrawingUnitAndApplies) {
     cad("source")["HEADER"] = {{"INSUNITS", 6}};
     editor->document.feetPerPixel = 1 / 0.3048;
-    auto done = primer::editTemplateUnit(*state);
+    auto done = primer::editDrawingUnit(*state);
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     // One drop-down of the six units by name, starting on the drawing's own.
     auto* units = framework::findByKey<QComboBox>(dialogPage(), "cad-unit-choice");
