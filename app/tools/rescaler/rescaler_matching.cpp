@@ -76,10 +76,15 @@ void RescalerState::addMatchPoint(SheetPoint world) {
     const std::optional<RescAffine> inverse = map->placement().inverse();
     if (!inverse) return;
     const SheetPoint image = inverse->apply(world);
-    if (matchStep_ == 2 && m.overlayPoints.size() >= m.basePoints.size()) return;
+    // Any tap on the map drops the points taken back, also one beyond the base points' count
+    // in step 2, which itself adds nothing.
     setState([&] {
         pointRedo_.clear();
-        (matchStep_ == 1 ? m.basePoints : m.overlayPoints).push_back(image);
+        if (matchStep_ == 1) {
+            m.basePoints.push_back(image);
+        } else if (m.overlayPoints.size() < m.basePoints.size()) {
+            m.overlayPoints.push_back(image);
+        }
     });
 }
 

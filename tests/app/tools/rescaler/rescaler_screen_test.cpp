@@ -489,6 +489,37 @@ TEST_F(RescalerScreenTest, PointUndoRedoAndResetStayWithinTheirStep) {
     EXPECT_EQ(s.undoStack().size(), 1u);
 }
 
+// A tap on the comparable map once it holds as many points as the base map adds nothing but
+// still drops the points taken back: the Redo has nothing left to bring.
+TEST_F(RescalerScreenTest, ASurplusTapInStepTwoAddsNothingAndEmptiesTheRedo) {
+    RescalerState& s = openScreen();
+    load(1, "base.png", 1);
+    load(2, "overlay.png", 2);
+    centreMapsOnOrigin(s);
+    s.startMatching();
+    press("align-more-points");
+    for (const SheetPoint& p :
+         std::vector<SheetPoint>{{-50, -25}, {50, 25}, {50, -25}, {-50, 25}}) {
+        s.onCanvasTap(onScreen(p));
+    }
+    s.undoMatchPoint();
+    s.matchNext();
+    pumpTurns();
+    ASSERT_EQ(s.matchStep(), 2);
+    ASSERT_EQ(s.pointRedo().size(), 1u);
+    s.updateProject([](SheetProject& p) { p.matching.overlayPoints = {{1, 1}, {2, 2}, {3, 3}}; });
+    pumpTurns();
+    ASSERT_TRUE(framework::findByKey<QPushButton>(screen, "resc-match-redo")->isEnabled());
+
+    auto* canvas = framework::findByKey<QWidget>(screen, "resc-canvas");
+    ASSERT_NE(canvas, nullptr);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, onScreen({0, 0}).toPoint());
+    pumpTurns();
+    EXPECT_EQ(s.project().matching.overlayPoints.size(), 3u);
+    EXPECT_TRUE(s.pointRedo().empty());
+    EXPECT_FALSE(framework::findByKey<QPushButton>(screen, "resc-match-redo")->isEnabled());
+}
+
 TEST_F(RescalerScreenTest, TearDownSavesWithForceAndClosesEverySource) {
     RescalerState& s = openScreen();
     load(1, "base.png", 1);
