@@ -452,9 +452,10 @@ void PointColumnImportDialog::rebuild() {
                 box->addItem(QStringLiteral("নির্বাচন করুন / নেই"), -1);
                 for (int k = 0; k < count; ++k) box->addItem(q(columnItemText(*table_, k)), k);
                 box->setCurrentIndex(choice >= 0 && choice < count ? choice + 1 : 0);
-                framework::setKey(box,
-                                  QString::fromUtf8(field.label) + QStringLiteral("-") +
-                                      QString::number(choice >= 0 && choice < count ? choice : -1));
+                // Keyed by the choice it holds, shown or not, so that it is made anew whenever
+                // that choice changes from outside.
+                framework::setKey(box, QString::fromUtf8(field.label) + QStringLiteral("-") +
+                                           QString::number(choice));
                 const auto member = field.member;
                 connect(box, &QComboBox::activated, this, [this, box, member](int index) {
                     chooseColumn(member, box->itemData(index).toInt());

@@ -142,6 +142,25 @@ TEST(PointColumnDialog, HandMappingCountsTableRowsUntilALayoutIsChosen) {
     EXPECT_EQ(d.widget->columns().elevation, 3);
 }
 
+TEST(PointColumnDialog, AColumnDropDownIsKeyedByItsChoiceEvenWhenTheTableLacksThatColumn) {
+    // A title line above the header: the reader finds its header on the second line, while the
+    // table takes the title as its one-column header. The reader's columns then lie beyond the
+    // table's: each drop-down shows none, and its key still names the choice it holds.
+    Dialog d(
+        "SurveyOfPlot\nPoint,Northing,Easting,Elevation\n1,2000.25,1000.5,10.5\n"
+        "2,2010.75,1010.25,11\n3,2020,1005,12\n");
+    ASSERT_TRUE(d.widget->currentFile().hasHeader) << "fixture: the reader finds the header";
+    ASSERT_EQ(d.widget->columns().easting, 2) << "fixture: the reader's easting column";
+    QTest::mouseClick(d.find<QPushButton>("survey-columns-toggle"), Qt::LeftButton);
+    pumpTurns();
+    auto* easting = d.find<QComboBox>(QStringLiteral("Easting / X-2"));
+    ASSERT_NE(easting, nullptr);
+    EXPECT_EQ(easting->currentText(), QStringLiteral("নির্বাচন করুন / নেই"));
+    EXPECT_NE(d.find<QComboBox>(QStringLiteral("Northing / Y-1")), nullptr);
+    EXPECT_NE(d.find<QComboBox>(QStringLiteral("Elevation / Z-3")), nullptr);
+    EXPECT_EQ(d.find<QComboBox>(QStringLiteral("Easting / X--1")), nullptr);
+}
+
 TEST(PointColumnDialog, ReReadingSwitchesTheCrsOnlyWhenTheKindOfFileChanges) {
     Dialog d(kDegrees);
     d.widget->chooseLayout(SurveyLayout::pnezd);
