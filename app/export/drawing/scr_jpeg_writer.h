@@ -70,4 +70,9 @@ class ScrJpegWriter final : public StreamingImageWriter {
     std::unique_ptr<Bands> bands_;
 };
 
+// Opens a JPEG writer with its header written ("CANVAS_LIMIT" for a side outside 1..65,535,
+// before anything is written).
+std::unique_ptr<ScrJpegWriter> openStreamingJpeg(ByteSink& sink, double dpi, int height, int width,
+                                                 int quality);
+
 }  // namespace quillmark::drawing_export

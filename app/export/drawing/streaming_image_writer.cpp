@@ -359,13 +359,18 @@ std::unique_ptr<ScrTiffWriter> openStreamingTiff(ByteSink& sink, bool withAlpha,
                                            std::move(software));
 }
 
+std::unique_ptr<ScrJpegWriter> openStreamingJpeg(ByteSink& sink, double dpi, int height, int width,
+                                                 int quality) {
+    return std::make_unique<ScrJpegWriter>(sink, width, height, dpi, quality);
+}
+
 std::unique_ptr<StreamingImageWriter> createStreamingImageWriter(ByteSink& sink, ScrOutput output,
                                                                  int width, int height, double dpi,
                                                                  double quality) {
     switch (output) {
         case ScrOutput::jpg:
-            return std::make_unique<ScrJpegWriter>(sink, width, height, dpi,
-                                                   static_cast<int>(std::lround(quality * 100)));
+            return openStreamingJpeg(sink, dpi, height, width,
+                                     static_cast<int>(std::lround(quality * 100)));
         case ScrOutput::png:
         case ScrOutput::pngTransparent:
             return openStreamingPng(sink, output == ScrOutput::pngTransparent, dpi, height, width);

@@ -1,7 +1,9 @@
 #include "maps/base_map/map_hub_service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <string>
 
 #include "maps/base_map/tile_cache.h"
 #include "services/client/map_hub_state.h"
@@ -19,6 +21,21 @@ constexpr std::int64_t kMebibyte = 1048576;
 std::int64_t mebibytes(std::int64_t megabytes) {
     constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max() / kMebibyte;
     return std::clamp<std::int64_t>(megabytes, -kMost, kMost) * kMebibyte;
+}
+
+// The time of a usage event as the service reads it: UTC with milliseconds, and with
+// microseconds too when the clock has any.
+std::string usageEventTime(SystemTime time) {
+    std::string text = utcIsoText(time);
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count() %
+        1000;
+    if (micros > 0 && text.ends_with('Z')) {
+        std::string digits = std::to_string(micros);
+        digits.insert(0, 3 - digits.size(), '0');
+        text.insert(text.size() - 1, digits);
+    }
+    return text;
 }
 
 bool isAlive(const std::weak_ptr<bool>& alive) {
@@ -209,19 +226,19 @@ void MapHubService::reset() {
 }
 
 void MapHubService::recordGoogleMinuteQuota() {
-    events_.push_back({"google_429_minute", utcIsoText(c_.clock())});
+    events_.push_back({"google_429_minute", usageEventTime(c_.clock())});
 }
 
 void MapHubService::recordGoogleDayQuota(SystemTime until) {
     googleBlockedUntil_ = until;
-    events_.push_back({"google_429_day", utcIsoText(c_.clock())});
+    events_.push_back({"google_429_day", usageEventTime(c_.clock())});
     selectProvider();
     uploadUsage();
 }
 
 void MapHubService::recordArcgisRefused() {
     arcgisRefused_ = true;
-    events_.push_back({"arcgis_refused", utcIsoText(c_.clock())});
+    events_.push_back({"arcgis_refused", usageEventTime(c_.clock())});
     selectProvider();
 }
 
@@ -385,7 +402,7 @@ framework::Future<void> MapHubService::checkCacheEpochs() {
             framework::Future<void> clearing = framework::readyFuture();
             if (changed && seenBefore) {
                 if (c_.tileCache) clearing = c_.tileCache->clearTileCacheKeepingOffline();
-                events_.push_back({"cache_cleared_admin", utcIsoText(c_.clock())});
+                events_.push_back({"cache_cleared_admin", usageEventTime(c_.clock())});
             }
             return clearing.then([this] { return saveMapHubState(); });
         })
@@ -432,10 +449,11 @@ framework::Future<MapStorageClear> MapHubService::clearSavedMaps() {
                                                    ? c_.tileCache->clearTileCacheKeepingOffline()
                                                    : framework::readyFuture();
             return clearing.then([this] {
-                const std::string now = utcIsoText(c_.clock());
+                const SystemTime at = c_.clock();
+                const std::string now = utcIsoText(at);
                 state_->userClear = now;
-                return saveMapHubState().then([this, now] {
-                    events_.push_back({"cache_cleared_user", now});
+                return saveMapHubState().then([this, at] {
+                    events_.push_back({"cache_cleared_user", usageEventTime(at)});
                     uploadUsage();
                     return MapStorageClear::cleared;
                 });

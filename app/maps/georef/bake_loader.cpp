@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -434,9 +435,10 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     setAttribute(Qt::WA_StyledBackground, false);
     preview_ = bakePreviewImage(inputs_.map);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(26, 32, 26, 20);
+    // The sides keep their room inside the scroll view and the tip row, so that the card with
+    // its glow fits a narrow window.
+    outer->setContentsMargins(0, 32, 0, 20);
     outer->setSpacing(12);
-    outer->addStretch(1);
     // The middle: a centred column no wider than the preview card allows.
     auto* middle = new QWidget(this);
     middle->setObjectName(QStringLiteral("bake-middle"));
@@ -564,10 +566,35 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     chip("bake-fact-fit", inputs_.warp ? "grid_on" : "straighten",
          inputs_.warp ? QStringLiteral("ওয়ার্প মিল") : QStringLiteral("সরল মিল"));
     column->addWidget(facts);
-    outer->addWidget(middle, 0, Qt::AlignHCenter);
-    outer->addStretch(1);
+    // The middle scrolls when the window is too short for all of it; the tip row below stays.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("bake-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* centred = new QWidget();
+    centred->setObjectName(QStringLiteral("bake-scroll-content"));
+    auto* centring = new QVBoxLayout(centred);
+    centring->setContentsMargins(16, 0, 16, 0);
+    // Centred across between two stretches (not by alignment), so that the middle's height is
+    // measured at its own width: a stage text on two lines would else overlap the card.
+    auto* across = new QHBoxLayout();
+    across->setContentsMargins(0, 0, 0, 0);
+    across->addStretch(1);
+    across->addWidget(middle);
+    across->addStretch(1);
+    centring->addStretch(1);
+    centring->addLayout(across);
+    centring->addStretch(1);
+    scroll->setWidget(centred);
+    // The backdrop shows through the scroll view.
+    centred->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
     // At the foot, outside the middle: the light bulb and the tip of the moment.
     auto* tipRow = new QHBoxLayout();
+    tipRow->setContentsMargins(26, 0, 26, 0);
     tipRow->setSpacing(8);
     tipRow->addStretch(1);
     auto* bulb = new QLabel(this);
@@ -680,6 +707,8 @@ void BakeLoader::resizeEvent(QResizeEvent* event) {
     auto* card = static_cast<BakePreviewCard*>(previewCard_);
     const int glow = BakePreviewCard::kGlow;
     card->setFixedSize(size + QSize(2 * glow, 2 * glow));
+    // The middle is as wide as the card.
+    previewCard_->parentWidget()->setFixedWidth(card->width());
     scan_->setGeometry(card->card());
 }
 

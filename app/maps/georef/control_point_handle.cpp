@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/motion.h"
+#include "shell/common/platform_feedback.h"
 #include "shell/icons/font_icon.h"
 
 namespace quillmark::georef {
@@ -213,6 +214,8 @@ void ControlPointHandle::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     dragging_ = true;
     last_ = event->globalPosition();
+    // The grip is felt as the pin comes off the map.
+    selectionClickFeedback();
     runLift(true);
     if (actions_.onDragStart) actions_.onDragStart();
     event->accept();

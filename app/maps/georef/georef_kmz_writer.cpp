@@ -287,6 +287,16 @@ void checkKmzImageBudget(std::uint64_t totalBytes) {
     if (totalBytes > kKmzImageBudget) throw KmzFormatError(kKmzTooLargeMessage);
 }
 
+void setKmlElementId(QXmlStreamAttributes& attributes, const QString& value) {
+    for (QXmlStreamAttribute& a : attributes) {
+        if (a.qualifiedName() == QLatin1String("id")) {
+            a = QXmlStreamAttribute(QStringLiteral("id"), value);
+            return;
+        }
+    }
+    attributes.append(QStringLiteral("id"), value);
+}
+
 // --- the project merge ---------------------------------------------------------------------------
 
 namespace {
@@ -409,10 +419,9 @@ void rewriteMapElements(XmlNode& node, int map, MergeCounts& counts) {
     const QString local = node.localName();
     if (local == QLatin1String("Region")) counts.regions = true;
     if (local == QLatin1String("GroundOverlay")) ++counts.groundOverlays;
-    if (QXmlStreamAttribute* id = node.idAttribute();
+    if (const QXmlStreamAttribute* id = node.idAttribute();
         id && id->value() != QLatin1String(kDetailTilesFolderId)) {
-        *id = QXmlStreamAttribute(QStringLiteral("id"),
-                                  QStringLiteral("m%1-").arg(map) + id->value().toString());
+        setKmlElementId(node.attributes, QStringLiteral("m%1-").arg(map) + id->value().toString());
     }
     if (local == QLatin1String("href")) {
         XmlNode text;

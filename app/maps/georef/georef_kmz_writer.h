@@ -5,6 +5,7 @@
 // limits of Google Earth in a web browser. A project's maps, each exported on its own, are joined
 // into one KMZ with one shared detail folder. Pure byte-to-byte work, run in background workers.
 
+#include <QXmlStreamAttributes>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -92,6 +93,10 @@ BrowserKmzPart addBrowserKmzPart(int index, const ImageBytes& png, const std::st
 
 // Throws KmzFormatError above 200 MiB.
 void checkKmzImageBudget(std::uint64_t totalBytes);
+
+// Gives an element (through its attributes) the id `value`: the first unprefixed "id" takes the
+// value, or one is added when there is none. Prefixed attributes named id are left as they are.
+void setKmlElementId(QXmlStreamAttributes& attributes, const QString& value);
 
 // One KMZ of the project's maps in project order: a single KMZ unchanged; several joined into
 // one document with a folder per map ("Map 1", ...), their files under "parts/<i>/" and one

@@ -24,9 +24,8 @@ namespace quillmark::georef {
 
 QString savedFileFolder(const storage::SavedFile& file) {
     const QString path = QString::fromStdString(file.path);
-    // The native side may answer a Windows path: its folder ends at the last slash or backslash.
-    const qsizetype last =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    // Paths here are separated by "/" alone; a backslash belongs to the name it stands in.
+    const qsizetype last = path.lastIndexOf(QLatin1Char('/'));
     if (last <= 0) return path;
     return path.left(last);
 }

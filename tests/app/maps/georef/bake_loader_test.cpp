@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -190,4 +192,80 @@ TEST(BakeLoader, TheScanPictureMarksThePointsAndSweepsUntilPlaced) {
     shown = picture();
     EXPECT_LT(shown.pixelColor(int(w) / 3, band).alpha(), 60) << "no scan once placed";
     EXPECT_TRUE(near(shown.pixelColor(12, 24), mint));
+}
+
+// In a window too short for the whole middle, the middle scrolls over the backdrop while the tip
+// row stays whole at the foot; a tall window needs no scrolling.
+TEST(BakeLoader, AShortWindowScrollsTheMiddleAndKeepsTheTipBelow) {
+    ensureApp();
+    QImage map(640, 480, QImage::Format_RGB32);
+    map.fill(Qt::white);
+    BakeLoader loader({QColor(0xFF1D9E75), map, 640, 480, {{320, 240}}, false, 4096});
+    loader.resize(400, 420);
+    loader.show();
+    quillmark::testing::pumpTurns();
+    auto* scroll = loader.findChild<QScrollArea*>(QStringLiteral("bake-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    auto* middle = findByKey<QWidget>(&loader, QStringLiteral("bake-middle"));
+    auto* tip = findByKey<QWidget>(&loader, QStringLiteral("bake-tip"));
+    ASSERT_NE(middle, nullptr);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(scroll->isAncestorOf(middle));
+    EXPECT_FALSE(scroll->isAncestorOf(tip));
+    QScrollBar* bar = scroll->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    const QRect tipBox(tip->mapTo(&loader, QPoint(0, 0)), tip->size());
+    const QRect scrollBox(scroll->mapTo(&loader, QPoint(0, 0)), scroll->size());
+    EXPECT_TRUE(loader.rect().contains(tipBox));
+    EXPECT_LE(scrollBox.bottom(), tipBox.top());
+    // The whole card fits across: nothing of it is cut at the sides.
+    auto* card = findByKey<QWidget>(&loader, QStringLiteral("bake-preview"));
+    ASSERT_NE(card, nullptr);
+    const QRect cardBox(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+    EXPECT_GE(cardBox.left(), 0);
+    EXPECT_LE(cardBox.right(), scroll->viewport()->width() - 1);
+    const int before = middle->mapTo(&loader, QPoint(0, 0)).y();
+    bar->setValue(bar->maximum());
+    quillmark::testing::pumpTurns();
+    EXPECT_EQ(middle->mapTo(&loader, QPoint(0, 0)).y(), before - bar->maximum());
+    // The dark backdrop shows through the scroll view beside the middle.
+    const QImage face = loader.grab().toImage();
+    const QColor beside = face.pixelColor(scrollBox.left() + 4, scrollBox.center().y());
+    EXPECT_LT(beside.red(), 60) << beside.name().toStdString();
+    EXPECT_LT(beside.green(), 90) << beside.name().toStdString();
+    EXPECT_LT(beside.blue(), 70) << beside.name().toStdString();
+    loader.resize(400, 1400);
+    quillmark::testing::pumpTurns();
+    EXPECT_EQ(bar->maximum(), 0);
+}
+
+// The column stays in order while the stage text changes length: the heading below the card, the
+// stage text below the heading, also when the stage text takes two lines.
+TEST(BakeLoader, TheHeadingStaysBelowTheCardWhenTheStageTextWraps) {
+    ensureApp();
+    QImage map(640, 480, QImage::Format_RGB32);
+    map.fill(Qt::white);
+    BakeLoader loader({QColor(0xFF1D9E75), map, 640, 480, {{320, 240}}, false, 4096});
+    loader.resize(800, 900);
+    loader.show();
+    const auto boxOf = [&](const char* key) {
+        QWidget* w = findByKey<QWidget>(&loader, QString::fromUtf8(key));
+        return w ? QRect(w->mapTo(&loader, QPoint(0, 0)), w->size()) : QRect();
+    };
+    for (const auto& [progress, finished] : {std::pair{0.5, false}, std::pair{1.0, true},
+                                             std::pair{0.95, false}}) {
+        loader.setProgress(progress, true, finished);
+        quillmark::testing::pumpTurns();
+        const QRect card = boxOf("bake-preview");
+        const QRect heading = boxOf("bake-heading");
+        const QRect stage = boxOf("bake-stage-box");
+        const QRect bar = boxOf("bake-bar");
+        ASSERT_FALSE(card.isEmpty());
+        EXPECT_GT(heading.top(), card.bottom()) << progress;
+        EXPECT_GT(stage.top(), heading.bottom()) << progress;
+        EXPECT_GT(bar.top(), stage.bottom()) << progress;
+        auto* text = findByKey<QLabel>(&loader, QStringLiteral("bake-stage"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_GE(stage.height(), text->heightForWidth(text->width())) << progress;
+    }
 }

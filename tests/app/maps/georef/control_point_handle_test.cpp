@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QVariantAnimation>
 #include <optional>
+#include <vector>
 
+#include "shell/common/platform_feedback.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -114,4 +116,23 @@ TEST(ControlPointHandle, ThePinGrowsWhileDraggedAndSettlesAfter) {
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return f.handle->liftValue() <= 0.0; }));
     EXPECT_EQ(gripOf(*f.handle).top, rest.top);
     EXPECT_EQ(gripOf(*f.handle).width, rest.width);
+}
+
+// Taking hold of the pin is felt once, before the drag reports its start; moving and letting go
+// add nothing.
+TEST(ControlPointHandle, TakingHoldOfThePinGivesOneFeedback) {
+    HandleFixture f;
+    std::vector<int> startsAtFeedback;
+    setSelectionClickHandler([&] { startsAtFeedback.push_back(f.starts); });
+    const QPoint grip(kHandleWidth / 2, 64);
+    QTest::mousePress(f.handle, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(f.handle, grip + QPoint(4, 3));
+    QTest::mouseRelease(f.handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(4, 3));
+    // A right button is no drag and is not felt.
+    QTest::mousePress(f.handle, Qt::RightButton, Qt::NoModifier, grip);
+    QTest::mouseRelease(f.handle, Qt::RightButton, Qt::NoModifier, grip);
+    setSelectionClickHandler({});
+    EXPECT_EQ(startsAtFeedback, std::vector<int>{0});
+    EXPECT_EQ(f.starts, 1);
+    EXPECT_EQ(f.ends, 1);
 }

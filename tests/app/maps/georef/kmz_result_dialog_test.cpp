@@ -37,11 +37,13 @@ TEST(KmzResultTexts, FolderNameAndSize) {
               QStringLiteral("/home/u/Downloads/Quillmark"));
     EXPECT_EQ(savedFileFolder(file("a.kmz")), QStringLiteral("a.kmz"));
     EXPECT_EQ(savedFileFolder(file("/a.kmz")), QStringLiteral("/a.kmz"));
-    // A Windows path ends its folder at the last backslash, a mixed one at the last of either.
-    EXPECT_EQ(savedFileFolder(file("C:\\Users\\u\\Downloads\\Quillmark\\a.kmz")),
-              QStringLiteral("C:\\Users\\u\\Downloads\\Quillmark"));
-    EXPECT_EQ(savedFileFolder(file("D:/maps\\mouza/x\\a.kmz")), QStringLiteral("D:/maps\\mouza/x"));
-    EXPECT_EQ(savedFileFolder(file("D:\\maps/a.kmz")), QStringLiteral("D:\\maps"));
+    // Paths here are separated by "/" only: a backslash is a letter of a folder's or file's name.
+    EXPECT_EQ(savedFileFolder(file("/home/u/Down\\loads/Quillmark/a.kmz")),
+              QStringLiteral("/home/u/Down\\loads/Quillmark"));
+    EXPECT_EQ(savedFileFolder(file("/home/u/Quillmark/a\\b.kmz")),
+              QStringLiteral("/home/u/Quillmark"));
+    EXPECT_EQ(savedFileFolder(file("C:\\Users\\u\\a.kmz")), QStringLiteral("C:\\Users\\u\\a.kmz"));
+    EXPECT_EQ(savedFileFolder(file("\\a.kmz")), QStringLiteral("\\a.kmz"));
     EXPECT_EQ(kmzFileNameFor(QStringLiteral("mouza.v2.pdf")), QStringLiteral("mouza.v2.kmz"));
     EXPECT_EQ(kmzFileNameFor(QStringLiteral("noext")), QStringLiteral("noext.kmz"));
     EXPECT_EQ(kmzFileNameFor(QStringLiteral("mouza 12.final.pdf")),
@@ -133,9 +135,9 @@ TEST(KmzResultDialog, SaveThenOpenWithBusyStatesAndAnswers) {
     EXPECT_EQ(restarts, 1);
 }
 
-// Saved into a Windows folder: the sheet names that folder, and a folder that cannot be opened
-// is named without the file.
-TEST(KmzResultDialog, AWindowsSaveNamesItsFolder) {
+// Saved into a folder with a backslash in its name: the sheet names that whole folder, and a
+// folder that cannot be opened is named without the file.
+TEST(KmzResultDialog, AFolderWithABackslashInItsNameIsNamedWhole) {
     ensureApp();
     std::vector<QString> messages;
     KmzResultInputs inputs;
@@ -145,7 +147,7 @@ TEST(KmzResultDialog, AWindowsSaveNamesItsFolder) {
     inputs.save = [](std::vector<std::uint8_t>, std::string name, std::string) {
         storage::SavedFile saved;
         saved.name = name;
-        saved.path = "C:\\Users\\u\\Downloads\\Quillmark\\" + name;
+        saved.path = "/home/u/Down\\loads\\Quillmark/" + name;
         return framework::readyFuture(saved);
     };
     inputs.open = [](const storage::SavedFile&) {
@@ -158,13 +160,13 @@ TEST(KmzResultDialog, AWindowsSaveNamesItsFolder) {
                       Qt::LeftButton);
     pumpTurns();
     EXPECT_EQ(findByKey<QLabel>(&dialog, QStringLiteral("kmz-export-folder"))->text(),
-              QStringLiteral("ফোল্ডার: C:\\Users\\u\\Downloads\\Quillmark"));
+              QStringLiteral("ফোল্ডার: /home/u/Down\\loads\\Quillmark"));
     QTest::mouseClick(findByKey<QPushButton>(&dialog, QStringLiteral("kmz-export-open")),
                       Qt::LeftButton);
     pumpTurns();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(),
-              QStringLiteral("ফোল্ডার খোলা যায়নি। অবস্থান: C:\\Users\\u\\Downloads\\Quillmark"));
+              QStringLiteral("ফোল্ডার খোলা যায়নি। অবস্থান: /home/u/Down\\loads\\Quillmark"));
 }
 
 TEST(KmzResultTexts, TheLocationFadesTwiceInFourEqualParts) {

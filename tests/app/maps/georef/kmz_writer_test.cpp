@@ -227,6 +227,30 @@ TEST(KmzWriter, BrowserImagesAndJoinedTilesUseThePaethFilter) {
     }
 }
 
+// An element's id: the unprefixed attribute takes the value (a prefixed one named id stays), and
+// an element without one gets it added after its other attributes.
+TEST(KmzMerge, SetKmlElementIdSetsTheUnprefixedIdOrAddsOne) {
+    QXmlStreamAttributes withId;
+    withId.append(QStringLiteral("kml:id"), QStringLiteral("k"));
+    withId.append(QStringLiteral("id"), QStringLiteral("a"));
+    withId.append(QStringLiteral("name"), QStringLiteral("n"));
+    setKmlElementId(withId, QStringLiteral("m1-a"));
+    ASSERT_EQ(withId.size(), 3);
+    EXPECT_EQ(withId[0].qualifiedName(), QStringLiteral("kml:id"));
+    EXPECT_EQ(withId[0].value(), QStringLiteral("k"));
+    EXPECT_EQ(withId[1].qualifiedName(), QStringLiteral("id"));
+    EXPECT_EQ(withId[1].value(), QStringLiteral("m1-a"));
+    EXPECT_EQ(withId[2].value(), QStringLiteral("n"));
+
+    QXmlStreamAttributes without;
+    without.append(QStringLiteral("kml:id"), QStringLiteral("k"));
+    setKmlElementId(without, QStringLiteral("x"));
+    ASSERT_EQ(without.size(), 2);
+    EXPECT_EQ(without[0].value(), QStringLiteral("k"));
+    EXPECT_EQ(without[1].qualifiedName(), QStringLiteral("id"));
+    EXPECT_EQ(without[1].value(), QStringLiteral("x"));
+}
+
 TEST(KmzMerge, OneMapIsReturnedByteForByte) {
     const auto kmz = writeOverlayKmz(kBounds, "m", solidPng(4, 4, Qt::red), {tile(17, 1, 1)});
     EXPECT_EQ(mergeProjectKmz({kmz}), kmz);

@@ -210,6 +210,38 @@ TEST_F(MapHubTest, UsageIsUploadedOnceAndKeptWhenTheUploadFails) {
     EXPECT_EQ(hub->usageEvents().size(), 1u);
 }
 
+// An event's time is UTC with milliseconds, and with microseconds as well when the clock has
+// any (what lies below a microsecond is not written).
+TEST_F(MapHubTest, UsageEventTimesCarryMicrosecondsWhenTheClockHasThem) {
+    makeAvailable();
+    const SystemTime second = fromEpochMillis(1'750'000'000'000);
+    struct Case {
+        SystemTime at;
+        const char* text;
+    } cases[] = {
+        {second, "2025-06-15T15:06:40.000Z"},
+        {second + std::chrono::milliseconds(123), "2025-06-15T15:06:40.123Z"},
+        {second + std::chrono::microseconds(123456), "2025-06-15T15:06:40.123456Z"},
+        {second + std::chrono::microseconds(7), "2025-06-15T15:06:40.000007Z"},
+        {second + std::chrono::microseconds(120450) + std::chrono::nanoseconds(999),
+         "2025-06-15T15:06:40.120450Z"},
+    };
+    for (const Case& c : cases) {
+        clock.now = c.at;
+        hub->recordGoogleMinuteQuota();
+        hub->recordArcgisRefused();
+        ASSERT_EQ(hub->usageEvents().size(), 2u);
+        EXPECT_EQ(hub->usageEvents()[0].at, c.text);
+        EXPECT_EQ(hub->usageEvents()[1].at, c.text);
+        hub->reset();
+    }
+    clock.now = second + std::chrono::microseconds(250);
+    hub->recordGoogleDayQuota(clock.now + 1h);
+    ASSERT_TRUE(pumpUntil([&] { return !remote->uploads.empty(); }));
+    ASSERT_EQ(remote->uploads.back().events.size(), 1u);
+    EXPECT_EQ(remote->uploads.back().events[0].at, "2025-06-15T15:06:40.000250Z");
+}
+
 TEST_F(MapHubTest, PauseTwiceCancelsAndUploadsOnlyOnce) {
     makeAvailable();
     hub->restartMaintenanceTimer();

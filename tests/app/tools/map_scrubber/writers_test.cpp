@@ -311,6 +311,37 @@ TEST_F(WriterFiles, JpegDecodesCloseToThePixelsAndPassesDjpeg) {
     EXPECT_LE(worst, 12);  // quality 100 without chroma subsampling
 }
 
+// The JPEG opener takes the height before the width, as the other openers do, and has the
+// header written when it gives the writer; a side it cannot hold writes nothing.
+TEST(JpegWriter, TheOpenerWritesTheHeaderForItsHeightAndWidth) {
+    MemoryByteSink sink;
+    const auto writer = openStreamingJpeg(sink, 200, 2, 3, 90);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(writer->width(), 3);
+    EXPECT_EQ(writer->height(), 2);
+    const auto head = sink.bytes();
+    ASSERT_GE(head.size(), 16u);
+    EXPECT_EQ(head[0], 0xFF);
+    EXPECT_EQ(head[1], 0xD8);
+    EXPECT_EQ((head[14] << 8) | head[15], 200) << "the density in dots per inch";
+    const auto rows = patternRgba(3, 2, false, 5);
+    writer->appendRows(rows, 2);
+    writer->finish();
+    const auto bytes = sink.bytes();
+    const QImage image = QImage::fromData(bytes.data(), int(bytes.size()), "JPG");
+    EXPECT_EQ(image.size(), QSize(3, 2));
+    for (const auto& [height, width] : {std::pair{0, 3}, std::pair{2, 65536}}) {
+        MemoryByteSink refused;
+        try {
+            openStreamingJpeg(refused, 300, height, width, 90);
+            ADD_FAILURE() << "opened " << width << " x " << height;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), "CANVAS_LIMIT");
+        }
+        EXPECT_EQ(refused.position(), 0);
+    }
+}
+
 TEST(JpegWriter, QuantisationDensityAndLimits) {
     struct Case {
         int quality;
