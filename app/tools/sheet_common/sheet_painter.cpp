@@ -95,14 +95,32 @@ QTransform affineToQTransform(const RescAffine& t) {
     return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
 }
 
-QRgb recolorPixel(QRgb source, std::uint32_t colour, int cleanLevel) {
+ColourMatrix recolorFilter(std::uint32_t colour, int cleanLevel) {
     const double level = std::clamp(cleanLevel, 0, 200);
-    const double threshold = (95.0 - 0.45 * level) / 100.0 * 255.0;
-    const double mean = (qRed(source) + qGreen(source) + qBlue(source)) / 3.0;
-    double alpha = std::clamp(10.0 * (threshold - mean), 0.0, 255.0);
-    alpha = alpha * qAlpha(source) / 255.0;
+    const double offset = (95.0 - 0.45 * level) / 100.0 * 255.0 / 0.1;
+    const double ink = -1.0 / 0.3;
     const QRgb c = static_cast<QRgb>(colour);
-    return qRgba(qRed(c), qGreen(c), qBlue(c), static_cast<int>(std::lround(alpha)));
+    return {0,   0,   0,   0, static_cast<double>(qRed(c)),
+            0,   0,   0,   0, static_cast<double>(qGreen(c)),
+            0,   0,   0,   0, static_cast<double>(qBlue(c)),
+            ink, ink, ink, 0, offset};
+}
+
+QRgb recolorPixel(QRgb source, std::uint32_t colour, int cleanLevel) {
+    const ColourMatrix m = recolorFilter(colour, cleanLevel);
+    const double in[4] = {static_cast<double>(qRed(source)), static_cast<double>(qGreen(source)),
+                          static_cast<double>(qBlue(source)), static_cast<double>(qAlpha(source))};
+    double out[4];
+    for (std::size_t row = 0; row < 4; ++row) {
+        double v = m[row * 5 + 4];
+        for (std::size_t k = 0; k < 4; ++k) v += m[row * 5 + k] * in[k];
+        out[row] = std::clamp(v, 0.0, 255.0);
+    }
+    // A partly transparent pixel keeps that share of the ink: the empty parts of an image would
+    // otherwise come out as solid colour.
+    const double alpha = out[3] * qAlpha(source) / 255.0;
+    return qRgba(static_cast<int>(std::lround(out[0])), static_cast<int>(std::lround(out[1])),
+                 static_cast<int>(std::lround(out[2])), static_cast<int>(std::lround(alpha)));
 }
 
 void recolorImage(QImage& image, std::uint32_t colour, int cleanLevel) {

@@ -12,6 +12,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -36,10 +37,17 @@ using SheetImageDrawer =
 void paintSheetLayer(QPainter& canvas, const SheetLayer& sheet, const SheetRect& visibleWorld,
                      const SheetImageDrawer& drawImage, bool skipRecolor = false);
 
-// The recolour of one pixel (unpremultiplied ARGB): red, green and blue become the sheet colour's;
-// alpha is 10 × (T − mean of r, g, b) with T = (95 − 0.45 L) % of 255, L the clean level kept
-// within 0 … 200, clamped to 0 … 255. A pixel that is itself partly transparent keeps that share
-// of the alpha, so the empty parts of an image never turn into ink.
+// The colour filter of a recoloured sheet as a 4 × 5 colour matrix, row by row (red, green, blue,
+// alpha out), each row the factors of r, g, b and a followed by an offset in 0 … 255: red, green
+// and blue are the constants of `colour`; alpha = −(1/0.3) × (r + g + b) + T with
+// T = (95 − 0.45 L) / 100 × 255 / 0.1, L the clean level kept within 0 … 200.
+using ColourMatrix = std::array<double, 20>;
+ColourMatrix recolorFilter(std::uint32_t colour, int cleanLevel);
+
+// The recolour of one pixel (unpremultiplied ARGB) through `recolorFilter`, each channel clamped
+// to 0 … 255: red, green and blue become the sheet colour's, alpha 10 × (T / 10 − mean of r, g,
+// b). A pixel that is itself partly transparent keeps that share of the alpha, so the empty parts
+// of an image never turn into ink.
 QRgb recolorPixel(QRgb source, std::uint32_t colour, int cleanLevel);
 // Recolours every pixel of an image in place (any format; kept as premultiplied ARGB).
 void recolorImage(QImage& image, std::uint32_t colour, int cleanLevel);

@@ -134,6 +134,32 @@ TEST(SheetPainter, KeepMasksIntersectAndEraseMasksCut) {
     }
 }
 
+// The recolour as a colour matrix: the sheet colour's red, green and blue as constants, and an
+// alpha that falls by 1/0.3 per unit of r + g + b from an offset set by the clean level.
+TEST(SheetPainter, TheRecolourFilterIsAColourMatrix) {
+    struct Case {
+        std::uint32_t colour;
+        int cleanLevel;
+        double alphaOffset;  // (95 − 0.45 L) / 100 × 255 / 0.1, L within 0 … 200
+    };
+    const Case cases[] = {{0xFF3B82F6u, 100, 1275},  {0xFF3B82F6u, 60, 1734},
+                          {0x8010B981u, 200, 127.5}, {0x8010B981u, 250, 127.5},
+                          {0xFF000000u, 0, 2422.5},  {0xFF000000u, -5, 2422.5}};
+    for (const Case& c : cases) {
+        const ColourMatrix m = recolorFilter(c.colour, c.cleanLevel);
+        const double rgb[3] = {static_cast<double>((c.colour >> 16) & 0xFF),
+                               static_cast<double>((c.colour >> 8) & 0xFF),
+                               static_cast<double>(c.colour & 0xFF)};
+        for (std::size_t row = 0; row < 3; ++row) {
+            for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(m[row * 5 + k], 0) << row << k;
+            EXPECT_EQ(m[row * 5 + 4], rgb[row]) << std::hex << c.colour << " row " << row;
+        }
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(m[15 + k], -1 / 0.3);
+        EXPECT_EQ(m[18], 0);
+        EXPECT_NEAR(m[19], c.alphaOffset, 1e-9) << c.cleanLevel;
+    }
+}
+
 TEST(SheetPainter, RecolourTurnsInkIntoTheSheetColourAndPaperTransparent) {
     struct Case {
         int grey;
