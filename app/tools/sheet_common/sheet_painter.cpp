@@ -372,10 +372,6 @@ void paintSheetAnnotation(QPainter& canvas, const std::vector<SheetAnnotation>& 
     }
 }
 
-QSizeF symbolLegendSize(const SymbolLegend& legend) {
-    return QSizeF(190 * legend.scale, (legend.items.size() * 20.0 + 28) * legend.scale);
-}
-
 void paintSelectionDraft(QPainter& canvas, const std::optional<SheetRect>& rect,
                          const std::vector<SheetPoint>& corners, double zoom) {
     const QColor indigo(0x4F, 0x46, 0xE5);
@@ -413,7 +409,7 @@ void paintSymbolLegend(QPainter& canvas, const SymbolLegend& legend, double zoom
     const double s = legend.scale;
     const double x = legend.position.x;
     const double y = legend.position.y;
-    const QSizeF size = symbolLegendSize(legend);
+    const QSizeF size = legend.size();
     const QRectF card(x, y, size.width(), size.height());
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);

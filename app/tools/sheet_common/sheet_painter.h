@@ -76,7 +76,6 @@ void paintSelectionDraft(QPainter& canvas, const std::optional<SheetRect>& rect,
 void paintSheetAnnotation(QPainter& canvas, const std::vector<SheetAnnotation>& annotations,
                           double zoom = 1, std::optional<std::int64_t> selectedId = {});
 
-QSizeF symbolLegendSize(const SymbolLegend& legend);
 void paintSymbolLegend(QPainter& canvas, const SymbolLegend& legend, double zoom = 1,
                        bool highlighted = false);
 
