@@ -5,8 +5,10 @@
 // symbol legend card. Also the few view computations the canvases share (visible rectangle,
 // screen-to-canvas conversion, fitting the view to a rectangle).
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -71,6 +73,23 @@ void paintNumberedMarker(QPainter& canvas, QPointF centre, const NumberedMarker&
 // far (violet), in canvas units (the painter already in canvas units).
 void paintSelectionDraft(QPainter& canvas, const std::optional<SheetRect>& rect,
                          const std::vector<SheetPoint>& corners, double zoom);
+
+// A text laid out for painting: its letters as one path whose box starts at (0, 0), the size of
+// that box and the colour the letters are filled in.
+struct SheetTextLayout {
+    QPainterPath letters;
+    QSizeF size;
+    QColor colour;
+};
+// A text annotation: SolaimanLipi at its size, weight 700 when bold else 400, italic and
+// underlined (in the text colour) as set, lines 1.25 × its size apart, no width limit, in its
+// colour with that colour's own alpha.
+SheetTextLayout annotationTextLayout(const SheetAnnotation& annotation);
+// A line of the legend card: bold SolaimanLipi at `size` in slate, wrapped between words within
+// `maxWidth` (the card's width less 16 × its scale); each line centred on the widest when
+// `centred`.
+SheetTextLayout legendTextLayout(const QString& text, double size, double maxWidth,
+                                 bool centred = false);
 
 // The visible annotations in list order, in canvas units (the painter already in canvas units).
 void paintSheetAnnotation(QPainter& canvas, const std::vector<SheetAnnotation>& annotations,

@@ -357,6 +357,74 @@ TEST(SheetPainter, TheLegendCardLetsTheMapShowFaintly) {
     EXPECT_NEAR(inside.green(), 247, 2);
 }
 
+// A text annotation is laid out line by line at 1.25 × its size, as wide as its widest line,
+// in its own colour with that colour's alpha; bold letters take more room than plain ones.
+TEST(SheetPainter, AnnotationTextLayoutLinesSizeAndColour) {
+    testing::ensureApp();
+    struct Case {
+        std::string text;
+        double size;
+        double height;
+    };
+    for (const Case& c : {Case{"জরিপ", 20, 25}, Case{"জরিপ\nখাল\nরাস্তা", 20, 75},
+                          Case{"জরিপ\nখাল", 40, 100}}) {
+        SheetAnnotation a;
+        a.text = c.text;
+        a.size = c.size;
+        a.color = 0x80DC2626u;
+        const SheetTextLayout laid = annotationTextLayout(a);
+        EXPECT_DOUBLE_EQ(laid.size.height(), c.height) << c.text;
+        EXPECT_EQ(laid.colour, QColor(0xDC, 0x26, 0x26, 0x80)) << c.text;
+        // The letters stay within the box (a pixel of slack for the outline's rounding).
+        const QRectF ink = laid.letters.boundingRect();
+        EXPECT_GT(ink.width(), 0) << c.text;
+        EXPECT_GE(ink.left(), -1) << c.text;
+        EXPECT_LE(ink.right(), laid.size.width() + 1) << c.text;
+        EXPECT_GE(ink.top(), -1) << c.text;
+        EXPECT_LE(ink.bottom(), laid.size.height() + 1) << c.text;
+        SheetAnnotation bold = a;
+        bold.bold = true;
+        EXPECT_GT(annotationTextLayout(bold).size.width(), laid.size.width()) << c.text;
+    }
+}
+
+// Legend lines are bold, wrap between words within the room they are given and, when centred,
+// put a shorter line in the middle of the widest.
+TEST(SheetPainter, LegendTextLayoutWrapsWithinItsRoom) {
+    testing::ensureApp();
+    const QString name = QString::fromUtf8("অনেক লম্বা একটি নাম যা কার্ডে আঁটবে না");
+    const SheetTextLayout oneLine = legendTextLayout(QString::fromUtf8("খাল"), 12, 174);
+    const SheetTextLayout wide = legendTextLayout(name, 12, 1000);
+    const SheetTextLayout narrow = legendTextLayout(name, 12, 100);
+    EXPECT_DOUBLE_EQ(wide.size.height(), oneLine.size.height());
+    EXPECT_GT(wide.size.width(), 100);
+    EXPECT_LE(narrow.size.width(), 100);
+    EXPECT_GE(narrow.size.height(), 3 * oneLine.size.height() - 0.01);
+    EXPECT_EQ(narrow.colour, QColor(0x0F, 0x17, 0x2A));
+    // A word wider than the room keeps a line of its own rather than vanishing.
+    const SheetTextLayout tight = legendTextLayout(name, 12, 5);
+    EXPECT_GT(tight.size.width(), 5);
+    EXPECT_GT(tight.letters.boundingRect().width(), 0);
+    // Centred: the short second line under a long word stands in the middle.
+    const QString twoLines = QString::fromUtf8("রাস্তারাস্তারাস্তারাস্তারাস্তা ক");
+    const SheetTextLayout left = legendTextLayout(twoLines, 12, 60);
+    const SheetTextLayout centred = legendTextLayout(twoLines, 12, 60, true);
+    ASSERT_DOUBLE_EQ(left.size.height(), 2 * oneLine.size.height());
+    const double lineHeight = oneLine.size.height();
+    const auto secondLineLeft = [lineHeight](const SheetTextLayout& t) {
+        return t.letters
+            .intersected([&] {
+                QPainterPath band;
+                band.addRect(QRectF(-10, lineHeight, 1000, lineHeight));
+                return band;
+            }())
+            .boundingRect()
+            .left();
+    };
+    EXPECT_LT(secondLineLeft(left), 3);
+    EXPECT_GT(secondLineLeft(centred), 10);
+}
+
 TEST(SheetViewGeometry, ScreenToWorldAndTheFittedView) {
     EXPECT_EQ(screenToWorld({200, 50}, {200, 50}, 3), (SheetPoint{0, 0}));
     EXPECT_EQ(screenToWorld({10, 20}, {0, 0}, 2), (SheetPoint{5, 10}));
