@@ -21,8 +21,9 @@ void AccentCaretField::setCaretColor(const QColor& colour) {
 
 void AccentCaretField::paintEvent(QPaintEvent* event) {
     framework::TextField::paintEvent(event);
-    if (!hasFocus() || !caretOn_ || isReadOnly()) return;
     QPainter painter(this);
+    paintUnderCaret(painter);
+    if (!hasFocus() || !caretOn_ || isReadOnly()) return;
     const QRect caret = cursorRect();
     painter.fillRect(QRect(caret.center().x(), caret.top() + 1, 2, caret.height() - 2),
                      caretColour_);

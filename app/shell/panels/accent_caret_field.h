@@ -6,6 +6,7 @@
 
 #include "framework/text_field.h"
 
+class QPainter;
 class QTimer;
 
 namespace quillmark {
@@ -19,6 +20,8 @@ class AccentCaretField : public framework::TextField {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Drawn over the field's text and under the caret.
+    virtual void paintUnderCaret(QPainter&) {}
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -21,8 +21,33 @@ constexpr double kTapSlop = 6;
 constexpr int kLongPressMs = 500;
 }  // namespace
 
-void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& input) {
-    if (!input.project) return;
+void SpliceCanvasPainter::paintSheetLayers(
+    QPainter& canvas, QSizeF size, SheetPoint pan, double zoom,
+    const std::optional<std::vector<std::int64_t>>& onlySheetIds) const {
+    if (!input_.project) return;
+    canvas.save();
+    canvas.translate(pan.x, pan.y);
+    canvas.scale(zoom, zoom);
+    const SheetRect visible = visibleWorldRect(size, pan, zoom);
+    for (const SpliceSheetLayer& sheet : input_.project->maps) {
+        if (onlySheetIds &&
+            std::find(onlySheetIds->begin(), onlySheetIds->end(), sheet.id) == onlySheetIds->end())
+            continue;
+        const auto image = input_.images.find(sheet.id);
+        if (image == input_.images.end() || !image->second) continue;
+        const double detail = zoom * input_.devicePixelRatio * sheet.placement().scaleFactor();
+        const SheetImageSource& source = image->second;
+        paintSheetLayer(canvas, sheet, visible,
+                        [&](QPainter& c, const QRectF& imageRect, const QRectF& visibleImage) {
+                            source(c, imageRect, visibleImage, detail);
+                        });
+    }
+    canvas.restore();
+}
+
+void SpliceCanvasPainter::paintSpliceCanvas(QPainter& canvas, QSizeF size) const {
+    if (!input_.project) return;
+    const SpliceCanvasInput& input = input_;
     const SpliceProject& project = *input.project;
     const double zoom = clampViewZoom(project.zoom);
     const SheetPoint pan = project.pan;
@@ -33,26 +58,10 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
     canvas.fillRect(
         canvasRect,
         QColor::fromRgba(static_cast<QRgb>(project.background.value_or(kSpliceCanvasBackground))));
+    paintSheetLayers(canvas, size, pan, zoom, input.onlySheetIds);
     canvas.save();
     canvas.translate(pan.x, pan.y);
     canvas.scale(zoom, zoom);
-    const SheetRect visible = visibleWorldRect(size, pan, zoom);
-    const auto shownSheet = [&input](std::int64_t id) {
-        return !input.onlySheetIds ||
-               std::find(input.onlySheetIds->begin(), input.onlySheetIds->end(), id) !=
-                   input.onlySheetIds->end();
-    };
-    for (const SpliceSheetLayer& sheet : project.maps) {
-        if (!shownSheet(sheet.id)) continue;
-        const auto image = input.images.find(sheet.id);
-        if (image == input.images.end() || !image->second) continue;
-        const double detail = zoom * input.devicePixelRatio * sheet.placement().scaleFactor();
-        const SheetImageSource& source = image->second;
-        paintSheetLayer(canvas, sheet, visible,
-                        [&](QPainter& c, const QRectF& imageRect, const QRectF& visibleImage) {
-                            source(c, imageRect, visibleImage, detail);
-                        });
-    }
     // While the joining wizard limits the sheets to one side of the joint, the overlaps, the
     // texts, the arrows and the legend of the whole map stay out of the way.
     const bool wholeMap = !input.onlySheetIds.has_value();
@@ -103,25 +112,7 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
         const SpliceSheetDrawer drawSheets =
             [&](QPainter& c, SheetPoint at, double scale,
                 const std::optional<std::vector<std::int64_t>>& ids) {
-                c.save();
-                c.translate(at.x, at.y);
-                c.scale(scale, scale);
-                const SheetRect shown = visibleWorldRect(size, at, scale);
-                for (const SpliceSheetLayer& sheet : project.maps) {
-                    if (ids && std::find(ids->begin(), ids->end(), sheet.id) == ids->end())
-                        continue;
-                    const auto image = input.images.find(sheet.id);
-                    if (image == input.images.end() || !image->second) continue;
-                    const double detail =
-                        scale * input.devicePixelRatio * sheet.placement().scaleFactor();
-                    const SheetImageSource& source = image->second;
-                    paintSheetLayer(
-                        c, sheet, shown,
-                        [&](QPainter& p, const QRectF& imageRect, const QRectF& visibleImage) {
-                            source(p, imageRect, visibleImage, detail);
-                        });
-                }
-                c.restore();
+                paintSheetLayers(c, size, at, scale, ids);
             };
         const QColor background = QColor::fromRgba(
             static_cast<QRgb>(project.background.value_or(kSpliceCanvasBackground)));
@@ -134,6 +125,10 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
         }
     }
     canvas.restore();
+}
+
+void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& input) {
+    SpliceCanvasPainter(input).paintSpliceCanvas(canvas, size);
 }
 
 MapSpliceCanvas::MapSpliceCanvas(SpliceWorkspace* state, QWidget* parent)
@@ -179,7 +174,7 @@ void MapSpliceCanvas::paintEvent(QPaintEvent*) {
     input.draftPoints = state_->draftPoints();
     input.legendActive = state_->tool() == SplTool::legend;
     input.selectedAnnotationId = state_->selectedAnnotationId();
-    paintSpliceCanvas(p, QSizeF(size()), input);
+    SpliceCanvasPainter(input).paintSpliceCanvas(p, QSizeF(size()));
 }
 
 void MapSpliceCanvas::resizeEvent(QResizeEvent* event) {

@@ -48,6 +48,24 @@ struct SpliceCanvasInput {
 
 inline constexpr std::uint32_t kSpliceCanvasBackground = 0xFFF4F6FAu;
 
+// Draws the canvas from its inputs, which the widget fills anew for every paint.
+class SpliceCanvasPainter {
+  public:
+    explicit SpliceCanvasPainter(const SpliceCanvasInput& input) : input_(input) {}
+
+    // The background, the sheets, the overlaps, the selected outline, the annotations and the
+    // legend, the drafts of the running tool, the markers, then the reference inset and the lens.
+    void paintSpliceCanvas(QPainter& canvas, QSizeF size) const;
+    // Every sheet with an image (only those of `onlySheetIds` when given), later ones over
+    // earlier ones, seen at `pan` and `zoom` on a canvas of `size`; each asks its image for the
+    // detail of zoom × display density × the sheet's own scale.
+    void paintSheetLayers(QPainter& canvas, QSizeF size, SheetPoint pan, double zoom,
+                          const std::optional<std::vector<std::int64_t>>& onlySheetIds) const;
+
+  private:
+    const SpliceCanvasInput& input_;
+};
+
 void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& input);
 
 class MapSpliceCanvas : public QWidget {

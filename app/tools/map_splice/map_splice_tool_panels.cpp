@@ -281,7 +281,7 @@ bool SpliceWorkspace::startMaskDrag(SheetPoint world) {
             });
             return true;
         case SplTool::legend: {
-            const QSizeF size = symbolLegendSize(project_.legend);
+            const QSizeF size = project_.legend.size();
             const double grow = kLegendGrabPixels / zoom;
             const SheetPoint p = project_.legend.position;
             if (world.x < p.x - grow || world.y < p.y - grow ||

@@ -39,7 +39,7 @@ std::optional<SheetRect> rescalerExportRect(const SpliceProject& exported, bool 
     }
     const SymbolLegend& legend = exported.legend;
     if (withLegend && legend.isShown() && legend.confirmed) {
-        const QSizeF size = symbolLegendSize(legend);
+        const QSizeF size = legend.size();
         grow(legend.position.x, legend.position.y);
         grow(legend.position.x + size.width(), legend.position.y + size.height());
     }

@@ -322,7 +322,7 @@ void RescalerState::onDragStart(QPointF focal, int pointerCount) {
             exportCropRect_ = SheetRect{w.x, w.y, w.x, w.y};
             break;
         case RescTool::legend: {
-            const QSizeF size = symbolLegendSize(project_.legend);
+            const QSizeF size = project_.legend.size();
             const double grow = kLegendGrabPixels / project_.zoom;
             const SheetPoint p = project_.legend.position;
             if (w.x >= p.x - grow && w.y >= p.y - grow && w.x <= p.x + size.width() + grow &&

@@ -23,6 +23,7 @@
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/settings_section.h"
+#include "tools/sheet_common/sheet_painter.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_seam_check.h"
 #include "tools/sheet_common/sheet_settings_dialog.h"
@@ -32,16 +33,6 @@
 namespace quillmark::sheets {
 
 namespace {
-
-// The font the sheet painter draws a text in; the hit test must measure the same letters.
-QFont annotationFont(const SheetAnnotation& a) {
-    QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(a.size))));
-    font.setWeight(a.bold ? QFont::Bold : QFont::Normal);
-    font.setItalic(a.italic);
-    font.setUnderline(a.underline);
-    return font;
-}
 
 // The sheet dialogs' field caption.
 QWidget* sectionTitle(const char* text) {
@@ -102,11 +93,8 @@ TextAnnotationStyle textStyleOf(const SheetAnnotation& a) {
 }
 
 QRectF textAnnotationBox(const SheetAnnotation& a) {
-    const QFontMetricsF metrics(annotationFont(a));
-    const QStringList lines = QString::fromStdString(a.text).split(QLatin1Char('\n'));
-    double width = 0;
-    for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-    QRectF box(0, 0, width, lines.size() * 1.25 * a.size);
+    // The letters the painter draws, measured the same way.
+    QRectF box(QPointF(0, 0), annotationTextLayout(a).size);
     if (a.background) {
         const double grow = 0.2 * a.size;
         box.adjust(-grow, -grow, grow, grow);

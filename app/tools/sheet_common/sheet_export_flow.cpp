@@ -30,7 +30,7 @@ std::optional<SheetRect> exportRegion(const SpliceProject& project, bool withLeg
     }
     const SymbolLegend& legend = project.legend;
     if (withLegend && legend.isShown() && legend.confirmed) {
-        const QSizeF size = symbolLegendSize(legend);
+        const QSizeF size = legend.size();
         grow({legend.position.x, legend.position.y, legend.position.x + size.width(),
               legend.position.y + size.height()});
     }

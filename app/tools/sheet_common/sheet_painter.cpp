@@ -95,14 +95,32 @@ QTransform affineToQTransform(const RescAffine& t) {
     return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
 }
 
-QRgb recolorPixel(QRgb source, std::uint32_t colour, int cleanLevel) {
+ColourMatrix recolorFilter(std::uint32_t colour, int cleanLevel) {
     const double level = std::clamp(cleanLevel, 0, 200);
-    const double threshold = (95.0 - 0.45 * level) / 100.0 * 255.0;
-    const double mean = (qRed(source) + qGreen(source) + qBlue(source)) / 3.0;
-    double alpha = std::clamp(10.0 * (threshold - mean), 0.0, 255.0);
-    alpha = alpha * qAlpha(source) / 255.0;
+    const double offset = (95.0 - 0.45 * level) / 100.0 * 255.0 / 0.1;
+    const double ink = -1.0 / 0.3;
     const QRgb c = static_cast<QRgb>(colour);
-    return qRgba(qRed(c), qGreen(c), qBlue(c), static_cast<int>(std::lround(alpha)));
+    return {0,   0,   0,   0, static_cast<double>(qRed(c)),
+            0,   0,   0,   0, static_cast<double>(qGreen(c)),
+            0,   0,   0,   0, static_cast<double>(qBlue(c)),
+            ink, ink, ink, 0, offset};
+}
+
+QRgb recolorPixel(QRgb source, std::uint32_t colour, int cleanLevel) {
+    const ColourMatrix m = recolorFilter(colour, cleanLevel);
+    const double in[4] = {static_cast<double>(qRed(source)), static_cast<double>(qGreen(source)),
+                          static_cast<double>(qBlue(source)), static_cast<double>(qAlpha(source))};
+    double out[4];
+    for (std::size_t row = 0; row < 4; ++row) {
+        double v = m[row * 5 + 4];
+        for (std::size_t k = 0; k < 4; ++k) v += m[row * 5 + k] * in[k];
+        out[row] = std::clamp(v, 0.0, 255.0);
+    }
+    // A partly transparent pixel keeps that share of the ink: the empty parts of an image would
+    // otherwise come out as solid colour.
+    const double alpha = out[3] * qAlpha(source) / 255.0;
+    return qRgba(static_cast<int>(std::lround(out[0])), static_cast<int>(std::lround(out[1])),
+                 static_cast<int>(std::lround(out[2])), static_cast<int>(std::lround(alpha)));
 }
 
 void recolorImage(QImage& image, std::uint32_t colour, int cleanLevel) {
@@ -228,6 +246,55 @@ void paintNumberedMarker(QPainter& canvas, QPointF centre, const NumberedMarker&
     canvas.restore();
 }
 
+SheetTextLayout annotationTextLayout(const SheetAnnotation& a) {
+    const QFont font = sheetFont(a.size, a.bold, a.italic, a.underline);
+    const QFontMetricsF metrics(font);
+    const QStringList lines = QString::fromStdString(a.text).split(QLatin1Char('\n'));
+    const double lineHeight = 1.25 * a.size;
+    SheetTextLayout layout;
+    double width = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        width = std::max(width, metrics.horizontalAdvance(lines[i]));
+        // Each line's letters sit in the middle of their 1.25 × size line.
+        const double baseline = i * lineHeight + (lineHeight - metrics.height()) / 2 +
+                                metrics.ascent();
+        layout.letters.addText(QPointF(0, baseline), font, lines[i]);
+    }
+    layout.size = QSizeF(width, lines.size() * lineHeight);
+    layout.colour = argb(a.color);
+    return layout;
+}
+
+SheetTextLayout legendTextLayout(const QString& text, double size, double maxWidth,
+                                 bool centred) {
+    const QFont font = sheetFont(size, true);
+    const QFontMetricsF metrics(font);
+    // Greedy wrapping between words; a word wider than the room keeps a line of its own.
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > maxWidth) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty()) lines << line;
+    double width = 0;
+    for (const QString& l : lines) width = std::max(width, metrics.horizontalAdvance(l));
+    SheetTextLayout layout;
+    const double lineHeight = metrics.lineSpacing();
+    for (int i = 0; i < lines.size(); ++i) {
+        const double left = centred ? (width - metrics.horizontalAdvance(lines[i])) / 2 : 0;
+        layout.letters.addText(QPointF(left, i * lineHeight + metrics.ascent()), font, lines[i]);
+    }
+    layout.size = QSizeF(width, lines.size() * lineHeight);
+    layout.colour = QColor(0x0F, 0x17, 0x2A);
+    return layout;
+}
+
 namespace {
 
 void paintArrow(QPainter& canvas, const SheetAnnotation& a) {
@@ -251,19 +318,9 @@ void paintArrow(QPainter& canvas, const SheetAnnotation& a) {
     canvas.restore();
 }
 
-// The text's box from its top-left corner, before rotation.
-QRectF textBox(const SheetAnnotation& a, const QFont& font, QStringList* lines) {
-    const QFontMetricsF metrics(font);
-    *lines = QString::fromStdString(a.text).split(QLatin1Char('\n'));
-    double width = 0;
-    for (const QString& line : *lines) width = std::max(width, metrics.horizontalAdvance(line));
-    return QRectF(0, 0, width, lines->size() * 1.25 * a.size);
-}
-
 void paintText(QPainter& canvas, const SheetAnnotation& a, double zoom, bool selected) {
-    const QFont font = sheetFont(a.size, a.bold, a.italic, a.underline);
-    QStringList lines;
-    const QRectF box = textBox(a, font, &lines);
+    const SheetTextLayout text = annotationTextLayout(a);
+    const QRectF box(QPointF(0, 0), text.size);
     canvas.save();
     canvas.translate(a.position.x, a.position.y);
     canvas.rotate(a.rotate);
@@ -273,22 +330,15 @@ void paintText(QPainter& canvas, const SheetAnnotation& a, double zoom, bool sel
         canvas.setBrush(argb(*a.background));
         canvas.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), grow, grow);
     }
-    QPainterPath letters;
-    const QFontMetricsF metrics(font);
-    for (int i = 0; i < lines.size(); ++i) {
-        const double lineTop = i * 1.25 * a.size;
-        const double baseline = lineTop + (1.25 * a.size - metrics.height()) / 2 + metrics.ascent();
-        letters.addText(QPointF(0, baseline), font, lines[i]);
-    }
     if (a.stroke) {
         canvas.setBrush(Qt::NoBrush);
         canvas.setPen(QPen(Qt::white, std::max(0.12 * a.size, 1.0), Qt::SolidLine, Qt::RoundCap,
                            Qt::RoundJoin));
-        canvas.drawPath(letters);
+        canvas.drawPath(text.letters);
     }
     canvas.setPen(Qt::NoPen);
-    canvas.setBrush(argb(a.color));
-    canvas.drawPath(letters);
+    canvas.setBrush(text.colour);
+    canvas.drawPath(text.letters);
     if (selected) {
         const double gap = 4 / zoom;
         canvas.setBrush(Qt::NoBrush);
@@ -303,10 +353,9 @@ void paintText(QPainter& canvas, const SheetAnnotation& a, double zoom, bool sel
 void paintTextLayer(QPainter& canvas, const SheetAnnotation& a, double zoom, bool selected,
                     double alpha) {
     if (alpha <= 0) return;
-    const QFont font = sheetFont(a.size, a.bold, a.italic, a.underline);
-    QStringList lines;
     const double grow = std::max({0.2 * a.size, 0.12 * a.size, 1.0, 4 / zoom}) + 2 / zoom;
-    const QRectF box = textBox(a, font, &lines).adjusted(-grow, -grow, grow, grow);
+    const QRectF box =
+        QRectF(QPointF(0, 0), annotationTextLayout(a).size).adjusted(-grow, -grow, grow, grow);
     QTransform place;
     place.translate(a.position.x, a.position.y);
     place.rotate(a.rotate);
@@ -354,10 +403,6 @@ void paintSheetAnnotation(QPainter& canvas, const std::vector<SheetAnnotation>& 
     }
 }
 
-QSizeF symbolLegendSize(const SymbolLegend& legend) {
-    return QSizeF(190 * legend.scale, (legend.items.size() * 20.0 + 28) * legend.scale);
-}
-
 void paintSelectionDraft(QPainter& canvas, const std::optional<SheetRect>& rect,
                          const std::vector<SheetPoint>& corners, double zoom) {
     const QColor indigo(0x4F, 0x46, 0xE5);
@@ -395,7 +440,7 @@ void paintSymbolLegend(QPainter& canvas, const SymbolLegend& legend, double zoom
     const double s = legend.scale;
     const double x = legend.position.x;
     const double y = legend.position.y;
-    const QSizeF size = symbolLegendSize(legend);
+    const QSizeF size = legend.size();
     const QRectF card(x, y, size.width(), size.height());
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
@@ -403,27 +448,29 @@ void paintSymbolLegend(QPainter& canvas, const SymbolLegend& legend, double zoom
     canvas.setPen(highlighted ? QPen(QColor(0x7C, 0x3A, 0xED), 2 / zoom)
                               : QPen(QColor(0x64, 0x74, 0x8B), 1 * s));
     canvas.drawRoundedRect(card, 7 * s, 7 * s);
-    canvas.setPen(QColor(0x0F, 0x17, 0x2A));
-    canvas.setFont(sheetFont(13 * s, true));
-    canvas.drawText(QRectF(x, y + 13 * s - 10 * s, size.width(), 20 * s), Qt::AlignCenter,
-                    QString::fromUtf8("সাংকেতিক চিহ্ন"));
+    const double textRoom = std::max(size.width() - 16 * s, 1.0);
+    const auto paintLaid = [&canvas](const SheetTextLayout& text, QPointF at) {
+        canvas.save();
+        canvas.translate(at);
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(text.colour);
+        canvas.drawPath(text.letters);
+        canvas.restore();
+    };
+    const SheetTextLayout title =
+        legendTextLayout(QString::fromUtf8("সাংকেতিক চিহ্ন"), 13 * s, textRoom, true);
+    paintLaid(title, QPointF(x + (size.width() - title.size.width()) / 2,
+                             y + 13 * s - title.size.height() / 2));
+    canvas.setBrush(Qt::NoBrush);
     canvas.setPen(QPen(QColor(0xCB, 0xD5, 0xE1), 1 * s));
     canvas.drawLine(QPointF(x + 8 * s, y + 27 * s), QPointF(x + size.width() - 8 * s, y + 27 * s));
-    // Item names are bold and wrap within the card's width less 16 × scale, centred on their line.
-    const QFont itemFont = sheetFont(12 * s, true);
-    canvas.setFont(itemFont);
-    const QFontMetricsF itemMetrics(itemFont);
-    const double nameWidth = std::max(size.width() - 16 * s, 1.0);
     for (std::size_t j = 0; j < legend.items.size(); ++j) {
         const double lineY = y + (38 + 20.0 * static_cast<double>(j)) * s;
         canvas.setPen(QPen(argb(legend.items[j].color), 3 * s, Qt::SolidLine, Qt::FlatCap));
         canvas.drawLine(QPointF(x + 12 * s, lineY), QPointF(x + 42 * s, lineY));
-        canvas.setPen(QColor(0x0F, 0x17, 0x2A));
-        const QString name = QString::fromStdString(legend.items[j].name);
-        const QRectF laid = itemMetrics.boundingRect(QRectF(0, 0, nameWidth, 1e6),
-                                                     Qt::AlignLeft | Qt::TextWordWrap, name);
-        canvas.drawText(QRectF(x + 50 * s, lineY - laid.height() / 2, nameWidth, laid.height()),
-                        Qt::AlignLeft | Qt::TextWordWrap, name);
+        const SheetTextLayout name =
+            legendTextLayout(QString::fromStdString(legend.items[j].name), 12 * s, textRoom);
+        paintLaid(name, QPointF(x + 50 * s, lineY - name.size.height() / 2));
     }
     canvas.restore();
 }

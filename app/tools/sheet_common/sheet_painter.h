@@ -5,13 +5,16 @@
 // symbol legend card. Also the few view computations the canvases share (visible rectangle,
 // screen-to-canvas conversion, fitting the view to a rectangle).
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -36,10 +39,17 @@ using SheetImageDrawer =
 void paintSheetLayer(QPainter& canvas, const SheetLayer& sheet, const SheetRect& visibleWorld,
                      const SheetImageDrawer& drawImage, bool skipRecolor = false);
 
-// The recolour of one pixel (unpremultiplied ARGB): red, green and blue become the sheet colour's;
-// alpha is 10 × (T − mean of r, g, b) with T = (95 − 0.45 L) % of 255, L the clean level kept
-// within 0 … 200, clamped to 0 … 255. A pixel that is itself partly transparent keeps that share
-// of the alpha, so the empty parts of an image never turn into ink.
+// The colour filter of a recoloured sheet as a 4 × 5 colour matrix, row by row (red, green, blue,
+// alpha out), each row the factors of r, g, b and a followed by an offset in 0 … 255: red, green
+// and blue are the constants of `colour`; alpha = −(1/0.3) × (r + g + b) + T with
+// T = (95 − 0.45 L) / 100 × 255 / 0.1, L the clean level kept within 0 … 200.
+using ColourMatrix = std::array<double, 20>;
+ColourMatrix recolorFilter(std::uint32_t colour, int cleanLevel);
+
+// The recolour of one pixel (unpremultiplied ARGB) through `recolorFilter`, each channel clamped
+// to 0 … 255: red, green and blue become the sheet colour's, alpha 10 × (T / 10 − mean of r, g,
+// b). A pixel that is itself partly transparent keeps that share of the alpha, so the empty parts
+// of an image never turn into ink.
 QRgb recolorPixel(QRgb source, std::uint32_t colour, int cleanLevel);
 // Recolours every pixel of an image in place (any format; kept as premultiplied ARGB).
 void recolorImage(QImage& image, std::uint32_t colour, int cleanLevel);
@@ -64,11 +74,27 @@ void paintNumberedMarker(QPainter& canvas, QPointF centre, const NumberedMarker&
 void paintSelectionDraft(QPainter& canvas, const std::optional<SheetRect>& rect,
                          const std::vector<SheetPoint>& corners, double zoom);
 
+// A text laid out for painting: its letters as one path whose box starts at (0, 0), the size of
+// that box and the colour the letters are filled in.
+struct SheetTextLayout {
+    QPainterPath letters;
+    QSizeF size;
+    QColor colour;
+};
+// A text annotation: SolaimanLipi at its size, weight 700 when bold else 400, italic and
+// underlined (in the text colour) as set, lines 1.25 × its size apart, no width limit, in its
+// colour with that colour's own alpha.
+SheetTextLayout annotationTextLayout(const SheetAnnotation& annotation);
+// A line of the legend card: bold SolaimanLipi at `size` in slate, wrapped between words within
+// `maxWidth` (the card's width less 16 × its scale); each line centred on the widest when
+// `centred`.
+SheetTextLayout legendTextLayout(const QString& text, double size, double maxWidth,
+                                 bool centred = false);
+
 // The visible annotations in list order, in canvas units (the painter already in canvas units).
 void paintSheetAnnotation(QPainter& canvas, const std::vector<SheetAnnotation>& annotations,
                           double zoom = 1, std::optional<std::int64_t> selectedId = {});
 
-QSizeF symbolLegendSize(const SymbolLegend& legend);
 void paintSymbolLegend(QPainter& canvas, const SymbolLegend& legend, double zoom = 1,
                        bool highlighted = false);
 

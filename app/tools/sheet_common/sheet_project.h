@@ -5,6 +5,7 @@
 // readers with their defaults, limits and format messages. The same JSON text is the autosave's
 // "project.json", the project ZIP's "project.json" and one step of the undo history.
 
+#include <QSizeF>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -141,6 +142,10 @@ struct SymbolLegend {
 
     // The card is shown: visible and with at least one item.
     bool isShown() const { return visible && !items.empty(); }
+    // The card's size in canvas units: 190 × scale wide, (items × 20 + 28) × scale high.
+    QSizeF size() const {
+        return QSizeF(190 * scale, (static_cast<double>(items.size()) * 20 + 28) * scale);
+    }
 
     Json toJson() const;
     // Null or absent gives the default legend.

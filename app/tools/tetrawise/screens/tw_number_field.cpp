@@ -1,6 +1,9 @@
 #include "tools/tetrawise/screens/tw_number_field.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimer>
@@ -112,6 +115,26 @@ void TwNumberField::placeSuffix() {
     const int right = 12;
     suffix_->move(width() - right - suffix_->width(), (height() - suffix_->height()) / 2);
     setTextMargins(0, 0, suffix_->width() + 6, 0);
+}
+
+void TwNumberField::paintUnderCaret(QPainter& painter) {
+    // A centred line edit hides its hint while it has the focus; the field keeps it until the
+    // first key, so that a field focused as its screen opens still says what it asks for.
+    if (!hasFocus() || !text().isEmpty() || placeholderText().isEmpty()) return;
+    if (!(alignment() & Qt::AlignHCenter)) return;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QMargins margins = textMargins();
+    const QRect room = style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                           .adjusted(margins.left() + 2, margins.top(), -margins.right() - 2,
+                                     -margins.bottom());
+    painter.save();
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(room, Qt::AlignCenter,
+                     fontMetrics().elidedText(placeholderText(), Qt::ElideRight, room.width()));
+    painter.restore();
 }
 
 void TwNumberField::resizeEvent(QResizeEvent* event) {

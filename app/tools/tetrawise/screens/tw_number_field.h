@@ -50,6 +50,7 @@ class TwNumberField : public AccentCaretField {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintUnderCaret(QPainter& painter) override;
 
   private:
     void applyFont();

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "tests/app/tools/sheet_common/painter_support.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/map_splice/map_splice_canvas.h"
 
@@ -42,9 +43,9 @@ SpliceProject legendProject() {
 
 TEST(MapSpliceCanvasPaint, TheLegendBorderShowsTheLegendToolAndAnEmptyCardDrawsNothing) {
     SpliceProject project = legendProject();
-    EXPECT_EQ(symbolLegendSize(project.legend), QSizeF(190, 88));
+    EXPECT_EQ(project.legend.size(), QSizeF(190, 88));
     project.legend.scale = 2;
-    EXPECT_EQ(symbolLegendSize(project.legend), QSizeF(380, 176));
+    EXPECT_EQ(project.legend.size(), QSizeF(380, 176));
     project.legend.scale = 1;
 
     SpliceCanvasInput input;
@@ -93,6 +94,69 @@ TEST(MapSpliceCanvasPaint, TheSelectionTheCornersAndTheSelectedTextAreDrawn) {
     EXPECT_TRUE(near(image.pixelColor(196, 110), QColor(0x0D, 0x94, 0x88), 60));  // text frame
     input.selectedAnnotationId.reset();
     EXPECT_TRUE(near(paintWith(input).pixelColor(196, 110), Qt::black, 5));
+}
+
+// The sheets are drawn in list order (a later sheet over an earlier one) at the pan and zoom they
+// are given, only those named when a set is given, and each asks its image for the detail of the
+// zoom, the display density and its own scale.
+TEST(MapSpliceCanvasPaint, SheetLayersFollowListOrderPanZoomAndTheNamedSheets) {
+    SpliceProject project;
+    project.zoom = 2;
+    project.pan = {10, 20};
+    project.background = 0xFF000000u;
+    // World 10 … 30 on both axes: screen x 30 … 70, y 40 … 80.
+    project.maps.emplace_back(painter_testing::plainSheet(1, 20, 20, {20, 20}));
+    // World 20 … 40 at half scale: screen x 50 … 90, y 60 … 100.
+    project.maps.emplace_back(painter_testing::plainSheet(2, 40, 40, {30, 30}, 0.5));
+    std::map<std::int64_t, double> details;
+    auto source = [&details](std::int64_t id, QColor colour) -> SheetImageSource {
+        return [&details, id, colour](QPainter& canvas, const QRectF& imageRect, const QRectF&,
+                                      double detail) {
+            details[id] = detail;
+            canvas.fillRect(imageRect, colour);
+        };
+    };
+    SpliceCanvasInput input;
+    input.project = &project;
+    input.devicePixelRatio = 1.5;
+    input.images = {{1, source(1, Qt::red)}, {2, source(2, Qt::blue)}};
+    const SpliceCanvasPainter painter(input);
+
+    struct Case {
+        const char* name;
+        std::optional<std::vector<std::int64_t>> only;
+        QColor atFirst, atOverlap, atSecond;
+    };
+    const Case cases[] = {
+        {"all", std::nullopt, Qt::red, Qt::blue, Qt::blue},
+        {"first only", std::vector<std::int64_t>{1}, Qt::red, Qt::red, Qt::black},
+        {"second only", std::vector<std::int64_t>{2}, Qt::black, Qt::blue, Qt::blue},
+    };
+    for (const Case& c : cases) {
+        details.clear();
+        QImage image(120, 120, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        painter.paintSheetLayers(p, QSizeF(120, 120), project.pan, project.zoom, c.only);
+        p.end();
+        EXPECT_TRUE(near(image.pixelColor(40, 50), c.atFirst, 5)) << c.name;
+        EXPECT_TRUE(near(image.pixelColor(60, 70), c.atOverlap, 5)) << c.name;
+        EXPECT_TRUE(near(image.pixelColor(85, 95), c.atSecond, 5)) << c.name;
+        EXPECT_TRUE(near(image.pixelColor(20, 30), Qt::black, 5)) << c.name;
+        if (!c.only || c.only->front() == 1) {
+            EXPECT_DOUBLE_EQ(details.at(1), 3) << c.name;
+        }
+        if (!c.only || c.only->front() == 2) {
+            EXPECT_DOUBLE_EQ(details.at(2), 1.5) << c.name;
+        }
+        EXPECT_EQ(details.size(), c.only ? 1u : 2u) << c.name;
+    }
+
+    // The whole canvas draws them the same way, limited by its own set of sheets.
+    input.onlySheetIds = std::vector<std::int64_t>{2};
+    const QImage canvas = paintWith(input);
+    EXPECT_TRUE(near(canvas.pixelColor(40, 50), Qt::black, 5));
+    EXPECT_TRUE(near(canvas.pixelColor(60, 70), Qt::blue, 5));
 }
 
 }  // namespace

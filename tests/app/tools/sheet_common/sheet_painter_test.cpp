@@ -134,6 +134,32 @@ TEST(SheetPainter, KeepMasksIntersectAndEraseMasksCut) {
     }
 }
 
+// The recolour as a colour matrix: the sheet colour's red, green and blue as constants, and an
+// alpha that falls by 1/0.3 per unit of r + g + b from an offset set by the clean level.
+TEST(SheetPainter, TheRecolourFilterIsAColourMatrix) {
+    struct Case {
+        std::uint32_t colour;
+        int cleanLevel;
+        double alphaOffset;  // (95 − 0.45 L) / 100 × 255 / 0.1, L within 0 … 200
+    };
+    const Case cases[] = {{0xFF3B82F6u, 100, 1275},  {0xFF3B82F6u, 60, 1734},
+                          {0x8010B981u, 200, 127.5}, {0x8010B981u, 250, 127.5},
+                          {0xFF000000u, 0, 2422.5},  {0xFF000000u, -5, 2422.5}};
+    for (const Case& c : cases) {
+        const ColourMatrix m = recolorFilter(c.colour, c.cleanLevel);
+        const double rgb[3] = {static_cast<double>((c.colour >> 16) & 0xFF),
+                               static_cast<double>((c.colour >> 8) & 0xFF),
+                               static_cast<double>(c.colour & 0xFF)};
+        for (std::size_t row = 0; row < 3; ++row) {
+            for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(m[row * 5 + k], 0) << row << k;
+            EXPECT_EQ(m[row * 5 + 4], rgb[row]) << std::hex << c.colour << " row " << row;
+        }
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(m[15 + k], -1 / 0.3);
+        EXPECT_EQ(m[18], 0);
+        EXPECT_NEAR(m[19], c.alphaOffset, 1e-9) << c.cleanLevel;
+    }
+}
+
 TEST(SheetPainter, RecolourTurnsInkIntoTheSheetColourAndPaperTransparent) {
     struct Case {
         int grey;
@@ -329,6 +355,74 @@ TEST(SheetPainter, TheLegendCardLetsTheMapShowFaintly) {
     const QColor inside = image.pixelColor(190, 50);
     EXPECT_NEAR(inside.red(), 247, 2);
     EXPECT_NEAR(inside.green(), 247, 2);
+}
+
+// A text annotation is laid out line by line at 1.25 × its size, as wide as its widest line,
+// in its own colour with that colour's alpha; bold letters take more room than plain ones.
+TEST(SheetPainter, AnnotationTextLayoutLinesSizeAndColour) {
+    testing::ensureApp();
+    struct Case {
+        std::string text;
+        double size;
+        double height;
+    };
+    for (const Case& c : {Case{"জরিপ", 20, 25}, Case{"জরিপ\nখাল\nরাস্তা", 20, 75},
+                          Case{"জরিপ\nখাল", 40, 100}}) {
+        SheetAnnotation a;
+        a.text = c.text;
+        a.size = c.size;
+        a.color = 0x80DC2626u;
+        const SheetTextLayout laid = annotationTextLayout(a);
+        EXPECT_DOUBLE_EQ(laid.size.height(), c.height) << c.text;
+        EXPECT_EQ(laid.colour, QColor(0xDC, 0x26, 0x26, 0x80)) << c.text;
+        // The letters stay within the box (a pixel of slack for the outline's rounding).
+        const QRectF ink = laid.letters.boundingRect();
+        EXPECT_GT(ink.width(), 0) << c.text;
+        EXPECT_GE(ink.left(), -1) << c.text;
+        EXPECT_LE(ink.right(), laid.size.width() + 1) << c.text;
+        EXPECT_GE(ink.top(), -1) << c.text;
+        EXPECT_LE(ink.bottom(), laid.size.height() + 1) << c.text;
+        SheetAnnotation bold = a;
+        bold.bold = true;
+        EXPECT_GT(annotationTextLayout(bold).size.width(), laid.size.width()) << c.text;
+    }
+}
+
+// Legend lines are bold, wrap between words within the room they are given and, when centred,
+// put a shorter line in the middle of the widest.
+TEST(SheetPainter, LegendTextLayoutWrapsWithinItsRoom) {
+    testing::ensureApp();
+    const QString name = QString::fromUtf8("অনেক লম্বা একটি নাম যা কার্ডে আঁটবে না");
+    const SheetTextLayout oneLine = legendTextLayout(QString::fromUtf8("খাল"), 12, 174);
+    const SheetTextLayout wide = legendTextLayout(name, 12, 1000);
+    const SheetTextLayout narrow = legendTextLayout(name, 12, 100);
+    EXPECT_DOUBLE_EQ(wide.size.height(), oneLine.size.height());
+    EXPECT_GT(wide.size.width(), 100);
+    EXPECT_LE(narrow.size.width(), 100);
+    EXPECT_GE(narrow.size.height(), 3 * oneLine.size.height() - 0.01);
+    EXPECT_EQ(narrow.colour, QColor(0x0F, 0x17, 0x2A));
+    // A word wider than the room keeps a line of its own rather than vanishing.
+    const SheetTextLayout tight = legendTextLayout(name, 12, 5);
+    EXPECT_GT(tight.size.width(), 5);
+    EXPECT_GT(tight.letters.boundingRect().width(), 0);
+    // Centred: the short second line under a long word stands in the middle.
+    const QString twoLines = QString::fromUtf8("রাস্তারাস্তারাস্তারাস্তারাস্তা ক");
+    const SheetTextLayout left = legendTextLayout(twoLines, 12, 60);
+    const SheetTextLayout centred = legendTextLayout(twoLines, 12, 60, true);
+    ASSERT_DOUBLE_EQ(left.size.height(), 2 * oneLine.size.height());
+    const double lineHeight = oneLine.size.height();
+    const auto secondLineLeft = [lineHeight](const SheetTextLayout& t) {
+        return t.letters
+            .intersected([&] {
+                QPainterPath band;
+                band.addRect(QRectF(-10, lineHeight, 1000, lineHeight));
+                return band;
+            }())
+            .boundingRect()
+            .left();
+    };
+    EXPECT_LT(secondLineLeft(left), 3);
+    EXPECT_GT(secondLineLeft(centred), 10);
 }
 
 TEST(SheetViewGeometry, ScreenToWorldAndTheFittedView) {

@@ -599,6 +599,44 @@ TEST(TetrawiseScreen, TheNumberFieldsCaretIsDrawnInItsAccent) {
     EXPECT_EQ(seen.name(), indigo.name()) << "the caret, at the end of the digits";
 }
 
+// An empty field shows its hint while it has the focus too: the hint goes only when typing
+// begins (a centred line edit on its own would hide it as soon as it is focused).
+TEST(TetrawiseScreen, AnEmptyFocusedNumberFieldStillShowsItsHint) {
+    Page page(false);
+    QWidget* field = page.field("N");
+    ASSERT_TRUE(field);
+    field->window()->activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(pumpUntil([&] { return field->hasFocus(); }));
+    ASSERT_TRUE(static_cast<QLineEdit*>(field)->text().isEmpty());
+    // Ink to the right of the caret, away from the frame: the hint's right half while the field
+    // is empty, nothing once a digit stands before the caret.
+    const auto inkRightOfCaret = [field] {
+        const QImage shot = field->grab().toImage();
+        const double ratio = shot.devicePixelRatio();
+        const int caret = static_cast<int>(
+            field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() * ratio);
+        const QColor fill(0xE9, 0xEB, 0xE8);
+        const int border = static_cast<int>(4 * ratio);
+        int ink = 0;
+        for (int y = border; y < shot.height() - border; ++y) {
+            for (int x = caret + static_cast<int>(3 * ratio); x < shot.width() - border; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) +
+                        std::abs(c.blue() - fill.blue()) >
+                    40) {
+                    ++ink;
+                }
+            }
+        }
+        return ink;
+    };
+    EXPECT_GT(inkRightOfCaret(), 10) << "the hint, centred in the focused empty field";
+    ASSERT_NO_FATAL_FAILURE(page.type("N", QStringLiteral("1")));
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(inkRightOfCaret(), 0) << "typing replaces the hint";
+}
+
 TEST(TetrawiseScreen, TappingASideCaptionEditsItThroughTheDialog) {
     Page page(false);
     page.typeRectangle();
