@@ -50,25 +50,6 @@ double fieldNumber(const QString& text) {
     return twReadPanelNumber(text.toStdString());
 }
 
-// The figure of the divided plot, fitted to its box.
-class TwFitFigure : public QWidget {
-  public:
-    explicit TwFitFigure(const TwSolver& solver) : solver_(solver) {
-        setObjectName(QStringLiteral("tw-div-figure"));
-        setFixedHeight(300);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintQuadFigure(painter, QSizeF(size()), solver_, {}, true);
-    }
-
-  private:
-    const TwSolver& solver_;
-};
-
 // The expand-more glyph turned upside down.
 QIcon expandLessIcon() {
     const QPixmap more = glyphIcon(KitGlyph::expandMore, kIndigo).pixmap(24, 24);
@@ -115,6 +96,25 @@ QWidget* heading(const QString& title, const QString& subtitle, const QString& k
 }
 
 }  // namespace
+
+TwFitFigurePainter::TwFitFigurePainter(const TwSolver& solver, int revision, QWidget* parent)
+    : QWidget(parent), solver_(solver), revision_(revision) {
+    setObjectName(QStringLiteral("tw-div-figure"));
+    setFixedHeight(300);
+}
+
+void TwFitFigurePainter::setRevision(int revision) {
+    if (revision == revision_) return;
+    revision_ = revision;
+    update();
+}
+
+void TwFitFigurePainter::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(size())));
+    paintQuadFigure(painter, QSizeF(size()), solver_, {}, true);
+}
 
 // ---- numbers and texts ----
 
@@ -295,6 +295,7 @@ TwDivisionPanel::TwDivisionPanel(TwSolver& solver, TwDivisionPanelActions action
 
 void TwDivisionPanel::refresh(int revision) {
     revision_ = revision;
+    if (figure_) figure_->setRevision(revision);
     if (!syncedRevision_ || *syncedRevision_ != revision) {
         // A change from outside the panel (undo, redo, a step change) shows the settings again;
         // after the panel's own edit the field being typed in keeps its text.
@@ -715,7 +716,8 @@ QWidget* TwDivisionPanel::buildResultsCard() {
 
     if (hasParts) {
         const TwDivisionResult& r = *result;
-        children.push_back(new TwFitFigure(solver_));
+        figure_ = new TwFitFigurePainter(solver_, revision_);
+        children.push_back(figure_);
 
         // Results table.
         auto* table = new QFrame();

@@ -8,6 +8,7 @@
 // The text fields outlive the panel's rebuilds, so typing in one is never interrupted; their
 // texts follow the settings except the field being typed in.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -90,6 +91,24 @@ struct TwDivisionPanelActions {
     std::function<void()> next;
 };
 
+// The divided figure of the results card: the plot drawn to fit, without the canvas's zoom, pan
+// or tap targets. It holds the solver and the page's revision and repaints when the revision
+// changes.
+class TwFitFigurePainter : public QWidget {
+  public:
+    TwFitFigurePainter(const TwSolver& solver, int revision, QWidget* parent = nullptr);
+
+    int revision() const { return revision_; }
+    void setRevision(int revision);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    const TwSolver& solver_;
+    int revision_ = 0;
+};
+
 class TwDivisionPanel : public QWidget {
   public:
     TwDivisionPanel(TwSolver& solver, TwDivisionPanelActions actions, QWidget* parent = nullptr);
@@ -129,6 +148,7 @@ class TwDivisionPanel : public QWidget {
     int revision_ = 0;
     QVBoxLayout* layout_ = nullptr;
     QWidget* content_ = nullptr;
+    QPointer<TwFitFigurePainter> figure_;
     std::map<std::string, framework::TextField*> pool_;
 };
 

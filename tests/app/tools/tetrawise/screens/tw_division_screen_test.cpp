@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -23,6 +24,7 @@
 #include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_part_editor.h"
 #include "tools/tetrawise/solver/tw_division_step.h"
+#include "tools/tetrawise/solver/tw_figure_painter.h"
 #include "tools/tetrawise/solver/tw_number_text.h"
 
 using namespace quillmark;
@@ -160,6 +162,33 @@ TEST(TetrawiseDivisionStep, DetailsSwitchIsAViewSwitch) {
     EXPECT_FALSE(page.state->showDivisionDetails());
     EXPECT_TRUE(
         pumpUntil([&] { return page.find(QStringLiteral("tw-div-details-card")) == nullptr; }));
+}
+
+// The result card's figure is the plot drawn to fit from the page's solver, and it follows the
+// page's revision: a view change that leaves the division as it was reaches it too.
+TEST(TetrawiseDivisionStep, TheResultFigureIsTheFitFigureAtThePagesRevision) {
+    DivisionPage page;
+    auto* figure = dynamic_cast<TwFitFigurePainter*>(page.find(QStringLiteral("tw-div-figure")));
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(figure->revision(), page.state->revision());
+
+    // The fit button resets the view only: the cards stay and the figure takes the new revision.
+    const int before = page.state->revision();
+    page.click(QStringLiteral("tw-fit"));
+    ASSERT_GT(page.state->revision(), before);
+    ASSERT_EQ(page.find(QStringLiteral("tw-div-figure")), figure);
+    EXPECT_EQ(figure->revision(), page.state->revision());
+
+    QImage expected(figure->size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintQuadFigure(painter, QSizeF(figure->size()), page.state->solver(), {}, true);
+    }
+    const QImage drawn = figure->grab().toImage().convertToFormat(expected.format());
+    ASSERT_EQ(drawn.size(), expected.size());
+    EXPECT_TRUE(drawn == expected);
 }
 
 TEST(TetrawiseDivisionStep, TypingAShareKeepsItsFieldAndIsOneUndoStep) {
