@@ -507,11 +507,11 @@ std::string writeSurveyPointsCsv(const MeasureDocument& document) {
         throw storage::StorageFormatError(kNoSurveyPointsToExport);
     }
     if (!survey::isSurveyPointList(*list)) {
-        throw std::invalid_argument("surveyPoints is not a list");
+        throw MeasureTypeError("\"surveyPoints\" is not a list");
     }
     bool latitude = false;
     survey::forEachSurveyPointEntry(*list, [&latitude](const Json& entry) {
-        if (!entry.is_object()) throw std::invalid_argument("a survey point is not a map");
+        if (!entry.is_object()) throw MeasureTypeError("a survey point is not a map");
         const auto it = entry.find("latitude");
         if (it != entry.end() && !it->is_null()) latitude = true;
     });

@@ -22,6 +22,7 @@
 #include "cad/cad_point_list.h"
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/document/measure_history.h"
+#include "primer_measure/dxf/annotation_dxf.h"
 #include "primer_measure/export/drawing_export.h"
 #include "primer_measure/maps/measure_map_panel.h"
 #include "primer_measure/maps/measure_survey_editing.h"
@@ -570,6 +571,26 @@ TEST(SurveyCsv, FieldsQuotedAndLatitudeColumns) {
 
     document.projectMap["surveyPoints"] = Json::array();
     EXPECT_THROW(primer::writeSurveyPointsCsv(document), std::runtime_error);
+}
+
+// A stored list of the wrong shape is a record of the wrong type, the failure every reader of
+// the stored drawing gives (the annotation DXF of the same points gives it too), not a refusal
+// with words for the user.
+TEST(SurveyCsv, PointsOfTheWrongTypeFailAsARecordTypeError) {
+    const Json cases[] = {
+        Json("P1,1000,2000"),
+        Json(12),
+        Json::object({{"id", "P1"}}),
+        Json::array({Json::object({{"id", "P1"}, {"easting", 1}, {"northing", 2}}), "P2"}),
+        Json::array({Json::array({1, 2})}),
+    };
+    for (const Json& points : cases) {
+        SCOPED_TRACE(points.dump());
+        primer::MeasureDocument document;
+        document.projectMap["surveyPoints"] = points;
+        EXPECT_THROW(primer::writeSurveyPointsCsv(document), RecordTypeError);
+        EXPECT_THROW(primer::writeAnnotationDxf(document), RecordTypeError);
+    }
 }
 
 TEST_F(SurveyPoints, CsvAndDxfExportsReadByGdal) {
