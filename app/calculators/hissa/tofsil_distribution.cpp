@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "calculators/hissa/hissa_calculation.h"
+#include "export/report/calculator_report_pdf.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
@@ -56,7 +57,7 @@ QString tofsilBaseText(bool base1000) {
 }
 
 QString tofsilReportFileName(const QDate& day) {
-    return QStringLiteral("তফসিল-বন্টন-") + day.toString(QStringLiteral("yyyyMMdd")) +
+    return QStringLiteral("তফসিল-বন্টন-") + QString::fromStdString(reportFileStamp(day)) +
            QStringLiteral(".pdf");
 }
 

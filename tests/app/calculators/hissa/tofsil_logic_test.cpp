@@ -112,6 +112,9 @@ TEST(TofsilLineCounted, FirstRowEmptyKeepsSecondSerial) {
 
 TEST(TofsilTexts, FileNameAndExplanationFollowTheResult) {
     EXPECT_EQ(tofsilReportFileName(QDate(2026, 3, 7)), QStringLiteral("তফসিল-বন্টন-20260307.pdf"));
+    // The date part is the calculators' common report stamp: the year as it is, unpadded, then
+    // the month and the day in two digits each.
+    EXPECT_EQ(tofsilReportFileName(QDate(999, 11, 5)), QStringLiteral("তফসিল-বন্টন-9991105.pdf"));
 
     const QStringList thousand = tofsilExplanationSteps(computeTofsil(owners({"12.5"}), true));
     ASSERT_EQ(thousand.size(), 5);
