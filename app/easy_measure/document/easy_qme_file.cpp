@@ -26,7 +26,10 @@ std::string strictUtf8(std::span<const std::uint8_t> bytes) {
 
 std::string sanitizeProjectFileName(const std::string& typed) {
     static const QRegularExpression kForbidden(QStringLiteral("[\\\\/:*?\"<>|]+"));
-    static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
+    // Every kind of white space, the no-break and wide spaces of pasted names included; without
+    // the Unicode option the class knows only the ASCII ones.
+    static const QRegularExpression kBlanks(QStringLiteral("\\s+"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
     QString name = QString::fromStdString(typed);
     name.replace(kForbidden, QStringLiteral("_"));
     name.replace(kBlanks, QStringLiteral(" "));

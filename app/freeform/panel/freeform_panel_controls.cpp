@@ -128,7 +128,8 @@ QWidget* choiceChipGroup(const QString& keyPrefix, const QString& selected,
                          const std::vector<std::pair<QString, QString>>& options,
                          std::function<void(const QString&)> onChange, QWidget* parent) {
     auto* box = new QWidget(parent);
-    auto* wrap = new quillmark::kit::WrapLayout(box, 6, 6);
+    // The chips read from the left, in the order of their options.
+    auto* wrap = new quillmark::kit::WrapLayout(box, 6, 6, Qt::AlignLeft);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (const auto& [value, label] : options) {
         const bool on = value == selected;
@@ -156,7 +157,8 @@ QWidget* choiceChipGroup(const QString& keyPrefix, const QString& selected,
 QWidget* colourSwatchRow(const QString& keyPrefix, const QString& selected,
                          std::function<void(const QString&)> onChange, QWidget* parent) {
     auto* box = new QWidget(parent);
-    auto* wrap = new quillmark::kit::WrapLayout(box, 7, 7);
+    // The palette reads from the left, line after line.
+    auto* wrap = new quillmark::kit::WrapLayout(box, 7, 7, Qt::AlignLeft);
     wrap->setContentsMargins(0, 0, 0, 0);
     const QString chosen = selected.toLower();
     for (const std::string& colour : swatchPalette()) {

@@ -120,6 +120,10 @@ TEST(ProjectZipNames, SanitizesTheTypedName) {
         {"a\\\\b*?\"<>|c", "a_b_c"},
         {"   ", "Primer Measure Project"},
         {std::string(100, 'x'), std::string(80, 'x')},
+        // Any white space counts, not only the ASCII kinds: a run of no-break, em and ideographic
+        // spaces between words is one blank.
+        {"\u09AE\u09CC\u099C\u09BE\u00A0\u00A0\u2003\u3000\u09E7\u09E8",
+         "\u09AE\u09CC\u099C\u09BE \u09E7\u09E8"},
     };
     for (const auto& c : cases) EXPECT_EQ(sanitizeProjectFileName(c.typed), c.stem) << c.typed;
 }

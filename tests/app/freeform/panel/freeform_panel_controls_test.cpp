@@ -119,6 +119,46 @@ TEST_F(PanelControlsTest, SwitchTilesLockButtonsAndTabsReportTheirTaps) {
     EXPECT_EQ(presses, 111);
 }
 
+// Chips and swatches wrap from the left edge in their order, as the panels read: with room to
+// spare the first stands at the left and each next one follows at the control's gap.
+TEST_F(PanelControlsTest, ChipsAndSwatchesWrapFromTheLeftAtTheirGaps) {
+    const std::vector<std::pair<QString, QString>> options{
+        {QStringLiteral("a"), QStringLiteral("এক")},
+        {QStringLiteral("b"), QStringLiteral("দুই")},
+        {QStringLiteral("c"), QStringLiteral("তিন")}};
+    QWidget* group =
+        place(choiceChipGroup(QStringLiteral("g"), QStringLiteral("b"), options, {}),
+              QRect(0, 0, 400, 60));
+    pumpTurns();
+    QWidget* previous = nullptr;
+    for (const auto& [value, label] : options) {
+        QWidget* chip = keyIn(group, QStringLiteral("g-") + value);
+        ASSERT_NE(chip, nullptr) << value.toStdString();
+        if (!previous) {
+            EXPECT_EQ(chip->geometry().left(), 0) << value.toStdString();
+        } else {
+            EXPECT_EQ(chip->geometry().left(), previous->geometry().right() + 1 + 6);
+            EXPECT_EQ(chip->geometry().top(), previous->geometry().top());
+        }
+        previous = chip;
+    }
+    delete group;
+
+    // Fifteen swatches of 28 at 7 apart: 400 holds eleven on the first line, four on the next,
+    // both lines starting at the left.
+    QWidget* row = place(colourSwatchRow(QStringLiteral("s"), QString(), {}), QRect(0, 0, 400, 80));
+    pumpTurns();
+    const auto& palette = swatchPalette();
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        QWidget* swatch = keyIn(row, QStringLiteral("s-") + QString::fromStdString(palette[i]));
+        ASSERT_NE(swatch, nullptr) << palette[i];
+        const int column = static_cast<int>(i % 11);
+        const int line = static_cast<int>(i / 11);
+        EXPECT_EQ(swatch->geometry().topLeft(), QPoint(column * 35, line * 35)) << palette[i];
+    }
+    delete row;
+}
+
 TEST_F(PanelControlsTest, SectionsKeepTenFreeBelowTheirCard) {
     // A section followed by another control: the white card ends 10 above it.
     auto* column = place(new QWidget(), QRect(0, 0, 300, 400));
