@@ -203,7 +203,7 @@ void AnaGandaScreenState::setSurveyKind(const QString& kind) {
 void AnaGandaScreenState::totalLandTapped() {
     setState([this] {
         if (!sampleGuard_) sampleGuard_.emplace(std::vector<TextController*>{&totalLand_});
-        sampleGuard_->clearSampleValues();
+        sampleGuard_->clearOnce();
     });
 }
 

@@ -31,7 +31,7 @@ void DagShareScreenState::fieldTapped(Active field) {
     setState([this, field] {
         active_ = field;
         if (!sampleGuard_) sampleGuard_.emplace(std::vector<TextController*>{&total_, &yours_});
-        sampleGuard_->clearSampleValues();
+        sampleGuard_->clearOnce();
     });
 }
 
