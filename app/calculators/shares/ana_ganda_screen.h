@@ -35,7 +35,7 @@ namespace quillmark::calc {
 class CalculatorPage;
 class ExplanationCard;
 
-class AnaGandaScreenState : public framework::ScreenState {
+class AnaGandaConverterPageState : public framework::ScreenState {
   public:
     enum Mode { distribution = 0, check = 1, fromDecimal = 2 };
     static const QStringList& unitLabels();
@@ -146,11 +146,11 @@ class AnaGandaScreenState : public framework::ScreenState {
     bool cardsDirty_[2] = {true, true};
 };
 
-class AnaGandaScreen : public framework::Screen {
+class AnaGandaConverterPage : public framework::Screen {
     Q_OBJECT
   public:
-    explicit AnaGandaScreen(QWidget* parent = nullptr);
-    AnaGandaScreenState* calculator() const { return stateAs<AnaGandaScreenState>(); }
+    explicit AnaGandaConverterPage(QWidget* parent = nullptr);
+    AnaGandaConverterPageState* calculator() const { return stateAs<AnaGandaConverterPageState>(); }
 };
 
 }  // namespace quillmark::calc

@@ -24,7 +24,7 @@ namespace quillmark::calc {
 class CalculatorPage;
 class ExplanationCard;
 
-class DagShareScreenState : public framework::ScreenState {
+class DagSharePageState : public framework::ScreenState {
   public:
     // Which field was tapped last.
     enum class Active { none, total, applied };
@@ -64,11 +64,11 @@ class DagShareScreenState : public framework::ScreenState {
     ExplanationCard* steps_ = nullptr;
 };
 
-class DagShareScreen : public framework::Screen {
+class DagSharePage : public framework::Screen {
     Q_OBJECT
   public:
-    explicit DagShareScreen(QWidget* parent = nullptr);
-    DagShareScreenState* calculator() const { return stateAs<DagShareScreenState>(); }
+    explicit DagSharePage(QWidget* parent = nullptr);
+    DagSharePageState* calculator() const { return stateAs<DagSharePageState>(); }
 };
 
 }  // namespace quillmark::calc
