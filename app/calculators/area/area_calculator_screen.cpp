@@ -262,7 +262,7 @@ void fillShapeSamples(AreaCalculatorState& state) {
         field->setValue(areaSampleValue(input.key));
         filled.push_back(field);
     }
-    state.setSampleSet(SampleValueSet(std::move(filled)));
+    state.setSampleSet(SampleValueGuard(std::move(filled)));
 }
 
 void AreaCalculatorState::selectShape(const QString& shapeId) {
@@ -291,7 +291,7 @@ double AreaCalculatorState::moreUnitsArrowTurn() const {
 void AreaCalculatorState::tapField(const QString& inputKey) {
     setState([this, inputKey] {
         activeKey_ = inputKey;
-        samples_.clearSampleValues();
+        samples_.clearOnce();
     });
 }
 
@@ -568,7 +568,7 @@ void AreaCalculatorState::buildInputRows() {
             };
         }
         options.isLast = i + 1 == inputs.size();
-        options.muted = samples_.showingSamples();
+        options.muted = samples_.armed();
         options.digitsAsShown = true;
         auto* row = new BadgedInputRow(fieldFor(inputKey), options, inputCard_);
         row->setObjectName(QStringLiteral("area-input-") + inputKey);
@@ -591,7 +591,7 @@ void AreaCalculatorState::build() {
             if (selected) strip_->ensureWidgetVisible(tile, 8, 0);
         }
     }
-    const bool muted = samples_.showingSamples();
+    const bool muted = samples_.armed();
     for (const auto& [inputKey, row] : rows_) {
         row->setActive(activeKey_ == inputKey);
         row->input()->setMuted(muted);

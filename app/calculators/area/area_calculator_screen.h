@@ -61,8 +61,8 @@ class AreaCalculatorState : public framework::ScreenState {
     QStringList fieldKeys() const;
     TextController& wantedAreaField() { return wantedArea_; }
 
-    const SampleValueSet& sampleSet() const { return samples_; }
-    void setSampleSet(SampleValueSet samples) { samples_ = std::move(samples); }
+    const SampleValueGuard& sampleSet() const { return samples_; }
+    void setSampleSet(SampleValueGuard samples) { samples_ = std::move(samples); }
 
     // A shape tile's tap: the shape becomes the selected one, the active key is forgotten, every
     // field is emptied and the new shape's fields get their samples. Mode and wanted area stay.
@@ -103,7 +103,7 @@ class AreaCalculatorState : public framework::ScreenState {
     std::map<QString, std::unique_ptr<TextController>> fields_;
     TextController wantedArea_;
     std::optional<QString> activeKey_;
-    SampleValueSet samples_;
+    SampleValueGuard samples_;
 
     ToolPage* page_ = nullptr;
     QScrollArea* strip_ = nullptr;

@@ -4,21 +4,20 @@
 
 namespace quillmark {
 
-SampleValueSet::SampleValueSet(std::vector<TextController*> controllers)
-    : controllers_(std::move(controllers)), showing_(true) {}
+SampleValueGuard::SampleValueGuard(std::vector<TextController*> fields)
+    : fields_(std::move(fields)), armed_(true) {}
 
-bool SampleValueSet::clearSampleValues() {
-    if (!showing_) return false;
-    showing_ = false;
-    for (TextController* controller : controllers_) {
-        if (controller) controller->setValue(QString());
+bool SampleValueGuard::clearOnce() {
+    if (!armed_) return false;
+    armed_ = false;
+    for (TextController* field : fields_) {
+        if (field) field->setValue(QString());
     }
     return true;
 }
 
-void SampleValueSet::forget(const TextController* controller) {
-    controllers_.erase(std::remove(controllers_.begin(), controllers_.end(), controller),
-                       controllers_.end());
+void SampleValueGuard::forget(const TextController* field) {
+    fields_.erase(std::remove(fields_.begin(), fields_.end(), field), fields_.end());
 }
 
 }  // namespace quillmark

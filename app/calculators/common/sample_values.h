@@ -9,25 +9,26 @@
 
 namespace quillmark {
 
-class SampleValueSet {
+class SampleValueGuard {
   public:
-    SampleValueSet() = default;
-    // The fields that start with samples; the set is showing its samples from creation.
-    explicit SampleValueSet(std::vector<TextController*> controllers);
+    SampleValueGuard() = default;
+    // The fields that start with samples; the guard is armed from creation.
+    explicit SampleValueGuard(std::vector<TextController*> fields);
 
-    bool showingSamples() const { return showing_; }
-    const std::vector<TextController*>& controllers() const { return controllers_; }
+    // Whether the guarded fields still show their samples (drawn grey).
+    bool armed() const { return armed_; }
+    const std::vector<TextController*>& fields() const { return fields_; }
 
-    // Empties every field of the set once. Answers whether it did: false when the samples were
-    // already cleared (or the set is empty of samples).
-    bool clearSampleValues();
+    // Empties every guarded field once and disarms. Answers whether it did: false when the guard
+    // was already disarmed (or guards no samples).
+    bool clearOnce();
 
     // Drops a field that is going away (a removed row), so that clearing never reaches it.
-    void forget(const TextController* controller);
+    void forget(const TextController* field);
 
   private:
-    std::vector<TextController*> controllers_;
-    bool showing_ = false;
+    std::vector<TextController*> fields_;
+    bool armed_ = false;
 };
 
 }  // namespace quillmark

@@ -404,7 +404,7 @@ void InheritanceScreenState::rebuildLandRow() {
     options.isLast = true;
     options.onChange = [this](const QString&) { setState(); };
     // The sample amount goes at the first tap into the field, once.
-    options.onFocus = [this] { landSample_.clearSampleValues(); };
+    options.onFocus = [this] { landSample_.clearOnce(); };
     landRow_ = new BadgedInputRow(land_.get(), std::move(options));
     framework::setKey(landRow_, QStringLiteral("estate-land"));
     landHolder_->addWidget(landRow_);

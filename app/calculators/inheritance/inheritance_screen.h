@@ -75,7 +75,7 @@ class InheritanceScreenState : public framework::ScreenState {
     TextController* moneyText() const { return money_.get(); }
     TextController* deceasedNameText() const { return name_.get(); }
     TextController* scheduleText() const { return schedule_.get(); }
-    bool landShowsSample() const { return landSample_.showingSamples(); }
+    bool landShowsSample() const { return landSample_.armed(); }
 
     bool showSixLandDecimals() const { return sixDecimals_; }
     bool writeHeirNames() const { return writeNames_; }
@@ -151,7 +151,7 @@ class InheritanceScreenState : public framework::ScreenState {
     int step_ = 0;
     EstateInput input_;
     std::unique_ptr<TextController> land_, gold_, silver_, money_, name_, schedule_;
-    SampleValueSet landSample_;
+    SampleValueGuard landSample_;
     std::optional<EstateComputation> computation_;
     bool sixDecimals_ = false;
     bool writeNames_ = false;

@@ -238,7 +238,7 @@ void ProportionCalculatorState::initState() {
     // The sample set is made from the fields present now; rows added later never join it.
     std::vector<TextController*> fields{total_.get()};
     for (ProportionRow& row : rows_) fields.push_back(row.amount.get());
-    samples_ = SampleValueSet(std::move(fields));
+    samples_ = SampleValueGuard(std::move(fields));
     keep(total_->listen([this] { markNeedsRebuild(); }));
     for (ProportionRow& row : rows_)
         row.changes = row.amount->listen([this] { markNeedsRebuild(); });
@@ -342,7 +342,7 @@ void ProportionCalculatorState::build() {
     const std::optional<double> totalValue = total();
     const double sumValue = sum();
     const std::optional<QString> error = proportionInputError(totalValue, sumValue);
-    const bool showing = samples_.showingSamples();
+    const bool showing = samples_.armed();
 
     totalInput_->setMuted(showing);
     notice_->setVisible(error.has_value());
@@ -407,7 +407,7 @@ void ProportionCalculatorState::removeRow(std::size_t index) {
 }
 
 void ProportionCalculatorState::clearSamples() {
-    if (samples_.clearSampleValues()) setState();
+    if (samples_.clearOnce()) setState();
 }
 
 void ProportionCalculatorState::copyShare(double share) {

@@ -108,7 +108,7 @@ class ProportionCalculatorState : public framework::ScreenState {
     TextController& totalField() { return *total_; }
     TextController& expression() { return *expression_; }
     const std::vector<ProportionRow>& rows() const { return rows_; }
-    const SampleValueSet& sampleSet() const { return samples_; }
+    const SampleValueGuard& sampleSet() const { return samples_; }
 
     // Derived values of the current texts.
     std::optional<double> total() const;
@@ -147,7 +147,7 @@ class ProportionCalculatorState : public framework::ScreenState {
     std::unique_ptr<TextController> total_;
     std::vector<ProportionRow> rows_;
     std::unique_ptr<TextController> expression_;
-    SampleValueSet samples_;
+    SampleValueGuard samples_;
 
     ToolPage* page_ = nullptr;
     ToolPageList* list_ = nullptr;

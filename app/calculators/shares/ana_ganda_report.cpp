@@ -67,7 +67,7 @@ std::vector<ReportCoSharer> reportCoSharers(
     return out;
 }
 
-KhatianReportInfo khatianReportInfo(AnaGandaScreenState& state) {
+KhatianReportInfo khatianReportInfo(AnaGandaConverterPageState& state) {
     return {state.reportedSurvey(), state.khatian().value(), state.mouza().value()};
 }
 
@@ -87,22 +87,22 @@ QString anaGandaReportFileName(int mode, const QDate& date) {
 
 QString anaGandaReportDescription(int mode) {
     switch (mode) {
-        case AnaGandaScreenState::distribution:
+        case AnaGandaConverterPageState::distribution:
             return QStringLiteral("একাধিক শরিকের জমি বন্টনের রিপোর্ট (A4 PDF)");
-        case AnaGandaScreenState::check:
+        case AnaGandaConverterPageState::check:
             return QStringLiteral("খতিয়ান যাচাই (১৬ আনা) রিপোর্ট (A4 PDF)");
         default:
             return QStringLiteral("দশমিক থেকে রূপান্তরের রিপোর্ট (A4 PDF)");
     }
 }
 
-std::vector<DrawingRecording> buildAnaGandaReport(AnaGandaScreenState& state, int mode,
+std::vector<DrawingRecording> buildAnaGandaReport(AnaGandaConverterPageState& state, int mode,
                                                   const std::string& webAddress) {
     switch (mode) {
-        case AnaGandaScreenState::distribution:
+        case AnaGandaConverterPageState::distribution:
             return coSharerDistributionReport(reportCoSharers(state.rows(mode)),
                                               state.totalLand().value(), state.unit(), webAddress);
-        case AnaGandaScreenState::check:
+        case AnaGandaConverterPageState::check:
             return khatianCheckReport(khatianReportInfo(state), reportCoSharers(state.rows(mode)),
                                       webAddress);
         default:

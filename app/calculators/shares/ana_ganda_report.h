@@ -16,7 +16,7 @@
 
 namespace quillmark::calc {
 
-class AnaGandaScreenState;
+class AnaGandaConverterPageState;
 struct ShareOwnerRow;
 
 // One co-sharer or owner line of a report: the name exactly as typed (not trimmed) and the share.
@@ -39,7 +39,7 @@ std::vector<ReportCoSharer> reportCoSharers(
 
 // The khatian details of the check mode: the survey as reported (the custom name for
 // "অন্যান্য", empty while none is chosen), the khatian and the mouza fields.
-KhatianReportInfo khatianReportInfo(AnaGandaScreenState& state);
+KhatianReportInfo khatianReportInfo(AnaGandaConverterPageState& state);
 
 // A report with the converter's colours, name and watermark, its first page started and its
 // header drawn. `webAddress` is the service's web address of the header, the footers and the
@@ -56,7 +56,8 @@ QString anaGandaReportDescription(int mode);
 // The pages of the mode's report from the calculator's current inputs: 0 the distribution,
 // 1 the 16-ana check, any other the decimal conversion.
 std::vector<DrawingRecording> buildAnaGandaReport(
-    AnaGandaScreenState& state, int mode, const std::string& webAddress = reportWebAddress());
+    AnaGandaConverterPageState& state, int mode,
+    const std::string& webAddress = reportWebAddress());
 
 // The decimal share as typed, converted to ana-ganda; unreadable, empty or negative text counts
 // as a zero share while the typed text is still shown.

@@ -105,13 +105,13 @@ QWidget* labelledField(const QString& label, TextController* controller, const Q
 
 }  // namespace
 
-const QStringList& AnaGandaScreenState::unitLabels() {
+const QStringList& AnaGandaConverterPageState::unitLabels() {
     static const QStringList labels = {QStringLiteral("শতক"), QStringLiteral("একর"),
                                        QStringLiteral("বর্গফুট"), QStringLiteral("অযুতাংশ")};
     return labels;
 }
 
-const QStringList& AnaGandaScreenState::surveyKinds() {
+const QStringList& AnaGandaConverterPageState::surveyKinds() {
     static const QStringList kinds = {
         QStringLiteral("RS"),          QStringLiteral("CS"),        QStringLiteral("BS"),
         QStringLiteral("SA"),          QStringLiteral("BRS"),       QStringLiteral("সিটি জরিপ"),
@@ -119,29 +119,30 @@ const QStringList& AnaGandaScreenState::surveyKinds() {
     return kinds;
 }
 
-const std::vector<std::unique_ptr<ShareOwnerRow>>& AnaGandaScreenState::rows(int mode) const {
+const std::vector<std::unique_ptr<ShareOwnerRow>>& AnaGandaConverterPageState::rows(
+    int mode) const {
     return mode == check ? checkRows_ : distributionRows_;
 }
 
-std::vector<std::unique_ptr<ShareOwnerRow>>& AnaGandaScreenState::rowsOf(int mode) {
+std::vector<std::unique_ptr<ShareOwnerRow>>& AnaGandaConverterPageState::rowsOf(int mode) {
     return mode == check ? checkRows_ : distributionRows_;
 }
 
-QString AnaGandaScreenState::reportedSurvey() const {
+QString AnaGandaConverterPageState::reportedSurvey() const {
     return surveyKind_ == QStringLiteral("অন্যান্য") ? customSurvey_.value() : surveyKind_;
 }
 
-double AnaGandaScreenState::totalLandValue() const {
+double AnaGandaConverterPageState::totalLandValue() const {
     return calculatorNumber(totalLand_.value()).value_or(0.0);
 }
 
-std::int64_t AnaGandaScreenState::checkSumTil() const {
+std::int64_t AnaGandaConverterPageState::checkSumTil() const {
     std::int64_t sum = 0;
     for (const auto& row : checkRows_) sum += row->share.totalTil();
     return sum;
 }
 
-std::int64_t AnaGandaScreenState::distributionSumTil() const {
+std::int64_t AnaGandaConverterPageState::distributionSumTil() const {
     std::int64_t sum = 0;
     for (const auto& row : distributionRows_) sum += row->share.totalTil();
     return sum;
@@ -150,17 +151,17 @@ std::int64_t AnaGandaScreenState::distributionSumTil() const {
 // ---------------------------------------------------------------------------------------------
 // Changes
 
-void AnaGandaScreenState::setMode(int mode) {
+void AnaGandaConverterPageState::setMode(int mode) {
     if (mode < distribution || mode > fromDecimal) return;
     setState([this, mode] { mode_ = mode; });
 }
 
-void AnaGandaScreenState::setUnit(int index) {
+void AnaGandaConverterPageState::setUnit(int index) {
     if (index < 0 || index >= unitLabels().size()) return;
     setState([this, index] { unitIndex_ = index; });
 }
 
-void AnaGandaScreenState::addRow(int mode) {
+void AnaGandaConverterPageState::addRow(int mode) {
     setState([this, mode] {
         auto& list = rowsOf(mode);
         list.push_back(std::make_unique<ShareOwnerRow>(
@@ -170,7 +171,7 @@ void AnaGandaScreenState::addRow(int mode) {
     });
 }
 
-void AnaGandaScreenState::removeRow(int mode, int index) {
+void AnaGandaConverterPageState::removeRow(int mode, int index) {
     auto& list = rowsOf(mode);
     // The last co-sharer cannot be removed.
     if (list.size() < 2 || index < 0 || index >= static_cast<int>(list.size())) return;
@@ -182,32 +183,32 @@ void AnaGandaScreenState::removeRow(int mode, int index) {
     });
 }
 
-void AnaGandaScreenState::setShare(int mode, int index, const AnaGandaShare& share) {
+void AnaGandaConverterPageState::setShare(int mode, int index, const AnaGandaShare& share) {
     auto& list = rowsOf(mode);
     if (index < 0 || index >= static_cast<int>(list.size())) return;
     setState([&list, index, share] { list[static_cast<std::size_t>(index)]->share = share; });
 }
 
-void AnaGandaScreenState::toggleLegend() {
+void AnaGandaConverterPageState::toggleLegend() {
     setState([this] { legendOpen_ = !legendOpen_; });
 }
 
-void AnaGandaScreenState::toggleSurveyInfo() {
+void AnaGandaConverterPageState::toggleSurveyInfo() {
     setState([this] { surveyInfoOpen_ = !surveyInfoOpen_; });
 }
 
-void AnaGandaScreenState::setSurveyKind(const QString& kind) {
+void AnaGandaConverterPageState::setSurveyKind(const QString& kind) {
     setState([this, kind] { surveyKind_ = kind; });
 }
 
-void AnaGandaScreenState::totalLandTapped() {
+void AnaGandaConverterPageState::totalLandTapped() {
     setState([this] {
         if (!sampleGuard_) sampleGuard_.emplace(std::vector<TextController*>{&totalLand_});
-        sampleGuard_->clearSampleValues();
+        sampleGuard_->clearOnce();
     });
 }
 
-void AnaGandaScreenState::showHelp() {
+void AnaGandaConverterPageState::showHelp() {
     if (!screen()) return;
     showHowToSheet(
         screen(),
@@ -223,7 +224,7 @@ void AnaGandaScreenState::showHelp() {
         QStringLiteral("আনা-গন্ডা কী"));
 }
 
-framework::Future<bool> AnaGandaScreenState::printReport() {
+framework::Future<bool> AnaGandaConverterPageState::printReport() {
     if (!mounted() || !screen()) return framework::readyFuture(false);
     // The mode whose report was offered; the modal choice keeps the page unchanged meanwhile.
     const int mode = mode_;
@@ -242,7 +243,7 @@ framework::Future<bool> AnaGandaScreenState::printReport() {
         });
 }
 
-void AnaGandaScreenState::copyDecimalResult() {
+void AnaGandaConverterPageState::copyDecimalResult() {
     const QString text = AnaGandaShare::fromTil(decimalShareTil(decimal_.value())).fullText();
     QGuiApplication::clipboard()->setText(text);
     if (screen()) framework::showToast(screen(), QStringLiteral("কপি হয়েছে"));
@@ -251,7 +252,7 @@ void AnaGandaScreenState::copyDecimalResult() {
 // ---------------------------------------------------------------------------------------------
 // The page
 
-void AnaGandaScreenState::initState() {
+void AnaGandaConverterPageState::initState() {
     distributionRows_.push_back(
         std::make_unique<ShareOwnerRow>(QStringLiteral("শরিক ১"), AnaGandaShare{8, 0, 0, 0, 0}));
     distributionRows_.push_back(
@@ -290,7 +291,7 @@ void AnaGandaScreenState::initState() {
     layout->addWidget(page_);
 }
 
-QWidget* AnaGandaScreenState::buildDistribution() {
+QWidget* AnaGandaConverterPageState::buildDistribution() {
     BadgedInputRow::Options options;
     options.badge = QStringLiteral("জ");
     options.title = QStringLiteral("মোট জমি");
@@ -341,7 +342,7 @@ QWidget* AnaGandaScreenState::buildDistribution() {
     return list;
 }
 
-QWidget* AnaGandaScreenState::buildCheck() {
+QWidget* AnaGandaConverterPageState::buildCheck() {
     QWidget* noticeHost = nullptr;
     checkNoticeHost_ = emptyColumn(noticeHost, QStringLiteral("ana-check-notice"), 0);
 
@@ -415,7 +416,7 @@ QWidget* AnaGandaScreenState::buildCheck() {
     return list;
 }
 
-QWidget* AnaGandaScreenState::buildDecimal() {
+QWidget* AnaGandaConverterPageState::buildDecimal() {
     BadgedInputRow::Options options;
     options.badge = QStringLiteral("০.");
     options.title = QStringLiteral("দশমিক অংশ");
@@ -471,7 +472,7 @@ QWidget* AnaGandaScreenState::buildDecimal() {
 // ---------------------------------------------------------------------------------------------
 // Rebuild
 
-void AnaGandaScreenState::build() {
+void AnaGandaConverterPageState::build() {
     if (!page_) return;
     modeChoice_->setSelected(mode_);
     stack_->setCurrentIndex(mode_);
@@ -483,7 +484,7 @@ void AnaGandaScreenState::build() {
     refreshLookTree(page_);
 }
 
-void AnaGandaScreenState::refreshCards(int mode) {
+void AnaGandaConverterPageState::refreshCards(int mode) {
     const int slot = mode == check ? 1 : 0;
     auto& list = rowsOf(mode);
     const double total = totalLandValue();
@@ -516,7 +517,7 @@ void AnaGandaScreenState::refreshCards(int mode) {
     }
 }
 
-void AnaGandaScreenState::refreshDistribution() {
+void AnaGandaConverterPageState::refreshDistribution() {
     totalRow_->setActive(false);
     totalRow_->input()->setMuted(sampleArmed());
     if (auto* suffix = framework::findByKey<QLabel>(totalRow_, "number-suffix"))
@@ -536,7 +537,7 @@ void AnaGandaScreenState::refreshDistribution() {
     distributionGridHost_->addWidget(grid);
 }
 
-void AnaGandaScreenState::refreshCheck() {
+void AnaGandaConverterPageState::refreshCheck() {
     const std::int64_t sum = checkSumTil();
     deleteLayoutWidgets(checkNoticeHost_);
     checkNoticeHost_->addWidget(makeSixteenAnaNotice(sum));
@@ -589,7 +590,7 @@ void AnaGandaScreenState::refreshCheck() {
                            verdict});
 }
 
-void AnaGandaScreenState::refreshDecimal() {
+void AnaGandaConverterPageState::refreshDecimal() {
     const double value = decimalShareValue(decimal_.value());
     const std::int64_t til = decimalShareTil(decimal_.value());
     const AnaGandaShare share = AnaGandaShare::fromTil(til);
@@ -611,7 +612,7 @@ void AnaGandaScreenState::refreshDecimal() {
          QStringLiteral("সেই তিলকে আগে আনা, তারপর গণ্ডা, কড়া, ক্রান্তি ও শেষে তিলে ভাগ করা হয়।")});
 }
 
-void AnaGandaScreenState::dispose() {
+void AnaGandaConverterPageState::dispose() {
     // The widgets go first: they listen to the name and number controllers that this state
     // releases with itself.
     delete page_;
@@ -621,8 +622,8 @@ void AnaGandaScreenState::dispose() {
     retired_.clear();
 }
 
-AnaGandaScreen::AnaGandaScreen(QWidget* parent)
-    : framework::Screen(std::make_unique<AnaGandaScreenState>(), parent) {
+AnaGandaConverterPage::AnaGandaConverterPage(QWidget* parent)
+    : framework::Screen(std::make_unique<AnaGandaConverterPageState>(), parent) {
     setObjectName(QStringLiteral("ana-ganda-screen"));
 }
 

@@ -35,7 +35,7 @@ namespace quillmark::calc {
 class CalculatorPage;
 class ExplanationCard;
 
-class AnaGandaScreenState : public framework::ScreenState {
+class AnaGandaConverterPageState : public framework::ScreenState {
   public:
     enum Mode { distribution = 0, check = 1, fromDecimal = 2 };
     static const QStringList& unitLabels();
@@ -54,7 +54,7 @@ class AnaGandaScreenState : public framework::ScreenState {
     bool legendOpen() const { return legendOpen_; }
     TextController& decimal() { return decimal_; }
     // Whether the total land field still shows its untouched sample value.
-    bool sampleArmed() const { return !sampleGuard_ || sampleGuard_->showingSamples(); }
+    bool sampleArmed() const { return !sampleGuard_ || sampleGuard_->armed(); }
     // The survey the khatian check is reported under: the custom name for "অন্যান্য".
     QString reportedSurvey() const;
 
@@ -112,7 +112,7 @@ class AnaGandaScreenState : public framework::ScreenState {
     bool surveyInfoOpen_ = false;
     bool legendOpen_ = false;
     TextController decimal_{QStringLiteral("০.২৫")};
-    std::optional<SampleValueSet> sampleGuard_;
+    std::optional<SampleValueGuard> sampleGuard_;
     // Rows taken out whose name controllers live until their cards are gone.
     std::vector<std::unique_ptr<ShareOwnerRow>> retired_;
 
@@ -146,11 +146,11 @@ class AnaGandaScreenState : public framework::ScreenState {
     bool cardsDirty_[2] = {true, true};
 };
 
-class AnaGandaScreen : public framework::Screen {
+class AnaGandaConverterPage : public framework::Screen {
     Q_OBJECT
   public:
-    explicit AnaGandaScreen(QWidget* parent = nullptr);
-    AnaGandaScreenState* calculator() const { return stateAs<AnaGandaScreenState>(); }
+    explicit AnaGandaConverterPage(QWidget* parent = nullptr);
+    AnaGandaConverterPageState* calculator() const { return stateAs<AnaGandaConverterPageState>(); }
 };
 
 }  // namespace quillmark::calc

@@ -27,15 +27,15 @@ QIcon noticeIcon(bool error) {
 
 }  // namespace
 
-void DagShareScreenState::fieldTapped(Active field) {
+void DagSharePageState::fieldTapped(Active field) {
     setState([this, field] {
         active_ = field;
         if (!sampleGuard_) sampleGuard_.emplace(std::vector<TextController*>{&total_, &yours_});
-        sampleGuard_->clearSampleValues();
+        sampleGuard_->clearOnce();
     });
 }
 
-void DagShareScreenState::showHelp() {
+void DagSharePageState::showHelp() {
     if (!screen()) return;
     showHowToSheet(
         screen(),
@@ -47,7 +47,7 @@ void DagShareScreenState::showHelp() {
         QStringLiteral("দাগের অংশ কী"));
 }
 
-void DagShareScreenState::initState() {
+void DagSharePageState::initState() {
     BadgedInputRow::Options totalOptions;
     totalOptions.badge = QStringLiteral("১");
     totalOptions.title = QStringLiteral("দাগের মোট জমি");
@@ -109,7 +109,7 @@ void DagShareScreenState::initState() {
     layout->addWidget(page_);
 }
 
-void DagShareScreenState::build() {
+void DagSharePageState::build() {
     if (!page_) return;
     const bool armed = sampleArmed();
     totalRow_->setActive(active_ == Active::total);
@@ -138,14 +138,14 @@ void DagShareScreenState::build() {
     refreshLookTree(page_);
 }
 
-void DagShareScreenState::dispose() {
+void DagSharePageState::dispose() {
     // The fields listen to the two text controllers, which go with this state.
     delete page_;
     page_ = nullptr;
 }
 
-DagShareScreen::DagShareScreen(QWidget* parent)
-    : framework::Screen(std::make_unique<DagShareScreenState>(), parent) {
+DagSharePage::DagSharePage(QWidget* parent)
+    : framework::Screen(std::make_unique<DagSharePageState>(), parent) {
     setObjectName(QStringLiteral("dag-share-screen"));
 }
 

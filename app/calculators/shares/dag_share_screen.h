@@ -24,7 +24,7 @@ namespace quillmark::calc {
 class CalculatorPage;
 class ExplanationCard;
 
-class DagShareScreenState : public framework::ScreenState {
+class DagSharePageState : public framework::ScreenState {
   public:
     // Which field was tapped last.
     enum class Active { none, total, applied };
@@ -32,7 +32,7 @@ class DagShareScreenState : public framework::ScreenState {
     TextController& total() { return total_; }
     TextController& yours() { return yours_; }
     Active active() const { return active_; }
-    bool sampleArmed() const { return !sampleGuard_ || sampleGuard_->showingSamples(); }
+    bool sampleArmed() const { return !sampleGuard_ || sampleGuard_->armed(); }
     DagShareOutcome outcome() const { return computeDagShare(total_.value(), yours_.value()); }
 
     // A tap into a field: it becomes the active one, and the first tap empties both samples.
@@ -54,7 +54,7 @@ class DagShareScreenState : public framework::ScreenState {
     TextController total_{QStringLiteral("৫০")};
     TextController yours_{QStringLiteral("১২.৫")};
     Active active_ = Active::none;
-    std::optional<SampleValueSet> sampleGuard_;
+    std::optional<SampleValueGuard> sampleGuard_;
 
     CalculatorPage* page_ = nullptr;
     BadgedInputRow* totalRow_ = nullptr;
@@ -64,11 +64,11 @@ class DagShareScreenState : public framework::ScreenState {
     ExplanationCard* steps_ = nullptr;
 };
 
-class DagShareScreen : public framework::Screen {
+class DagSharePage : public framework::Screen {
     Q_OBJECT
   public:
-    explicit DagShareScreen(QWidget* parent = nullptr);
-    DagShareScreenState* calculator() const { return stateAs<DagShareScreenState>(); }
+    explicit DagSharePage(QWidget* parent = nullptr);
+    DagSharePageState* calculator() const { return stateAs<DagSharePageState>(); }
 };
 
 }  // namespace quillmark::calc

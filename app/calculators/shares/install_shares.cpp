@@ -7,10 +7,11 @@
 namespace quillmark::calc {
 
 void installShares() {
-    registerToolScreen("ana-gonda",
-                       [](QWidget* context) -> QWidget* { return new AnaGandaScreen(context); });
+    registerToolScreen("ana-gonda", [](QWidget* context) -> QWidget* {
+        return new AnaGandaConverterPage(context);
+    });
     registerToolScreen("dag-portion",
-                       [](QWidget* context) -> QWidget* { return new DagShareScreen(context); });
+                       [](QWidget* context) -> QWidget* { return new DagSharePage(context); });
 }
 
 }  // namespace quillmark::calc

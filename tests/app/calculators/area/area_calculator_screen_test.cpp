@@ -101,7 +101,7 @@ TEST(AreaCalculatorState, StartsOnTheRectangleWithItsTwoSideFields) {
     EXPECT_EQ(state.fieldKeys(), QStringList({"l", "w"}));
     EXPECT_TRUE(state.fieldFor(u("l"))->value().isEmpty());
     EXPECT_TRUE(state.wantedAreaField().value().isEmpty());
-    EXPECT_FALSE(state.sampleSet().showingSamples());
+    EXPECT_FALSE(state.sampleSet().armed());
 }
 
 TEST(AreaCalculatorScreen, OpensWithTheRectangleSamplesAndTheirResult) {
@@ -111,7 +111,7 @@ TEST(AreaCalculatorScreen, OpensWithTheRectangleSamplesAndTheirResult) {
     EXPECT_EQ(page->header()->bar()->title(), u("ক্ষেত্রফল / অজানা বাহু"));
     EXPECT_EQ(c.field("l")->text(), u("৬৬"));
     EXPECT_EQ(c.field("w")->text(), u("৩৩"));
-    EXPECT_TRUE(c.state->sampleSet().showingSamples());
+    EXPECT_TRUE(c.state->sampleSet().armed());
     EXPECT_EQ(
         page->header()->bar()->findChild<KitText*>(QStringLiteral("tool-header-subtitle"))->text(),
         u("আয়তক্ষেত্র"));
@@ -143,7 +143,7 @@ TEST(AreaCalculatorScreen, FirstTapIntoAFieldEmptiesAllSamplesOnce) {
     EXPECT_EQ(c.state->activeKey(), u("w"));
     EXPECT_TRUE(c.field("l")->text().isEmpty());
     EXPECT_TRUE(c.field("w")->text().isEmpty());
-    EXPECT_FALSE(c.state->sampleSet().showingSamples());
+    EXPECT_FALSE(c.state->sampleSet().armed());
     EXPECT_EQ(c.summary()->prompt()->text(), u("মাপ লিখুন।"));
     EXPECT_EQ(c.noticeText("area-error"), u("মাপ লিখুন।"));
     EXPECT_FALSE(c.shown("area-result"));
@@ -172,7 +172,7 @@ TEST(AreaCalculatorScreen, SelectingAShapeEmptiesEveryFieldAndFillsItsSamples) {
     c.pickShape("right_triangle");
     EXPECT_EQ(c.state->selectedShape().id, u("right_triangle"));
     EXPECT_FALSE(c.state->activeKey());
-    EXPECT_TRUE(c.state->sampleSet().showingSamples());
+    EXPECT_TRUE(c.state->sampleSet().armed());
     EXPECT_EQ(c.field("b")->text(), u("৪২"));
     EXPECT_EQ(c.field("h")->text(), u("৩০"));
     // Keys the new shape does not use are emptied too.

@@ -117,8 +117,8 @@ TEST(ProportionScreenTest, OpensWithGreySamplesSplitThirtyTwentyFifty) {
     EXPECT_EQ(rig.state->rows()[1].amount->value(), QStringLiteral("২০"));
     EXPECT_EQ(rig.state->rows()[2].amount->value(), QStringLiteral("৫০"));
     EXPECT_EQ(rig.state->expression().value(), QString());
-    EXPECT_TRUE(rig.state->sampleSet().showingSamples());
-    EXPECT_EQ(rig.state->sampleSet().controllers().size(), 4u);
+    EXPECT_TRUE(rig.state->sampleSet().armed());
+    EXPECT_EQ(rig.state->sampleSet().fields().size(), 4u);
 
     EXPECT_EQ(rig.shares(), (QStringList{"৩০", "২০", "৫০"}));
     EXPECT_EQ(rig.row(0)->numberText(), QStringLiteral("১."));
@@ -144,7 +144,7 @@ TEST(ProportionScreenTest, OpensWithGreySamplesSplitThirtyTwentyFifty) {
 TEST(ProportionScreenTest, FocusingAnyStartingFieldEmptiesAllOfThemOnce) {
     ScreenRig rig;
     rig.focus(rig.row(1)->input());
-    EXPECT_FALSE(rig.state->sampleSet().showingSamples());
+    EXPECT_FALSE(rig.state->sampleSet().armed());
     EXPECT_EQ(rig.state->totalField().value(), QString());
     for (const ProportionRow& row : rig.state->rows()) EXPECT_EQ(row.amount->value(), QString());
     EXPECT_FALSE(rig.mutedText(rig.totalInput()));
@@ -288,7 +288,7 @@ TEST(ProportionScreenTest, RowAddedWhileSamplesShowIsGreyButNotPartOfTheSamples)
     rig.state->rows()[3].amount->setValue(QStringLiteral("৭"));
     pumpTurns();
     rig.focus(added->input());
-    EXPECT_FALSE(rig.state->sampleSet().showingSamples());
+    EXPECT_FALSE(rig.state->sampleSet().armed());
     EXPECT_EQ(rig.state->totalField().value(), QString());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rig.state->rows()[i].amount->value(), QString());
     EXPECT_EQ(rig.state->rows()[3].amount->value(), QStringLiteral("৭"));
@@ -311,8 +311,8 @@ TEST(ProportionScreenTest, StartingRowRemovedWhileSamplesShowLeavesTheSamples) {
     const TextController* removed = rig.state->rows()[0].amount.get();
     tap(findByKey<QWidget>(rig.row(0), "row-remove"));
     ASSERT_EQ(rig.state->rows().size(), 2u);
-    EXPECT_TRUE(rig.state->sampleSet().showingSamples());
-    const auto& fields = rig.state->sampleSet().controllers();
+    EXPECT_TRUE(rig.state->sampleSet().armed());
+    const auto& fields = rig.state->sampleSet().fields();
     EXPECT_EQ(std::count(fields.begin(), fields.end(), removed), 0)
         << "the samples still hold the field of the removed row";
     EXPECT_EQ(fields.size(), 3u);
@@ -320,7 +320,7 @@ TEST(ProportionScreenTest, StartingRowRemovedWhileSamplesShowLeavesTheSamples) {
     EXPECT_EQ(rig.shares(), (QStringList{"২৮.৫৭১৪২৯", "৭১.৪২৮৫৭১"}));
 
     rig.focus(rig.totalInput());
-    EXPECT_FALSE(rig.state->sampleSet().showingSamples());
+    EXPECT_FALSE(rig.state->sampleSet().armed());
     EXPECT_EQ(rig.state->totalField().value(), QString());
     for (const ProportionRow& row : rig.state->rows()) EXPECT_EQ(row.amount->value(), QString());
     EXPECT_EQ(rig.state->message(), kNoTotal);
@@ -337,7 +337,7 @@ TEST(ProportionScreenTest, InlineCalculatorWorksOnTheScreensExpression) {
     rig.w.window->activateWindow();
     calc->field()->setFocus();
     pumpTurns();
-    EXPECT_TRUE(rig.state->sampleSet().showingSamples());
+    EXPECT_TRUE(rig.state->sampleSet().armed());
 }
 
 TEST(ProportionScreenTest, TearDownReleasesTheControllersAfterTheirFields) {

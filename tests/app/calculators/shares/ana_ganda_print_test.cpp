@@ -32,7 +32,7 @@ class AnaGandaPrintTest : public ::testing::Test {
   protected:
     void SetUp() override {
         storage::setSaveFeedback(nullptr);
-        screen = w.place(new AnaGandaScreen(), true);
+        screen = w.place(new AnaGandaConverterPage(), true);
         state = screen->calculator();
     }
 
@@ -74,8 +74,8 @@ class AnaGandaPrintTest : public ::testing::Test {
 
     KitWindow w;
     ScriptedNative native;
-    AnaGandaScreen* screen = nullptr;
-    AnaGandaScreenState* state = nullptr;
+    AnaGandaConverterPage* screen = nullptr;
+    AnaGandaConverterPageState* state = nullptr;
 };
 
 TEST_F(AnaGandaPrintTest, TheHeaderButtonOffersTheCurrentModesReport) {
@@ -111,20 +111,24 @@ TEST_F(AnaGandaPrintTest, SavingBuildsTheModesReportFromTheInputsAtTheChoice) {
         const char* kind;
         const char* section;
         // An edit made while the choice is open: the report must show it.
-        std::function<void(AnaGandaScreenState&)> edit;
+        std::function<void(AnaGandaConverterPageState&)> edit;
         std::string expected;
         std::string stale;
     };
     const Case cases[] = {
         {0, "জমি-বন্টন", "# একাধিক শরিকের জমি বন্টন",
-         [](AnaGandaScreenState& s) { s.rows(0)[0]->name->setValue(QStringLiteral("Rahim")); },
+         [](AnaGandaConverterPageState& s) {
+             s.rows(0)[0]->name->setValue(QStringLiteral("Rahim"));
+         },
          "Rahim", "শরিক ১"},
         {1, "খতিয়ান-যাচাই", "# খতিয়ান যাচাই (১৬ আনা)",
-         [](AnaGandaScreenState& s) { s.rows(1)[1]->name->setValue(QStringLiteral("Karim")); },
+         [](AnaGandaConverterPageState& s) {
+             s.rows(1)[1]->name->setValue(QStringLiteral("Karim"));
+         },
          "Karim", "শরিক ২"},
         {2, "দশমিক-হিস্যা", "# দশমিক থেকে রূপান্তর",
-         [](AnaGandaScreenState& s) { s.decimal().setValue(QStringLiteral("0.75")); }, "০.৭৫ অংশ",
-         "০.২৫ অংশ"},
+         [](AnaGandaConverterPageState& s) { s.decimal().setValue(QStringLiteral("0.75")); },
+         "০.৭৫ অংশ", "০.২৫ অংশ"},
     };
     for (const Case& c : cases) {
         native.calls.clear();
@@ -166,8 +170,8 @@ TEST_F(AnaGandaPrintTest, TheReportsReadTheScreensFields) {
     const SurveyCase surveys[] = {
         {QString(), QStringLiteral("ignored"), "উল্লেখ করা হয়নি"},
         {QStringLiteral("CS"), QStringLiteral("ignored"), "CS"},
-        {AnaGandaScreenState::surveyKinds().last(), QStringLiteral("  Diara-2 "), "Diara-2"},
-        {AnaGandaScreenState::surveyKinds().last(), QString(), "উল্লেখ করা হয়নি"},
+        {AnaGandaConverterPageState::surveyKinds().last(), QStringLiteral("  Diara-2 "), "Diara-2"},
+        {AnaGandaConverterPageState::surveyKinds().last(), QString(), "উল্লেখ করা হয়নি"},
     };
     state->khatian().setValue(QStringLiteral(" ১২৩ "));
     state->mouza().setValue(QStringLiteral("Mirpur"));
@@ -204,7 +208,7 @@ TEST_F(AnaGandaPrintTest, TheReportsReadTheScreensFields) {
 TEST_F(AnaGandaPrintTest, SharingHandsThePdfToTheShareSheet) {
     native.reply("quillmark/pdf", "render", EncodableValue(kPdf));
     native.reply("quillmark/share", "shareBytes", EncodableValue(true));
-    state->setMode(AnaGandaScreenState::check);
+    state->setMode(AnaGandaConverterPageState::check);
     pumpTurns();
     auto done = state->printReport();
     ASSERT_TRUE(waitForSheet());
@@ -213,12 +217,13 @@ TEST_F(AnaGandaPrintTest, SharingHandsThePdfToTheShareSheet) {
     EXPECT_TRUE(done.value());
     ASSERT_EQ(native.calls.size(), 2u);
     EXPECT_EQ(native.calls[1].channel, "quillmark/share");
-    EXPECT_EQ(native.calls[1].arguments,
-              EncodableValue(EncodableMap{
-                  {"bytes", kPdf},
-                  {"filename", anaGandaReportFileName(AnaGandaScreenState::check).toStdString()},
-                  {"mime", "application/pdf"},
-                  {"title", "রিপোর্ট শেয়ার করুন"}}));
+    EXPECT_EQ(
+        native.calls[1].arguments,
+        EncodableValue(EncodableMap{
+            {"bytes", kPdf},
+            {"filename", anaGandaReportFileName(AnaGandaConverterPageState::check).toStdString()},
+            {"mime", "application/pdf"},
+            {"title", "রিপোর্ট শেয়ার করুন"}}));
     // The starting owners make exactly 16 ana.
     EXPECT_TRUE(rendered("স্ট্যাটাস: ১৬ আনা সম্পূর্ণ মিলেছে! (১.০০০ অংশ)"));
 }
@@ -238,7 +243,7 @@ TEST_F(AnaGandaPrintTest, AFailedRenderShowsTheToastAndKeepsTheInputs) {
         {"report-output-save", QStringLiteral("PDF সেভ করা যায়নি")},
         {"report-output-share", QStringLiteral("শেয়ার করা যায়নি")},
     };
-    state->setMode(AnaGandaScreenState::fromDecimal);
+    state->setMode(AnaGandaConverterPageState::fromDecimal);
     state->decimal().setValue(QStringLiteral("0.6"));
     pumpTurns();
     for (const auto& [tile, toast] : cases) {
@@ -252,7 +257,7 @@ TEST_F(AnaGandaPrintTest, AFailedRenderShowsTheToastAndKeepsTheInputs) {
         EXPECT_FALSE(done.value()) << tile;
         EXPECT_TRUE(pumpUntil([&, &toast = toast] { return w.messageText() == toast; })) << tile;
         EXPECT_EQ(state->decimal().value(), QStringLiteral("0.6"));
-        EXPECT_EQ(state->mode(), AnaGandaScreenState::fromDecimal);
+        EXPECT_EQ(state->mode(), AnaGandaConverterPageState::fromDecimal);
         ASSERT_TRUE(pumpUntil([&] { return sheet() == nullptr; }));
     }
 }

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QStackedWidget>
 
+#include "calculators/shares/dag_share_screen.h"
 #include "calculators/shares/explanation_card.h"
 #include "calculators/shares/install_shares.h"
 #include "shares_test_support.h"
@@ -34,10 +35,10 @@ using quillmark::testing::typeInto;
 namespace {
 
 struct Rig {
-    Rig() : screen(w.place(new AnaGandaScreen(), true)), state(screen->calculator()) {}
+    Rig() : screen(w.place(new AnaGandaConverterPage(), true)), state(screen->calculator()) {}
     KitWindow w;
-    AnaGandaScreen* screen;
-    AnaGandaScreenState* state;
+    AnaGandaConverterPage* screen;
+    AnaGandaConverterPageState* state;
 
     std::vector<CoSharerCard*> cards(const char* hostKey) const {
         std::vector<CoSharerCard*> found;
@@ -84,7 +85,7 @@ std::vector<QString> names(const std::vector<std::unique_ptr<ShareOwnerRow>>& ro
 
 TEST(AnaGandaScreenTest, StartsFromItsStartingValues) {
     Rig r;
-    AnaGandaScreenState& s = *r.state;
+    AnaGandaConverterPageState& s = *r.state;
     EXPECT_EQ(s.mode(), 0);
     EXPECT_EQ(s.totalLand().value(), QStringLiteral("১০০"));
     EXPECT_EQ(s.unit(), QStringLiteral("শতক"));
@@ -374,10 +375,11 @@ TEST(AnaGandaScreenTest, TheRegistryOpensBothCalculators) {
     ASSERT_TRUE(ana);
     ASSERT_TRUE(dag);
     QWidget* built = ana(w.page);
-    EXPECT_NE(qobject_cast<AnaGandaScreen*>(built), nullptr);
+    EXPECT_NE(qobject_cast<AnaGandaConverterPage*>(built), nullptr);
     EXPECT_EQ(built->parentWidget(), w.page);
     delete built;
     built = dag(w.page);
+    EXPECT_NE(qobject_cast<DagSharePage*>(built), nullptr);
     EXPECT_EQ(built->objectName(), QStringLiteral("dag-share-screen"));
     delete built;
 }

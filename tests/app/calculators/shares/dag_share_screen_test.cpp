@@ -24,10 +24,10 @@ using quillmark::testing::typeInto;
 namespace {
 
 struct Rig {
-    Rig() : screen(w.place(new DagShareScreen(), true)), state(screen->calculator()) {}
+    Rig() : screen(w.place(new DagSharePage(), true)), state(screen->calculator()) {}
     KitWindow w;
-    DagShareScreen* screen;
-    DagShareScreenState* state;
+    DagSharePage* screen;
+    DagSharePageState* state;
 
     NoticeBox* notice() const {
         auto* host = findByKey<QWidget>(screen, "dag-notice-host");
@@ -40,7 +40,7 @@ TEST(DagShareScreenTest, StartingValuesShowTheirResultFromTheFirstFrame) {
     Rig r;
     EXPECT_EQ(r.state->total().value(), QStringLiteral("৫০"));
     EXPECT_EQ(r.state->yours().value(), QStringLiteral("১২.৫"));
-    EXPECT_EQ(r.state->active(), DagShareScreenState::Active::none);
+    EXPECT_EQ(r.state->active(), DagSharePageState::Active::none);
     EXPECT_TRUE(r.state->sampleArmed());
     EXPECT_EQ(findByKey<KitText>(r.screen, "tool-header-title")->text(),
               QStringLiteral("দাগের অংশ"));
@@ -63,7 +63,7 @@ TEST(DagShareScreenTest, FirstTapEmptiesBothFieldsAndShowsTheTotalRule) {
     ASSERT_TRUE(focusField(r.w, r.state->yoursRow()->input()->field()));
     ASSERT_TRUE(pumpUntil([&] { return !r.state->sampleArmed(); }));
     pumpTurns();
-    EXPECT_EQ(r.state->active(), DagShareScreenState::Active::applied);
+    EXPECT_EQ(r.state->active(), DagSharePageState::Active::applied);
     EXPECT_TRUE(r.state->total().value().isEmpty());
     EXPECT_TRUE(r.state->yours().value().isEmpty());
     EXPECT_TRUE(r.state->yoursRow()->input()->isActive());
@@ -80,7 +80,7 @@ TEST(DagShareScreenTest, FirstTapEmptiesBothFieldsAndShowsTheTotalRule) {
     typeInto(r.state->yoursRow()->input()->field(), QStringLiteral("২০"));
     ASSERT_TRUE(focusField(r.w, r.state->totalRow()->input()->field()));
     pumpTurns();
-    EXPECT_EQ(r.state->active(), DagShareScreenState::Active::total);
+    EXPECT_EQ(r.state->active(), DagSharePageState::Active::total);
     EXPECT_EQ(r.state->yours().value(), QStringLiteral("২০"));
     typeInto(r.state->totalRow()->input()->field(), QStringLiteral("১০"));
     pumpTurns();

@@ -185,22 +185,23 @@ TEST(FieldLabelTest, OnlyLatinLettersBecomeCapitals) {
 }
 
 // A calculator's samples clear together, once, on the first focus of any of its fields.
-TEST(SampleValueSet, ClearsEveryFieldOnceAndOnlyOnce) {
+TEST(SampleValueGuard, ClearsEveryFieldOnceAndOnlyOnce) {
     TextController first(QStringLiteral("৬৬"));
     TextController second(QStringLiteral("৩৩"));
-    SampleValueSet samples({&first, &second});
-    ASSERT_TRUE(samples.showingSamples());
+    SampleValueGuard samples({&first, &second});
+    ASSERT_TRUE(samples.armed());
+    EXPECT_EQ(samples.fields(), (std::vector<TextController*>{&first, &second}));
 
-    EXPECT_TRUE(samples.clearSampleValues());
-    EXPECT_FALSE(samples.showingSamples());
+    EXPECT_TRUE(samples.clearOnce());
+    EXPECT_FALSE(samples.armed());
     EXPECT_TRUE(first.value().isEmpty());
     EXPECT_TRUE(second.value().isEmpty());
 
     // What the user types afterwards is never wiped by a later focus.
     first.setValue(QStringLiteral("১২"));
-    EXPECT_FALSE(samples.clearSampleValues());
+    EXPECT_FALSE(samples.clearOnce());
     EXPECT_EQ(first.value(), QStringLiteral("১২"));
 
-    SampleValueSet none;
-    EXPECT_FALSE(none.clearSampleValues());
+    SampleValueGuard none;
+    EXPECT_FALSE(none.clearOnce());
 }
