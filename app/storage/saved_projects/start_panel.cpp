@@ -60,13 +60,27 @@ StartPanelState* livePanel(const QPointer<framework::Screen>& screen) {
 }
 
 // The card of the panel: surface colour, 18-pixel corners, the card border and shadow.
+// The rows inside take their colours and fonts when they are built; when the page around the
+// card gives it another palette or text scale (a start page turning dark), the card asks for the
+// list to be built again so that nothing keeps the look of the page it was built under.
 class PanelCard : public KitWidget {
   public:
-    PanelCard() {
+    explicit PanelCard(std::function<void()> rebuild) : rebuild_(std::move(rebuild)) {
         new KitDecoration(
             this, QMargins(10, 8, 10, 14), [this](QPainter& painter, const QRectF& card) {
                 paintSoftShadow(painter, card, 18, panelPaletteOf(this).cardShadow, 14, 4);
             });
+    }
+
+    // The look the list was just built with.
+    void markBuilt() { built_ = Look{panelPaletteOf(this), kitTextScale(this)}; }
+
+    void refreshLook() override {
+        if (!built_ || !rebuild_) return;
+        if (*built_ == Look{panelPaletteOf(this), kitTextScale(this)}) return;
+        // Asked once: the rebuild comes on a later turn and marks the new look as built.
+        built_.reset();
+        rebuild_();
     }
 
   protected:
@@ -78,6 +92,15 @@ class PanelCard : public KitWidget {
         painter.setBrush(palette.cardSurface);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
     }
+
+  private:
+    struct Look {
+        PanelPalette palette;
+        double textScale = 1.0;
+        bool operator==(const Look&) const = default;
+    };
+    std::function<void()> rebuild_;
+    std::optional<Look> built_;
 };
 
 class Line : public QWidget {
@@ -492,7 +515,7 @@ void StartPanelState::ensureFrame() {
     if (card_) return;
     auto* outer = new QVBoxLayout(screen());
     outer->setContentsMargins(0, 0, 0, 0);
-    card_ = new PanelCard();
+    card_ = new PanelCard(guarded([this] { markNeedsRebuild(); }));
     framework::setKey(card_, QStringLiteral("saved-projects"));
     outer->addWidget(card_);
     auto* column = new QVBoxLayout(card_);
@@ -572,6 +595,7 @@ void StartPanelState::build() {
         static_cast<ProjectsScroll*>(scroll_)->setHeight(*config().listHeight,
                                                          config().listHeightIsLimit);
     }
+    static_cast<PanelCard*>(card_)->markBuilt();
     refreshLookTree(screen());
 }
 

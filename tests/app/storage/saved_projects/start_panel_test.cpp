@@ -447,6 +447,57 @@ TEST_F(StartPanelTest, SelectAllBoxIsMixedThenAllThenNone) {
     EXPECT_NE(findByKey<QWidget>(panel, "saved-projects-select"), nullptr);
 }
 
+// A start page that turns dark (or light again) repaints the saved-projects list in the new
+// palette: the header, the names and their second lines are read from the page's palette again,
+// not left in the colours of the palette the list was first built under.
+TEST(StartPanelGridTest, TheSavedProjectsFollowThePageIntoTheDarkAndBack) {
+    KitWindow w(QSize(900, 900));
+    auto source = std::make_shared<MemoryProjects>(projectsNamed(2));
+    source->items[1].detail = QStringLiteral("শুধু নকশা");
+    StartPanelConfig config;
+    config.storage = source;
+    config.title = QStringLiteral("সংরক্ষিত প্রজেক্ট");
+    config.emptyText = QStringLiteral("এখনও কোনো প্রজেক্ট নেই");
+    config.onOpen = [](const SavedProjectItem&) {};
+    auto* panel = new StartPanel(std::move(config));
+    auto* grid = w.place(new StartPanelGrid({panel}, /*dark=*/false, 620), true);
+    ASSERT_TRUE(pumpUntil([&] { return panel->panelState() && panel->panelState()->projects(); },
+                          2000));
+    pumpTurns();
+
+    const auto coloursOf = [&](const char* key) {
+        std::vector<QRgb> colours;
+        for (auto* text : panel->findChildren<KitText*>(QString::fromUtf8(key))) {
+            if (text->isVisible()) colours.push_back(text->colour().rgba());
+        }
+        return colours;
+    };
+    const auto expectPalette = [&](const PanelPalette& palette, const char* header) {
+        const std::vector<QRgb> title(1, palette.titleText.rgba());
+        EXPECT_EQ(coloursOf(header), title) << header;
+        EXPECT_EQ(coloursOf("saved-project-name"),
+                  std::vector<QRgb>(2, palette.titleText.rgba()));
+        EXPECT_EQ(coloursOf("saved-project-detail"),
+                  std::vector<QRgb>(2, palette.mutedText.rgba()));
+    };
+    expectPalette(PanelPalette::light(), "saved-projects-title");
+
+    grid->setDark(true);
+    pumpTurns(6);
+    expectPalette(PanelPalette::dark(), "saved-projects-title");
+
+    tap(findByKey<PanelButton>(panel, "saved-projects-select"));
+    pumpTurns(6);
+    ASSERT_TRUE(panel->panelState()->selecting());
+    expectPalette(PanelPalette::dark(), "saved-projects-selected-count");
+
+    grid->setDark(false);
+    pumpTurns(6);
+    expectPalette(PanelPalette::light(), "saved-projects-selected-count");
+    // The rebuilt list keeps what the user was doing.
+    EXPECT_TRUE(panel->panelState()->selecting());
+}
+
 TEST_F(StartPanelTest, SecondaryClickStartsSelectingWithThatProject) {
     auto source = std::make_shared<MemoryProjects>(projectsNamed(3));
     auto* panel = show(source);
