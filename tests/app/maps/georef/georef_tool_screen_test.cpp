@@ -73,6 +73,15 @@ struct ToolFixture {
         pumpTurns();
     }
     GeorefToolScreenState& state() { return *screen->toolState(); }
+    // The leave question answers `answer` (none: the user stays) and counts in `asked`.
+    void answerLeaveWith(const std::optional<std::string>& answer, int& asked) {
+        georef::GeorefProjectSaveHooks hooks;
+        hooks.askLeave = [&answer, &asked] {
+            ++asked;
+            return framework::readyFuture(answer);
+        };
+        state().setProjectSaveHooks(std::move(hooks));
+    }
 };
 
 }  // namespace
@@ -116,12 +125,7 @@ TEST(GeorefToolScreen, OpensAPickedMapAndComesBack) {
     // Cancelling asks first; staying keeps the map, leaving without saving goes back.
     std::optional<std::string> answer;
     int asked = 0;
-    georef::GeorefProjectSaveHooks hooks;
-    hooks.askLeave = [&] {
-        ++asked;
-        return framework::readyFuture(answer);
-    };
-    f.state().setProjectSaveHooks(std::move(hooks));
+    f.answerLeaveWith(answer, asked);
     auto* cancel = findByKey<QPushButton>(f.screen, QStringLiteral("image-step-cancel"));
     ASSERT_NE(cancel, nullptr);
     cancel->click();
@@ -144,12 +148,7 @@ TEST(GeorefToolScreen, LeavingAFreshMapAsksFirst) {
     ASSERT_TRUE(f.state().imageStepPoints().empty());
     std::optional<std::string> answer;
     int asked = 0;
-    georef::GeorefProjectSaveHooks hooks;
-    hooks.askLeave = [&] {
-        ++asked;
-        return framework::readyFuture(answer);
-    };
-    f.state().setProjectSaveHooks(std::move(hooks));
+    f.answerLeaveWith(answer, asked);
     auto* cancel = findByKey<QPushButton>(f.screen, QStringLiteral("image-step-cancel"));
     ASSERT_NE(cancel, nullptr);
     QTest::mouseClick(cancel, Qt::LeftButton);

@@ -28,6 +28,15 @@ class RescalerScreenTest : public RescalerFixture {
         s.fitView();
         pumpTurns();
     }
+    // The screen with its base map (1) and comparable map (2), both 200 × 100 pixels centred on
+    // the origin at scale 1.
+    RescalerState& openTwoCentredMaps() {
+        RescalerState& s = openScreen();
+        load(1, "base.png", 1);
+        load(2, "overlay.png", 2);
+        centreMapsOnOrigin(s);
+        return s;
+    }
 };
 
 TEST_F(RescalerScreenTest, StartsFromItsDeclaredValuesOnTheLandingPanel) {
@@ -255,11 +264,7 @@ TEST_F(RescalerScreenTest, MatchingNeedsABaseAndAnOverlayMap) {
 }
 
 TEST_F(RescalerScreenTest, TwoPointMatchingFitsTheOverlayOntoTheBase) {
-    RescalerState& s = openScreen();
-    load(1, "base.png", 1);
-    load(2, "overlay.png", 2);
-    centreMapsOnOrigin(s);
-    // Both maps: 200 × 100 pixels centred on the origin at scale 1.
+    RescalerState& s = openTwoCentredMaps();
     s.startMatching();
     press("align-two-points");
     ASSERT_EQ(s.tool(), RescTool::wizard);
@@ -316,10 +321,7 @@ TEST_F(RescalerScreenTest, TwoPointMatchingFitsTheOverlayOntoTheBase) {
 }
 
 TEST_F(RescalerScreenTest, TheMatchingPanelOffersMapPickersOnlyWithAChoiceAndAPickStartsOver) {
-    RescalerState& s = openScreen();
-    load(1, "base.png", 1);
-    load(2, "overlay.png", 2);
-    centreMapsOnOrigin(s);
+    RescalerState& s = openTwoCentredMaps();
     const auto picker = [this](const char* key) {
         return framework::findByKey<QComboBox>(screen, QString::fromUtf8(key));
     };
@@ -411,10 +413,7 @@ TEST_F(RescalerScreenTest, TheStatusLineKeepsToTwoLinesAndTheMatchingTitleToOneC
 }
 
 TEST_F(RescalerScreenTest, AClickOnTheCanvasWidgetTakesAPoint) {
-    RescalerState& s = openScreen();
-    load(1, "base.png", 1);
-    load(2, "overlay.png", 2);
-    centreMapsOnOrigin(s);
+    RescalerState& s = openTwoCentredMaps();
     s.startMatching();
     press("align-two-points");
     auto* canvas = framework::findByKey<QWidget>(screen, "resc-canvas");
@@ -429,10 +428,7 @@ TEST_F(RescalerScreenTest, AClickOnTheCanvasWidgetTakesAPoint) {
 }
 
 TEST_F(RescalerScreenTest, ManyPointModeAsksForThreeAndStepTwoCountsMustMatch) {
-    RescalerState& s = openScreen();
-    load(1, "base.png", 1);
-    load(2, "overlay.png", 2);
-    centreMapsOnOrigin(s);
+    RescalerState& s = openTwoCentredMaps();
     s.startMatching();
     press("align-more-points");
     ASSERT_FALSE(s.twoPointMode());
@@ -459,10 +455,7 @@ TEST_F(RescalerScreenTest, ManyPointModeAsksForThreeAndStepTwoCountsMustMatch) {
 }
 
 TEST_F(RescalerScreenTest, PointUndoRedoAndResetStayWithinTheirStep) {
-    RescalerState& s = openScreen();
-    load(1, "base.png", 1);
-    load(2, "overlay.png", 2);
-    centreMapsOnOrigin(s);
+    RescalerState& s = openTwoCentredMaps();
     s.startMatching();
     press("align-two-points");
     s.onCanvasTap(onScreen({-50, -25}));
@@ -492,10 +485,7 @@ TEST_F(RescalerScreenTest, PointUndoRedoAndResetStayWithinTheirStep) {
 // A tap on the comparable map once it holds as many points as the base map adds nothing but
 // still drops the points taken back: the Redo has nothing left to bring.
 TEST_F(RescalerScreenTest, ASurplusTapInStepTwoAddsNothingAndEmptiesTheRedo) {
-    RescalerState& s = openScreen();
-    load(1, "base.png", 1);
-    load(2, "overlay.png", 2);
-    centreMapsOnOrigin(s);
+    RescalerState& s = openTwoCentredMaps();
     s.startMatching();
     press("align-more-points");
     for (const SheetPoint& p :
