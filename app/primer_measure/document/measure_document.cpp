@@ -865,6 +865,8 @@ MeasureDocument measureDocumentFromMap(const Json& projectMap) {
 
 MeasureDocument measureDocumentFromMap(Json&& map) {
     MeasureDocument document;
+    // A map naming the drawing in none of its keys opens under the drawing's own name.
+    document.name = kPrimerMeasureDocumentName;
     if (!map.is_object()) return document;
     document.projectMap = std::move(map);
     holdCadSourceBytes(document);

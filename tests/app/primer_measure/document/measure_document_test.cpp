@@ -94,6 +94,29 @@ TEST(MeasureDocumentJson, ReadAndWrittenAgainGivesTheSameText) {
     EXPECT_EQ(encodeJsonText(measureProjectMap(document, layers, kProjectSavedAt)), kSampleText);
 }
 
+// The map a project or autosave opens with names the drawing "projectName", else
+// "uploadedFileName" (either in its text form); a map naming it in neither key opens under the
+// drawing's own name, as a drawing started afresh has it, not under the new-project prompt's text.
+TEST(MeasureDocumentJson, OpenedMapTakesItsNameOrTheDrawingsOwn) {
+    struct Case {
+        const char* stored;
+        const char* name;
+    };
+    const Case cases[] = {
+        {R"({"projectName":null,"uploadedFileName":"mouza 12"})", "mouza 12"},
+        {R"({"projectName":12,"uploadedFileName":"mouza 12"})", "12"},
+        {R"({"projectName":"দাগ ৯"})", "দাগ ৯"},
+        {R"({})", "Primer Measure"},
+        {R"({"projectName":null,"uploadedFileName":null,"feetPerPixel":1})", "Primer Measure"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(measureDocumentFromMap(Json::parse(c.stored)).name, c.name) << c.stored;
+    }
+    MeasureDocument fresh;
+    resetMeasureDocument(fresh);
+    EXPECT_EQ(measureDocumentFromMap(Json::object()).name, fresh.name);
+}
+
 TEST(MeasureDocumentJson, LayerImageBecomesAPngDataUrlThatReadsBack) {
     MeasureMapLayer layer;
     layer.image = QImage(3, 2, QImage::Format_RGB32);
