@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEasingCurve>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/frame/wrap_layout.h"
+#include "shell/kits/elided_lines.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_style.h"
@@ -948,9 +950,17 @@ void ScrColourField::paintEvent(QPaintEvent*) {
     p.setBrush(rgbColour(colour_));
     p.drawRoundedRect(sample, 6, 6);
     p.setPen(kitColor(kScrInk));
-    p.setFont(kitFont(this, 12));
-    const QRectF text(9, 0, sample.left() - 14, height());
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, label_);
+    const QFont font = kitFont(this, 12);
+    p.setFont(font);
+    // At most two lines, the second cut with an ellipsis, centred in the field's height.
+    const double textWidth = sample.left() - 14;
+    const kit::ElidedLines shown = kit::elidedLines(label_, font, textWidth, 2);
+    const double step = QFontMetricsF(font, this).lineSpacing();
+    double top = (height() - step * shown.lines.size()) / 2;
+    for (const QString& line : shown.lines) {
+        p.drawText(QRectF(9, top, textWidth, step), Qt::AlignVCenter | Qt::AlignLeft, line);
+        top += step;
+    }
 }
 
 // ---- output card ----

@@ -656,11 +656,12 @@ void SketchPainter::drawEditorOverlays(QPainter& canvas) {
         const int i = overlay.selection->index;
         if (i >= 0 && i < static_cast<int>(m_document.marks.size())) {
             const SketchMark& mark = m_document.marks[static_cast<std::size_t>(i)];
-            const double radius = 1.15 * mark.size;
+            // Boxed upright, whatever the mark's own rotation.
+            const double side = 1.15 * mark.size;
             canvas.save();
             canvas.setPen(strokePen(hex(0x2563EB), px(1.4)));
             canvas.setBrush(Qt::NoBrush);
-            canvas.drawEllipse(QPointF(mark.x, mark.y), radius, radius);
+            canvas.drawRect(QRectF(mark.x - side / 2, mark.y - side / 2, side, side));
             canvas.restore();
         }
     }

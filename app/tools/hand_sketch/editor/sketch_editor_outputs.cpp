@@ -680,11 +680,13 @@ framework::Future<void> SketchEditor::runPrintSaveAnswer(const std::string& answ
     if (key == "print") return sendToPrintDesk(stem);
     const SketchOutputFormat* format = sketchOutputFormat(key);
     if (!format) return framework::readyFuture();
-    const std::string fileName = stem + format->suffix;
     if (key == "project") {
+        // Named from the sketch's own title (the dialog has already stored a typed name there),
+        // so that a cleared name field keeps that title rather than the report's default stem.
         return autosaveNow().then(whileAlive(
-            [this, fileName, share] { return saveSketchProjectFile(document, share, fileName); }));
+            [this, share] { return saveSketchProjectFile(document, share, std::nullopt); }));
     }
+    const std::string fileName = stem + format->suffix;
     if (!ensureNoPendingDrawing()) return framework::readyFuture();
     std::optional<std::vector<std::uint8_t>> bytes;
     if (key == "report" || key == "reportpng") {

@@ -198,4 +198,32 @@ TEST(ScrOptionChip, ItsColoursGlideToTheChosenLook) {
     EXPECT_EQ(plain.pixelColor(10, plain.height() / 2), QColor(Qt::white));
 }
 
+// A colour field's label takes at most two lines: a label longer than that ends its second line
+// with an ellipsis instead of running past the field's top and bottom edges.
+TEST(ScrColourField, ALongLabelKeepsToTwoLinesInsideTheField) {
+    const QString longLabel = QString::fromUtf8(
+        "ব্যাকগ্রাউন্ড ও লাইনের রং আপনার পছন্দ মতো এখানে বেছে নিন এবং আবার দেখুন");
+    for (const QString& label : {longLabel, QString::fromUtf8("ম্যাপ/লাইন")}) {
+        ScrColourField field(label, QStringLiteral("scr-colour-probe"), nullptr);
+        field.resize(130, 44);
+        const QImage image = field.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Rows of the label's column (left of the sample) that hold dark ink.
+        std::vector<bool> inked(static_cast<std::size_t>(image.height()), false);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 9; x < image.width() - 9 - 24 - 5; ++x) {
+                if (qGray(image.pixel(x, y)) < 140) inked[static_cast<std::size_t>(y)] = true;
+            }
+        }
+        int bands = 0;
+        for (std::size_t y = 0; y < inked.size(); ++y) {
+            if (inked[y] && (y == 0 || !inked[y - 1])) ++bands;
+        }
+        EXPECT_GE(bands, 1) << label.toStdString();
+        EXPECT_LE(bands, 2) << label.toStdString();
+        // Clear of the rounded frame's top and bottom: no line cut off at an edge.
+        for (int y : {1, 2, 3, image.height() - 4, image.height() - 3, image.height() - 2})
+            EXPECT_FALSE(inked[static_cast<std::size_t>(y)]) << label.toStdString() << " row " << y;
+    }
+}
+
 }  // namespace quillmark::mapscrubber

@@ -509,26 +509,27 @@ TEST(SketchPainterTest, StylePreviewKeepsTheDrawingInsideTheStrip) {
     }
 }
 
-// A selected mark is ringed in blue at 1.15 times its size around its centre; the ring is drawn
+// A selected mark is boxed in blue: an upright square 1.15 times its size centred on it, drawn
 // in the editor only.
-TEST(SketchPainterTest, SelectedMarkGetsABlueRingAroundIt) {
+TEST(SketchPainterTest, SelectedMarkGetsAnUprightBlueBox) {
     SketchDocument doc = noGrid();
     doc.marks.push_back(SketchMark::make("castle", 40, 100, 100));  // no symbol of its own
+    doc.marks[0].rotation = 30;  // the box does not turn with the mark
     const auto select = [](SketchPainter& p) { p.overlay.selection = SketchSelection{"mark", 0}; };
     const Painted painted = paintWith(doc, 1, 0, 0, select);
-    // The ring's 1.4 px line is smoothed over the pixels it crosses: it shows as a clear blue.
+    // The box's 1.4 px line is smoothed over the pixels it crosses: it shows as a clear blue.
     const auto blue = [](const QColor& c) { return c.blue() - c.red() >= 100; };
-    // On the circle of radius 46 to the right, left and above the centre (the pixels the line
-    // covers most, the pixel grid running from the left and the top).
-    for (const QPoint at : {QPoint(146, 100), QPoint(53, 100), QPoint(100, 53)})
+    // The sides of the 46 wide square run at 77 and 123 across and down; its corners are blue too.
+    for (const QPoint at : {QPoint(123, 100), QPoint(77, 100), QPoint(100, 77), QPoint(100, 123),
+                            QPoint(123, 77), QPoint(77, 123)})
         EXPECT_TRUE(blue(pixel(painted.image, at.x(), at.y())))
             << at.x() << "," << at.y() << " " << describe(pixel(painted.image, at.x(), at.y()));
-    // Inside the ring, where a square box half as wide would have run, the ground shows.
-    for (const QPoint at : {QPoint(123, 100), QPoint(100, 77), QPoint(123, 77)})
+    // Outside the box, where a ring of radius 46 would have run, and inside it, the ground shows.
+    for (const QPoint at : {QPoint(146, 100), QPoint(53, 100), QPoint(100, 53), QPoint(110, 100)})
         EXPECT_TRUE(near(pixel(painted.image, at.x(), at.y()), kEditorBack, 6))
             << at.x() << "," << at.y() << " " << describe(pixel(painted.image, at.x(), at.y()));
     const Painted exported =
         paintWith(doc, 1, 0, 0, [&](SketchPainter& p) { select(p); p.exportMode = true; });
-    EXPECT_TRUE(near(pixel(exported.image, 146, 100), Qt::white, 6))
-        << describe(pixel(exported.image, 146, 100));
+    EXPECT_TRUE(near(pixel(exported.image, 123, 100), Qt::white, 6))
+        << describe(pixel(exported.image, 123, 100));
 }

@@ -37,6 +37,7 @@ TEST(SketchPrintSave, EveryFileAnswerSavesOrSharesUnderItsNameAndType) {
     for (const auto& c : cases) {
         EditorFixture f;
         f.editor->document.plots.push_back(measuredTriangle());
+        f.editor->document.project.title = "মাঠ";  // as the sheet stores the typed name
         ASSERT_TRUE(f.wait(f.editor->runPrintSaveAnswer(c.answer, "মাঠ"))) << c.answer;
         ASSERT_EQ(f.files.size(), 1u) << c.answer;
         EXPECT_EQ(f.files[0].name, c.name);
@@ -44,6 +45,31 @@ TEST(SketchPrintSave, EveryFileAnswerSavesOrSharesUnderItsNameAndType) {
         EXPECT_EQ(f.files[0].shared, c.shared);
         EXPECT_FALSE(f.files[0].bytes.empty());
         EXPECT_TRUE(f.toasts.empty()) << c.answer;
+    }
+}
+
+// The project file is named from the sketch's title with its own default, not from the output
+// stem: a cleared name field leaves the title, and a sketch without one gets the project default.
+TEST(SketchPrintSave, ProjectAnswerNamesTheFileFromTheSketchTitle) {
+    struct Case {
+        const char* title;
+        const char* name;
+    };
+    const Case cases[] = {{"  খামার: ১/২ ", "খামার- ১-২.json"},
+                          {"", "hand-sketch-project.json"},
+                          {"   ", "hand-sketch-project.json"}};
+    for (const auto& c : cases) {
+        EditorFixture f;
+        f.editor->document.plots.push_back(measuredTriangle());
+        f.editor->document.project.title = c.title;
+        ASSERT_TRUE(f.wait(f.editor->runPrintSaveAnswer("project", "hand-sketch-digital-report")));
+        ASSERT_EQ(f.files.size(), 1u) << c.title;
+        EXPECT_EQ(f.files[0].name, c.name);
+        EXPECT_EQ(f.files[0].mime, "application/json");
+        // The other outputs keep the stem the dialog gave.
+        ASSERT_TRUE(f.wait(f.editor->runPrintSaveAnswer("svg", "hand-sketch-digital-report")));
+        ASSERT_EQ(f.files.size(), 2u);
+        EXPECT_EQ(f.files[1].name, "hand-sketch-digital-report.svg");
     }
 }
 
