@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "export/drawing/path_recording_engine.h"
+#include "export/drawing/polyline_simplify.h"
 #include "export/drawing/svg_canvas.h"
 #include "export/drawing/svg_text.h"
 #include "shell/common/number_text.h"
@@ -60,45 +61,6 @@ double angleBetween(const QPointF& u, const QPointF& v) {
     const double cross = u.x() * v.y() - u.y() * v.x();
     const double dot = u.x() * v.x() + u.y() * v.y();
     return std::abs(std::atan2(cross, dot));
-}
-
-// Ramer-Douglas-Peucker without recursion: the kept points, in their order.
-std::vector<QPointF> simplified(const std::vector<QPointF>& points, double tolerance) {
-    if (points.size() < 3) return points;
-    std::vector<bool> kept(points.size(), false);
-    kept.front() = kept.back() = true;
-    std::vector<std::pair<std::size_t, std::size_t>> stack{{0, points.size() - 1}};
-    while (!stack.empty()) {
-        const auto [s, e] = stack.back();
-        stack.pop_back();
-        const QPointF ps = points[s];
-        const QPointF d = points[e] - ps;
-        const double length = std::hypot(d.x(), d.y());
-        double largest = 0;
-        std::size_t index = 0;
-        bool found = false;
-        for (std::size_t i = s + 1; i < e; ++i) {
-            const QPointF v = points[i] - ps;
-            const double distance = length >= 1e-9
-                                        ? std::abs(v.x() * d.y() - v.y() * d.x()) / length
-                                        : std::hypot(v.x(), v.y());
-            if (!found || distance > largest) {
-                largest = distance;
-                index = i;
-                found = true;
-            }
-        }
-        if (found && largest > tolerance) {
-            kept[index] = true;
-            stack.emplace_back(s, index);
-            stack.emplace_back(index, e);
-        }
-    }
-    std::vector<QPointF> out;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (kept[i]) out.push_back(points[i]);
-    }
-    return out;
 }
 
 // One contour of a painter path: its elements from a move to the next move.
@@ -260,8 +222,7 @@ class SvgPaintEngine : public PathRecordingEngine {
   private:
     void recordPath(const QPainterPath& path, bool closed, bool points) override {
         if (path.isEmpty()) return;
-        paintShape(closed, points,
-                   [&](const SvgPaint& paint) { canvas_.drawPath(path, paint); });
+        paintShape(closed, points, [&](const SvgPaint& paint) { canvas_.drawPath(path, paint); });
     }
 
     // One drawing call of the painter: an area fills with the brush, then every shape strokes
@@ -476,7 +437,7 @@ void SvgCanvas::svgPathData(const QPainterPath& path) {
             previousOffset = offset;
             previousDirection = direction;
         }
-        const std::vector<QPointF> kept = simplified(points, 0.05);
+        const std::vector<QPointF> kept = simplifyPolyline(points, 0.05, 1e-9);
         if (kept.empty()) continue;
         recorder_.moveTo(kept.front().x(), kept.front().y());
         for (std::size_t i = 1; i < kept.size(); ++i) recorder_.lineTo(kept[i].x(), kept[i].y());

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "export/drawing/path_recording_engine.h"
+#include "export/drawing/polyline_simplify.h"
 
 namespace quillmark::freeform {
 
@@ -33,45 +34,108 @@ ArgbColour argbOf(const QColor& colour) {
     return static_cast<ArgbColour>(colour.rgba());
 }
 
-// The painter's segments as display-list segments. A painter path closes a sub-path by a line
-// back to its start; such a sub-path is written closed so that its stroke joins at the start.
-VectorPath vectorPathOf(const QPainterPath& path) {
-    VectorPath out;
-    QPointF start;
-    QPointF last;
+// A point of a cubic curve at parameter t.
+QPointF cubicAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3,
+                double t) {
+    const double u = 1 - t;
+    return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+}
+
+// One contour of a painter path as a fine polyline: lines as they are, each curve cut into
+// pieces a tenth of a unit long or shorter, so that measuring along it is measuring the curve.
+struct Contour {
+    std::vector<QPointF> points;
+    bool closed = false;
+};
+
+std::vector<Contour> contoursOf(const QPainterPath& path) {
+    std::vector<Contour> out;
     int segments = 0;
-    const auto finishSubpath = [&] {
-        if (segments >= 2 && last == start) vpath::close(out);
+    const auto finish = [&] {
+        // A painter path closes a sub-path by a line back to its start.
+        if (!out.empty()) {
+            Contour& c = out.back();
+            c.closed = segments >= 2 && c.points.back() == c.points.front();
+        }
         segments = 0;
     };
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        switch (e.type) {
-            case QPainterPath::MoveToElement:
-                finishSubpath();
-                vpath::moveTo(out, e.x, e.y);
-                start = last = QPointF(e.x, e.y);
-                break;
-            case QPainterPath::LineToElement:
-                vpath::lineTo(out, e.x, e.y);
-                last = QPointF(e.x, e.y);
-                ++segments;
-                break;
-            case QPainterPath::CurveToElement:
-                if (i + 2 < path.elementCount()) {
-                    const QPainterPath::Element c2 = path.elementAt(i + 1);
-                    const QPainterPath::Element end = path.elementAt(i + 2);
-                    vpath::cubicTo(out, e.x, e.y, c2.x, c2.y, end.x, end.y);
-                    last = QPointF(end.x, end.y);
-                    ++segments;
-                    i += 2;
-                }
-                break;
-            case QPainterPath::CurveToDataElement:
-                break;
+        if (e.type == QPainterPath::MoveToElement || out.empty()) {
+            finish();
+            out.push_back({{QPointF(e.x, e.y)}, false});
+            if (e.type == QPainterPath::MoveToElement) continue;
+        }
+        std::vector<QPointF>& points = out.back().points;
+        if (e.type == QPainterPath::LineToElement) {
+            points.emplace_back(e.x, e.y);
+            ++segments;
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount()) {
+            const QPointF p0 = points.back();
+            const QPointF p1(e.x, e.y);
+            const QPointF p2(path.elementAt(i + 1).x, path.elementAt(i + 1).y);
+            const QPointF p3(path.elementAt(i + 2).x, path.elementAt(i + 2).y);
+            const double hull =
+                QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
+            const double wanted = std::isfinite(hull) ? std::ceil(hull / 0.1) : 1.0;
+            const int pieces = static_cast<int>(std::clamp(wanted, 8.0, 4096.0));
+            for (int k = 1; k <= pieces; ++k)
+                points.push_back(cubicAt(p0, p1, p2, p3, double(k) / pieces));
+            ++segments;
+            i += 2;
         }
     }
-    finishSubpath();
+    finish();
+    return out;
+}
+
+// The painter's path as straight segments for the display list: each contour sampled every
+// 0.4 units or closer (2 to 8000 samples), thinned to what strays more than 0.03 units from a
+// straight run, a closed contour written without its repeated start and closed.
+VectorPath vectorPathOf(const QPainterPath& path) {
+    VectorPath out;
+    for (const Contour& contour : contoursOf(path)) {
+        const std::vector<QPointF>& fine = contour.points;
+        std::vector<double> at(fine.size(), 0.0);
+        for (std::size_t i = 1; i < fine.size(); ++i) {
+            at[i] = at[i - 1] + QLineF(fine[i - 1], fine[i]).length();
+        }
+        const double length = at.back();
+        if (!(length > 0) || !std::isfinite(length)) continue;
+        const int n = static_cast<int>(std::clamp(std::ceil(length / 0.4), 2.0, 8000.0));
+        std::vector<QPointF> samples;
+        samples.reserve(static_cast<std::size_t>(n) + 1);
+        std::size_t piece = 1;
+        for (int j = 0; j <= n; ++j) {
+            const double offset = j == n ? length : j * length / n;
+            while (piece + 1 < fine.size() && at[piece] < offset) ++piece;
+            const double span = at[piece] - at[piece - 1];
+            const double t = span > 0 ? std::clamp((offset - at[piece - 1]) / span, 0.0, 1.0) : 1.0;
+            samples.push_back(fine[piece - 1] + t * (fine[piece] - fine[piece - 1]));
+        }
+        std::vector<QPointF> kept = drawing_export::simplifyPolyline(samples, 0.03, 1e-12);
+        if (kept.size() < 2) continue;
+        if (contour.closed && kept.size() > 2) kept.pop_back();
+        std::vector<drawing_export::PdVecPoint> points;
+        points.reserve(kept.size());
+        for (const QPointF& p : kept) points.push_back({p.x(), p.y()});
+        vpath::addPolyline(out, points, contour.closed);
+    }
+    return out;
+}
+
+// Points as the painter gives them, a move and a line to the same place each: a dot has no
+// length to sample, and its pen's cap draws it.
+VectorPath dotsOf(const QPainterPath& path) {
+    VectorPath out;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            vpath::moveTo(out, e.x, e.y);
+        } else {
+            vpath::lineTo(out, e.x, e.y);
+        }
+    }
     return out;
 }
 
@@ -152,6 +216,19 @@ class RecordingPaintEngine : public drawing_export::PathRecordingEngine {
         canvas_.closeGroup();
     }
 
+    // A circle keeps its four quarter arcs; other ovals and every other outline are recorded as
+    // straight segments.
+    using drawing_export::PathRecordingEngine::drawEllipse;
+    void drawEllipse(const QRectF& rect) override {
+        if (rect.width() != rect.height()) {
+            drawing_export::PathRecordingEngine::drawEllipse(rect);
+            return;
+        }
+        VectorPath circle;
+        vpath::addCircle(circle, {rect.center().x(), rect.center().y()}, rect.width() / 2);
+        drawVector(circle, true, false, false);
+    }
+
   private:
     void recordPath(const QPainterPath& path, bool fillable, bool points) override {
         if (path.isEmpty()) return;
@@ -161,8 +238,19 @@ class RecordingPaintEngine : public drawing_export::PathRecordingEngine {
         std::optional<QColor> stroke;
         if (pen.style() != Qt::NoPen) stroke = brushColour(pen.brush());
         if (!fill && !stroke) return;
-        const VectorPath vector = vectorPathOf(path);
-        const bool evenOdd = path.fillRule() == Qt::OddEvenFill;
+        drawVector(points ? dotsOf(path) : vectorPathOf(path), fillable, points,
+                   path.fillRule() == Qt::OddEvenFill);
+    }
+
+    // Fills with the brush, then strokes with the pen, in the painter's group.
+    void drawVector(const VectorPath& vector, bool fillable, bool points, bool evenOdd) {
+        if (vector.numbers.empty()) return;
+        const QPainter& painter = *this->painter();
+        const std::optional<QColor> fill = fillable ? brushColour(painter.brush()) : std::nullopt;
+        const QPen pen = painter.pen();
+        std::optional<QColor> stroke;
+        if (pen.style() != Qt::NoPen) stroke = brushColour(pen.brush());
+        if (!fill && !stroke) return;
         canvas_.openGroup(painter);
         if (fill) {
             canvas_.target_.drawPath(vector, argbOf(*fill), std::nullopt, 1, StrokeCap::butt,

@@ -114,8 +114,8 @@ framework::Future<void> showMapKmzReadyDialog(QWidget* context, int pending) {
 
 bool mapNeedsKmz(const GeorefMapEntry& map, bool exportWeb) {
     if (!map.kmz) return true;
-    const auto web = map.settings.find("exportWeb");
-    return web == map.settings.end() || !web->is_boolean() || web->get<bool>() != exportWeb;
+    const auto web = map.record.find("exportWeb");
+    return web == map.record.end() || !web->is_boolean() || web->get<bool>() != exportWeb;
 }
 
 KmzExportHooks appKmzExportHooks(QWidget* context, QString mapName) {
@@ -177,32 +177,33 @@ framework::Future<SourceResolution> measureMapSource(std::vector<std::uint8_t> s
     // thousand pixels a side would otherwise be reduced to a full preview for nothing.
     mapsources::MapSourceOpenOptions options;
     options.previewMax = kSizeOnlyPreviewMax;
-    auto measured = mapsources::MapSource::open(std::move(file), {}, 1, std::move(options)).then(
-        [tiff, previewWidth, previewHeight](const mapsources::MapSourcePtr& opened) {
-            const double sourceWidth = opened->sourceWidth();
-            const double sourceHeight = opened->sourceHeight();
-            const std::optional<double> dpi = opened->dpi();
-            opened->close();
-            if (!(sourceWidth > 0) || !(sourceHeight > 0)) {
-                throw std::runtime_error("the source has no size");
-            }
-            if (tiff) {
-                return SourceResolution{static_cast<int>(std::ceil(sourceWidth)),
-                                        static_cast<int>(std::ceil(sourceHeight)),
-                                        sourceResolutionLabel(true, true)};
-            }
-            // The native side opens a PDF page at its own pixels per inch; the export reads the
-            // page at 300 DPI of its size in points, or at four times the preview where that is
-            // more.
-            const double perInch = dpi && *dpi > 0 ? *dpi : kPdfSourcePixelsPerInch;
-            const auto at300 = [perInch](double pixels) {
-                const double points = pixels * 72 / perInch;
-                return static_cast<int>(std::ceil(points * 300 / 72));
-            };
-            return SourceResolution{std::max(at300(sourceWidth), 4 * previewWidth),
-                                    std::max(at300(sourceHeight), 4 * previewHeight),
-                                    sourceResolutionLabel(true, false)};
-        });
+    auto measured =
+        mapsources::MapSource::open(std::move(file), {}, 1, std::move(options))
+            .then([tiff, previewWidth, previewHeight](const mapsources::MapSourcePtr& opened) {
+                const double sourceWidth = opened->sourceWidth();
+                const double sourceHeight = opened->sourceHeight();
+                const std::optional<double> dpi = opened->dpi();
+                opened->close();
+                if (!(sourceWidth > 0) || !(sourceHeight > 0)) {
+                    throw std::runtime_error("the source has no size");
+                }
+                if (tiff) {
+                    return SourceResolution{static_cast<int>(std::ceil(sourceWidth)),
+                                            static_cast<int>(std::ceil(sourceHeight)),
+                                            sourceResolutionLabel(true, true)};
+                }
+                // The native side opens a PDF page at its own pixels per inch; the export reads the
+                // page at 300 DPI of its size in points, or at four times the preview where that is
+                // more.
+                const double perInch = dpi && *dpi > 0 ? *dpi : kPdfSourcePixelsPerInch;
+                const auto at300 = [perInch](double pixels) {
+                    const double points = pixels * 72 / perInch;
+                    return static_cast<int>(std::ceil(points * 300 / 72));
+                };
+                return SourceResolution{std::max(at300(sourceWidth), 4 * previewWidth),
+                                        std::max(at300(sourceHeight), 4 * previewHeight),
+                                        sourceResolutionLabel(true, false)};
+            });
     if (!tiff) return measured;
     // Whatever kept the native side from answering, the user is told which file could not be read.
     return measured.catchError([](const std::exception_ptr&) -> SourceResolution {
@@ -575,9 +576,9 @@ void continueWithOverlay(GeorefScreenState& screen, std::shared_ptr<KmzExportHoo
                                             inputs.kmz = *stored.value();
                                             // The map's pairs: each image point with its
                                             // place on the satellite map.
-                                            inputs.controlPoints = static_cast<int>(std::min(
-                                                screen.imagePoints().size(),
-                                                screen.satellitePoints().size()));
+                                            inputs.controlPoints = static_cast<int>(
+                                                std::min(screen.imagePoints().size(),
+                                                         screen.satellitePoints().size()));
                                             inputs.fileName = kmzFileNameFor(hooks->mapName);
                                             inputs.restart = hooks->finish;
                                             inputs.openedInApp = !exportWeb;

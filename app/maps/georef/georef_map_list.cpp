@@ -59,7 +59,7 @@ std::vector<GeorefMapRow> georefMapRows(const std::vector<GeorefMapEntry>& maps,
     std::vector<GeorefMapRow> rows;
     rows.reserve(maps.size());
     for (std::size_t i = 0; i < maps.size(); ++i) {
-        const auto& settings = maps[i].settings;
+        const auto& settings = maps[i].record;
         const auto name = settings.find("name");
         GeorefMapRow row;
         row.name = name != settings.end() && name->is_string()
@@ -77,7 +77,7 @@ std::vector<maps::MapGroundOverlay> otherGeorefMapOverlays(const std::vector<Geo
     std::vector<maps::MapGroundOverlay> overlays;
     for (std::size_t j = 0; j < maps.size(); ++j) {
         if (j == currentIndex || !maps[j].overview || maps[j].overview->empty()) continue;
-        const auto& settings = maps[j].settings;
+        const auto& settings = maps[j].record;
         const auto bounds = settings.find("bounds");
         if (bounds == settings.end() || !bounds->is_array() || bounds->size() < 4) continue;
         double b[4];

@@ -141,12 +141,12 @@ bool isIntegerValue(const ordered_json& value, long long wanted) {
 
 }  // namespace
 
-std::vector<std::uint8_t> writeGeorefMapZip(const GeorefMapEntry& map) {
+std::vector<std::uint8_t> encodeGeorefMapProject(const GeorefMapEntry& map) {
     // "version" first, then the record's keys in their order (its own "version" in that place).
     ordered_json settings = ordered_json::object();
     settings["version"] = kGeorefMapZipVersion;
-    if (map.settings.is_object()) {
-        for (const auto& [key, value] : map.settings.items()) settings[key] = value;
+    if (map.record.is_object()) {
+        for (const auto& [key, value] : map.record.items()) settings[key] = value;
     }
     const std::vector<std::uint8_t> json = textBytes(encodeJsonText(settings));
     std::vector<PackedEntry> entries;
@@ -156,13 +156,13 @@ std::vector<std::uint8_t> writeGeorefMapZip(const GeorefMapEntry& map) {
     return packEntries(entries);
 }
 
-std::vector<std::uint8_t> writeGeorefProjectZip(const std::vector<GeorefMapEntry>& maps) {
+std::vector<std::uint8_t> encodeGeorefCollection(const std::vector<GeorefMapEntry>& maps) {
     if (maps.empty() || maps.size() > static_cast<std::size_t>(kGeorefMaxProjectMaps)) {
         throw GeorefProjectFormatError(kInvalidCollectionMessage);
     }
     std::vector<std::vector<std::uint8_t>> mapZips;
     mapZips.reserve(maps.size());
-    for (const GeorefMapEntry& map : maps) mapZips.push_back(writeGeorefMapZip(map));
+    for (const GeorefMapEntry& map : maps) mapZips.push_back(encodeGeorefMapProject(map));
 
     ordered_json collection = ordered_json::object();
     collection["version"] = kGeorefCollectionVersion;
@@ -184,9 +184,9 @@ std::vector<std::uint8_t> writeGeorefProjectZip(const std::vector<GeorefMapEntry
 GeorefMapEntry readGeorefMapZip(std::span<const std::uint8_t> bytes) {
     const CheckedArchive archive(bytes);
     GeorefMapEntry map;
-    map.settings = archive.requireJson(kSettingsEntry);
-    const auto version = map.settings.find("version");
-    if (version == map.settings.end() || !isIntegerValue(*version, kGeorefMapZipVersion)) {
+    map.record = archive.requireJson(kSettingsEntry);
+    const auto version = map.record.find("version");
+    if (version == map.record.end() || !isIntegerValue(*version, kGeorefMapZipVersion)) {
         throw GeorefProjectFormatError(kMapVersionMismatchMessage);
     }
     map.preview = archive.require(kPreviewEntry);

@@ -21,14 +21,15 @@ inline constexpr int kGeorefCollectionVersion = 2;
 inline constexpr const char* kInvalidCollectionMessage = "Invalid project collection";
 inline constexpr const char* kMapVersionMismatchMessage = "প্রজেক্টের সংস্করণ মেলেনি";
 
-// The map's own settings, a JSON object ("name", "local", "geo", "transparent", "color", ...).
-using GeorefMapSettings = nlohmann::ordered_json;
+// The map's record, a JSON object of its settings and results ("name", "local", "geo",
+// "transparent", "color", ...); keys a reader does not know travel along.
+using GeorefLayerRecord = nlohmann::ordered_json;
 
 // One map of a georeferencing project.
 struct GeorefMapEntry {
     std::vector<std::uint8_t> preview;                // the picture worked on (any image format)
     std::optional<std::vector<std::uint8_t>> source;  // the picked PDF or TIFF, when it was one
-    GeorefMapSettings settings = GeorefMapSettings::object();
+    GeorefLayerRecord record = GeorefLayerRecord::object();
     std::optional<std::vector<std::uint8_t>> kmz;       // the last KMZ export
     std::optional<std::vector<std::uint8_t>> overview;  // PNG of the last cleaned overlay
 };
@@ -48,12 +49,12 @@ class GeorefProjectReadError : public std::runtime_error {
 
 // The map ZIP: "project.json" (the settings with "version" 1), "preview.png", then "source.bin"
 // when the map has a source. Throws std::runtime_error when the ZIP library fails.
-std::vector<std::uint8_t> writeGeorefMapZip(const GeorefMapEntry& map);
+std::vector<std::uint8_t> encodeGeorefMapProject(const GeorefMapEntry& map);
 
 // The collection ZIP: per map i "maps/i.zip", "overview/i.png" (when built), "ready/i.kmz"
 // (when exported), then "collection.json" {"version": 2, "count": n}. Refuses an empty list or
 // more than 20 maps with GeorefProjectFormatError "Invalid project collection".
-std::vector<std::uint8_t> writeGeorefProjectZip(const std::vector<GeorefMapEntry>& maps);
+std::vector<std::uint8_t> encodeGeorefCollection(const std::vector<GeorefMapEntry>& maps);
 
 // One map (without KMZ and overview) from a map ZIP.
 GeorefMapEntry readGeorefMapZip(std::span<const std::uint8_t> bytes);

@@ -140,9 +140,9 @@ std::vector<GeorefMapEntry> loadGeorefProjectMaps(const std::string& projectsFol
     });
 }
 
-void commitGeorefMapSettings(GeorefMapEntry& map, const ordered_json& layerSettings,
-                             const std::string& mapName, bool sourceTiff) {
-    if (!map.settings.is_object()) map.settings = ordered_json::object();
+void recordLayerSettings(GeorefMapEntry& map, const ordered_json& layerSettings,
+                         const std::string& mapName, bool sourceTiff) {
+    if (!map.record.is_object()) map.record = ordered_json::object();
     bool placementChanged = false;
     if (layerSettings.is_object()) {
         static const char* const kPlacementKeys[] = {"local", "geo",     "color",
@@ -150,19 +150,19 @@ void commitGeorefMapSettings(GeorefMapEntry& map, const ordered_json& layerSetti
         for (const char* key : kPlacementKeys) {
             const auto incoming = layerSettings.find(key);
             if (incoming == layerSettings.end()) continue;
-            const auto stored = map.settings.find(key);
-            if (stored == map.settings.end() || !sameJsonText(*stored, *incoming)) {
+            const auto stored = map.record.find(key);
+            if (stored == map.record.end() || !sameJsonText(*stored, *incoming)) {
                 placementChanged = true;
             }
         }
-        for (const auto& [key, value] : layerSettings.items()) map.settings[key] = value;
+        for (const auto& [key, value] : layerSettings.items()) map.record[key] = value;
     }
-    map.settings["name"] = mapName;
-    map.settings["sourceTiff"] = sourceTiff;
+    map.record["name"] = mapName;
+    map.record["sourceTiff"] = sourceTiff;
     if (placementChanged) {
         map.kmz.reset();
         map.overview.reset();
-        map.settings.erase("bounds");
+        map.record.erase("bounds");
     }
 }
 
@@ -173,8 +173,8 @@ std::string proposedGeorefProjectName(const std::string& mapName) {
 
 void nameGeorefProjectMaps(GeorefProject& project) {
     for (GeorefMapEntry& map : project.maps) {
-        if (!map.settings.is_object()) map.settings = ordered_json::object();
-        map.settings["projectName"] = project.name;
+        if (!map.record.is_object()) map.record = ordered_json::object();
+        map.record["projectName"] = project.name;
     }
 }
 
@@ -184,8 +184,8 @@ std::string georefProjectDownloadName(const std::string& key) {
 
 // --- saving the open project ---------------------------------------------------------------------
 
-framework::Future<std::optional<std::string>> askGeorefProjectName(QWidget* context,
-                                                                   const std::string& proposed) {
+framework::Future<std::optional<std::string>> askProjectName(QWidget* context,
+                                                             const std::string& proposed) {
     const QString start = QString::fromStdString(proposed);
     return showLightThemedDialogFor<QString>(
                context,
@@ -221,7 +221,7 @@ framework::Future<std::optional<std::string>> askGeorefProjectName(QWidget* cont
         });
 }
 
-framework::Future<std::optional<std::string>> showLeaveMapDialog(QWidget* context) {
+framework::Future<std::optional<std::string>> askLeaveMapView(QWidget* context) {
     return showLightThemedDialogFor<std::string>(context, [](QWidget* parent) -> QWidget* {
         auto* box = new QWidget(parent);
         box->setObjectName(QStringLiteral("georef-leave-map"));
@@ -251,11 +251,11 @@ GeorefProjectSaveHooks appGeorefProjectSaveHooks(QWidget* context) {
     QPointer<QWidget> guard(context);
     hooks.askName = [guard](std::string proposed) {
         if (!guard) return framework::readyFuture(std::optional<std::string>());
-        return askGeorefProjectName(guard.data(), proposed);
+        return askProjectName(guard.data(), proposed);
     };
     hooks.askLeave = [guard] {
         if (!guard) return framework::readyFuture(std::optional<std::string>());
-        return showLeaveMapDialog(guard.data());
+        return askLeaveMapView(guard.data());
     };
     hooks.appDataFolder = storage::appDataFolderResolver();
     hooks.offerDownload = [](std::vector<std::uint8_t> bytes, std::string name, std::string mime) {
@@ -280,7 +280,7 @@ framework::Future<void> saveGeorefProject(std::shared_ptr<GeorefProject> project
         return framework::Future<void>::failed(
             std::make_exception_ptr(std::logic_error("no georeferencing project to save")));
     }
-    commitGeorefMapSettings(project->maps[mapIndex], layerSettings, mapName, sourceTiff);
+    recordLayerSettings(project->maps[mapIndex], layerSettings, mapName, sourceTiff);
     const bool draft = layerSettings.is_object() && layerSettings.value("draft", false) == true;
 
     framework::Future<std::string> named =
@@ -310,7 +310,7 @@ framework::Future<void> saveGeorefProject(std::shared_ptr<GeorefProject> project
                 bool draft;
             };
             return framework::runInBackground(Job{*appFolder, *project, draft}, [](Job& job) {
-                std::vector<std::uint8_t> zip = writeGeorefProjectZip(job.project.maps);
+                std::vector<std::uint8_t> zip = encodeGeorefCollection(job.project.maps);
                 storeGeorefProject(georefProjectsFolder(job.appFolder), job.project.key,
                                    job.project.name, zip, job.draft, georefClockMicros() / 1000);
                 return zip;

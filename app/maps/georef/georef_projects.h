@@ -84,11 +84,11 @@ std::vector<std::uint8_t> loadGeorefProjectBytes(const std::string& projectsFold
 std::vector<GeorefMapEntry> loadGeorefProjectMaps(const std::string& projectsFolder,
                                                   const std::string& key);
 
-// Merges the screen's layer settings into a map's settings and sets "name" and "sourceTiff".
+// Merges the screen's layer settings into a map's record and sets "name" and "sourceTiff".
 // When any of "local", "geo", "color", "clear", "opacity" or "transparent" changed (compared as
 // JSON text), the map's KMZ and overview are dropped and "bounds" is removed.
-void commitGeorefMapSettings(GeorefMapEntry& map, const nlohmann::ordered_json& layerSettings,
-                             const std::string& mapName, bool sourceTiff);
+void recordLayerSettings(GeorefMapEntry& map, const nlohmann::ordered_json& layerSettings,
+                         const std::string& mapName, bool sourceTiff);
 
 // The name a first save proposes: the map's name without its last extension.
 std::string proposedGeorefProjectName(const std::string& mapName);
@@ -122,11 +122,11 @@ struct GeorefProjectSaveHooks {
 GeorefProjectSaveHooks appGeorefProjectSaveHooks(QWidget* context);
 
 // The one-line dialog that asks for a project's name.
-framework::Future<std::optional<std::string>> askGeorefProjectName(QWidget* context,
-                                                                   const std::string& proposed);
+framework::Future<std::optional<std::string>> askProjectName(QWidget* context,
+                                                             const std::string& proposed);
 
 // The dialog "কাজ রেখে বের হবেন?": "থাকুন" answers none, "সেভ ছাড়া" "leave", "ড্রাফট সেভ" "save".
-framework::Future<std::optional<std::string>> showLeaveMapDialog(QWidget* context);
+framework::Future<std::optional<std::string>> askLeaveMapView(QWidget* context);
 
 // Saves the open project: commits `layerSettings` (with "draft") into map `mapIndex`, asks for a
 // name when the project has none (failing with GeorefSaveCancelled on no or an empty answer),

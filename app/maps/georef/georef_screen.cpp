@@ -185,15 +185,8 @@ GeorefLayerSettings readGeorefLayerSettings(const std::optional<ordered_json>& r
             const double lat = pair[0].get<double>();
             const double lon = pair[1].get<double>();
             if (!std::isfinite(lat) || !std::isfinite(lon)) break;
-            // Stored longitudes come back on the half-open range -180..180: the antimeridian
-            // is written once, as -180, so two records of one spot compare equal.
-            double restoredLon = lon;
-            if (!(lon >= -180 && lon < 180)) {
-                restoredLon = std::fmod(lon + 180, 360.0);
-                if (restoredLon < 0) restoredLon += 360;
-                restoredLon -= 180;
-            }
-            settings.satellitePoints.push_back(clampedPosition(lat, restoredLon));
+            // Latitudes are clamped, longitudes outside -180..180 wrapped back into it.
+            settings.satellitePoints.push_back(clampedPosition(lat, lon));
         }
     }
     if (auto v = r.find("transparent"); v != r.end() && v->is_boolean())

@@ -360,7 +360,7 @@ void GeorefToolScreenState::importProjectZip() {
                 auto project = std::make_shared<GeorefProject>();
                 project->key = newGeorefProjectKey();
                 project->maps = *f.value();
-                const auto& first = project->maps.front().settings;
+                const auto& first = project->maps.front().record;
                 if (const auto n = first.find("projectName"); n != first.end() && n->is_string()) {
                     project->name = n->get<std::string>();
                 }
@@ -432,14 +432,14 @@ bool GeorefToolScreenState::onMap() const {
 void GeorefToolScreenState::leaveMap() {
     if (!onMap()) return;
     if (!project_ || project_->maps.empty() || !hooks().askLeave) {
-        backToLanding();
+        resetToLanding();
         return;
     }
     hooks().askLeave().onComplete(
         guarded([this](const framework::Future<std::optional<std::string>>& f) {
             if (f.hasError() || !f.value() || !onMap()) return;
             if (*f.value() != "save") {
-                if (*f.value() == "leave") backToLanding();
+                if (*f.value() == "leave") resetToLanding();
                 return;
             }
             nlohmann::ordered_json record = currentMapRecord();
@@ -456,7 +456,7 @@ void GeorefToolScreenState::leaveMap() {
                         }
                         return;
                     }
-                    backToLanding();
+                    resetToLanding();
                 }));
         }));
 }
@@ -478,8 +478,8 @@ framework::Future<void> GeorefToolScreenState::saveProject(nlohmann::ordered_jso
         return framework::Future<void>::failed(
             std::make_exception_ptr(std::logic_error("no project is open")));
     }
-    const std::string mapName = project_->maps[mapIndex_].settings.value("name", std::string());
-    const bool sourceTiff = project_->maps[mapIndex_].settings.value("sourceTiff", false) == true;
+    const std::string mapName = project_->maps[mapIndex_].record.value("name", std::string());
+    const bool sourceTiff = project_->maps[mapIndex_].record.value("sourceTiff", false) == true;
     const std::string saving = pointsSignature(layerSettings);
     const int generation = mapGeneration_;
     return saveGeorefProject(project_, mapIndex_, std::move(layerSettings), mapName, sourceTiff,
@@ -523,9 +523,8 @@ void GeorefToolScreenState::commitCurrentMapSettings() {
     if (!project_ || mapIndex_ >= project_->maps.size()) return;
     if (!georefScreen_ && !imageStep_) return;
     GeorefMapEntry& current = project_->maps[mapIndex_];
-    commitGeorefMapSettings(current, currentMapRecord(),
-                            current.settings.value("name", std::string()),
-                            current.settings.value("sourceTiff", false) == true);
+    recordLayerSettings(current, currentMapRecord(), current.record.value("name", std::string()),
+                        current.record.value("sourceTiff", false) == true);
 }
 
 std::vector<maps::MapGroundOverlay> GeorefToolScreenState::otherMapOverlays() const {
@@ -723,10 +722,10 @@ void GeorefToolScreenState::showLoadedMap(const PickedMapFile& file, GeorefMapKi
     GeorefMapEntry map;
     map.preview = preview;
     if (kind != GeorefMapKind::image) map.source = file.bytes;
-    map.settings["name"] = file.name.toStdString();
-    map.settings["sourceTiff"] = kind == GeorefMapKind::tiff;
-    map.settings["local"] = nlohmann::ordered_json::array();
-    map.settings["geo"] = nlohmann::ordered_json::array();
+    map.record["name"] = file.name.toStdString();
+    map.record["sourceTiff"] = kind == GeorefMapKind::tiff;
+    map.record["local"] = nlohmann::ordered_json::array();
+    map.record["geo"] = nlohmann::ordered_json::array();
     std::shared_ptr<GeorefProject> project = project_;
     if (!adding_ || !project) {
         // A map loaded from the landing page starts a project of its own.
@@ -867,12 +866,12 @@ bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> projec
     mapIndex_ = index;
     ++mapGeneration_;
     const GeorefMapEntry& map = project_->maps[index];
-    mapName_ = QString::fromStdString(map.settings.value("name", std::string()));
+    mapName_ = QString::fromStdString(map.record.value("name", std::string()));
     mapKey_ = loadedKey ? *loadedKey : project_->key + "-" + std::to_string(index);
-    savedPoints_ = pointsSignature(map.settings);
+    savedPoints_ = pointsSignature(map.record);
     // A map that has not yet got two points on its picture starts there, on the picture alone;
     // one reopened with its points placed opens with its tabs.
-    if (imagePointsOf(map.settings).size() < 2) {
+    if (imagePointsOf(map.record).size() < 2) {
         showImageStep(std::move(image));
     } else {
         openGeorefScreen(image, true);
@@ -892,10 +891,10 @@ void GeorefToolScreenState::openGeorefScreen(const QImage& image, bool withImage
     args.imageHeight = image.height();
     if (withImage) args.mapImage = image;
     args.sourceBytes = map.source;
-    args.sourceTiff = map.settings.value("sourceTiff", false) == true;
-    args.title = QString::fromStdString(map.settings.value("name", std::string()));
-    args.imagePoints = imagePointsOf(map.settings);
-    args.layerRecord = map.settings;
+    args.sourceTiff = map.record.value("sourceTiff", false) == true;
+    args.title = QString::fromStdString(map.record.value("name", std::string()));
+    args.imagePoints = imagePointsOf(map.record);
+    args.layerRecord = map.record;
     args.baseLayers = baseLayers_;
     // Leaving a map with work on it asks first (stay, leave, or save a draft).
     args.backToProjects = guarded([this] { leaveMap(); });
@@ -910,8 +909,8 @@ void GeorefToolScreenState::openGeorefScreen(const QImage& image, bool withImage
         GeorefMapEntry& current = project_->maps[mapIndex_];
         current.overview = overlay.png;
         const maps::GeoBounds& b = overlay.bounds;
-        current.settings["bounds"] = {b.northEast.latitude, b.southWest.latitude,
-                                      b.northEast.longitude, b.southWest.longitude};
+        current.record["bounds"] = {b.northEast.latitude, b.southWest.latitude,
+                                    b.northEast.longitude, b.southWest.longitude};
     });
     {
         auto kmz = std::make_shared<KmzExportHooks>(appKmzExportHooks(screen(), args.title));
@@ -920,7 +919,7 @@ void GeorefToolScreenState::openGeorefScreen(const QImage& image, bool withImage
         };
         kmz->finish = guarded([this] { leaveMap(); });
         if (map.source) {
-            const bool tiff = map.settings.value("sourceTiff", false) == true;
+            const bool tiff = map.record.value("sourceTiff", false) == true;
             const int width = args.imageWidth;
             const int height = args.imageHeight;
             kmz->sourceResolution = [source = *map.source, tiff, width, height] {
@@ -938,7 +937,7 @@ void GeorefToolScreenState::openGeorefScreen(const QImage& image, bool withImage
 
 void GeorefToolScreenState::showImageStep(QImage image) {
     const GeorefMapEntry& map = project_->maps[mapIndex_];
-    stepPoints_ = imagePointsOf(map.settings);
+    stepPoints_ = imagePointsOf(map.record);
     stepImage_ = image;
     imageStep_ = new QWidget(stack_);
     imageStep_->setObjectName(QStringLiteral("georef-image-step"));
@@ -959,7 +958,7 @@ void GeorefToolScreenState::showImageStep(QImage image) {
     stepPane_->setPoints(stepPoints_);
     // Zoomed in, the picture is drawn sharp from the map's own file, as on the tabs.
     stepPane_->setDetailSource(mapsources::makeMapDetailSource(
-        map.source, map.settings.value("sourceTiff", false) == true, mapKey_ + "-map"));
+        map.source, map.record.value("sourceTiff", false) == true, mapKey_ + "-map"));
     layout->addWidget(stepPane_);
     stack_->addWidget(imageStep_);
     setState([this] { phase_ = georef::Phase::local; });
@@ -978,7 +977,7 @@ void GeorefToolScreenState::undoImageStepPoint() {
     const std::size_t last = stepPoints_.size() - 1;
     stepPoints_.pop_back();
     // The pair goes as a whole: a satellite point placed for this image point goes with it.
-    nlohmann::ordered_json& settings = project_->maps[mapIndex_].settings;
+    nlohmann::ordered_json& settings = project_->maps[mapIndex_].record;
     if (auto geo = settings.find("geo"); geo != settings.end() && geo->is_array()) {
         if (geo->size() > last) geo->erase(geo->begin() + static_cast<std::ptrdiff_t>(last));
     }
@@ -992,7 +991,7 @@ nlohmann::ordered_json GeorefToolScreenState::imageStepRecord() const {
     record["local"] = std::move(local);
     nlohmann::ordered_json geo = nlohmann::ordered_json::array();
     if (project_ && mapIndex_ < project_->maps.size()) {
-        const nlohmann::ordered_json& settings = project_->maps[mapIndex_].settings;
+        const nlohmann::ordered_json& settings = project_->maps[mapIndex_].record;
         if (auto stored = settings.find("geo"); stored != settings.end() && stored->is_array()) {
             geo = *stored;
         }
@@ -1019,12 +1018,12 @@ void GeorefToolScreenState::backToImageStep() {
     // preview step can add to or take from) come back to the picture.
     commitCurrentMapSettings();
     dropGeorefScreen();
-    stepPoints_ = imagePointsOf(project_->maps[mapIndex_].settings);
+    stepPoints_ = imagePointsOf(project_->maps[mapIndex_].record);
     stepPane_->setPoints(stepPoints_);
     setState([this] { phase_ = georef::Phase::local; });
 }
 
-void GeorefToolScreenState::backToLanding() {
+void GeorefToolScreenState::resetToLanding() {
     stack_->setCurrentWidget(landing_);
     dropMapScreens();
     mapName_.clear();
@@ -1052,7 +1051,7 @@ framework::Future<std::optional<std::vector<std::uint8_t>>> GeorefToolScreenStat
     commitCurrentMapSettings();
     GeorefMapEntry& current = project_->maps[mapIndex_];
     current.kmz = std::move(kmz);
-    current.settings["exportWeb"] = exportWeb;
+    current.record["exportWeb"] = exportWeb;
     int pending = 0;
     for (const GeorefMapEntry& map : project_->maps) {
         if (mapNeedsKmz(map, exportWeb)) ++pending;

@@ -103,7 +103,7 @@ class GeorefToolScreenState : public framework::ScreenState {
 
     // Asks where the first map of a new project comes from and loads it.
     void startNewProject();
-    void backToLanding();
+    void resetToLanding();
 
     // --- the project's maps ------------------------------------------------------------------
     void setMapListHooks(GeorefMapListHooks hooks);

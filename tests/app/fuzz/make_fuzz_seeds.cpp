@@ -39,8 +39,8 @@
 #include "primer_measure/document/measure_document_format.h"
 #include "shell/common/json_text.h"
 #include "storage/files/zip_writer.h"
-#include "survey_points/survey_points.h"
 #include "storage/tool_stores/sketch_document.h"
+#include "survey_points/survey_points.h"
 #include "tests/app/calculators/khatian/khatian_test_data.h"
 #include "tests/app/tools/sheet_common/sheet_fixtures.h"
 #include "tools/hand_sketch/document/sketch_document.h"
@@ -188,9 +188,8 @@ Json storedCadDrawingJson() {
 Json measuringDrawingJson() {
     Json project = measuringProjectJson();
     project["cadDrawing"] = cad::writtenCadForm(storedCadDrawingJson());
-    project["cadSourceDataUrl"] =
-        "data:application/acad;base64," +
-        QByteArray::fromStdString(kSmallDxf).toBase64().toStdString();
+    project["cadSourceDataUrl"] = "data:application/acad;base64," +
+                                  QByteArray::fromStdString(kSmallDxf).toBase64().toStdString();
     survey::SurveyPoint first;
     first.id = "P1";
     first.easting = 512345.25;
@@ -428,11 +427,11 @@ georef::GeorefMapEntry georefMap(int index, bool withSource) {
     georef::GeorefMapEntry map;
     map.preview = smallPng(8, 6);
     if (withSource) map.source = bytesOf("%PDF-1.4 source sheet " + std::to_string(index));
-    map.settings["name"] = "sheet-" + std::to_string(index) + ".png";
-    map.settings["local"] = Json::array({{10.5, 20}, {300, 400.25}, {12, 380}});
-    map.settings["geo"] = Json::array({{23.81, 90.41}, {23.82, 90.42}, {23.815, 90.41}});
-    map.settings["transparent"] = true;
-    map.settings["color"] = 0xF8C83D;
+    map.record["name"] = "sheet-" + std::to_string(index) + ".png";
+    map.record["local"] = Json::array({{10.5, 20}, {300, 400.25}, {12, 380}});
+    map.record["geo"] = Json::array({{23.81, 90.41}, {23.82, 90.42}, {23.815, 90.41}});
+    map.record["transparent"] = true;
+    map.record["color"] = 0xF8C83D;
     return map;
 }
 
@@ -444,7 +443,7 @@ void zipFormats() {
     write("legacy_stored.zip", zipOf({{"old/", {}}, {"old/PROJECT.QME", bytesOf(kLegacyQme)}}, 0));
 
     const georef::GeorefMapEntry first = georefMap(0, true);
-    write("georef_map.zip", georef::writeGeorefMapZip(first));
+    write("georef_map.zip", georef::encodeGeorefMapProject(first));
     georef::GeorefMapEntry second = georefMap(1, false);
     maps::GeoBounds bounds;
     bounds.southWest = {23.80, 90.40};
@@ -456,7 +455,7 @@ void zipFormats() {
     tile.png = smallPng(4, 4);
     second.kmz = georef::writeOverlayKmz(bounds, "ম্যাপ", smallPng(8, 8), {tile});
     second.overview = smallPng(5, 5);
-    write("georef_project.zip", georef::writeGeorefProjectZip({first, second}));
+    write("georef_project.zip", georef::encodeGeorefCollection({first, second}));
     write("overlay.kmz", *second.kmz);
 
     const sheets::SheetProject rescaler = sheets::testing_fixtures::fullRescalerProject();

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
+#include <cmath>
+#include <functional>
 
 #include "freeform/layers/outline_canvas_text.h"
 #include "print_test_support.h"
@@ -190,6 +192,150 @@ TEST(RecordingCanvas, InvisibleTextAndShapesRecordNothing) {
     }
     EXPECT_TRUE(canvas.pendingPictures().empty());
     EXPECT_TRUE(target.finish().empty());
+}
+
+// The segments of a recorded path as (verb, numbers) pairs.
+std::vector<std::pair<int, std::vector<double>>> segmentsOf(const VectorPath& path) {
+    std::vector<std::pair<int, std::vector<double>>> out;
+    path.forEachSegment(
+        [&](int verb, const std::vector<double>& numbers) { out.emplace_back(verb, numbers); });
+    return out;
+}
+
+// The one path a painter call records, drawn with a plain fill or a plain stroke.
+VectorPath recordedPath(const std::function<void(QPainter&)>& draw) {
+    drawing_export::VectorCanvas target;
+    RecordingCanvas canvas(target);
+    {
+        QPainter painter(&canvas);
+        draw(painter);
+    }
+    const std::vector<DrawnItem> items = drawnItems(target.finish());
+    if (items.size() != 1 || !items[0].path()) {
+        ADD_FAILURE() << "expected one path, got " << items.size() << " items";
+        return {};
+    }
+    return items[0].path()->path;
+}
+
+TEST(RecordingCanvas, PathsAreRecordedAsSimplifiedStraightSegments) {
+    quillmark::testing::ensureApp();
+    constexpr int kMove = 0, kLine = 1, kClose = 4;
+    using Segments = std::vector<std::pair<int, std::vector<double>>>;
+    struct Case {
+        const char* name;
+        QPainterPath path;
+        bool fill;
+        Segments expected;
+    };
+    QPainterPath straight;
+    straight.moveTo(0, 0);
+    straight.lineTo(100, 0);
+    QPainterPath square;
+    square.moveTo(0, 0);
+    square.lineTo(10, 0);
+    square.lineTo(10, 10);
+    square.lineTo(0, 10);
+    square.closeSubpath();
+    // A bend inside one straight run is sampled away: the run from (0, 0) over (50, 0.01) to
+    // (100, 0) stays within the tolerance of one segment.
+    QPainterPath nearlyStraight;
+    nearlyStraight.moveTo(0, 0);
+    nearlyStraight.lineTo(50, 0.01);
+    nearlyStraight.lineTo(100, 0);
+    QPainterPath twoSquares = square;
+    twoSquares.addRect(QRectF(20, 0, 10, 10));
+    const std::vector<Case> cases = {
+        {"a straight run of 100 is one move and one line",
+         straight,
+         false,
+         {{kMove, {0, 0}}, {kLine, {100, 0}}}},
+        {"a closed square keeps its four corners and a close",
+         square,
+         true,
+         {{kMove, {0, 0}}, {kLine, {10, 0}}, {kLine, {10, 10}}, {kLine, {0, 10}}, {kClose, {}}}},
+        {"a bend within the tolerance is dropped",
+         nearlyStraight,
+         false,
+         {{kMove, {0, 0}}, {kLine, {100, 0}}}},
+        {"every closed contour is its own group",
+         twoSquares,
+         true,
+         {{kMove, {0, 0}},
+          {kLine, {10, 0}},
+          {kLine, {10, 10}},
+          {kLine, {0, 10}},
+          {kClose, {}},
+          {kMove, {20, 0}},
+          {kLine, {30, 0}},
+          {kLine, {30, 10}},
+          {kLine, {20, 10}},
+          {kClose, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VectorPath path = recordedPath([&](QPainter& painter) {
+            if (c.fill) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(0, 0, 0));
+            } else {
+                painter.setPen(QPen(QColor(0, 0, 0), 1));
+                painter.setBrush(Qt::NoBrush);
+            }
+            painter.drawPath(c.path);
+        });
+        const Segments segments = segmentsOf(path);
+        ASSERT_EQ(segments.size(), c.expected.size());
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            EXPECT_EQ(segments[i].first, c.expected[i].first) << "segment " << i;
+            ASSERT_EQ(segments[i].second.size(), c.expected[i].second.size()) << "segment " << i;
+            for (std::size_t k = 0; k < segments[i].second.size(); ++k) {
+                EXPECT_NEAR(segments[i].second[k], c.expected[i].second[k], 1e-9)
+                    << "segment " << i << " number " << k;
+            }
+        }
+    }
+}
+
+TEST(RecordingCanvas, CurvedPathsBecomeLinesWithinTheTolerance) {
+    quillmark::testing::ensureApp();
+    QPainterPath arc;
+    arc.moveTo(50, 0);
+    arc.arcTo(QRectF(-50, -50, 100, 100), 0, 180);
+    const VectorPath path = recordedPath([&](QPainter& painter) {
+        painter.setPen(QPen(QColor(0, 0, 0), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(arc);
+    });
+    const auto segments = segmentsOf(path);
+    ASSERT_GT(segments.size(), 10u);
+    EXPECT_EQ(segments.front().first, 0);
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+        ASSERT_EQ(segments[i].first, 1) << "only straight segments, segment " << i;
+    }
+    // Every kept point is a sample of the curve itself (a quarter-circle curve strays from the
+    // circle by 0.03 % of the radius).
+    for (const auto& [verb, numbers] : segments) {
+        EXPECT_NEAR(std::hypot(numbers[0], numbers[1]), 50, 0.02);
+        EXPECT_LE(numbers[1], 1e-9) << "the upper half, y up in the painter's angles";
+    }
+    EXPECT_NEAR(segments.back().second[0], -50, 1e-6);
+    EXPECT_NEAR(segments.back().second[1], 0, 1e-6);
+}
+
+TEST(RecordingCanvas, ACircleKeepsItsFourQuarterArcs) {
+    quillmark::testing::ensureApp();
+    const VectorPath path = recordedPath([](QPainter& painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0));
+        painter.drawEllipse(QPointF(30, 40), 10, 10);
+    });
+    VectorPath expected;
+    drawing_export::vpath::addCircle(expected, drawing_export::PdVecPoint{30, 40}, 10);
+    ASSERT_EQ(path.numbers.size(), expected.numbers.size());
+    for (std::size_t i = 0; i < path.numbers.size(); ++i) {
+        EXPECT_NEAR(path.numbers[i], expected.numbers[i], 1e-9) << "number " << i;
+    }
 }
 
 }  // namespace

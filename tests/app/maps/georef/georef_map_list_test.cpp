@@ -70,8 +70,8 @@ TEST(GeorefMapKind, ByNameOrSignature) {
 
 TEST(GeorefMapList, RowsShowReadyOrDraftAndTheCurrentMap) {
     std::vector<GeorefMapEntry> maps(2);
-    maps[0].settings["name"] = "উত্তর.png";
-    maps[1].settings["name"] = "দক্ষিণ.pdf";
+    maps[0].record["name"] = "উত্তর.png";
+    maps[1].record["name"] = "দক্ষিণ.pdf";
     maps[1].kmz = std::vector<std::uint8_t>{1, 2};
     const auto rows = georefMapRows(maps, 1);
     ASSERT_EQ(rows.size(), 2u);
@@ -87,10 +87,10 @@ TEST(GeorefMapList, OtherMapsWithOverviewAndBoundsBecomeOverlays) {
     for (auto& map : maps) map.overview = png(4, 4);
     // 0: the current map, skipped; 1: usable, half transparent, longitude past 180 wrapped and
     // latitude past 90 clamped; 2: no bounds; 3: bounds but no overview.
-    maps[0].settings["bounds"] = {24.0, 23.0, 90.5, 90.0};
-    maps[1].settings["bounds"] = {95.0, 23.5, 181.0, 90.25};
-    maps[1].settings["opacity"] = 0.25;
-    maps[3].settings["bounds"] = {24.0, 23.0, 90.5, 90.0};
+    maps[0].record["bounds"] = {24.0, 23.0, 90.5, 90.0};
+    maps[1].record["bounds"] = {95.0, 23.5, 181.0, 90.25};
+    maps[1].record["opacity"] = 0.25;
+    maps[3].record["bounds"] = {24.0, 23.0, 90.5, 90.0};
     maps[3].overview.reset();
     const auto overlays = otherGeorefMapOverlays(maps, 0);
     ASSERT_EQ(overlays.size(), 1u);
@@ -256,12 +256,12 @@ TEST(GeorefWorkspaceMaps, PdfAndTiffGoThroughTheirPreview) {
     EXPECT_FALSE(f.previews[0].second);
     const GeorefMapEntry& map = f.state().project()->maps[0];
     EXPECT_EQ(map.source, std::optional<ImageBytes>(tiff));
-    EXPECT_EQ(map.settings.value("sourceTiff", false), true);
+    EXPECT_EQ(map.record.value("sourceTiff", false), true);
 
     f.addFromDevice({bytesOf("%PDF-1.4 page"), QStringLiteral("sheet")});
     ASSERT_EQ(f.previews.size(), 2u);
     EXPECT_TRUE(f.previews[1].second);
-    EXPECT_EQ(f.state().project()->maps[1].settings.value("sourceTiff", true), false);
+    EXPECT_EQ(f.state().project()->maps[1].record.value("sourceTiff", true), false);
     // A plain picture keeps no source.
     f.addFromDevice({png(10, 10), QStringLiteral("plain.png")});
     EXPECT_FALSE(f.state().project()->maps[2].source.has_value());
@@ -316,9 +316,8 @@ TEST(GeorefWorkspaceBack, ABackWaitsOutALoadingMapAndLeavesAMapForTheLists) {
     window.resize(500, 600);
     auto* nav = new framework::Navigator(&window);
     nav->setGeometry(0, 0, 500, 600);
-    nav->push(std::make_shared<framework::PageRoute>([](QWidget* parent) {
-        return new QWidget(parent);
-    }));
+    nav->push(std::make_shared<framework::PageRoute>(
+        [](QWidget* parent) { return new QWidget(parent); }));
     GeorefToolScreen* screen = nullptr;
     nav->push(std::make_shared<framework::PageRoute>(
         [&screen](QWidget* parent) {
@@ -364,4 +363,3 @@ TEST(GeorefWorkspaceBack, ABackWaitsOutALoadingMapAndLeavesAMapForTheLists) {
     EXPECT_TRUE(nav->maybePop());
     EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
 }
-

@@ -41,7 +41,7 @@ TEST_F(GeorefProjectNameDialog, AnswersTheTrimmedNameOrNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        auto answer = georef::askGeorefProjectName(anchor, "sheet-3");
+        auto answer = georef::askProjectName(anchor, "sheet-3");
         ASSERT_EQ(nav->routeCount(), 2);
         QWidget* page = nav->currentRoute()->page();
         auto* field = findByKey<QLineEdit>(page, QStringLiteral("georef-project-name-field"));
@@ -88,7 +88,7 @@ TEST_F(GeorefProjectNameDialog, LeaveDialogAnswersEachChoice) {
     };
     for (const auto& [button, expected] : cases) {
         SCOPED_TRACE(button);
-        auto answer = georef::showLeaveMapDialog(anchor);
+        auto answer = georef::askLeaveMapView(anchor);
         ASSERT_EQ(nav->routeCount(), 2);
         QWidget* page = nav->currentRoute()->page();
         auto* b = findByKey<QPushButton>(page, QString::fromUtf8(button));

@@ -136,10 +136,10 @@ TEST(GeorefProjectSave, SaveStoresOffersAndReopensTheProject) {
     EXPECT_EQ(georef_test::readFile(f.folder() + "/" + key + ".zip"), f.offered[0].bytes);
     const auto maps = readGeorefProjectZip(f.offered[0].bytes);
     ASSERT_EQ(maps.size(), 1u);
-    EXPECT_EQ(maps[0].settings["projectName"], "মৌজা ১২");
-    EXPECT_EQ(maps[0].settings["name"], "sheet-3.png");
-    EXPECT_EQ(maps[0].settings["draft"], false);
-    EXPECT_EQ(maps[0].settings["local"], nlohmann::ordered_json::parse("[[5,6],[30.5,20]]"));
+    EXPECT_EQ(maps[0].record["projectName"], "মৌজা ১২");
+    EXPECT_EQ(maps[0].record["name"], "sheet-3.png");
+    EXPECT_EQ(maps[0].record["draft"], false);
+    EXPECT_EQ(maps[0].record["local"], nlohmann::ordered_json::parse("[[5,6],[30.5,20]]"));
     EXPECT_EQ(maps[0].preview, smallPng());
 
     // The second save keeps the name and the copy before it, and is listed as a draft.
@@ -152,7 +152,7 @@ TEST(GeorefProjectSave, SaveStoresOffersAndReopensTheProject) {
     EXPECT_EQ(f.state().draftProjects()[0].name, "মৌজা ১২");
 
     // Back on the landing page the project is listed and opens again with its three points.
-    f.state().backToLanding();
+    f.state().resetToLanding();
     pumpTurns();
     // The draft panel lists it by name; the saved panel has nothing yet.
     QWidget* drafts = findByKey<QWidget>(f.screen, QStringLiteral("georef-draft-projects"));
@@ -206,17 +206,17 @@ TEST(GeorefProjectSave, UnreadableStoredProjectStaysOnTheLanding) {
 TEST(GeorefProjectSave, ImportedZipOpensAsNewProject) {
     GeorefMapEntry first;
     first.preview = smallPng();
-    first.settings = {{"name", "a.png"}, {"local", {{1, 2}}}, {"projectName", "পুরনো"}};
+    first.record = {{"name", "a.png"}, {"local", {{1, 2}}}, {"projectName", "পুরনো"}};
     GeorefMapEntry second = first;
-    second.settings["local"] = {{3, 4}, {5, 6}};
+    second.record["local"] = {{3, 4}, {5, 6}};
     struct Case {
         const char* what;
         std::vector<std::uint8_t> zip;
         std::size_t maps;
     };
     const Case cases[] = {
-        {"collection", writeGeorefProjectZip({first, second}), 2},
-        {"single map ZIP", writeGeorefMapZip(first), 1},
+        {"collection", encodeGeorefCollection({first, second}), 2},
+        {"single map ZIP", encodeGeorefMapProject(first), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,7 +244,7 @@ TEST(GeorefProjectSave, ImportedProjectSavesUnderItsOwnKey) {
     ASSERT_EQ(f.save(georef, false), QStringLiteral("প্রজেক্ট সেভ হয়েছে"));
     const std::string storedKey = f.state().project()->key;
     const auto stored = georef_test::readFile(f.folder() + "/" + storedKey + ".zip");
-    f.state().backToLanding();
+    f.state().resetToLanding();
     pumpTurns();
 
     f.pickedZip = stored;
@@ -270,7 +270,7 @@ TEST(GeorefProjectSave, CancelledOrWrongZipLeavesTheLanding) {
 
     // Not a ZIP of ours, and a map ZIP whose picture cannot be decoded.
     const std::vector<std::uint8_t> wrong[] = {georef_test::bytesOf("a KMZ is no project"),
-                                               writeGeorefMapZip(GeorefMapEntry{})};
+                                               encodeGeorefMapProject(GeorefMapEntry{})};
     for (const auto& zip : wrong) {
         const std::size_t shown = f.state().messages().size();
         f.pickedZip = zip;
@@ -328,7 +328,7 @@ TEST(GeorefProjectSave, LeavingTheMapOffersADraftSave) {
             EXPECT_EQ(drafts[0].key, key);
             EXPECT_EQ(readGeorefProjectZip(georef_test::readFile(f.folder() + "/" + key + ".zip"))
                           .at(0)
-                          .settings["local"],
+                          .record["local"],
                       nlohmann::ordered_json::parse("[[3,4]]"));
         }
         if (!c.leaves && c.answer) {
@@ -353,7 +353,7 @@ TEST(GeorefProjectSave, BuiltOverlayIsKeptUntilThePlacementChanges) {
     ASSERT_TRUE(map.overview.has_value());
     EXPECT_EQ(*map.overview, georef->cleanedOverlay()->png);
     const maps::GeoBounds& b = georef->cleanedOverlay()->bounds;
-    EXPECT_EQ(map.settings["bounds"],
+    EXPECT_EQ(map.record["bounds"],
               nlohmann::ordered_json({b.northEast.latitude, b.southWest.latitude,
                                       b.northEast.longitude, b.southWest.longitude}));
 
@@ -361,7 +361,7 @@ TEST(GeorefProjectSave, BuiltOverlayIsKeptUntilThePlacementChanges) {
     ASSERT_EQ(f.save(georef, true), QStringLiteral("ড্রাফট সেভ হয়েছে"));
     const auto kept = readGeorefProjectZip(f.offered.back().bytes);
     EXPECT_EQ(kept.at(0).overview, map.overview);
-    EXPECT_TRUE(kept.at(0).settings.contains("bounds"));
+    EXPECT_TRUE(kept.at(0).record.contains("bounds"));
 
     // A moved point rebuilds the overlay, and the map keeps the new one with its bounds.
     const std::vector<std::uint8_t> before = *map.overview;
@@ -371,6 +371,6 @@ TEST(GeorefProjectSave, BuiltOverlayIsKeptUntilThePlacementChanges) {
     ASSERT_TRUE(map.overview.has_value());
     EXPECT_EQ(*map.overview, georef->cleanedOverlay()->png);
     EXPECT_NE(*map.overview, before);
-    EXPECT_EQ(map.settings["local"][0], nlohmann::ordered_json({4, 4}));
-    EXPECT_EQ(map.settings["bounds"][0], georef->cleanedOverlay()->bounds.northEast.latitude);
+    EXPECT_EQ(map.record["local"][0], nlohmann::ordered_json({4, 4}));
+    EXPECT_EQ(map.record["bounds"][0], georef->cleanedOverlay()->bounds.northEast.latitude);
 }

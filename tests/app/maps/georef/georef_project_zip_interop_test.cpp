@@ -46,8 +46,8 @@ TEST(GeorefProjectZipInterop, OutsideToolsAcceptCollectionAndMapZips) {
     maps[1].overview = bytesOf("png-1");
     const std::string collection = dir.filePath("project.zip").toStdString();
     const std::string single = dir.filePath("map.zip").toStdString();
-    georef_test::writeFile(collection, writeGeorefProjectZip(maps));
-    georef_test::writeFile(single, writeGeorefMapZip(maps[0]));
+    georef_test::writeFile(collection, encodeGeorefCollection(maps));
+    georef_test::writeFile(single, encodeGeorefMapProject(maps[0]));
 
     struct Case {
         std::string path;

@@ -58,16 +58,16 @@ TEST(GeorefProjectZip, CollectionListsEntriesInOrderAndReadsBackEveryMap) {
     std::vector<GeorefMapEntry> maps = {sampleMap(0, true), sampleMap(1), sampleMap(2)};
     maps[1].overview = bytesOf("overview-png-1");
     maps[1].kmz = bytesOf("kmz-1");
-    const std::vector<std::uint8_t> zip = writeGeorefProjectZip(maps);
+    const std::vector<std::uint8_t> zip = encodeGeorefCollection(maps);
 
     EXPECT_EQ(entryNames(zip),
               (std::vector<std::string>{"maps/0.zip", "maps/1.zip", "overview/1.png", "ready/1.kmz",
                                         "maps/2.zip", "collection.json"}));
     quillmark::ZipReader reader(zip, 10);
     EXPECT_EQ(entryText(reader.read(reader.entries().back())), R"({"version":2,"count":3})");
-    EXPECT_EQ(entryNames(writeGeorefMapZip(maps[0])),
+    EXPECT_EQ(entryNames(encodeGeorefMapProject(maps[0])),
               (std::vector<std::string>{"project.json", "preview.png", "source.bin"}));
-    EXPECT_EQ(entryNames(writeGeorefMapZip(maps[1])),
+    EXPECT_EQ(entryNames(encodeGeorefMapProject(maps[1])),
               (std::vector<std::string>{"project.json", "preview.png"}));
 
     const std::vector<GeorefMapEntry> back = readGeorefProjectZip(zip);
@@ -81,8 +81,8 @@ TEST(GeorefProjectZip, CollectionListsEntriesInOrderAndReadsBackEveryMap) {
         // The writer puts "version" first, before the record's own keys, and reading keeps it.
         ordered_json expected = ordered_json::object();
         expected["version"] = 1;
-        for (const auto& [key, value] : maps[i].settings.items()) expected[key] = value;
-        EXPECT_EQ(back[i].settings.dump(), expected.dump());
+        for (const auto& [key, value] : maps[i].record.items()) expected[key] = value;
+        EXPECT_EQ(back[i].record.dump(), expected.dump());
     }
 }
 
@@ -99,8 +99,8 @@ TEST(GeorefProjectZip, TheMapRecordIsWrittenWithItsVersionFirst) {
     for (const auto& [record, written] : cases) {
         SCOPED_TRACE(record);
         GeorefMapEntry map = sampleMap(0);
-        map.settings = ordered_json::parse(record);
-        const std::vector<std::uint8_t> zip = writeGeorefMapZip(map);
+        map.record = ordered_json::parse(record);
+        const std::vector<std::uint8_t> zip = encodeGeorefMapProject(map);
         quillmark::ZipReader reader(zip, 10);
         ASSERT_FALSE(reader.entries().empty());
         ASSERT_EQ(reader.entries().front().name, "project.json");
@@ -111,27 +111,27 @@ TEST(GeorefProjectZip, TheMapRecordIsWrittenWithItsVersionFirst) {
 TEST(GeorefProjectZip, MapZipOnItsOwnOpensAsOneMapProject) {
     GeorefMapEntry map = sampleMap(4, true);
     map.kmz = bytesOf("not written into a map ZIP");
-    const std::vector<GeorefMapEntry> back = readGeorefProjectZip(writeGeorefMapZip(map));
+    const std::vector<GeorefMapEntry> back = readGeorefProjectZip(encodeGeorefMapProject(map));
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].preview, map.preview);
     EXPECT_EQ(back[0].source, map.source);
     EXPECT_FALSE(back[0].kmz);
     EXPECT_FALSE(back[0].overview);
-    EXPECT_EQ(back[0].settings["name"], "sheet-4.png");
+    EXPECT_EQ(back[0].record["name"], "sheet-4.png");
 }
 
 TEST(GeorefProjectZip, WriterRefusesNoMapsAndMoreThanTwenty) {
-    EXPECT_THROW(writeGeorefProjectZip({}), GeorefProjectFormatError);
-    EXPECT_THROW(writeGeorefProjectZip(std::vector<GeorefMapEntry>(21, sampleMap(0))),
+    EXPECT_THROW(encodeGeorefCollection({}), GeorefProjectFormatError);
+    EXPECT_THROW(encodeGeorefCollection(std::vector<GeorefMapEntry>(21, sampleMap(0))),
                  GeorefProjectFormatError);
     EXPECT_EQ(
-        readGeorefProjectZip(writeGeorefProjectZip(std::vector<GeorefMapEntry>(20, sampleMap(0))))
+        readGeorefProjectZip(encodeGeorefCollection(std::vector<GeorefMapEntry>(20, sampleMap(0))))
             .size(),
         20u);
 }
 
 TEST(GeorefProjectZip, RefusesBadCollectionsAndMaps) {
-    const std::string mapZip = entryText(writeGeorefMapZip(sampleMap(0)));
+    const std::string mapZip = entryText(encodeGeorefMapProject(sampleMap(0)));
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> entries;
@@ -182,7 +182,7 @@ TEST(GeorefProjectZip, RefusesBadCollectionsAndMaps) {
 }
 
 TEST(GeorefProjectZip, RefusesArchivesWithUnsafeEntryNames) {
-    const std::string mapZip = entryText(writeGeorefMapZip(sampleMap(0)));
+    const std::string mapZip = entryText(encodeGeorefMapProject(sampleMap(0)));
     const std::string collection = R"({"version":2,"count":1})";
     const char* badNames[] = {"../evil.txt", "/etc/evil", "maps/../../evil",
                               "maps\\0.zip", "C:/evil",   "./preview.png"};
@@ -218,7 +218,7 @@ TEST(GeorefProjectZip, VersionsWrittenAsRealNumbersAreTheSameVersions) {
     const std::vector<GeorefMapEntry> maps = readGeorefProjectZip(
         rawZip({{"maps/0.zip", mapZip}, {"collection.json", R"({"version":2.0,"count":1})"}}));
     ASSERT_EQ(maps.size(), 1u);
-    EXPECT_EQ(maps[0].settings.value("name", std::string()), "a.png");
+    EXPECT_EQ(maps[0].record.value("name", std::string()), "a.png");
     EXPECT_EQ(entryText(maps[0].preview), "p");
 
     try {

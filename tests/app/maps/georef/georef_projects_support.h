@@ -21,11 +21,11 @@ inline quillmark::georef::GeorefMapEntry sampleMap(int i, bool withSource = fals
     quillmark::georef::GeorefMapEntry map;
     map.preview = bytesOf("preview-" + std::to_string(i) + std::string(3000, char('a' + i)));
     if (withSource) map.source = bytesOf("%PDF-source-" + std::to_string(i));
-    map.settings = nlohmann::ordered_json::object();
-    map.settings["name"] = "sheet-" + std::to_string(i) + ".png";
-    map.settings["local"] = nlohmann::ordered_json::array({{10.5, 20}, {300, 400.25}});
-    map.settings["geo"] = nlohmann::ordered_json::array({{23.81, 90.41}, {23.82, 90.42}});
-    map.settings["color"] = 0xF8C83D;
+    map.record = nlohmann::ordered_json::object();
+    map.record["name"] = "sheet-" + std::to_string(i) + ".png";
+    map.record["local"] = nlohmann::ordered_json::array({{10.5, 20}, {300, 400.25}});
+    map.record["geo"] = nlohmann::ordered_json::array({{23.81, 90.41}, {23.82, 90.42}});
+    map.record["color"] = 0xF8C83D;
     return map;
 }
 

@@ -38,7 +38,7 @@ class GeorefProjectsFolder : public ::testing::Test {
 std::vector<std::uint8_t> projectZip(int firstMap, int count) {
     std::vector<GeorefMapEntry> maps;
     for (int i = 0; i < count; ++i) maps.push_back(sampleMap(firstMap + i));
-    return writeGeorefProjectZip(maps);
+    return encodeGeorefCollection(maps);
 }
 
 // The projects as the tool's start panels list them.
@@ -320,14 +320,14 @@ TEST(GeorefProjectCommit, PlacementChangesDropExportsOtherChangesKeepThem) {
         GeorefMapEntry map = sampleMap(0);
         map.kmz = bytesOf("kmz");
         map.overview = bytesOf("png");
-        map.settings["bounds"] = {1, 2, 3, 4};
-        commitGeorefMapSettings(map, c.layer, "sheet-3.tif", true);
+        map.record["bounds"] = {1, 2, 3, 4};
+        recordLayerSettings(map, c.layer, "sheet-3.tif", true);
         EXPECT_EQ(map.kmz.has_value(), c.keepsExports);
         EXPECT_EQ(map.overview.has_value(), c.keepsExports);
-        EXPECT_EQ(map.settings.contains("bounds"), c.keepsExports);
-        EXPECT_EQ(map.settings["name"], "sheet-3.tif");
-        EXPECT_EQ(map.settings["sourceTiff"], true);
-        for (const auto& [key, value] : c.layer.items()) EXPECT_EQ(map.settings[key], value) << key;
+        EXPECT_EQ(map.record.contains("bounds"), c.keepsExports);
+        EXPECT_EQ(map.record["name"], "sheet-3.tif");
+        EXPECT_EQ(map.record["sourceTiff"], true);
+        for (const auto& [key, value] : c.layer.items()) EXPECT_EQ(map.record[key], value) << key;
     }
 }
 
@@ -341,5 +341,5 @@ TEST(GeorefProjectCommit, ProposedNameDropsOnlyTheLastExtension) {
 
     GeorefProject project{"1", "দাগ", {sampleMap(0), sampleMap(1)}};
     nameGeorefProjectMaps(project);
-    for (const auto& map : project.maps) EXPECT_EQ(map.settings["projectName"], "দাগ");
+    for (const auto& map : project.maps) EXPECT_EQ(map.record["projectName"], "দাগ");
 }

@@ -377,8 +377,8 @@ TEST(GeorefMapPictures, RemovingAMapWhoseNeighbourCannotBeShownRemovesOnlyIt) {
     pumpTurns(8);
     EXPECT_EQ(state.messages().back(), QString::fromUtf8(kMapUnopenableMessage));
     ASSERT_EQ(state.project()->maps.size(), 2u);
-    EXPECT_EQ(state.project()->maps[0].settings["name"], "map1.png");
-    EXPECT_EQ(state.project()->maps[1].settings["name"], "map2.png");
+    EXPECT_EQ(state.project()->maps[0].record["name"], "map1.png");
+    EXPECT_EQ(state.project()->maps[1].record["name"], "map2.png");
 }
 
 // The device's file dialog offers pictures first, then PDFs and TIFFs.
@@ -392,7 +392,8 @@ TEST(GeorefWorkspaceFiles, TheMapPickerAsksForPicturesThenPdfsThenTiffs) {
     EXPECT_FALSE(picked.value().has_value()) << "nothing picked";
     ASSERT_EQ(native.count("pickFiles"), 1);
     const auto& args = native.calls.front().arguments.as<embedding::EncodableMap>();
-    const auto& types = args.at(embedding::EncodableValue("mimeTypes")).as<embedding::EncodableList>();
+    const auto& types =
+        args.at(embedding::EncodableValue("mimeTypes")).as<embedding::EncodableList>();
     std::vector<std::string> names;
     for (const auto& type : types) names.push_back(type.as<std::string>());
     EXPECT_EQ(names, (std::vector<std::string>{"image/*", "application/pdf", "image/tiff"}));

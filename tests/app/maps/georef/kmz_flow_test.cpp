@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QPainter>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextDocumentFragment>
 #include <algorithm>
@@ -513,7 +513,7 @@ TEST(KmzExportFlow, AMapNeedsAKmzUntilItHasOneForTheSameVariant) {
         SCOPED_TRACE(c.label);
         GeorefMapEntry map;
         if (c.hasKmz) map.kmz = std::vector<std::uint8_t>{1, 2, 3};
-        map.settings = c.settings;
+        map.record = c.settings;
         EXPECT_EQ(mapNeedsKmz(map, c.exportWeb), c.needs);
     }
 }
@@ -610,13 +610,13 @@ TEST(KmzExportFlow, APdfPageIsMeasuredAt300DpiOrFourTimesItsPreview) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.previewWidth);
         quillmark::testing::ScriptedNative native;
-        native.reply("quillmark/native_files", "openMapSource",
-                     embedding::EncodableValue(embedding::EncodableMap{
-                         {"id", std::string("page-0")},
-                         {"width", 595.0 * 3},
-                         {"height", 842.0 * 3},
-                         {"dpi", 216.0},
-                         {"preview", preview}}));
+        native.reply(
+            "quillmark/native_files", "openMapSource",
+            embedding::EncodableValue(embedding::EncodableMap{{"id", std::string("page-0")},
+                                                              {"width", 595.0 * 3},
+                                                              {"height", 842.0 * 3},
+                                                              {"dpi", 216.0},
+                                                              {"preview", preview}}));
         native.reply("quillmark/native_files", "closeMapSource", embedding::EncodableValue());
         const auto measured = measureMapSource(pdf, false, c.previewWidth, c.previewHeight);
         ASSERT_TRUE(pumpUntil([&] { return measured.isCompleted(); }));
@@ -633,10 +633,10 @@ namespace {
 std::pair<int, int> tileAt(double latitude, double longitude, int z) {
     const double n = std::ldexp(1.0, z);
     const double phi = latitude * std::numbers::pi / 180.0;
-    return {static_cast<int>(std::floor((longitude + 180.0) / 360.0 * n)),
-            static_cast<int>(std::floor(
-                (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / std::numbers::pi) / 2.0 *
-                n))};
+    return {
+        static_cast<int>(std::floor((longitude + 180.0) / 360.0 * n)),
+        static_cast<int>(std::floor(
+            (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / std::numbers::pi) / 2.0 * n))};
 }
 
 }  // namespace
@@ -672,8 +672,8 @@ TEST(KmzExportFlow, TheViewsDetailTilesTakeTheSourcesPixelsAndGoOnWithoutThem) {
 
         // A tile away from the map is nothing, and reads nothing.
         std::optional<std::optional<maps::TileBytes>> away;
-        f.state->renderDetailTile(x + 5000, y, z).onComplete(
-            [&away](const framework::Future<std::optional<maps::TileBytes>>& done) {
+        f.state->renderDetailTile(x + 5000, y, z)
+            .onComplete([&away](const framework::Future<std::optional<maps::TileBytes>>& done) {
                 away = done.hasError() ? std::nullopt : done.value();
             });
         ASSERT_TRUE(pumpUntil([&away] { return away.has_value(); }, 20000));

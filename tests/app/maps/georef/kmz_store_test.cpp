@@ -124,7 +124,7 @@ TEST(KmzStore, ASingleMapGetsItsOwnKmz) {
     EXPECT_EQ(*answer, kmz);
     const GeorefMapEntry& map = f.state().project()->maps[0];
     EXPECT_EQ(map.kmz, std::optional<Bytes>(kmz));
-    EXPECT_EQ(map.settings["exportWeb"], false);
+    EXPECT_EQ(map.record["exportWeb"], false);
 }
 
 TEST(KmzStore, TwoMapsWaitForEachOtherOnTheSameTarget) {

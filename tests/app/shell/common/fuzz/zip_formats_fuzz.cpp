@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto maps = georef::readGeorefProjectZip(bytes);
         check(!maps.empty(), "a project has a map");
         for (const georef::GeorefMapEntry& map : maps)
-            check(map.settings.is_object(), "a map's settings are an object");
+            check(map.record.is_object(), "a map's settings are an object");
     } catch (const georef::GeorefProjectReadError&) {
     } catch (const georef::GeorefProjectFormatError&) {
     }
