@@ -185,18 +185,30 @@ QWidget* EasySharersSheet::sharerRow(std::size_t index) {
         if (index < sharers->size()) (*sharers)[index].color = colour.toStdString();
         rebuild();
     };
-    line->addWidget(new ColorSwatchButton(std::move(swatch)));
+    line->addWidget(new ColorSwatchButton(std::move(swatch)), 0, Qt::AlignBottom);
+    // A field under its caption, which stays in sight while the field holds text.
+    auto labelled = [&n](const QString& caption, const char* key, CompactTextField* field) {
+        auto* box = new QWidget();
+        auto* col = new QVBoxLayout(box);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        auto* head = new CompactFieldCaption(caption, {}, box);
+        framework::setKey(head, QString::fromLatin1(key) + n);
+        col->addWidget(head);
+        col->addWidget(field);
+        return box;
+    };
     CompactTextFieldOptions name;
     name.initialText = QString::fromStdString(sharer.name);
-    name.hint = QStringLiteral("নাম");
     name.key = QStringLiteral("easy-sharer-name-") + n;
     name.onChange = [sharers, index](const QString& text) {
         if (index < sharers->size()) (*sharers)[index].name = text.toStdString();
     };
-    line->addWidget(new CompactTextField(std::move(name)), 2);
+    line->addWidget(labelled(QStringLiteral("নাম"), "easy-sharer-name-caption-",
+                             new CompactTextField(std::move(name))),
+                    2);
     CompactTextFieldOptions amount;
     amount.initialText = amountText(sharer.amount);
-    amount.hint = QStringLiteral("পরিমাণ");
     amount.numeric = true;
     amount.key = QStringLiteral("easy-sharer-amount-") + n;
     amount.onChange = [sharers, index](const QString& text) {
@@ -204,7 +216,9 @@ QWidget* EasySharersSheet::sharerRow(std::size_t index) {
             (*sharers)[index].amount = parseBengaliDecimal(text.toStdString()).value_or(0);
         }
     };
-    line->addWidget(new CompactTextField(std::move(amount)), 1);
+    line->addWidget(labelled(QStringLiteral("পরিমাণ"), "easy-sharer-amount-caption-",
+                             new CompactTextField(std::move(amount))),
+                    1);
     PanelDropdownOptions unit;
     unit.current = QString::fromStdString(sharer.unit);
     unit.entries = {{QStringLiteral("%"), QStringLiteral("%")},
@@ -215,7 +229,7 @@ QWidget* EasySharersSheet::sharerRow(std::size_t index) {
     };
     auto* unitBox = new PanelDropdown(std::move(unit));
     unitBox->setFixedWidth(76);
-    line->addWidget(unitBox);
+    line->addWidget(unitBox, 0, Qt::AlignBottom);
     if (sharers_->size() > 2) {
         CompactDialogButtonOptions remove;
         remove.icon = namedFontIcon("close", Qt::white, 18);
@@ -232,7 +246,7 @@ QWidget* EasySharersSheet::sharerRow(std::size_t index) {
         };
         auto* button = new CompactDialogButton(std::move(remove));
         button->setToolTip(QStringLiteral("বাদ দিন"));
-        line->addWidget(button);
+        line->addWidget(button, 0, Qt::AlignBottom);
     }
     return row;
 }

@@ -101,14 +101,17 @@ class PresetRow : public QWidget {
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 0, 8, 0);
-        row->setSpacing(8);
+        // The gaps are set one by one: 8 after the dot, 4 before the bin.
+        row->setSpacing(0);
         auto* dot = new QWidget(this);
         dot->setFixedSize(14, 14);
         row->addWidget(dot);
         dot_ = dot;
-        row->addWidget(kit::plainLabel(QString::fromStdString(preset.name), 14, 500,
-                                       QColor(0xE2, 0xE8, 0xF0), this),
-                       1);
+        row->addSpacing(8);
+        auto* name = kit::plainLabel(QString::fromStdString(preset.name), 14, 500,
+                                     QColor(0xE2, 0xE8, 0xF0), this);
+        framework::setKey(name, key + QStringLiteral("-name"));
+        row->addWidget(name, 1);
         if (onDelete) {
             CompactDialogButtonOptions bin;
             // The icon font's bin in the danger variant's light red, as its label would be.

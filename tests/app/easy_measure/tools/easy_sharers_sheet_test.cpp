@@ -3,6 +3,8 @@
 // follows; "বাতিল" divides nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -123,6 +125,48 @@ TEST_F(EasySharersSheetTest, DirectionChosenByKeyboardCutsFromTheTop) {
     for (const EasyPoint& p : plots[0].points) EXPECT_LE(p.y, 25 + 1e-6);
     for (const EasyPoint& p : plots[1].points) EXPECT_GE(p.y, 25 - 1e-6);
     for (const EasyPoint& p : plots[0].points) EXPECT_TRUE(p.x < 1e-6 || p.x > 100 - 1e-6);
+}
+
+// Each sharer's name and amount field carries its label in sight above it while the field holds
+// its text, and the rows added later carry them too.
+TEST_F(EasySharersSheetTest, TheNameAndAmountFieldsKeepTheirLabelsWhileFilled) {
+    openSheetOnSquare();
+    ASSERT_TRUE(anywhere(QStringLiteral("easy-sharers-sheet")));
+    tapKey(QStringLiteral("easy-sharers-add"));
+    pumpTurns(5);
+    QWidget* window = screen->window();
+    // The shown labels reading `text`, in window coordinates.
+    const auto shownLabels = [&](const QString& text) {
+        std::vector<QRect> out;
+        for (QWidget* label : anywhere(QStringLiteral("easy-sharers-sheet"))
+                                  ->findChildren<QWidget*>()) {
+            if (qobject_cast<QLineEdit*>(label)) continue;
+            if (label->property("text").toString() == text && label->isVisibleTo(window)) {
+                out.emplace_back(label->mapTo(window, QPoint(0, 0)), label->size());
+            }
+        }
+        return out;
+    };
+    for (const auto& [caption, field] :
+         {std::pair{QStringLiteral("নাম"), QStringLiteral("easy-sharer-name-")},
+          std::pair{QStringLiteral("পরিমাণ"), QStringLiteral("easy-sharer-amount-")}}) {
+        const std::vector<QRect> labels = shownLabels(caption);
+        ASSERT_EQ(labels.size(), 3u) << caption.toStdString();
+        for (int i = 0; i < 3; ++i) {
+            auto* entry = qobject_cast<QLineEdit*>(anywhere(field + QString::number(i)));
+            ASSERT_TRUE(entry) << i;
+            EXPECT_FALSE(entry->text().isEmpty()) << i;
+            const QRect box(entry->mapTo(window, QPoint(0, 0)), entry->size());
+            const auto above = std::count_if(labels.begin(), labels.end(), [&](const QRect& r) {
+                return r.bottom() <= box.top() && r.bottom() >= box.top() - 24 &&
+                       r.left() >= box.left() - 1 && r.left() <= box.left() + 12;
+            });
+            EXPECT_EQ(above, 1) << caption.toStdString() << " over row " << i;
+        }
+    }
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        window->grab().save(dir + "/sharers-sheet.png");
+    }
 }
 
 TEST_F(EasySharersSheetTest, CancelDividesNothing) {

@@ -800,6 +800,50 @@ TEST_F(EasySurveyScreenTest, TheHelpAndTheColourChoice) {
     waitClosed();
 }
 
+// A preset row: the dot, 8 of space, the name taking the free width, and for the user's own
+// preset the bin 4 to the name's right.
+TEST_F(EasySurveyScreenTest, APresetRowsBinStandsFourToTheRightOfItsName) {
+    EasyWorkspace& s = openWithPicker();
+    drawSquare();
+    pumpTurns();
+    StylePreset own;
+    own.name = "নীল";
+    own.strokeColor = "#2563eb";
+    own.labelColor = "#2563eb";
+    s.model().project.userPresets.push_back(own);
+    runMainMenuEntry(s, "prefs");
+    ASSERT_NE(waitDialog("easy-colour-prefs"), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return dialogKey("easy-colour-user-0-delete") != nullptr; }));
+    pumpTurns(5);
+    QWidget* row = dialogKey("easy-colour-user-0");
+    const auto labelIn = [](QWidget* row, const QString& text) -> QWidget* {
+        if (!row) return nullptr;
+        for (QLabel* label : row->findChildren<QLabel*>()) {
+            if (label->text() == text) return label;
+        }
+        return nullptr;
+    };
+    QWidget* name = labelIn(row, QStringLiteral("নীল"));
+    QWidget* bin = dialogKey("easy-colour-user-0-delete");
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(bin, nullptr);
+    EXPECT_EQ(bin->geometry().left() - name->geometry().right() - 1, 4);
+    EXPECT_EQ(row->width() - bin->geometry().right() - 1, 8);
+    // A built-in row has no bin: its name runs to 8 from the row's right edge.
+    QWidget* builtIn = dialogKey("easy-colour-builtin-0");
+    QWidget* builtInName = labelIn(builtIn, QStringLiteral("হাল কালার প্রিসেট"));
+    ASSERT_NE(builtIn, nullptr);
+    ASSERT_NE(builtInName, nullptr);
+    EXPECT_EQ(builtIn->width() - builtInName->geometry().right() - 1, 8);
+    EXPECT_EQ(builtInName->geometry().left(), 8 + 14 + 8);
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        dialogKey("easy-colour-prefs")->window()->grab().save(dir + "/colour-prefs.png");
+    }
+    tapDialog("easy-colour-prefs-close");
+    waitClosed();
+}
+
 TEST_F(EasySurveyScreenTest, ASavedProjectOpensFromTheStartCard) {
     // The project folder lists one easy project; reading it gives a ZIP with one plot.
     EasyProject project;
