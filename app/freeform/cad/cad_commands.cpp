@@ -51,7 +51,7 @@ void startLineCommand(FreeformWorkspace& workspace) {
     state.pathId = newObjectId(workspace.ids(), "LINEPATH");
     ui.lineCommand = std::move(state);
     if (!workspace.activeTool() || workspace.activeTool()->id() != kCadLineTool) {
-        workspace.selectToolRemembering(kCadLineTool);
+        workspace.startCadTool(kCadLineTool);
     }
     workspace.refreshSelection();
     if (existed) workspace.showToast("নতুন Line command চালু হয়েছে।");
@@ -158,7 +158,7 @@ void activateBoundaryCommand(FreeformWorkspace& workspace) {
     state->active = true;
     state->pickedArea.reset();
     if (!workspace.activeTool() || workspace.activeTool()->id() != kCadBoundaryTool) {
-        workspace.selectToolRemembering(kCadBoundaryTool);
+        workspace.startCadTool(kCadBoundaryTool);
     }
 }
 

@@ -22,7 +22,7 @@ std::string activeToolId(const FreeformWorkspace& workspace) {
 // editing tool, or none when the workspace has none.
 CanvasTool* enterAnnotationEdit(FreeformWorkspace& workspace) {
     if (!workspace.toolFor(std::string(kAnnotationEditTool))) return nullptr;
-    workspace.selectToolRemembering(kAnnotationEditTool);
+    workspace.startCadTool(kAnnotationEditTool);
     return workspace.toolFor(std::string(kAnnotationEditTool));
 }
 

@@ -72,14 +72,14 @@ void paintFlash(QPainter& painter, const CanvasPaintContext& context,
 
 void paintFocus(QPainter& painter, const CanvasPaintContext& context,
                 const std::vector<PlanePoint>& points, const BoundaryGeometry& geometry) {
-    const auto highlight = curveEditHighlight();
+    const auto highlight = sideCurveFocus();
     if (!highlight) return;
     const int k = highlight->edgeIndex;
     const int n = static_cast<int>(points.size());
     if (k < 0 || k >= n || n < 2) return;
     const PlanePoint a = points[static_cast<std::size_t>(k)];
     const PlanePoint b = points[static_cast<std::size_t>((k + 1) % n)];
-    const QColor amber = QColor::fromRgba(kCurveEditHighlightColour);
+    const QColor amber = QColor::fromRgba(kSideCurveFocusColour);
     QPen pen(amber, 5);
     pen.setCapStyle(Qt::RoundCap);
     if (highlight->part == "chord") {
@@ -144,7 +144,7 @@ CanvasLayer curveInputHighlightLayer() {
     layer.id = "curve-input-highlight";
     layer.order = kCurveInputHighlightLayerOrder;
     layer.visible = [](const FreeformWorkspace& workspace) {
-        return curveEditHighlight().has_value() || curveAreaFlashActive(workspace.now());
+        return sideCurveFocus().has_value() || curveAreaFlashActive(workspace.now());
     };
     layer.paint = [](QPainter& painter, const FreeformWorkspace& workspace) {
         paintCurveInputHighlight(painter, activePaintContext(workspace));

@@ -20,7 +20,7 @@ inline constexpr double kCurveInputHighlightLayerOrder = 450;
 inline constexpr unsigned kCurveFlashAddedColour = 0xFF16A34A;
 inline constexpr unsigned kCurveFlashRemovedColour = 0xFFDC2626;
 inline constexpr double kCurveFlashFillOpacity = 0.28;
-inline constexpr unsigned kCurveEditHighlightColour = 0xFFF59E0B;
+inline constexpr unsigned kSideCurveFocusColour = 0xFFF59E0B;
 
 // The layer a command group contributes: painted while a curve entry has the focus or the area
 // flash runs.

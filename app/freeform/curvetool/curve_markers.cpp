@@ -14,8 +14,8 @@ struct FlashToken {
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
-std::optional<CurveEditHighlight>& highlightSlot() {
-    static std::optional<CurveEditHighlight> slot;
+std::optional<SideCurveFocus>& highlightSlot() {
+    static std::optional<SideCurveFocus> slot;
     return slot;
 }
 
@@ -35,13 +35,17 @@ void repaintCanvas(FreeformWorkspace& workspace) {
 
 }  // namespace
 
-std::optional<CurveEditHighlight> curveEditHighlight() {
+std::optional<SideCurveFocus> sideCurveFocus() {
     return highlightSlot();
 }
 
-void setCurveEditHighlight(FreeformWorkspace& workspace,
-                           std::optional<CurveEditHighlight> highlight) {
-    highlightSlot() = std::move(highlight);
+void setSideCurveFocus(FreeformWorkspace& workspace, std::optional<int> side,
+                       std::optional<std::string> field) {
+    if (side && field) {
+        highlightSlot() = SideCurveFocus{*side, std::move(*field)};
+    } else {
+        highlightSlot().reset();
+    }
     repaintCanvas(workspace);
 }
 

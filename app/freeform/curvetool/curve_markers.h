@@ -18,16 +18,17 @@ namespace quillmark::freeform {
 inline constexpr std::chrono::milliseconds kCurveFlashDuration{1800};
 
 // The side being measured and its part: "chord" or "height".
-struct CurveEditHighlight {
+struct SideCurveFocus {
     int edgeIndex = 0;
     std::string part;
-    bool operator==(const CurveEditHighlight&) const = default;
+    bool operator==(const SideCurveFocus&) const = default;
 };
 
-std::optional<CurveEditHighlight> curveEditHighlight();
-// Sets (or clears with none) the highlight and repaints the workspace's canvas.
-void setCurveEditHighlight(FreeformWorkspace& workspace,
-                           std::optional<CurveEditHighlight> highlight);
+std::optional<SideCurveFocus> sideCurveFocus();
+// Sets the side and its focused field and repaints the workspace's canvas. No field (or no
+// side) clears both: a field without its side picks out nothing on the canvas.
+void setSideCurveFocus(FreeformWorkspace& workspace, std::optional<int> side,
+                       std::optional<std::string> field);
 
 struct CurveAreaFlash {
     std::optional<int> edgeIndex;

@@ -182,9 +182,9 @@ CurveSideSheet::~CurveSideSheet() {
     if (chord_) chord_->disconnect(this);
     if (height_) height_->disconnect(this);
     // A sheet closed while a field had the focus leaves no highlight behind.
-    if (curveEditHighlight() && curveEditHighlight()->edgeIndex == edgeIndex_ &&
+    if (sideCurveFocus() && sideCurveFocus()->edgeIndex == edgeIndex_ &&
         !workspace_.isDisposed()) {
-        setCurveEditHighlight(workspace_, std::nullopt);
+        setSideCurveFocus(workspace_, std::nullopt, std::nullopt);
     }
 }
 
@@ -249,13 +249,13 @@ void CurveSideSheet::updateHighlight() {
     if (workspace_.isDisposed()) return;
     // The canvas and the sheet's own diagram both pick out the measure being typed.
     if (chord_->hasFocus()) {
-        setCurveEditHighlight(workspace_, CurveEditHighlight{edgeIndex_, "chord"});
+        setSideCurveFocus(workspace_, edgeIndex_, "chord");
         diagram_->setHighlight(CurveDiagramPart::chord);
     } else if (height_->hasFocus()) {
-        setCurveEditHighlight(workspace_, CurveEditHighlight{edgeIndex_, "height"});
+        setSideCurveFocus(workspace_, edgeIndex_, "height");
         diagram_->setHighlight(CurveDiagramPart::height);
     } else {
-        setCurveEditHighlight(workspace_, std::nullopt);
+        setSideCurveFocus(workspace_, std::nullopt, std::nullopt);
         diagram_->setHighlight(std::nullopt);
     }
 }
@@ -301,25 +301,28 @@ std::optional<int> curveCommandEdgeIndex(const std::any& argument) {
     return std::nullopt;
 }
 
+framework::Future<void> openCurveSettings(QWidget* context, FreeformWorkspace& workspace,
+                                          int side) {
+    context = workspaceDialogContext(context, workspace);
+    const int count = static_cast<int>(workspace.document().points.size());
+    if (side < 0 || side >= count || context == nullptr) return framework::readyFuture();
+    FreeformWorkspace* target = &workspace;
+    // The workspace's standard dialog, as wide as the sheet needs.
+    return showWorkspaceDialog(
+               context,
+               [target, side](QWidget* parent) -> QWidget* {
+                   return new CurveSideSheet(*target, side, parent);
+               },
+               workspace, 0.88, 520)
+        .then([](const std::any&) {});
+}
+
 std::vector<std::pair<std::string, CommandHandler>> CurveToolGroup::commands() {
     CommandHandler open = [](QWidget* context, FreeformWorkspace& workspace,
                              const std::any& argument) -> framework::Future<void> {
         const auto index = curveCommandEdgeIndex(argument);
-        context = workspaceDialogContext(context, workspace);
-        const int count = static_cast<int>(workspace.document().points.size());
-        if (!index || *index < 0 || *index >= count || context == nullptr) {
-            return framework::readyFuture();
-        }
-        const int edge = *index;
-        FreeformWorkspace* target = &workspace;
-        // The workspace's standard dialog, as wide as the sheet needs.
-        return showWorkspaceDialog(
-                   context,
-                   [target, edge](QWidget* parent) -> QWidget* {
-                       return new CurveSideSheet(*target, edge, parent);
-                   },
-                   workspace, 0.88, 520)
-            .then([](const std::any&) {});
+        if (!index) return framework::readyFuture();
+        return openCurveSettings(context, workspace, *index);
     };
     return {{"curves.openSettings", std::move(open)}};
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/future.h"
 #include "freeform/curvetool/curve_side_tool.h"
 #include "freeform/workspace/command_group.h"
 
@@ -84,6 +85,10 @@ class CurveToolGroup : public CommandGroup {
 // The edge index the command's argument names (int, long long, double with no fraction,
 // std::string, const char* or QString read as an integer); none otherwise.
 std::optional<int> curveCommandEdgeIndex(const std::any& argument);
+
+// Opens the curve side sheet of side i in the workspace's dialog, 520 wide, over the given
+// context, when 0 <= i < the number of boundary points; otherwise nothing happens.
+framework::Future<void> openCurveSettings(QWidget* context, FreeformWorkspace& workspace, int side);
 
 std::shared_ptr<CommandGroup> makeCurveToolGroup();
 

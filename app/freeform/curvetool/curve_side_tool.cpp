@@ -61,25 +61,38 @@ void storeCurve(ProjectDocument& document, const std::string& key, CurveSpec cur
 
 }  // namespace
 
+namespace {
+
+// The side of edge i away from the drawn boundary: the side's unit normal (-dy, dx) (or (0, -1)
+// for a side of no length) is tried a little off the side's middle; inside the plot means the
+// curve bulges the other way.
+int bulgeAwayFromPlot(const ProjectDocument& document, int edgeIndex) {
+    const std::vector<PlanePoint> drawn = drawnBoundaryPoints(document);
+    const int n = static_cast<int>(drawn.size());
+    if (n < 3 || edgeIndex < 0 || edgeIndex >= n) return 1;
+    const PlanePoint a = drawn[static_cast<std::size_t>(edgeIndex)];
+    const PlanePoint b = drawn[static_cast<std::size_t>((edgeIndex + 1) % n)];
+    const double length = boundaryDistance(a, b);
+    const PlanePoint normal = length > 0
+                                  ? PlanePoint{-(b.y - a.y) / length, (b.x - a.x) / length}
+                                  : PlanePoint{0, -1};
+    const PlanePoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const PlanePoint probe = middle + normal * std::max(0.02 * length, 0.001);
+    return pointInPolygon(drawn, probe) ? -1 : 1;
+}
+
+}  // namespace
+
+int defaultBulgeSide(FreeformWorkspace& workspace, int edgeIndex) {
+    return bulgeAwayFromPlot(workspace.document(), edgeIndex);
+}
+
 CurveSideState initialCurveSideState(const ProjectDocument& document, int edgeIndex) {
     CurveSideState state;
     const CurveSpec* curve = storedCurve(document, edgeIndex);
     state.curveType = curve != nullptr && curve->type == "arc" ? "arc" : "parabolic";
-    const std::vector<PlanePoint> drawn = drawnBoundaryPoints(document);
-    const int n = static_cast<int>(drawn.size());
-    if (curve != nullptr) {
-        state.bulgeSign = curve->sagitta < 0 ? -1 : 1;
-    } else if (n >= 3 && edgeIndex >= 0 && edgeIndex < n) {
-        const PlanePoint a = drawn[static_cast<std::size_t>(edgeIndex)];
-        const PlanePoint b = drawn[static_cast<std::size_t>((edgeIndex + 1) % n)];
-        const double length = boundaryDistance(a, b);
-        const PlanePoint normal = length > 0
-                                      ? PlanePoint{-(b.y - a.y) / length, (b.x - a.x) / length}
-                                      : PlanePoint{0, -1};
-        const PlanePoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
-        const PlanePoint probe = middle + normal * std::max(0.02 * length, 0.001);
-        state.bulgeSign = pointInPolygon(drawn, probe) ? -1 : 1;
-    }
+    state.bulgeSign =
+        curve != nullptr ? (curve->sagitta < 0 ? -1 : 1) : bulgeAwayFromPlot(document, edgeIndex);
     state.chordText = measureText(storedInput(document, sideKey(edgeIndex)));
     state.heightText = measureText(storedInput(document, curveInputKey(edgeIndex)));
     return state;

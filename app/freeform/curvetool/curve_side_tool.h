@@ -36,6 +36,11 @@ struct CurveSideState {
 // without one the side that points out of the drawn boundary; the measured chord and height.
 CurveSideState initialCurveSideState(const ProjectDocument& document, int edgeIndex);
 
+// The side to which a new curve on edge i bulges: -1 when the point just off the side's middle
+// along its normal (-dy, dx) lies inside the drawn boundary, else +1 (also with fewer than
+// three points): away from the plot.
+int defaultBulgeSide(FreeformWorkspace& workspace, int edgeIndex);
+
 // The summary line of the sheet for the typed texts: type name, segment area, radius (arcs, in
 // the given length unit) and direction; the plain request for two positive measures otherwise.
 std::string curvedSideArea(const std::string& curveType, std::string_view chordText,

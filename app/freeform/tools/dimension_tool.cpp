@@ -165,7 +165,7 @@ void startDimension(FreeformWorkspace& workspace, bool manual) {
     dimensionStepOf(workspace) = DimensionStep{};
     const std::string& kind = workspace.selection().kind;
     if (kind == "dimension" || kind == "text") workspace.clearSelection();
-    workspace.selectToolRemembering(kDimensionTool);
+    workspace.startCadTool(kDimensionTool);
 }
 
 void startScalelessDimension(FreeformWorkspace& workspace) {

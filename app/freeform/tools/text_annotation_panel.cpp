@@ -436,7 +436,7 @@ void TextAnnotationPanel::save() {
     if (!saved) return;
     const int index = textIndex(workspace_, saved);
     if (index >= 0) ::quillmark::freeform::selectText(workspace_, index);
-    workspace_.selectToolRemembering("annot-edit");
+    workspace_.startCadTool("annot-edit");
     framework::closeModal(this);
 }
 

@@ -494,7 +494,7 @@ void FreeformWorkspace::setToolMode(const std::optional<std::string>& id) {
     notifyListeners();
 }
 
-void FreeformWorkspace::selectToolRemembering(const std::string& id) {
+void FreeformWorkspace::startCadTool(const std::string& id) {
     const std::optional<std::string> activeId =
         activeTool_ ? std::optional<std::string>(activeTool_->id()) : std::nullopt;
     std::optional<std::string>& returnTool = workspaceUiStateOf(*this).returnTool;

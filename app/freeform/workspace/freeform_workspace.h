@@ -201,7 +201,7 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     void resetPhase(Phase phase);
     void ensureToolForPhase();
     void setToolMode(const std::optional<std::string>& id);
-    void selectToolRemembering(const std::string& id);
+    void startCadTool(const std::string& id);
     void restoreTool();
     // The tool a phase starts with: the remembered drawing tool ("draw", "move" or "curve",
     // else "draw") in drawing, "measure-input" in inputting, "annot-edit" in result, none in

@@ -1202,7 +1202,7 @@ TEST(FreeformDividerTools, APhaseChangeHandsTheCanvasToThePhasesTool) {
             if (std::string(c.fromTool) == "cad-line") {
                 startCadLine(ws);
             } else {
-                ws.selectToolRemembering(c.fromTool);
+                ws.startCadTool(c.fromTool);
             }
         } else {
             ws.setToolMode(std::string(c.fromTool));

@@ -21,7 +21,7 @@ using canvastest::overBackground;
 
 const QColor kGreen = QColor::fromRgba(kCurveFlashAddedColour);
 const QColor kRed = QColor::fromRgba(kCurveFlashRemovedColour);
-const QColor kAmber = QColor::fromRgba(kCurveEditHighlightColour);
+const QColor kAmber = QColor::fromRgba(kSideCurveFocusColour);
 
 // A 100 x 100 square whose first side (0,0)-(100,0) is an arc of height `sagitta`, shown at zoom
 // 1 with pan (50, 50): plan (x, y) is pixel (x + 50, y + 50).
@@ -100,9 +100,9 @@ TEST(CurveAreaFlash, EndsAtItsExpiryAndNeedsThreePointsAndAnExistingSide) {
     }
 }
 
-TEST(CurveEditHighlight, ChordIsAnAmberLineWithItsEndsMarked) {
+TEST(SideCurveFocus, ChordIsAnAmberLineWithItsEndsMarked) {
     CurvedSquare s;
-    setCurveEditHighlight(s.h.ws(), CurveEditHighlight{0, "chord"});
+    setSideCurveFocus(s.h.ws(), 0, "chord");
     const QImage image = s.h.render();
     EXPECT_TRUE(colourNear(image, 100, 50, kAmber, 2));
     EXPECT_TRUE(colourNear(image, 100, 51, kAmber, 2));  // 5 pixels wide
@@ -112,9 +112,9 @@ TEST(CurveEditHighlight, ChordIsAnAmberLineWithItsEndsMarked) {
     EXPECT_FALSE(colourNear(image, 100, 56, kAmber, 20));
 }
 
-TEST(CurveEditHighlight, HeightRunsFromTheChordMidpointToTheCurve) {
+TEST(SideCurveFocus, HeightRunsFromTheChordMidpointToTheCurve) {
     CurvedSquare s;
-    setCurveEditHighlight(s.h.ws(), CurveEditHighlight{0, "height"});
+    setSideCurveFocus(s.h.ws(), 0, "height");
     const QImage image = s.h.render();
     const QPointF apex = s.apex();
     EXPECT_TRUE(colourNear(image, apex.x(), apex.y(), kAmber, 2));
@@ -124,13 +124,13 @@ TEST(CurveEditHighlight, HeightRunsFromTheChordMidpointToTheCurve) {
     EXPECT_FALSE(colourNear(image, 80, 50, kAmber, 20));
 }
 
-TEST(CurveEditHighlight, HeightOnAStraightSideIsTheMidpointOnlyAndABadIndexDrawsNothing) {
+TEST(SideCurveFocus, HeightOnAStraightSideIsTheMidpointOnlyAndABadIndexDrawsNothing) {
     CurvedSquare s(0);
-    setCurveEditHighlight(s.h.ws(), CurveEditHighlight{1, "height"});
+    setSideCurveFocus(s.h.ws(), 1, "height");
     QImage image = s.h.render();
     EXPECT_TRUE(colourNear(image, 150, 100, kAmber, 2));  // midpoint of (100,0)-(100,100)
     EXPECT_FALSE(colourNear(image, 150, 110, kAmber, 20));
-    setCurveEditHighlight(s.h.ws(), CurveEditHighlight{9, "chord"});
+    setSideCurveFocus(s.h.ws(), 9, "chord");
     image = s.h.render();
     EXPECT_EQ(canvastest::countNear(image, QRect(0, 0, 200, 200), kAmber, 20), 0);
 }
@@ -139,9 +139,9 @@ TEST(CurveInputHighlightLayer, IsAskedOnlyWhileAFieldHasTheFocusOrTheFlashRuns) 
     CurvedSquare s;
     const CanvasLayer layer = curveInputHighlightLayer();
     EXPECT_FALSE(layer.visible(s.h.ws()));
-    setCurveEditHighlight(s.h.ws(), CurveEditHighlight{0, "chord"});
+    setSideCurveFocus(s.h.ws(), 0, "chord");
     EXPECT_TRUE(layer.visible(s.h.ws()));
-    setCurveEditHighlight(s.h.ws(), std::nullopt);
+    setSideCurveFocus(s.h.ws(), std::nullopt, std::nullopt);
     flashCurveAdjustment(s.h.ws(), 0, false);
     EXPECT_TRUE(layer.visible(s.h.ws()));
     *s.h.clock += 1800;

@@ -10,9 +10,11 @@
 
 #include "curvetool_fixtures.h"
 #include "framework/keys.h"
+#include "framework/modal_route.h"
 #include "framework/text_field.h"
 #include "freeform/choice/curve_diagram.h"
 #include "freeform/curvetool/curve_markers.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -189,14 +191,14 @@ TEST(CurveSideSheet, FocusedFieldHighlightsItsPartOfTheSide) {
     h.sheet->activateWindow();
     h.find<framework::TextField>("curve-chord")->setFocus();
     ASSERT_TRUE(quillmark::testing::pumpUntil([] {
-        return curveEditHighlight() == std::optional(CurveEditHighlight{3, "chord"});
+        return sideCurveFocus() == std::optional(SideCurveFocus{3, "chord"});
     }));
     h.find<framework::TextField>("curve-height")->setFocus();
     ASSERT_TRUE(quillmark::testing::pumpUntil([] {
-        return curveEditHighlight() == std::optional(CurveEditHighlight{3, "height"});
+        return sideCurveFocus() == std::optional(SideCurveFocus{3, "height"});
     }));
     h.find<QPushButton>("curve-flip")->setFocus();
-    ASSERT_TRUE(quillmark::testing::pumpUntil([] { return !curveEditHighlight().has_value(); }));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([] { return !sideCurveFocus().has_value(); }));
 }
 
 TEST(CurveSideSheet, ClosingWithAFocusedFieldClearsTheHighlightAndRepaints) {
@@ -208,16 +210,16 @@ TEST(CurveSideSheet, ClosingWithAFocusedFieldClearsTheHighlightAndRepaints) {
     h.sheet->activateWindow();
     h.find<framework::TextField>("curve-height")->setFocus();
     ASSERT_TRUE(quillmark::testing::pumpUntil([] {
-        return curveEditHighlight() == std::optional(CurveEditHighlight{3, "height"});
+        return sideCurveFocus() == std::optional(SideCurveFocus{3, "height"});
     }));
     const int before = repaints;
 
     h.sheet.reset();
-    EXPECT_FALSE(curveEditHighlight().has_value());
+    EXPECT_FALSE(sideCurveFocus().has_value());
     EXPECT_EQ(repaints, before + 1);
     // Nothing of the closed sheet reaches the canvas afterwards.
     quillmark::testing::pumpTurns(4);
-    EXPECT_FALSE(curveEditHighlight().has_value());
+    EXPECT_FALSE(sideCurveFocus().has_value());
     EXPECT_EQ(repaints, before + 1);
 }
 
@@ -253,6 +255,34 @@ TEST(CurveToolCommand, OutOfRangeIndexOpensNothing) {
         auto done = workspace.runCommand("curves.openSettings", &context, argument);
         EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
         EXPECT_TRUE(context.findChildren<CurveSideSheet*>().isEmpty());
+    }
+    workspace.dispose();
+}
+
+class OpenCurveSettingsTest : public quillmark::testing::KitFixture {};
+
+TEST_F(OpenCurveSettingsTest, ShowsTheSheetOfASideOfTheBoundaryOnly) {
+    FreeformWorkspace workspace(CommandGroupList{makeCurveToolGroup()},
+                                std::make_shared<MemoryProjectStore>(),
+                                quillmark::testing::fastOptions());
+    workspace.loadDocument(square(), FreeformWorkflow::inputting);
+    const auto openSheets = [this] {
+        const auto found = window->findChildren<CurveSideSheet*>();
+        return std::vector<CurveSideSheet*>(found.begin(), found.end());
+    };
+    for (const int side : {0, 3}) {
+        auto done = openCurveSettings(anchor, workspace, side);
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return openSheets().size() == 1; }))
+            << side;
+        EXPECT_EQ(openSheets().front()->edgeIndex(), side);
+        framework::closeModal(openSheets().front());
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); })) << side;
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return openSheets().empty(); })) << side;
+    }
+    for (const int side : {4, -1, 9}) {
+        auto done = openCurveSettings(anchor, workspace, side);
+        EXPECT_TRUE(done.isCompleted()) << side;
+        EXPECT_TRUE(openSheets().empty()) << side;
     }
     workspace.dispose();
 }

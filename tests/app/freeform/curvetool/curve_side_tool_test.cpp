@@ -53,6 +53,43 @@ TEST(CurveSideState, StartsFromTheStoredCurveOrTheOutwardSide) {
     }
 }
 
+TEST(CurveSideState, DefaultBulgeSidePointsAwayFromThePlot) {
+    struct Case {
+        const char* name;
+        ProjectDocument document;
+        int edge;
+        int sign;
+    };
+    const Case cases[] = {
+        // The normal (-dy, dx) of the first side points into a counter-clockwise square.
+        {"counter-clockwise", square(), 0, -1},
+        {"counter-clockwise, closing side", square(), 3, -1},
+        {"clockwise", outline({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), 0, 1},
+        {"two points", outline({{0, 0}, {10, 0}}), 0, 1},
+        // A side of no length tries (0, -1) from its end: below the plot.
+        {"side of no length", outline({{0, 0}, {0, 0}, {10, 10}, {0, 10}}), 0, 1},
+        {"side of no length, point above", outline({{0, 0}, {0, 0}, {10, -10}, {-10, -10}}), 0,
+         -1},
+    };
+    for (const auto& c : cases) {
+        CurveHarness h(c.document);
+        EXPECT_EQ(defaultBulgeSide(h.ws(), c.edge), c.sign) << c.name;
+    }
+}
+
+TEST(CurveMarkers, AFocusWithoutAFieldClearsTheSideToo) {
+    CurveHarness h(square());
+    int repaints = 0;
+    h.ws().repaint().addListener([&] { ++repaints; });
+    setSideCurveFocus(h.ws(), 1, "chord");
+    ASSERT_EQ(sideCurveFocus(), std::optional(SideCurveFocus{1, "chord"}));
+    setSideCurveFocus(h.ws(), 1, std::nullopt);
+    EXPECT_FALSE(sideCurveFocus().has_value());
+    setSideCurveFocus(h.ws(), std::nullopt, "height");
+    EXPECT_FALSE(sideCurveFocus().has_value());
+    EXPECT_EQ(repaints, 3);
+}
+
 TEST(CurveSideState, MeasuresShownWithAtMostThreeDecimalsInBengaliDigits) {
     ProjectDocument document = square();
     setInputs(document, {{"side_0", 12.5}, {"curve_0", 7.12345}, {"side_1", 0}});
@@ -234,11 +271,11 @@ TEST(CurveMarkers, HighlightRepaintsAndFlashEndsByItsTimer) {
     CurveHarness h(square());
     int repaints = 0;
     h.ws().repaint().addListener([&] { ++repaints; });
-    setCurveEditHighlight(h.ws(), CurveEditHighlight{2, "height"});
-    ASSERT_TRUE(curveEditHighlight().has_value());
-    EXPECT_EQ(*curveEditHighlight(), (CurveEditHighlight{2, "height"}));
-    setCurveEditHighlight(h.ws(), std::nullopt);
-    EXPECT_FALSE(curveEditHighlight().has_value());
+    setSideCurveFocus(h.ws(), 2, "height");
+    ASSERT_TRUE(sideCurveFocus().has_value());
+    EXPECT_EQ(*sideCurveFocus(), (SideCurveFocus{2, "height"}));
+    setSideCurveFocus(h.ws(), std::nullopt, std::nullopt);
+    EXPECT_FALSE(sideCurveFocus().has_value());
     EXPECT_EQ(repaints, 2);
 
     flashCurveAdjustment(h.ws(), 1, true);

@@ -215,7 +215,7 @@ TEST_F(AnnotationEditTest, TapOnNothingClearsTheTextsAndLeavesTheToolOutsideTheR
     doc.customTexts = {textAtPoint("a", "One", 100, 100)};
     load(doc, FreeformWorkflow::partition);
     ws().setToolMode("partition");
-    ws().selectToolRemembering("annot-edit");
+    ws().startCadTool("annot-edit");
     tool().onTap(ws(), pointerAt(100, 100));
     ASSERT_EQ(ws().selection().kind, "text");
     tool().onTap(ws(), pointerAt(600, 600));

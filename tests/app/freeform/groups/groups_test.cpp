@@ -497,7 +497,7 @@ TEST(ToolKeys, EscapeOnTheDimensionToolReturnsToTheToolBefore) {
     h.drawPoints(3);
     h.ws().setPhase(P::drawing);
     h.ws().setToolMode("move");
-    h.ws().selectToolRemembering("dimension");
+    h.ws().startCadTool("dimension");
     ASSERT_EQ(h.activeToolId(), "dimension");
     WorkspaceUiState& ui = workspaceUiStateOf(h.ws());
     ui.pendingFirstPoint = CanvasPoint{1, 2};

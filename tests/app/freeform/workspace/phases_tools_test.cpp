@@ -115,9 +115,9 @@ TEST(WorkspaceTools, TheReturnToolSurvivesASwitchBetweenAnnotationCommands) {
     WorkspaceHarness h;
     h.ws().setPhase(FreeformWorkflow::drawing);
     h.ws().setToolMode("move");
-    h.ws().selectToolRemembering("dimension");
+    h.ws().startCadTool("dimension");
     EXPECT_EQ(h.ws().rememberedReturnTool(), "move");
-    h.ws().selectToolRemembering("cad-line");
+    h.ws().startCadTool("cad-line");
     EXPECT_EQ(h.activeToolId(), "cad-line");
     EXPECT_EQ(h.ws().rememberedReturnTool(), "move") << "switching between commands forgot it";
     h.log->clear();
@@ -127,10 +127,33 @@ TEST(WorkspaceTools, TheReturnToolSurvivesASwitchBetweenAnnotationCommands) {
     EXPECT_FALSE(h.ws().rememberedReturnTool().has_value());
 
     // A remembered tool not allowed in the phase falls back to the phase's default.
-    h.ws().selectToolRemembering("dimension");
+    h.ws().startCadTool("dimension");
     h.ws().setPhase(FreeformWorkflow::inputting);
     h.ws().restoreTool();
     EXPECT_EQ(h.activeToolId(), "measure-input");
+}
+
+TEST(WorkspaceTools, ACadLineStartedInTheDivisionReturnsToItsToolOrToThePhaseDefault) {
+    struct Case {
+        const char* name;
+        std::optional<FreeformWorkflow> phaseBeforeEnd;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ended in the division", std::nullopt, "partition"},
+        {"ended after the result phase began", FreeformWorkflow::result, "annot-edit"},
+    };
+    for (const auto& c : cases) {
+        WorkspaceHarness h;
+        h.ws().setPhase(FreeformWorkflow::partition);
+        h.ws().setToolMode("partition");
+        h.ws().startCadTool("cad-line");
+        ASSERT_EQ(h.activeToolId(), "cad-line") << c.name;
+        EXPECT_EQ(h.ws().rememberedReturnTool(), "partition") << c.name;
+        if (c.phaseBeforeEnd) h.ws().setPhase(*c.phaseBeforeEnd);
+        h.ws().restoreTool();
+        EXPECT_EQ(h.activeToolId(), c.expected) << c.name;
+    }
 }
 
 TEST(WorkspaceTools, AnUnknownToolLeavesNoneActiveAndTheSameToolDoesNotNotify) {
