@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +18,8 @@
 
 #include "framework/timer.h"
 #include "framework/ui_thread.h"
+#include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
 #include "storage/files/storage_folders.h"
 #include "tools/sheet_common/sheet_errors.h"
 #include "tools/sheet_common/sheet_export_plan.h"
@@ -282,8 +283,9 @@ framework::Future<void> ExportWorkerLink::abort(std::chrono::milliseconds limit)
 // ---- streaming the bands ----
 
 std::string exportTooLargeText(std::int64_t bytes) {
-    char size[32];
-    std::snprintf(size, sizeof size, "%.0f", static_cast<double>(bytes) / 1048576.0);
+    // Whole MB as every shown number: Bengali digits, an exact half rounded up.
+    const std::string size =
+        formatBengaliDigits(toStringAsFixed(static_cast<double>(bytes) / 1048576.0, 0));
     return std::string("ফাইলটি অনেক বড় হয়ে যাচ্ছে (") + size +
            " MB)। ছোট অংশ বা কম রেজোলিউশন বেছে নিন।";
 }

@@ -81,16 +81,17 @@ QWidget* heading(const char* text) {
 }  // namespace
 
 std::vector<QWidget*> buildMeasureModeTiles(const std::function<void(bool easy)>& onChoice) {
-    auto tile = [&onChoice](const char* title, const char* subtitle, const char* key, bool easy) {
-        auto* button =
-            dialogButton(u(title) + QStringLiteral("\n") + u(subtitle), DialogButtonKind::outlined,
-                         [onChoice, easy] { onChoice(easy); });
-        button->setMinimumHeight(56);
-        framework::setKey(button, QString::fromUtf8(key));
-        return static_cast<QWidget*>(button);
+    // Both sheet tools offer the two workspaces as the same painted option rows.
+    auto tile = [&onChoice](const char* title, const char* subtitle, const char* icon,
+                            const char* key, bool easy) {
+        return static_cast<QWidget*>(sheetToolOption(u(subtitle), u(icon), u(key),
+                                                     [onChoice, easy] { onChoice(easy); },
+                                                     u(title)));
     };
-    return {tile("সহজ মাপ", "সহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট", "primer-handoff-easy", true),
-            tile("অ্যাডভান্স মাপ", "CAD-মানের মাপ, ভাগবণ্টন, DXF", "primer-handoff-advance", false)};
+    return {tile("সহজ মাপ", "সহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট", "touch_app",
+                 "primer-handoff-easy", true),
+            tile("অ্যাডভান্স মাপ", "CAD-মানের মাপ, ভাগবণ্টন, DXF", "architecture",
+                 "primer-handoff-advance", false)};
 }
 
 std::string formatInchPerMile(double inchPerMile) {
@@ -281,22 +282,14 @@ framework::Future<std::optional<PrimerSendChoice>> showPrimerSendDialog(
         auto anchor = std::make_shared<QPointer<QWidget>>();
         const bool affine = facts.affineSheets;
         // Each row closes the dialog with the switch's state at the moment it is tapped.
-        auto option = [&](const char* title, const char* subtitle, const char* icon,
-                          const char* key, bool easy) {
-            return sheetToolOption(
-                u(subtitle), u(icon), u(key),
-                [anchor, affine, applyCrop, easy] {
-                    if (*anchor) {
-                        framework::closeModal(anchor->data(),
-                                              std::any(PrimerSendChoice{affine, *applyCrop, easy}));
-                    }
-                },
-                u(title));
-        };
-        content.push_back(option("সহজ মাপ", "সহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট", "touch_app",
-                                 "primer-handoff-easy", true));
-        content.push_back(option("অ্যাডভান্স মাপ", "CAD-মানের মাপ, ভাগবণ্টন, DXF", "architecture",
-                                 "primer-handoff-advance", false));
+        for (QWidget* tile : buildMeasureModeTiles([anchor, affine, applyCrop](bool easy) {
+                 if (*anchor) {
+                     framework::closeModal(anchor->data(),
+                                           std::any(PrimerSendChoice{affine, *applyCrop, easy}));
+                 }
+             })) {
+            content.push_back(tile);
+        }
         auto* cancel = keyed(dialogAnswerButton(u("বাতিল"), std::any()), "primer-send-cancel");
         QWidget* body = framed({u(kTitle), u(kSubtitle), rulerIcon(), content, {cancel}, 400},
                                "primer-send-dialog");

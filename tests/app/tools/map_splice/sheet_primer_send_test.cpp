@@ -457,6 +457,41 @@ TEST_F(RescalerPrimerTest, TheBaseMapGoesFirstAfterTheModeIsChosen) {
     EXPECT_EQ(opened.size(), 1u);
 }
 
+// The Rescaler offers the two workspaces as the very option rows Map Splice shows.
+TEST_F(RescalerPrimerTest, TheWorkspacesAreTheSameOptionRowsAsInMapSplice) {
+    ready();
+    state->updateProject([](SheetProject& p) { p.findSheet(1)->inchPerMile = 16; });
+    pumpTurns();
+    click("resc-rail-measure");
+    ASSERT_NE(waitForDialogControl<QWidget>("primer-mode-dialog"), nullptr);
+    struct Row {
+        const char* key;
+        const char* text;
+        const char* glyph;
+        const char* otherGlyph;
+    };
+    const Row rows[] = {
+        {"primer-handoff-easy", "সহজ মাপ\nসহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট", "touch_app",
+         "architecture"},
+        {"primer-handoff-advance", "অ্যাডভান্স মাপ\nCAD-মানের মাপ, ভাগবণ্টন, DXF", "architecture",
+         "touch_app"},
+    };
+    const QColor grey(0xE9, 0xEB, 0xE8), glyphGrey(0x4A, 0x5A, 0x70);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        auto* option = waitForDialogControl<QPushButton>(row.key);
+        ASSERT_NE(option, nullptr);
+        EXPECT_EQ(option->text(), QString::fromUtf8(row.text));
+        const auto [shown, painted] = optionGlyph(option, QString::fromUtf8(row.glyph), grey, glyphGrey);
+        EXPECT_LE(differingPixels(shown, painted), 4);
+        const auto [same, other] = optionGlyph(option, QString::fromUtf8(row.otherGlyph), grey, glyphGrey);
+        EXPECT_GT(differingPixels(same, other), 4);
+    }
+    press("primer-handoff-advance");
+    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
+    EXPECT_FALSE(opened[0].easy);
+}
+
 TEST_F(RescalerPrimerTest, TheSimpleWorkspaceTakesAtMostTwoMaps) {
     ready();
     state->updateProject([](SheetProject& p) {

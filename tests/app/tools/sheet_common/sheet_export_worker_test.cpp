@@ -293,7 +293,8 @@ TEST_F(ExportWorkerTest, AFileAboveTheLimitIsRefusedWithItsSize) {
     EXPECT_TRUE(filesLeft().empty());
 
     const std::vector<std::pair<std::int64_t, const char*>> sizes = {
-        {209'715'201, "200"}, {262'144'000, "250"}, {1'572'864, "2"}};
+        {209'715'201, "২০০"}, {262'144'000, "২৫০"}, {1'572'864, "২"},
+        {210'239'488, "২০১"}, {2'621'440, "৩"}};
     for (const auto& [size, text] : sizes) {
         EXPECT_EQ(exportTooLargeText(size), std::string("ফাইলটি অনেক বড় হয়ে যাচ্ছে (") + text +
                                                 " MB)। ছোট অংশ বা কম রেজোলিউশন বেছে নিন।");
