@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
+#include <functional>
 
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
@@ -264,10 +265,10 @@ int differingPixels(const QImage& a, const QImage& b) {
     return count;
 }
 
-TEST_F(SplicePrimerTest, TheWorkspacesAreOfferedAsOptionRowsWithTheirGlyphs) {
-    ready();
-    click("splice-rail-measure");
-    ASSERT_NE(measureDialog(), nullptr);
+// The measure dialog's two workspace rows, as both sheet tools offer them: each with its title
+// and note, painted with its own glyph and not the other's. Neither is recommended: no mark after
+// the title, grey on grey.
+void expectWorkspaceOptionRows(const std::function<QPushButton*(const char*)>& find) {
     struct Row {
         const char* key;
         const char* text;
@@ -283,15 +284,24 @@ TEST_F(SplicePrimerTest, TheWorkspacesAreOfferedAsOptionRowsWithTheirGlyphs) {
     const QColor grey(0xE9, 0xEB, 0xE8), glyphGrey(0x4A, 0x5A, 0x70);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
-        auto* option = waitForDialogControl<QPushButton>(row.key);
+        QPushButton* option = find(row.key);
         ASSERT_NE(option, nullptr);
-        // Neither is recommended: no mark after the title, grey on grey.
-        EXPECT_EQ(option->text(), u(row.text));
-        const auto [shown, painted] = optionGlyph(option, u(row.glyph), grey, glyphGrey);
+        EXPECT_EQ(option->text(), QString::fromUtf8(row.text));
+        const auto [shown, painted] =
+            optionGlyph(option, QString::fromUtf8(row.glyph), grey, glyphGrey);
         EXPECT_LE(differingPixels(shown, painted), 4);
-        const auto [same, other] = optionGlyph(option, u(row.otherGlyph), grey, glyphGrey);
+        const auto [same, other] =
+            optionGlyph(option, QString::fromUtf8(row.otherGlyph), grey, glyphGrey);
         EXPECT_GT(differingPixels(same, other), 4);
     }
+}
+
+TEST_F(SplicePrimerTest, TheWorkspacesAreOfferedAsOptionRowsWithTheirGlyphs) {
+    ready();
+    click("splice-rail-measure");
+    ASSERT_NE(measureDialog(), nullptr);
+    expectWorkspaceOptionRows(
+        [this](const char* key) { return waitForDialogControl<QPushButton>(key); });
     press("primer-handoff-advance");
     ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
     EXPECT_FALSE(opened[0].easy);
@@ -464,29 +474,8 @@ TEST_F(RescalerPrimerTest, TheWorkspacesAreTheSameOptionRowsAsInMapSplice) {
     pumpTurns();
     click("resc-rail-measure");
     ASSERT_NE(waitForDialogControl<QWidget>("primer-mode-dialog"), nullptr);
-    struct Row {
-        const char* key;
-        const char* text;
-        const char* glyph;
-        const char* otherGlyph;
-    };
-    const Row rows[] = {
-        {"primer-handoff-easy", "সহজ মাপ\nসহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট", "touch_app",
-         "architecture"},
-        {"primer-handoff-advance", "অ্যাডভান্স মাপ\nCAD-মানের মাপ, ভাগবণ্টন, DXF", "architecture",
-         "touch_app"},
-    };
-    const QColor grey(0xE9, 0xEB, 0xE8), glyphGrey(0x4A, 0x5A, 0x70);
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.key);
-        auto* option = waitForDialogControl<QPushButton>(row.key);
-        ASSERT_NE(option, nullptr);
-        EXPECT_EQ(option->text(), QString::fromUtf8(row.text));
-        const auto [shown, painted] = optionGlyph(option, QString::fromUtf8(row.glyph), grey, glyphGrey);
-        EXPECT_LE(differingPixels(shown, painted), 4);
-        const auto [same, other] = optionGlyph(option, QString::fromUtf8(row.otherGlyph), grey, glyphGrey);
-        EXPECT_GT(differingPixels(same, other), 4);
-    }
+    expectWorkspaceOptionRows(
+        [this](const char* key) { return waitForDialogControl<QPushButton>(key); });
     press("primer-handoff-advance");
     ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
     EXPECT_FALSE(opened[0].easy);
