@@ -35,9 +35,8 @@ void requireMap(const Json& stored, const char* key, bool (*valueOk)(const Json&
     }
 }
 
-// A stored map whose values all pass `valueOk`; empty when missing or null.
-Json readMap(const Json& stored, const char* key, bool (*valueOk)(const Json&)) {
-    requireMap(stored, key, valueOk);
+// The stored map under `key` (checked by requireMap); empty when missing or null.
+Json mapOrEmpty(const Json& stored, const char* key) {
     const Json& value = valueOf(stored, key);
     return value.is_null() ? Json::object() : value;
 }
@@ -134,49 +133,36 @@ void checkCadDrawingForm(const Json& stored) {
 }
 
 CadViewEdits cadDrawingFromJson(const Json& stored) {
-    if (!stored.is_object()) throw RecordTypeError("a stored CAD drawing is not a map");
+    // One set of rules decides what reads: the loader asks the same check before it lets go of
+    // the drawing it replaces.
+    checkCadDrawingForm(stored);
     CadViewEdits drawing;
     const Json& source = valueOf(stored, "source");
-    if (!source.is_object()) throw RecordTypeError("\"source\" is not a map");
     drawing.source = source;
     if (auto objects = source.find("OBJECTS"); objects != source.end()) drawing.objects = *objects;
 
-    drawing.visibility = readMap(stored, "visibility", isFlag);
-    drawing.layerColors = readMap(stored, "layerColors", isText);
-    drawing.entityColors = readMap(stored, "entityColors", isText);
-    drawing.textOverrides = readMap(stored, "textOverrides", isText);
-    drawing.textProperties = readMap(stored, "textProperties", isMap);
+    drawing.visibility = mapOrEmpty(stored, "visibility");
+    drawing.layerColors = mapOrEmpty(stored, "layerColors");
+    drawing.entityColors = mapOrEmpty(stored, "entityColors");
+    drawing.textOverrides = mapOrEmpty(stored, "textOverrides");
+    drawing.textProperties = mapOrEmpty(stored, "textProperties");
 
-    const Json transforms = readMap(stored, "geometryTransforms", isMap);
+    const Json transforms = mapOrEmpty(stored, "geometryTransforms");
     for (const auto& [handle, inner] : transforms.items()) {
         Json read = Json::object();
-        for (const auto& [key, value] : inner.items()) {
-            if (!value.is_number()) {
-                throw RecordTypeError("a geometry transform of " + handle + " is not a number");
-            }
-            read[key] = value.get<double>();
-        }
+        for (const auto& [key, value] : inner.items()) read[key] = value.get<double>();
         drawing.geometryTransforms[handle] = std::move(read);
     }
 
-    // A list must lead with four numbers: a rectangle cut short or holding other values is a
-    // damaged record, refused like the other edit maps. A value that is no list gives no
-    // rectangle, and the model then lays the drawing out on its own extent.
-    const Json& bounds = valueOf(stored, "referenceBounds");
-    if (bounds.is_array()) {
+    // A list leads with four numbers (the check refused any other); a value that is no list
+    // gives no rectangle, and the model then lays the drawing out on its own extent.
+    if (valueOf(stored, "referenceBounds").is_array()) {
         drawing.referenceBounds = storedCadReferenceBounds(stored);
-        if (!drawing.referenceBounds) {
-            throw RecordTypeError("\"referenceBounds\" needs four numbers");
-        }
     }
 
     const Json& deleted = valueOf(stored, "deletedHandles");
-    if (!deleted.is_null()) {
-        if (!deleted.is_array()) throw RecordTypeError("\"deletedHandles\" is not a list");
-        for (const Json& handle : deleted) {
-            if (!handle.is_string()) throw RecordTypeError("a deleted handle is not text");
-            drawing.addDeletedHandle(handle.get<std::string>());
-        }
+    if (deleted.is_array()) {
+        for (const Json& handle : deleted) drawing.addDeletedHandle(handle.get<std::string>());
     }
     drawing.darkBackground = valueOf(stored, "darkBackground") != Json(false);
     return drawing;
