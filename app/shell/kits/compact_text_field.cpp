@@ -10,18 +10,16 @@
 #include "shell/frame/wrap_layout.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
-#include "shell/panels/caretless_style.h"
 
 namespace quillmark {
 
 CompactTextField::CompactTextField(CompactTextFieldOptions options, QWidget* parent)
-    : framework::TextField(parent), options_(std::move(options)) {
+    : AccentCaretField(parent), options_(std::move(options)) {
     if (!options_.key.isEmpty()) framework::setKey(this, options_.key);
     setText(options_.initialText);
     setAccessibleDescription(options_.hint);
     setFrame(false);
-    // The caret is drawn here in its own colour, so the field's own one is hidden.
-    setStyle(caretlessStyle());
+    setCaretColor(kCaret);
     setAlignment(options_.alignment.value_or(options_.large ? Qt::AlignHCenter : Qt::AlignLeft) |
                  Qt::AlignVCenter);
     setInputMethodHints(options_.numeric ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
@@ -48,8 +46,6 @@ CompactTextField::CompactTextField(CompactTextFieldOptions options, QWidget* par
     connect(this, &QLineEdit::returnPressed, this, [this] {
         if (auto submit = options_.onSubmit) submit(text());
     });
-
-    blink_ = caretBlinkTimer(this, caretOn_);
 }
 
 double CompactTextField::textSize() const {
@@ -87,37 +83,22 @@ void CompactTextField::paintEvent(QPaintEvent* event) {
         p.setPen(QPen(borderColor(), 1));
         p.drawRoundedRect(r, cornerRadius(), cornerRadius());
     }
-    framework::TextField::paintEvent(event);
-    // The hint is drawn here: it has its own size.
+    AccentCaretField::paintEvent(event);
+}
+
+void CompactTextField::paintUnderCaret(QPainter& p) {
     if (text().isEmpty() && !options_.hint.isEmpty()) {
-        QPainter p(this);
+        p.save();
         p.setFont(kit::kitFont(hintSize(), textWeight()));
         p.setPen(kHint);
         const QRect area = rect().marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
         p.drawText(area, static_cast<int>(alignment()), options_.hint);
+        p.restore();
     }
-    if (hasFocus() && caretOn_ && !isReadOnly()) {
-        QPainter p(this);
-        const QRect caret = cursorRect();
-        p.fillRect(QRect(caret.center().x(), caret.top() + 1, 2, caret.height() - 2), kCaret);
-    }
-}
-
-void CompactTextField::focusInEvent(QFocusEvent* event) {
-    framework::TextField::focusInEvent(event);
-    caretOn_ = true;
-    blink_->start();
-    update();
-}
-
-void CompactTextField::focusOutEvent(QFocusEvent* event) {
-    framework::TextField::focusOutEvent(event);
-    blink_->stop();
-    update();
 }
 
 void CompactTextField::showEvent(QShowEvent* event) {
-    framework::TextField::showEvent(event);
+    AccentCaretField::showEvent(event);
     if (options_.autofocus && !focusedOnce_) {
         focusedOnce_ = true;
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });

@@ -17,9 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "framework/text_field.h"
-
-class QTimer;
+#include "shell/panels/accent_caret_field.h"
 
 namespace quillmark {
 
@@ -42,7 +40,7 @@ struct CompactTextFieldOptions {
     QString key;
 };
 
-class CompactTextField : public framework::TextField {
+class CompactTextField : public AccentCaretField {
     Q_OBJECT
   public:
     explicit CompactTextField(CompactTextFieldOptions options = {}, QWidget* parent = nullptr);
@@ -63,16 +61,14 @@ class CompactTextField : public framework::TextField {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    // The hint is drawn here: it has its own size.
+    void paintUnderCaret(QPainter& painter) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
     CompactTextFieldOptions options_;
     bool focusedOnce_ = false;
-    bool caretOn_ = true;
-    QTimer* blink_ = nullptr;
 };
 
 class CompactFieldCaption : public QWidget {
