@@ -312,7 +312,10 @@ TEST_F(ExpertPagesTest, PullingTheListDownLoadsTheFirstPageAgainFromTheService) 
     EXPECT_EQ(requestsTo(experts).size(), 1u) << "scrolling down asks nothing";
     list->verticalScrollBar()->setValue(0);
     pumpTurns(2);
-    for (int i = 0; i < 4 && requestsTo(experts).size() == 1u; ++i) turn(120);
+    // The pull shows at once as the screen loading; its request reaches the service on its own
+    // time, so a busy machine must not make the test pull twice.
+    for (int i = 0; i < 4 && !screen->loading(); ++i) turn(120);
+    pumpUntil([&] { return requestsTo(experts).size() > 1u; });
     ASSERT_EQ(requestsTo(experts).size(), 2u);
     ASSERT_TRUE(pumpUntil([&] { return !screen->loading() && screen->experts().size() == 1u; }));
     pumpTurns(4);
