@@ -308,8 +308,8 @@ QStringList profileWords() {
 
 // A plain user (the service refuses the owner's rules to them) sees no owner's row on the profile
 // page, whatever the refusal; once the service answers as to its owner, the row shows on the next
-// visit. The theme that follows the desktop keeps its name, "Windows অনুযায়ী".
-TEST_F(ProgramCommunityTest, APlainUserSeesNoOwnersRowAndTheSystemThemeKeepsItsName) {
+// visit. The theme that follows the desktop is named as on this system, not after Windows.
+TEST_F(ProgramCommunityTest, APlainUserSeesNoOwnersRowAndTheSystemThemeIsNamedForThisDesktop) {
     for (const int refusal : {403, 401, 404}) {
         SCOPED_TRACE(refusal);
         fakeService().replaceRoute(
@@ -335,6 +335,7 @@ TEST_F(ProgramCommunityTest, APlainUserSeesNoOwnersRowAndTheSystemThemeKeepsItsN
         for (const QString& word : profileWords()) {
             EXPECT_FALSE(word.contains(QStringLiteral("সার্ভিসের মালিকের"))) << word.toStdString();
             EXPECT_FALSE(word.contains(QStringLiteral("বাধ্যতামূলক আপডেট"))) << word.toStdString();
+            EXPECT_FALSE(word.contains(QStringLiteral("Windows অনুযায়ী"))) << word.toStdString();
         }
     }
     QWidget* system = waitShown(QStringLiteral("appearance-system"));
@@ -344,7 +345,7 @@ TEST_F(ProgramCommunityTest, APlainUserSeesNoOwnersRowAndTheSystemThemeKeepsItsN
         if (w->property("text").isValid()) chipTexts << w->property("text").toString();
     }
     if (system->property("text").isValid()) chipTexts << system->property("text").toString();
-    EXPECT_TRUE(chipTexts.contains(QStringLiteral("Windows অনুযায়ী")))
+    EXPECT_TRUE(chipTexts.contains(QStringLiteral("সিস্টেম অনুযায়ী")))
         << chipTexts.join("|").toStdString();
     shoot(QStringLiteral("profile-plain-user"));
 

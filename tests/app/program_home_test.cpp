@@ -927,7 +927,7 @@ void leaveSettingsPage() {
 }
 
 // The settings page's appearance chooser names its three modes, the one that follows the desktop
-// first, in the words the user reads on every desktop.
+// first, named for the desktop it follows on this system.
 TEST_F(HomeProgramTest, TheSettingsPagesAppearanceChipsNameTheirThreeModes) {
     leaveSettingsPage();
     click(waitShown(QStringLiteral("dock-profile")));
@@ -940,7 +940,7 @@ TEST_F(HomeProgramTest, TheSettingsPagesAppearanceChipsNameTheirThreeModes) {
     for (auto* chip : card->findChildren<QAbstractButton*>()) {
         if (chip->isVisible()) texts << chip->text();
     }
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Windows অনুযায়ী"), QStringLiteral("লাইট"),
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("সিস্টেম অনুযায়ী"), QStringLiteral("লাইট"),
                                   QStringLiteral("ডার্ক")}))
         << texts.join(QStringLiteral(" | ")).toStdString();
     leaveSettingsPage();

@@ -7,8 +7,9 @@ namespace quillmark {
 QString appearanceModeLabel(framework::ThemeMode mode) {
     switch (mode) {
         case framework::ThemeMode::system:
-            // Follows the desktop's light or dark setting.
-            return QStringLiteral("Windows অনুযায়ী");
+            // Follows the desktop's light or dark setting; on this platform that is the
+            // system's colour scheme, not a Windows one. The stored key stays "system".
+            return QStringLiteral("সিস্টেম অনুযায়ী");
         case framework::ThemeMode::light:
             return QStringLiteral("লাইট");
         case framework::ThemeMode::dark:

@@ -137,7 +137,7 @@ TEST_F(BlocksTest, AppearanceCardSelectsTheStoredModeAndSetsTheTappedOne) {
     AppearanceStore store(appearanceFile(fixedAppFolder(dir.path().toStdString())));
     auto* card = show(new AppearanceCard(nullptr, &store));
     const std::pair<const char*, QString> texts[] = {
-        {"appearance-system", QStringLiteral("Windows অনুযায়ী")},
+        {"appearance-system", QStringLiteral("সিস্টেম অনুযায়ী")},
         {"appearance-light", QStringLiteral("লাইট")},
         {"appearance-dark", QStringLiteral("ডার্ক")},
     };
