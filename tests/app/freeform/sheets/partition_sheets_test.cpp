@@ -16,6 +16,7 @@
 #include "freeform/sheets/plot_sheets.h"
 #include "sheets_fixture.h"
 #include "tests/app/freeform/partition/palette_test_support.h"
+#include "tests/toolkit/framework/typing.h"
 
 namespace quillmark::testing {
 namespace {
@@ -264,7 +265,13 @@ TEST_F(PartitionSheetsTest, SwitchingTheAreaUnitConvertsOnlyANumberInTheField) {
     } cases[] = {{QStringLiteral("abc"), QStringLiteral("3000")},
                  {QStringLiteral("12abc"), QStringLiteral("3000")},
                  {QStringLiteral("১০"), QStringLiteral("4356")},
-                 {QStringLiteral("0.5"), QStringLiteral("217.8")}};
+                 {QStringLiteral("0.5"), QStringLiteral("217.8")},
+                 // The danda is the dialog's own decimal mark, as the save reads it.
+                 {QStringLiteral("১০।৫"), QStringLiteral("4573.8")},
+                 // A grouping comma is no number here (the save would read "1,000" as 1), nor is
+                 // a negative area.
+                 {QStringLiteral("1,000"), QStringLiteral("3000")},
+                 {QStringLiteral("-2"), QStringLiteral("3000")}};
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.typed.toStdString());
         const auto sheet = sheetAt(12, 45);
@@ -277,7 +284,9 @@ TEST_F(PartitionSheetsTest, SwitchingTheAreaUnitConvertsOnlyANumberInTheField) {
         }));
         auto* field = framework::findByKey<QLineEdit>(window.get(), "plot-area-field");
         ASSERT_NE(field, nullptr);
-        field->setText(entry.typed);
+        field->selectAll();
+        typeCharacters(field, entry.typed);
+        ASSERT_EQ(field->text(), entry.typed);
         QTest::mouseClick(sqft, Qt::LeftButton);
         EXPECT_EQ(field->text(), entry.shownInSqft);
         while (nav->routeCount() > 1) nav->pop();
