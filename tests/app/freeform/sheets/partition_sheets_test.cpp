@@ -13,6 +13,7 @@
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/partition/area_fix_session.h"
+#include "freeform/partition/partition_phase_state.h"
 #include "freeform/sheets/plot_sheets.h"
 #include "sheets_fixture.h"
 #include "tests/app/freeform/partition/palette_test_support.h"
@@ -221,6 +222,22 @@ TEST_F(PartitionSheetsTest, DeletingOneHalfStraightensThePartnersCurve) {
     EXPECT_EQ(plot(0).label, std::optional<std::string>("প্লট খ"));
     EXPECT_TRUE(models()[0].internalCurves.empty());
     EXPECT_EQ(ws().activeSubPlotIdx(), -1);
+}
+
+// The label rotation and label move modes hold a plot by its place in the list: once that plot
+// is deleted the place holds its neighbour, whose label a drag would then turn or move.
+TEST_F(PartitionSheetsTest, DeletingAPlotEndsTheLabelModesThatHeldIt) {
+    auto sheet = sheetAt(12, 45);
+    ASSERT_TRUE(sheet);
+    press(*sheet, "plot-sheet-rotate");
+    ASSERT_EQ(freeform::partitionPhaseStateOf(ws()).labelRotatePlot, std::optional<int>(0));
+    freeform::partitionGroupStateOf(ws()).labelMovePlot = 0;
+    sheet = sheetAt(12, 45);
+    ASSERT_TRUE(sheet);
+    press(*sheet, "plot-sheet-delete");
+    ASSERT_EQ(ws().document().subPlots.size(), 1u);
+    EXPECT_FALSE(freeform::partitionPhaseStateOf(ws()).labelRotatePlot.has_value());
+    EXPECT_FALSE(freeform::partitionGroupStateOf(ws()).labelMovePlot.has_value());
 }
 
 TEST_F(PartitionSheetsTest, TheWhiteLabelSwatchStoresTheDarkLabelColour) {
