@@ -387,9 +387,13 @@ QWidget* areaBody(QWidget* parent, std::shared_ptr<AreaDialogState> state) {
     for (auto& [unit, chip] : chipButtons) {
         QObject::connect(
             chip, &QPushButton::clicked, body, [state, unit = unit, field, current, chipButtons] {
-                // Only a whole number counts; any other text keeps the last value.
+                // Only a whole number counts; any other text keeps the last value. A grouping
+                // comma makes no number here: the save would read "1,000" as 1, so the field
+                // must not turn it into a thousand.
+                const std::string typed = field->text().trimmed().toStdString();
                 const std::optional<double> number =
-                    parseBengaliDecimal(field->text().trimmed().toStdString());
+                    typed.find(',') == std::string::npos ? parseBengaliDecimal(typed)
+                                                         : std::nullopt;
                 if (number && std::isfinite(*number) && *number >= 0)
                     state->value = *number * squareFeetPerUnit(state->unit);
                 state->unit = unit;

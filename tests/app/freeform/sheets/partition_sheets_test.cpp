@@ -13,9 +13,11 @@
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/partition/area_fix_session.h"
+#include "freeform/partition/partition_phase_state.h"
 #include "freeform/sheets/plot_sheets.h"
 #include "sheets_fixture.h"
 #include "tests/app/freeform/partition/palette_test_support.h"
+#include "tests/toolkit/framework/typing.h"
 
 namespace quillmark::testing {
 namespace {
@@ -222,6 +224,22 @@ TEST_F(PartitionSheetsTest, DeletingOneHalfStraightensThePartnersCurve) {
     EXPECT_EQ(ws().activeSubPlotIdx(), -1);
 }
 
+// The label rotation and label move modes hold a plot by its place in the list: once that plot
+// is deleted the place holds its neighbour, whose label a drag would then turn or move.
+TEST_F(PartitionSheetsTest, DeletingAPlotEndsTheLabelModesThatHeldIt) {
+    auto sheet = sheetAt(12, 45);
+    ASSERT_TRUE(sheet);
+    press(*sheet, "plot-sheet-rotate");
+    ASSERT_EQ(freeform::partitionPhaseStateOf(ws()).labelRotatePlot, std::optional<int>(0));
+    freeform::partitionGroupStateOf(ws()).labelMovePlot = 0;
+    sheet = sheetAt(12, 45);
+    ASSERT_TRUE(sheet);
+    press(*sheet, "plot-sheet-delete");
+    ASSERT_EQ(ws().document().subPlots.size(), 1u);
+    EXPECT_FALSE(freeform::partitionPhaseStateOf(ws()).labelRotatePlot.has_value());
+    EXPECT_FALSE(freeform::partitionGroupStateOf(ws()).labelMovePlot.has_value());
+}
+
 TEST_F(PartitionSheetsTest, TheWhiteLabelSwatchStoresTheDarkLabelColour) {
     const auto sheet = sheetAt(25, 30);
     ASSERT_TRUE(sheet);
@@ -264,7 +282,13 @@ TEST_F(PartitionSheetsTest, SwitchingTheAreaUnitConvertsOnlyANumberInTheField) {
     } cases[] = {{QStringLiteral("abc"), QStringLiteral("3000")},
                  {QStringLiteral("12abc"), QStringLiteral("3000")},
                  {QStringLiteral("১০"), QStringLiteral("4356")},
-                 {QStringLiteral("0.5"), QStringLiteral("217.8")}};
+                 {QStringLiteral("0.5"), QStringLiteral("217.8")},
+                 // The danda is the dialog's own decimal mark, as the save reads it.
+                 {QStringLiteral("১০।৫"), QStringLiteral("4573.8")},
+                 // A grouping comma is no number here (the save would read "1,000" as 1), nor is
+                 // a negative area.
+                 {QStringLiteral("1,000"), QStringLiteral("3000")},
+                 {QStringLiteral("-2"), QStringLiteral("3000")}};
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.typed.toStdString());
         const auto sheet = sheetAt(12, 45);
@@ -277,7 +301,9 @@ TEST_F(PartitionSheetsTest, SwitchingTheAreaUnitConvertsOnlyANumberInTheField) {
         }));
         auto* field = framework::findByKey<QLineEdit>(window.get(), "plot-area-field");
         ASSERT_NE(field, nullptr);
-        field->setText(entry.typed);
+        field->selectAll();
+        typeCharacters(field, entry.typed);
+        ASSERT_EQ(field->text(), entry.typed);
         QTest::mouseClick(sqft, Qt::LeftButton);
         EXPECT_EQ(field->text(), entry.shownInSqft);
         while (nav->routeCount() > 1) nav->pop();
