@@ -364,7 +364,12 @@ INSTANTIATE_TEST_SUITE_P(Offers, DockChoiceTest,
                          ::testing::Values(DockRow{{{10, "প্রথম"}, {10, "দ্বিতীয়"}}, "প্রথম"},
                                            DockRow{{{10, "প্রথম"}, {20, "দ্বিতীয়"}}, "দ্বিতীয়"},
                                            DockRow{{{90, std::nullopt}, {10, "নিচের"}}, "নিচের"},
-                                           DockRow{{{-2000000000, "খুব নিচের"}}, "খুব নিচের"},
+                                           // The choice starts above -2^30: an offer ranked
+                                           // at or below it never reaches the dock.
+                                           DockRow{{{-2000000000, "খুব নিচের"}}, std::nullopt},
+                                           DockRow{{{-(1 << 30), "সীমায়"}}, std::nullopt},
+                                           DockRow{{{-(1 << 30) + 1, "সীমার উপরে"}},
+                                                   "সীমার উপরে"},
                                            DockRow{{{10, std::nullopt}}, std::nullopt}));
 
 TEST(FreeformFrame, RailItemsAreOrderedAcrossGroupsAndFilteredByPhase) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/wizard/wizard_step_bars.h"
@@ -147,6 +149,55 @@ TEST(StepBarChoice, MouzaOfferWinsInTraceMode) {
     ws.setPhase(Phase::result);
     EXPECT_FALSE(currentDock(ws).has_value());
     ws.dispose();
+}
+
+// A group that always offers a bar named after itself.
+class NamedOffer : public CommandGroup, public StepBarOffering {
+  public:
+    NamedOffer(int priority, std::string name) : priority_(priority), name_(std::move(name)) {}
+    int stepBarPriority() const override { return priority_; }
+    std::optional<StepBar> stepBarOffer(FreeformWorkspace&) override {
+        StepBar bar;
+        bar.mainLabel = name_;
+        return bar;
+    }
+
+  private:
+    int priority_;
+    std::string name_;
+};
+
+// The choice starts from a floor of -2^30: an offer must rank strictly above it to be shown, and
+// of equal ranks the earlier group keeps the dock.
+TEST(StepBarChoice, OffersAtOrBelowTheFloorAreNotShown) {
+    quillmark::testing::ensureCoreApp();
+    constexpr int kFloor = -(1 << 30);
+    struct Case {
+        std::vector<int> priorities;
+        std::string shown;  // the main label of the bar shown; empty: no dock
+    };
+    const Case cases[] = {
+        {{kFloor}, ""},
+        {{std::numeric_limits<int>::min()}, ""},
+        {{kFloor, kFloor}, ""},
+        {{kFloor + 1}, "g0"},
+        {{kFloor, kFloor + 1}, "g1"},
+        {{5, 5}, "g0"},
+        {{3, 7, 7}, "g1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.priorities));
+        CommandGroupList groups;
+        for (std::size_t i = 0; i < c.priorities.size(); ++i) {
+            groups.push_back(std::make_shared<NamedOffer>(c.priorities[i], "g" + std::to_string(i)));
+        }
+        auto store = std::make_shared<MemoryProjectStore>();
+        FreeformWorkspace ws(groups, store, quillmark::testing::fastOptions());
+        ws.loadDocument(drawnDocument({{0, 0}, {3, 0}, {3, 4}}), Phase::drawing);
+        const std::optional<StepBar> bar = currentDock(ws);
+        EXPECT_EQ(bar ? bar->mainLabel : std::string(), c.shown);
+        ws.dispose();
+    }
 }
 
 TEST(StartOver, KeepsIdAndAreaDisplayAndCanBeUndone) {
