@@ -93,7 +93,7 @@ EasyLocationService& easyLocationService() {
     return service;
 }
 
-QString locatedHint(const EasyLocationFix& fix) {
+QString locatedHint(const LocateResult& fix) {
     if (!fix.accuracy || !std::isfinite(*fix.accuracy)) return QStringLiteral("আপনার অবস্থান");
     const double metres = std::min(*fix.accuracy, 1e9);
     std::string text;
@@ -111,16 +111,16 @@ QString locatedHint(const EasyLocationFix& fix) {
     return QStringLiteral("আপনার অবস্থান · নির্ভুলতা ±") + QString::fromStdString(digits) + unit;
 }
 
-framework::Future<EasyLocationFix> lookUpDeviceLocation(const EasyLocationService& service) {
+framework::Future<LocateResult> locateDevice(const EasyLocationService& service) {
     using framework::Future;
     using Last = std::optional<georef::DevicePosition>;
     const georef::DeviceLocationService device = service.device;
     const auto lastKnown = service.lastKnown;
     const auto fix = [](EasyGeoFix status, double lat = 0, double lon = 0,
                         std::optional<double> accuracy = std::nullopt) {
-        return EasyLocationFix{lat, lon, status, accuracy};
+        return LocateResult{lat, lon, status, accuracy};
     };
-    const auto current = [device, fix](Last last) -> Future<EasyLocationFix> {
+    const auto current = [device, fix](Last last) -> Future<LocateResult> {
         return device.currentPosition(kGeoPositionTimeLimit)
             .then([fix](const georef::DevicePosition& p) {
                 return fix(EasyGeoFix::ok, p.latitude, p.longitude, p.accuracy);
@@ -133,7 +133,7 @@ framework::Future<EasyLocationFix> lookUpDeviceLocation(const EasyLocationServic
                             : fix(EasyGeoFix::failed);
             });
     };
-    const auto position = [lastKnown, current]() -> Future<EasyLocationFix> {
+    const auto position = [lastKnown, current]() -> Future<LocateResult> {
         // The last known fix is taken before the current one is asked for.
         if (!lastKnown) return current(Last());
         try {
@@ -143,7 +143,7 @@ framework::Future<EasyLocationFix> lookUpDeviceLocation(const EasyLocationServic
         }
     };
     return device.serviceEnabled()
-        .then([device, position, fix](bool on) -> Future<EasyLocationFix> {
+        .then([device, position, fix](bool on) -> Future<LocateResult> {
             if (!on) return framework::readyFuture(fix(EasyGeoFix::serviceOff));
             return device.checkPermission().then(
                 [device, position, fix](georef::LocationPermission permission) {
@@ -177,7 +177,7 @@ framework::Future<void> centreOnLocation(EasyWorkspace& workspace, bool onlyWhen
     if (!s || s->locating) return framework::readyFuture();
     workspace.setState([s] { s->locating = true; });
     EasyWorkspace* ws = &workspace;
-    auto finish = workspace.guarded([ws, onlyWhenEmpty](const EasyLocationFix& fix) {
+    auto finish = workspace.guarded([ws, onlyWhenEmpty](const LocateResult& fix) {
         GeoSession* s = session(*ws);
         ws->setState([s] {
             if (s) s->locating = false;
@@ -191,12 +191,12 @@ framework::Future<void> centreOnLocation(EasyWorkspace& workspace, bool onlyWhen
             });
             if (model.drawing().isEmpty()) {
                 // An empty drawing takes the place as the map's own, and its frame with it.
-                setModelGeoView(model, fix.lat, fix.lon, kGeoLocateZoom);
+                setModelGeoView(model, fix.latitude, fix.longitude, kGeoLocateZoom);
                 reanchorGeoFrame(model);
             } else {
                 // Over a drawing only the view goes there: the place the map keeps as its own
                 // stays the one the work was left at.
-                setGeoView(model.view, *model.project.geoOverlay, fix.lat, fix.lon,
+                setGeoView(model.view, *model.project.geoOverlay, fix.latitude, fix.longitude,
                            kGeoLocateZoom);
                 model.notifyListeners();
             }
@@ -212,7 +212,7 @@ framework::Future<void> centreOnLocation(EasyWorkspace& workspace, bool onlyWhen
             ws->showHint(QStringLiteral("আপনার অবস্থান পাওয়া যায়নি, আবার চেষ্টা করুন"));
         }
     });
-    return lookUpDeviceLocation(easyLocationService()).then(finish);
+    return locateDevice(easyLocationService()).then(finish);
 }
 
 void startGeoMode(EasyWorkspace& workspace) {

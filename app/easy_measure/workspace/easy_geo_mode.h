@@ -43,9 +43,10 @@ bool reanchorGeoFrame(EasyWorkspaceModel& model, double maxDistance = kGeoReanch
 
 // ---- device location ----
 
-struct EasyLocationFix {
-    double lat = 0;
-    double lon = 0;
+struct LocateResult {
+    // Degrees; both 0 unless the status is ok.
+    double latitude = 0;
+    double longitude = 0;
     EasyGeoFix status = EasyGeoFix::failed;
     std::optional<double> accuracy;  // metres, when the source tells it
 };
@@ -59,13 +60,13 @@ struct EasyLocationService {
 // What the hint says once the view has moved to a position found on request: the accuracy the
 // source gave, in Bengali digits (centimetres below a metre, one decimal below 10 m, whole metres
 // above), so that a surveyor sees whether the fix is a receiver's or a rough one.
-QString locatedHint(const EasyLocationFix& fix);
+QString locatedHint(const LocateResult& fix);
 // The one service of the app (the desktop's stand-in unless replaced, as tests do).
 EasyLocationService& easyLocationService();
 
 // Service check, permission (asked once when denied), then the current position (15 s at most)
 // with the last known position as fallback.
-framework::Future<EasyLocationFix> lookUpDeviceLocation(const EasyLocationService& service);
+framework::Future<LocateResult> locateDevice(const EasyLocationService& service);
 
 // The screen's location flags.
 bool geoLocating(const EasyWorkspace& workspace);

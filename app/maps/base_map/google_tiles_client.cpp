@@ -107,6 +107,15 @@ bool isPerDayQuotaError(std::string_view body) {
     return folded.find("perday") != std::string::npos;
 }
 
+std::string createTilesSession(const GoogleTilesConfig& config, GoogleTileMapType mapType) {
+    Json body = {{"mapType", "satellite"}, {"language", config.language}, {"region", config.region}};
+    if (mapType == GoogleTileMapType::hybrid) {
+        body["layerTypes"] = Json::array({"layerRoadmap"});
+        body["overlay"] = false;
+    }
+    return body.dump();
+}
+
 std::optional<SystemTime> googleCacheExpiry(const HttpFields& headers, SystemTime now) {
     const std::string control = asciiLowerCase(tileHeader(headers, "cache-control"));
     if (control.empty() || control.find("no-store") != std::string::npos ||
@@ -196,18 +205,12 @@ framework::Future<std::string> GoogleTilesClient::requestSession() {
     } catch (...) {
         return framework::Future<std::string>::failed(std::current_exception());
     }
-    Json body = {
-        {"mapType", "satellite"}, {"language", c_.config.language}, {"region", c_.config.region}};
-    if (c_.mapType == GoogleTileMapType::hybrid) {
-        body["layerTypes"] = Json::array({"layerRoadmap"});
-        body["overlay"] = false;
-    }
     HttpRequest request;
     request.method = "POST";
     request.url = c_.config.endpoint + "/v1/createSession";
     request.query = {{"key", c_.config.key}};
     request.headers = {{"Content-Type", "application/json"}};
-    request.body = body.dump();
+    request.body = createTilesSession(c_.config, c_.mapType);
     const auto self = shared_from_this();
     const std::uint64_t generation = generation_;
     return send(std::move(request)).then([self, generation](const HttpResponse& response) {

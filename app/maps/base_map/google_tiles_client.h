@@ -83,6 +83,9 @@ class GoogleTilesError : public std::runtime_error {
 SystemTime nextPacificMidnight(SystemTime instant);
 // Whether a 429 answer's body names a per-day quota.
 bool isPerDayQuotaError(std::string_view body);
+// The JSON body of a session request: satellite imagery in the configuration's language and
+// region, with the road map layer on top for the hybrid map.
+std::string createTilesSession(const GoogleTilesConfig& config, GoogleTileMapType mapType);
 // Until when a fetched Google tile may be used without asking again; none when it may not be
 // kept (no cache-control, "no-store", "no-cache", no max-age, nothing left after "age").
 std::optional<SystemTime> googleCacheExpiry(const HttpFields& headers, SystemTime now);

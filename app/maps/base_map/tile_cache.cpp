@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <stdexcept>
 #include <type_traits>
 
@@ -84,11 +85,6 @@ std::optional<int> parseCoordinate(const std::string& text) {
     return value;
 }
 
-bool allDigits(std::string_view text, std::size_t most) {
-    if (text.empty() || text.size() > most) return false;
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 void putBigEndian(std::string& out, std::uint64_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -104,24 +100,13 @@ std::uint64_t readBigEndian(const std::string& in, std::size_t offset, int bytes
 }  // namespace
 
 bool isTileSpaceName(const std::string& space) {
-    if (space.empty() || space.size() > 64) return false;
-    auto alnum = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    };
-    if (!alnum(space.front())) return false;
-    return std::all_of(space.begin(), space.end(),
-                       [&](char c) { return alnum(c) || c == '.' || c == '_' || c == '-'; });
+    static const std::regex pattern(tileSpacePattern.begin(), tileSpacePattern.end());
+    return std::regex_search(space, pattern);
 }
 
 bool isTileKeyName(const std::string& tileKey) {
-    const std::size_t first = tileKey.find('/');
-    if (first == std::string::npos) return false;
-    const std::size_t second = tileKey.find('/', first + 1);
-    if (second == std::string::npos) return false;
-    const std::string_view key(tileKey);
-    return allDigits(key.substr(0, first), 2) &&
-           allDigits(key.substr(first + 1, second - first - 1), 8) &&
-           allDigits(key.substr(second + 1), 8);
+    static const std::regex pattern(tileKeyPattern.begin(), tileKeyPattern.end());
+    return std::regex_search(tileKey, pattern);
 }
 
 std::optional<std::string> encodeTileFile(const std::string& bytes,

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -94,8 +95,11 @@ struct StoredTile {
     bool operator==(const StoredTile&) const = default;
 };
 
-// Names the cache accepts: a space of 1 to 64 letters, digits, ".", "_" or "-" (not starting
-// with one of the last three), and a tile key "z/x/y" of 1-2, 1-8 and 1-8 digits.
+// Names the cache accepts, as ECMAScript patterns ("\d" an ASCII digit): a space of 1 to 64
+// letters, digits, ".", "_" or "-" (not starting with one of the last three), and a tile key
+// "z/x/y" of 1-2, 1-8 and 1-8 digits. Both become parts of paths, so nothing else may pass.
+inline constexpr std::string_view tileSpacePattern = "^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$";
+inline constexpr std::string_view tileKeyPattern = R"(^\d{1,2}/\d{1,8}/\d{1,8}$)";
 bool isTileSpaceName(const std::string& space);
 bool isTileKeyName(const std::string& tileKey);
 

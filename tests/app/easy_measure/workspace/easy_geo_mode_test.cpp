@@ -170,10 +170,10 @@ TEST(EasyGeoLocation, LookupGivesTheStatusOfEachStep) {
     };
     for (Case& c : cases) {
         const auto service = c.fake.service();
-        const auto result = lookUpDeviceLocation(service);
+        const auto result = locateDevice(service);
         ASSERT_TRUE(settle(result)) << c.name;
         EXPECT_EQ(result.value().status, c.status) << c.name;
-        EXPECT_EQ(result.value().lat, c.lat) << c.name;
+        EXPECT_EQ(result.value().latitude, c.lat) << c.name;
         EXPECT_EQ(c.fake.requests, c.requests) << c.name;
         if (c.status == EasyGeoFix::ok) {
             EXPECT_EQ(c.fake.limit, std::chrono::milliseconds(15000)) << c.name;
@@ -221,12 +221,12 @@ TEST(EasyGeoLocation, AFailureMidRequestFallsBackOnTheLastFixAndAFixKeepsItsAccu
             return framework::readyFuture(georef::DevicePosition{24.5, 89.5, 5});
         };
         s.lastKnown = [last = c.last] { return framework::readyFuture(last); };
-        const auto result = lookUpDeviceLocation(s);
+        const auto result = locateDevice(s);
         ASSERT_TRUE(settle(result)) << c.name;
         EXPECT_EQ(result.value().status, c.status) << c.name;
         EXPECT_EQ(result.value().accuracy, c.accuracy) << c.name;
-        EXPECT_EQ(result.value().lat, c.status == EasyGeoFix::ok ? (c.last ? c.last->latitude : 24.5)
-                                                                  : 0.0)
+        EXPECT_EQ(result.value().latitude,
+                  c.status == EasyGeoFix::ok ? (c.last ? c.last->latitude : 24.5) : 0.0)
             << c.name;
     }
 }
@@ -247,7 +247,7 @@ TEST(EasyGeoLocation, TheFoundHintTellsTheAccuracyInTheUnitThatReads) {
         {1234.4, "আপনার অবস্থান · নির্ভুলতা ±১২৩৪ মিটার"},
     };
     for (const Case& c : cases) {
-        EasyLocationFix fix{23.7, 90.4, EasyGeoFix::ok, c.accuracy};
+        LocateResult fix{23.7, 90.4, EasyGeoFix::ok, c.accuracy};
         EXPECT_EQ(locatedHint(fix), QString::fromUtf8(c.hint)) << c.hint;
     }
 }

@@ -94,6 +94,26 @@ TEST(PerDayQuota, ReadsTheMessageAndTheQuotaLimits) {
     }
 }
 
+TEST(TilesSessionBody, SatelliteImageryWithTheRoadMapOnTopForTheHybridMap) {
+    GoogleTilesConfig config;
+    config.key = "tiles-key";
+    const struct {
+        GoogleTileMapType type;
+        const char* body;
+    } cases[] = {
+        {GoogleTileMapType::satellite, R"({"mapType":"satellite","language":"bn","region":"BD"})"},
+        {GoogleTileMapType::hybrid,
+         R"({"mapType":"satellite","language":"bn","region":"BD","layerTypes":["layerRoadmap"],)"
+         R"("overlay":false})"},
+    };
+    for (const auto& c : cases) {
+        const std::string body = createTilesSession(config, c.type);
+        EXPECT_EQ(nlohmann::json::parse(body), nlohmann::json::parse(c.body)) << body;
+        // The key travels in the query, never in the body.
+        EXPECT_EQ(body.find("tiles-key"), std::string::npos);
+    }
+}
+
 TEST_F(GoogleTilesClientTest, ConsecutiveFailuresDoubleTheWaitUpToTenMinutes) {
     auto client = makeClient();
     const int expected[] = {5, 10, 20, 40, 80, 160, 320, 600, 600, 600};

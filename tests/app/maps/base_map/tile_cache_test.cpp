@@ -12,6 +12,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <utility>
 #include <vector>
 
@@ -260,6 +261,40 @@ TEST_F(TileCacheTest, RemovingATileWithABadNameTouchesNothing) {
     quillmark::testing::pumpTurns();
     EXPECT_TRUE(QFile::exists(QString::fromStdString(outside)));
     EXPECT_TRUE(exists("arcgis-imagery/1_2_3.tile"));
+}
+
+TEST(TileCacheNames, SpacesAndKeysPassOnlyWhenTheirWholeTextMatchesThePattern) {
+    const std::regex spaces(tileSpacePattern.begin(), tileSpacePattern.end());
+    const std::regex keys(tileKeyPattern.begin(), tileKeyPattern.end());
+    const std::string longest(64, 'a');
+    const struct {
+        std::string space;
+        bool valid;
+    } spaceCases[] = {
+        {"arcgis-imagery", true}, {"google-satellite-bn-BD", true}, {"a", true},
+        {longest, true},          {longest + "a", false},           {"", false},
+        {"-hidden", false},       {".hidden", false},               {"_x", false},
+        {"..", false},            {"a/b", false},                   {"a b", false},
+        {"arcgis\n", false},     {"arcgis\nlabels", false},       {"\xe0\xa7\xa7x", false},
+    };
+    for (const auto& c : spaceCases) {
+        EXPECT_EQ(std::regex_search(c.space, spaces), c.valid) << c.space;
+        EXPECT_EQ(isTileSpaceName(c.space), c.valid) << c.space;
+    }
+    const struct {
+        std::string key;
+        bool valid;
+    } keyCases[] = {
+        {"16/47890/28541", true}, {"0/0/0", true},       {"99/12345678/12345678", true},
+        {"100/1/1", false},       {"1/123456789/1", false}, {"1/1/123456789", false},
+        {"1/2/3/4", false},       {"1/2", false},        {"x/2/3", false},
+        {"1/2/3\n", false},       {"\n1/2/3", false},    {"-1/2/3", false},
+        {"1//3", false},          {"1/2/\xe0\xa7\xa9", false},
+    };
+    for (const auto& c : keyCases) {
+        EXPECT_EQ(std::regex_search(c.key, keys), c.valid) << c.key;
+        EXPECT_EQ(isTileKeyName(c.key), c.valid) << c.key;
+    }
 }
 
 TEST_F(TileCacheTest, AnIndexThatCannotBeWrittenBesideItselfKeepsTheOldOne) {
