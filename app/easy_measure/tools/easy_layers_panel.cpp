@@ -11,6 +11,7 @@
 
 #include "easy_measure/canvas/easy_canvas_view.h"
 #include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_drawing_layers.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "easy_measure/tools/easy_canvas_drags.h"
 #include "easy_measure/tools/easy_markers_texts.h"
@@ -326,8 +327,8 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
             icon = QStringLiteral("architecture");
             title = QStringLiteral("Dimension");
             empty = QStringLiteral("কোনো Dimension নেই");
-            const QColor colour =
-                colorOrRed(QString::fromStdString(model_->settings().dimensionColor));
+            // The colour the canvas draws the dimensions in, its blue when the setting is no colour.
+            const QColor colour = easycanvas::dimensionColorValue(model_->settings());
             for (int i = 0; i < static_cast<int>(d.dimensions.size()); ++i) {
                 const EasyDimension& dim = d.dimensions[static_cast<std::size_t>(i)];
                 const QString name = dim.kind == "total"           ? QStringLiteral("Total")
@@ -435,7 +436,11 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
                 self->rebuild();
             });
         layout->addWidget(eye);
-        if (r.hasMark) layout->addWidget(new ColourMark(r.mark, r.square));
+        if (r.hasMark) {
+            auto* mark = new ColourMark(r.mark, r.square);
+            framework::setKey(mark, rowKey + QStringLiteral("-mark"));
+            layout->addWidget(mark);
+        }
         // Plain text, except for the dag number, which stands out in yellow.
         QString text = r.title + r.detail;
         if (!r.dag.isEmpty()) {

@@ -5,6 +5,7 @@
 // the panel opened in the workspace's dialog.
 #include "easy_measure/tools/easy_layers_panel.h"
 
+#include <QImage>
 #include <QLabel>
 #include <cmath>
 #include <limits>
@@ -178,6 +179,43 @@ TEST_F(EasyLayersPanelTest, LinesMarkersTextsAndDimensionsAreListedWithTheirText
     EXPECT_TRUE(textOf("easy-layers-dimension-0-text").startsWith(QStringLiteral("Dimension ")));
     EXPECT_TRUE(textOf("easy-layers-dimension-1-text").startsWith(QStringLiteral("Total মোট ")));
     EXPECT_TRUE(textOf("easy-layers-dimension-2-text").startsWith(QStringLiteral("Auto বাহু ")));
+}
+
+// A row's colour mark is painted in the colour the canvas draws the item in: the dimension dot
+// follows the dimension colour setting, and one that does not read as a colour falls back to the
+// canvas's blue as the drawing does; a marker's dot is its own colour, else amber.
+TEST_F(EasyLayersPanelTest, TheColourMarksShowTheColoursTheCanvasDrawsIn) {
+    EasyDimension dim;
+    dim.points = {{0, 0}, {3, 4}};
+    model->drawing().dimensions = {dim};
+    EasyMarker plain;
+    EasyMarker green;
+    green.color = "#16a34a";
+    model->drawing().markers = {plain, green};
+    const struct {
+        const char* setting;
+        QColor dimension;
+    } cases[] = {{"#2563eb", QColor(0x25, 0x63, 0xEB)},
+                 {"#f97316", QColor(0xF9, 0x73, 0x16)},
+                 {"no colour", QColor(0x25, 0x63, 0xEB)},
+                 {"", QColor(0x25, 0x63, 0xEB)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        model->settings().dimensionColor = c.setting;
+        open();
+        const auto centreOf = [this](const char* key) {
+            auto* mark = framework::findByKey<QWidget>(panel, QString::fromUtf8(key));
+            if (!mark) return QColor();
+            const QImage shot = mark->grab().toImage();
+            return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        };
+        EXPECT_EQ(centreOf("easy-layers-dimension-0-mark").name().toStdString(),
+                  c.dimension.name().toStdString());
+        EXPECT_EQ(centreOf("easy-layers-marker-0-mark").name().toStdString(), "#f59e0b");
+        EXPECT_EQ(centreOf("easy-layers-marker-1-mark").name().toStdString(), "#16a34a");
+        delete panel;
+        panel = nullptr;
+    }
 }
 
 TEST_F(EasyLayersPanelTest, HidingAndShowingWriteNoHistory) {
