@@ -443,27 +443,21 @@ std::pair<std::string, std::string> DxfWriter::dxfTextAndStyle(const Json& entit
     return {text, converted ? std::string("QUILLMARK_UNICODE") : dxfTextStyleName(entity)};
 }
 
-namespace {
-
-std::optional<double> propertyHeight(const std::unordered_map<std::string, Json>& properties,
-                                     const std::string& key) {
-    const auto it = properties.find(key);
-    if (it == properties.end()) return std::nullopt;
+std::optional<double> DxfWriter::textPropertyHeight(const Json& entity) const {
+    const auto it = textProperties.find(dxfHandleKey(member(entity, "handle")));
+    if (it == textProperties.end()) return std::nullopt;
     const Json* value = member(it->second, "height");
     if (!value) value = member(it->second, "text_height");
     const auto v = value ? finiteReal(*value) : std::nullopt;
     return v && *v > 0 ? v : std::nullopt;
 }
 
-std::optional<double> propertyRotation(const std::unordered_map<std::string, Json>& properties,
-                                       const std::string& key) {
-    const auto it = properties.find(key);
-    if (it == properties.end()) return std::nullopt;
+std::optional<double> DxfWriter::textPropertyRotation(const Json& entity) const {
+    const auto it = textProperties.find(dxfHandleKey(member(entity, "handle")));
+    if (it == textProperties.end()) return std::nullopt;
     const Json* value = member(it->second, "rotation");
     return value ? finiteReal(*value) : std::nullopt;
 }
-
-}  // namespace
 
 bool DxfWriter::writeDxfText(DxfTagWriter& out, const Json& entity, const std::string& owner,
                              bool extents, bool paper) {
@@ -479,14 +473,13 @@ bool DxfWriter::writeDxfText(DxfTagWriter& out, const Json& entity, const std::s
     const auto insertion = dxfPointOf(insValue, elevation);
     if (!insertion) return false;
     const auto [text, style] = dxfTextAndStyle(entity, false);
-    const std::string key = dxfHandleKey(member(entity, "handle"));
     double height = 1;
-    if (const auto h = propertyHeight(textProperties, key))
+    if (const auto h = textPropertyHeight(entity))
         height = *h;
     else if (const auto own = realOf(entity, "height"); own && *own > 0)
         height = *own;
     const double rotation =
-        propertyRotation(textProperties, key).value_or(realOf(entity, "rotation").value_or(0));
+        textPropertyRotation(entity).value_or(realOf(entity, "rotation").value_or(0));
     std::int64_t halign = wholeOf(entity, "horiz_alignment").value_or(0);
     if (halign < 0 || halign > 5) halign = 0;
     std::int64_t valign = wholeOf(entity, "vert_alignment").value_or(0);
@@ -544,9 +537,8 @@ bool DxfWriter::writeDxfMText(DxfTagWriter& out, const Json& entity, const std::
     const auto insertion = dxfPointOf(insValue);
     if (!insertion) return false;
     const auto [text, style] = dxfTextAndStyle(entity, true);
-    const std::string key = dxfHandleKey(member(entity, "handle"));
     double height = 1;
-    if (const auto h = propertyHeight(textProperties, key))
+    if (const auto h = textPropertyHeight(entity))
         height = *h;
     else if (const auto t = realOf(entity, "text_height"); t && *t > 0)
         height = *t;
@@ -577,7 +569,7 @@ bool DxfWriter::writeDxfMText(DxfTagWriter& out, const Json& entity, const std::
     out.tag(1, rest);
     out.text(7, style);
     writeExtrusion(out, entity);
-    if (const auto r = propertyRotation(textProperties, key)) {
+    if (const auto r = textPropertyRotation(entity)) {
         out.point(11, std::cos(*r), std::sin(*r), 0);
     } else if (const auto d = dxfPointOf(member(entity, "x_axis_dir"));
                d && (d->x != 0 || d->y != 0)) {

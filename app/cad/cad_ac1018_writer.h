@@ -247,6 +247,10 @@ class DxfWriter {
                        bool extents, bool paperSpace);
     std::pair<std::string, std::string> dxfTextAndStyle(const Json& entity, bool paragraph) const;
     std::string dxfTextStyleName(const Json& entity) const;
+    // The height and the rotation (radians) the user gave the text in its text properties: a
+    // height counts only when it is a finite number above 0, a rotation when it is finite.
+    std::optional<double> textPropertyHeight(const Json& entity) const;
+    std::optional<double> textPropertyRotation(const Json& entity) const;
 
     // Routing and the annotation merge.
     void routeDrawingEntities();

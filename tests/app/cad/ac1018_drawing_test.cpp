@@ -568,3 +568,39 @@ TEST(Ac1018Drawing, TheGoldenCheckFailsOnAnyChangedByte) {
 
 }  // namespace
 }  // namespace quillmark::cad
+
+namespace quillmark::cad {
+namespace {
+
+using test::Json;
+
+// The text properties the user gave a text: a height counts only when it is a finite number above
+// 0 ("text_height" stands in only for a missing "height"), a rotation whenever it is finite.
+TEST(Ac1018Drawing, TextPropertiesGiveAHeightAboveZeroAndAFiniteRotation) {
+    const Json entity = {{"entity", "TEXT"}, {"handle", {0, 1, 0x61}}};
+    const std::string key = dxfHandleKey(&entity["handle"]);
+    struct Case {
+        Json properties;
+        std::optional<double> height;
+        std::optional<double> rotation;
+    };
+    const Case cases[] = {
+        {Json{{"height", 2.5}, {"rotation", 0.5}}, 2.5, 0.5},
+        {Json{{"text_height", 3}}, 3, std::nullopt},
+        {Json{{"height", 0}, {"text_height", 3}, {"rotation", 0}}, std::nullopt, 0},
+        {Json{{"height", -1}}, std::nullopt, std::nullopt},
+        {Json::object(), std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        DxfWriter writer;
+        writer.textProperties[key] = c.properties;
+        EXPECT_EQ(writer.textPropertyHeight(entity), c.height) << c.properties.dump();
+        EXPECT_EQ(writer.textPropertyRotation(entity), c.rotation) << c.properties.dump();
+    }
+    DxfWriter plain;
+    EXPECT_EQ(plain.textPropertyHeight(entity), std::nullopt);
+    EXPECT_EQ(plain.textPropertyRotation(entity), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quillmark::cad
