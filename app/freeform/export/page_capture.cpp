@@ -73,16 +73,17 @@ Bytes writeSinglePagePdf(const Bytes& jpeg, int height, int width) {
     return drawing_export::writeImagePagePdf(jpeg, height, width, kA4Width, kA4Height, nullptr);
 }
 
+framework::Future<Bytes> pageImagePdf(const QImage& image) {
+    // Only the pixel bytes go to the worker; the image goes with this step.
+    const int width = image.width();
+    const int height = image.height();
+    return encodePageJpeg(width, height, rgbaPixelsOf(image))
+        .then(
+            [width, height](const Bytes& jpeg) { return writeSinglePagePdf(jpeg, height, width); });
+}
+
 framework::Future<Bytes> printPageAsImagePdf(PagePainter painter) {
-    return capturePageImage(std::move(painter), kPrintPixelRatio).then([](const QImage& image) {
-        // Only the pixel bytes go to the worker; the image goes with this step.
-        const int width = image.width();
-        const int height = image.height();
-        return encodePageJpeg(width, height, rgbaPixelsOf(image))
-            .then([width, height](const Bytes& jpeg) {
-                return writeSinglePagePdf(jpeg, height, width);
-            });
-    });
+    return capturePageImage(std::move(painter), kPrintPixelRatio).then(pageImagePdf);
 }
 
 }  // namespace quillmark::freeform

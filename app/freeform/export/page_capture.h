@@ -58,6 +58,10 @@ framework::Future<std::vector<std::uint8_t>> encodePageJpeg(int width, int heigh
 std::vector<std::uint8_t> writeSinglePagePdf(const std::vector<std::uint8_t>& jpeg, int height,
                                              int width);
 
+// A captured page as the one-page PDF: its pixels encoded as JPEG in a worker, wrapped by
+// writeSinglePagePdf with the image's height and width.
+framework::Future<std::vector<std::uint8_t>> pageImagePdf(const QImage& image);
+
 // The picture fallback of the print: the page captured at 1.5, its pixels encoded as JPEG in a
 // worker, wrapped in the one-page PDF. The image is released when the JPEG is made or a step
 // failed; a failure is passed on.

@@ -42,6 +42,11 @@ PagePainter freeformPrintPagePainter(FreeformWorkspace& workspace, FreeformPrint
     };
 }
 
+framework::Future<QImage> renderPageImage(FreeformWorkspace& workspace,
+                                          const FreeformPrintPreset& preset, double pixelRatio) {
+    return capturePageImage(freeformPrintPagePainter(workspace, preset), pixelRatio);
+}
+
 DrawingRecording recordFreeformPrintPage(FreeformWorkspace& workspace,
                                          const FreeformPrintPreset& preset) {
     drawing_export::VectorCanvas target;
@@ -86,7 +91,7 @@ framework::Future<Bytes> freeformPrintPdf(FreeformWorkspace& workspace,
             qDebug().noquote() << QString::fromStdString("Freeform print: vector PDF failed (" +
                                                          storage::failureText(answer.error()) +
                                                          "), printing the page as a picture");
-            result.completeFrom(printPageAsImagePdf(freeformPrintPagePainter(*workspace, preset)));
+            result.completeFrom(renderPageImage(*workspace, preset).then(pageImagePdf));
         });
     return result.future();
 }

@@ -23,6 +23,13 @@ namespace quillmark::freeform {
 // must outlive every capture that uses it.
 PagePainter freeformPrintPagePainter(FreeformWorkspace& workspace, FreeformPrintPreset preset);
 
+// The print page painted at a pixel ratio into a picture of round(1131 x ratio) x
+// round(1600 x ratio) pixels (1697 x 2400 at the print's 1.5); a ratio that leaves no pixels
+// fails with "Invalid image dimensions.". The workspace must outlive the future.
+framework::Future<QImage> renderPageImage(FreeformWorkspace& workspace,
+                                          const FreeformPrintPreset& preset,
+                                          double pixelRatio = kPrintPixelRatio);
+
 // The page recorded and folded: a recording of 595.2756 x 841.8898 points scaled by
 // 0.5263267904509285 from page units, with the images and text pictures of the page resolved to
 // PNG. A failure of the painting or of a picture ("Invalid image dimensions.") is thrown.

@@ -139,10 +139,12 @@ TEST_F(PrintPdfTest, APaintingFailureIsPassedOnWithoutCallingTheWriter) {
 }
 
 TEST_F(PrintPdfTest, ThePageImageHasTheSizeOfItsRatio) {
-    auto preview = settle(capturePageImage(freeformPrintPagePainter(h.ws(), preset), 0.6));
+    auto preview = settle(renderPageImage(h.ws(), preset, 0.6));
     ASSERT_FALSE(preview.hasError()) << errorText(preview);
     EXPECT_EQ(preview.value().size(), QSize(679, 960));
-    auto full = settle(capturePageImage(freeformPrintPagePainter(h.ws(), preset)));
+    auto none = settle(renderPageImage(h.ws(), preset, 0));
+    EXPECT_EQ(errorText(none), "Invalid image dimensions.");
+    auto full = settle(renderPageImage(h.ws(), preset));
     ASSERT_FALSE(full.hasError());
     const QImage& image = full.value();
     EXPECT_EQ(image.size(), QSize(1697, 2400));
