@@ -396,28 +396,34 @@ void DxfWriter::writeClassesSection(DxfTagWriter& out) {
 
 // ---- TABLES and BLOCKS ----
 
-namespace {
-
-void writeTableHead(DxfTagWriter& out, const char* name, const std::string& handle,
-                    std::size_t count) {
+void DxfWriter::writeTableHead(DxfTagWriter& out, const char* name, const std::string& tableHandle,
+                               std::size_t count, const DxfTagWriter* extra) {
     out.text(0, "TABLE");
     out.text(2, name);
-    out.tag(5, handle);
+    out.tag(5, tableHandle);
     out.tag(330, "0");
     out.text(100, "AcDbSymbolTable");
     out.integer(70, static_cast<std::int64_t>(count));
+    if (extra) out.append(*extra);
 }
 
-void writeRecordHead(DxfTagWriter& out, const char* kind, const std::string& handle,
-                     const std::string& table, const char* subclass, int handleCode = 5) {
+std::string DxfWriter::writeTableRecordHead(DxfTagWriter& out, const char* kind,
+                                            const std::string& tableHandle, const char* subclass,
+                                            std::optional<std::string> handle, int handleCode) {
+    const std::string own = handle ? *handle : nextHandle();
     out.text(0, kind);
-    out.tag(handleCode, handle);
-    out.tag(330, table);
+    out.tag(handleCode, own);
+    out.tag(330, tableHandle);
     out.text(100, "AcDbSymbolTableRecord");
     out.text(100, subclass);
+    return own;
 }
 
-}  // namespace
+void DxfWriter::writeDimStyleTableExtra(DxfTagWriter& out, const std::string& recordHandle) {
+    out.text(100, "AcDbDimStyleTable");
+    out.integer(71, 1);
+    out.tag(340, recordHandle);
+}
 
 void DxfWriter::writeTablesSection(DxfTagWriter& out) {
     out.text(0, "SECTION");
@@ -427,7 +433,7 @@ void DxfWriter::writeTablesSection(DxfTagWriter& out) {
     {
         const std::string table = fixed(DxfFixed::VportTable);
         writeTableHead(out, "VPORT", table, 1);
-        writeRecordHead(out, "VPORT", nextHandle(), table, "AcDbViewportTableRecord");
+        writeTableRecordHead(out, "VPORT", table, "AcDbViewportTableRecord");
         double cx = 0, cy = 0, height = 100;
         if (hasExtents()) {
             cx = (*minX + *maxX) / 2;
@@ -463,7 +469,7 @@ void DxfWriter::writeTablesSection(DxfTagWriter& out) {
         const std::string table = fixed(DxfFixed::LtypeTable);
         writeTableHead(out, "LTYPE", table, linetypes.size());
         for (const DxfLinetypeEntry& entry : linetypes.entries) {
-            writeRecordHead(out, "LTYPE", nextHandle(), table, "AcDbLinetypeTableRecord");
+            writeTableRecordHead(out, "LTYPE", table, "AcDbLinetypeTableRecord");
             out.text(2, entry.name);
             out.integer(70, 0);
             out.text(3, entry.description);
@@ -484,7 +490,7 @@ void DxfWriter::writeTablesSection(DxfTagWriter& out) {
         const std::string table = fixed(DxfFixed::LayerTable);
         writeTableHead(out, "LAYER", table, layers.size());
         for (const DxfLayerEntry& entry : layers.entries) {
-            writeRecordHead(out, "LAYER", nextHandle(), table, "AcDbLayerTableRecord");
+            writeTableRecordHead(out, "LAYER", table, "AcDbLayerTableRecord");
             out.text(2, entry.name);
             out.integer(70, entry.frozen && entry.name != "0" ? 1 : 0);
             out.integer(62, entry.off ? -entry.colorIndex : entry.colorIndex);
@@ -504,7 +510,7 @@ void DxfWriter::writeTablesSection(DxfTagWriter& out) {
         for (const DxfTextStyleEntry& entry : textStyles.entries) {
             const std::string handle = nextHandle();
             if (entry.name == "Standard" && !standardStyleHandle) standardStyleHandle = handle;
-            writeRecordHead(out, "STYLE", handle, table, "AcDbTextStyleTableRecord");
+            writeTableRecordHead(out, "STYLE", table, "AcDbTextStyleTableRecord", handle);
             out.text(2, entry.name);
             out.integer(70, entry.flags);
             out.real(40, entry.fixedHeight);
@@ -526,7 +532,7 @@ void DxfWriter::writeTablesSection(DxfTagWriter& out) {
     {
         const std::string table = fixed(DxfFixed::AppidTable);
         writeTableHead(out, "APPID", table, 1);
-        writeRecordHead(out, "APPID", nextHandle(), table, "AcDbRegAppTableRecord");
+        writeTableRecordHead(out, "APPID", table, "AcDbRegAppTableRecord");
         out.text(2, "ACAD");
         out.integer(70, 0);
         out.text(0, "ENDTAB");
@@ -535,11 +541,10 @@ void DxfWriter::writeTablesSection(DxfTagWriter& out) {
     {
         const std::string record = nextHandle();
         const std::string table = fixed(DxfFixed::DimstyleTable);
-        writeTableHead(out, "DIMSTYLE", table, 1);
-        out.text(100, "AcDbDimStyleTable");
-        out.integer(71, 1);
-        out.tag(340, record);
-        writeRecordHead(out, "DIMSTYLE", record, table, "AcDbDimStyleTableRecord", 105);
+        DxfTagWriter extra(kAc1018TagForm);
+        writeDimStyleTableExtra(extra, record);
+        writeTableHead(out, "DIMSTYLE", table, 1, &extra);
+        writeTableRecordHead(out, "DIMSTYLE", table, "AcDbDimStyleTableRecord", record, 105);
         out.text(2, "Standard");
         out.integer(70, 0);
         if (standardStyleHandle) out.tag(340, *standardStyleHandle);
@@ -553,14 +558,15 @@ void DxfWriter::writeTablesSection(DxfTagWriter& out) {
         const std::string modelLayout = fixed(DxfFixed::ModelLayout);
         const std::string paper = fixed(DxfFixed::PaperSpaceRecord);
         const std::string paperLayout = fixed(DxfFixed::PaperLayout);
-        writeRecordHead(out, "BLOCK_RECORD", model, table, "AcDbBlockTableRecord");
+        writeTableRecordHead(out, "BLOCK_RECORD", table, "AcDbBlockTableRecord", model);
         out.text(2, "*Model_Space");
         out.tag(340, modelLayout);
-        writeRecordHead(out, "BLOCK_RECORD", paper, table, "AcDbBlockTableRecord");
+        writeTableRecordHead(out, "BLOCK_RECORD", table, "AcDbBlockTableRecord", paper);
         out.text(2, "*Paper_Space");
         out.tag(340, paperLayout);
         for (const DxfBlockEntry& block : blocks.entries) {
-            writeRecordHead(out, "BLOCK_RECORD", block.recordHandle, table, "AcDbBlockTableRecord");
+            writeTableRecordHead(out, "BLOCK_RECORD", table, "AcDbBlockTableRecord",
+                                 block.recordHandle);
             out.text(2, block.name);
             out.tag(340, "0");
         }

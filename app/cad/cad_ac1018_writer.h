@@ -262,6 +262,20 @@ class DxfWriter {
     void writeHeaderSection(DxfTagWriter& out);
     void writeClassesSection(DxfTagWriter& out);
     void writeTablesSection(DxfTagWriter& out);
+    // A symbol table's head: 0 TABLE, 2 its name, 5 its handle, 330 "0", 100 AcDbSymbolTable,
+    // 70 the count of its records, then the extra part when one is given.
+    static void writeTableHead(DxfTagWriter& out, const char* name, const std::string& tableHandle,
+                               std::size_t count, const DxfTagWriter* extra = nullptr);
+    // A table record's head: 0 kind, the handle under `handleCode` (a new one when none is
+    // given), 330 the table's handle, 100 AcDbSymbolTableRecord, 100 the subclass. Answers the
+    // handle written.
+    std::string writeTableRecordHead(DxfTagWriter& out, const char* kind,
+                                     const std::string& tableHandle, const char* subclass,
+                                     std::optional<std::string> handle = std::nullopt,
+                                     int handleCode = 5);
+    // What the DIMSTYLE table's head carries after the count: 100 AcDbDimStyleTable, 71 1 and
+    // 340 its one record's handle.
+    static void writeDimStyleTableExtra(DxfTagWriter& out, const std::string& recordHandle);
     void writeBlocksSection(DxfTagWriter& out);
     void writeObjectsSection(DxfTagWriter& out);
     // One LAYOUT object with its plot settings; the tab order 0 marks the "Model" layout, which

@@ -386,5 +386,38 @@ TEST(Ac1018Sections, WrongContainersEndTheWrite) {
     EXPECT_NO_THROW(exportCadDxf(std::nullopt, {{"source", 5}, {"visibility", nullptr}}, 0));
 }
 
+// A table's head and a record's head write their groups in order: a record head without a
+// handle draws the writer's next one, one with a handle draws none and writes it under the code
+// given; the DIMSTYLE table's own part follows its head's count.
+TEST(Ac1018Sections, TableAndRecordHeadsWriteTheirGroupsAndDrawHandlesOnlyWhenNoneIsGiven) {
+    DxfWriter writer;
+    writer.handleCounter = 0x40;
+    DxfTagWriter record(kAc1018TagForm);
+    EXPECT_EQ(writer.writeTableRecordHead(record, "APPID", "9", "AcDbRegAppTableRecord"), "40");
+    EXPECT_EQ(record.written(),
+              "0\r\nAPPID\r\n5\r\n40\r\n330\r\n9\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\n"
+              "AcDbRegAppTableRecord\r\n");
+    DxfTagWriter given(kAc1018TagForm);
+    EXPECT_EQ(writer.writeTableRecordHead(given, "DIMSTYLE", "A", "AcDbDimStyleTableRecord", "2A",
+                                          105),
+              "2A");
+    EXPECT_EQ(given.written(),
+              "0\r\nDIMSTYLE\r\n105\r\n2A\r\n330\r\nA\r\n100\r\nAcDbSymbolTableRecord\r\n"
+              "100\r\nAcDbDimStyleTableRecord\r\n");
+    EXPECT_EQ(writer.nextHandle(), "41") << "a given handle draws none";
+
+    DxfTagWriter extra(kAc1018TagForm);
+    DxfWriter::writeDimStyleTableExtra(extra, "2A");
+    DxfTagWriter head(kAc1018TagForm);
+    DxfWriter::writeTableHead(head, "DIMSTYLE", "A", 1, &extra);
+    EXPECT_EQ(head.written(),
+              "0\r\nTABLE\r\n2\r\nDIMSTYLE\r\n5\r\nA\r\n330\r\n0\r\n100\r\nAcDbSymbolTable\r\n70\r\n"
+              "1\r\n100\r\nAcDbDimStyleTable\r\n71\r\n1\r\n340\r\n2A\r\n");
+    DxfTagWriter plain(kAc1018TagForm);
+    DxfWriter::writeTableHead(plain, "VIEW", "6", 0);
+    EXPECT_EQ(plain.written(),
+              "0\r\nTABLE\r\n2\r\nVIEW\r\n5\r\n6\r\n330\r\n0\r\n100\r\nAcDbSymbolTable\r\n70\r\n0\r\n");
+}
+
 }  // namespace
 }  // namespace quillmark::cad
