@@ -23,6 +23,7 @@
 #include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/kits/kit_style.h"
 #include "survey_points/point_reread.h"
 
@@ -87,6 +88,16 @@ QLabel* iconLabel(const char* name, const QColor& colour, int size, const QStrin
     framework::setKey(label, key);
     label->setPixmap(namedFontIcon(name, colour, size).pixmap(size, size));
     label->setFixedSize(size, size);
+    return label;
+}
+
+// A text of at most two lines in the sheet's type: a longer one ends its second line in an
+// ellipsis instead of showing half a third line.
+kit::ElidedLinesLabel* twoLineLabel(const QString& text, double pixelSize, int weight,
+                                    const QColor& colour, QWidget* parent) {
+    auto* label = new kit::ElidedLinesLabel(text, 2, parent);
+    label->setFont(kit::kitFont(pixelSize, weight));
+    kit::setTextColor(label, colour);
     return label;
 }
 
@@ -189,12 +200,11 @@ class SurveySwapTile : public QWidget {
             iconLabel("swap_horiz", colour, 20, QStringLiteral("easy-survey-swap-icon"), this));
         auto* texts = new QVBoxLayout();
         texts->setSpacing(1);
-        auto* heading = kit::plainLabel(title, 12.5, 700, Qt::white, this);
-        heading->setMaximumHeight(36);
+        auto* heading = twoLineLabel(title, 12.5, 700, Qt::white, this);
+        framework::setKey(heading, QStringLiteral("easy-survey-swap-title"));
         texts->addWidget(heading);
-        auto* hint =
-            kit::plainLabel(QStringLiteral("ছবি উল্টো দেখালে চাপুন"), 10.5, 400, kMuted, this);
-        hint->setMaximumHeight(30);
+        auto* hint = twoLineLabel(QStringLiteral("ছবি উল্টো দেখালে চাপুন"), 10.5, 400, kMuted, this);
+        framework::setKey(hint, QStringLiteral("easy-survey-swap-hint"));
         texts->addWidget(hint);
         row->addLayout(texts, 1);
         row->addWidget(iconLabel(on ? "toggle_on" : "toggle_off", colour, 28,
@@ -493,9 +503,8 @@ EasySurveyImportSheet::EasySurveyImportSheet(ParsedPointFile file, QString sourc
     titles->addWidget(
         kit::plainLabel(QStringLiteral("টোটাল স্টেশন / RTK পয়েন্ট"), 15, 800, Qt::white, this));
     if (!sourceName_.isEmpty()) {
-        auto* source = kit::plainLabel(sourceName_, 11.5, 500, kMuted, this);
+        auto* source = twoLineLabel(sourceName_, 11.5, 500, kMuted, this);
         framework::setKey(source, QStringLiteral("easy-survey-import-source"));
-        source->setMaximumHeight(source->fontMetrics().lineSpacing() * 2 + 2);
         titles->addWidget(source);
     }
     header->addLayout(titles, 1);

@@ -246,6 +246,56 @@ TEST_F(SurveyReviewSheetTest, CancelAndCloseAnswerNothingAndAnRtkUnitDoesNotChan
     }
 }
 
+// On a narrow window the swap tile's title and hint and the file's name keep to two lines each
+// and end in an ellipsis; a name that fits stays whole.
+TEST_F(SurveyReviewSheetTest, LongTextsKeepToTwoLinesEndingInAnEllipsis) {
+    resizeTo(300, 700);
+    const QString longName = QStringLiteral(
+        "মৌজা-জরিপ-খতিয়ান-নম্বর-একশত-বাইশ-দক্ষিণ-পাড়া-পূর্ব-অংশের-সংশোধিত-পয়েন্ট-তালিকা "
+        "দ্বিতীয় খসড়া সংস্করণ যা মাঠে নেওয়া হয়েছিল");
+    auto answer = showEasySurveyImportSheet(anchor, parseSurveyPointFile(kRtkCsv), longName, {});
+    ASSERT_NE(sheet(), nullptr);
+    pumpTurns();
+    struct Case {
+        const char* key;
+        QString full;
+    };
+    const Case cases[] = {
+        {"easy-survey-swap-title", QStringLiteral("অক্ষাংশ/দ্রাঘিমাংশ অদলবদল")},
+        {"easy-survey-swap-hint", QStringLiteral("ছবি উল্টো দেখালে চাপুন")},
+        {"easy-survey-import-source", longName},
+    };
+    for (const Case& c : cases) {
+        auto* label = qobject_cast<QLabel*>(waitSheet(c.key));
+        ASSERT_NE(label, nullptr) << c.key;
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 2) << c.key;
+        EXPECT_TRUE(lines.back().endsWith(QStringLiteral("…"))) << c.key << " " << label->text().toStdString();
+        EXPECT_EQ(label->toolTip(), c.full) << c.key;
+        // Every shown line fits the label's width.
+        for (const QString& line : lines) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << c.key;
+        }
+    }
+    EXPECT_EQ(waitSheet("easy-survey-swap")->height(), 62);
+    tap("easy-survey-cancel");
+    waitClosed();
+    ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+
+    // A short name on a wide window is shown as it is.
+    resizeTo(900, 700);
+    auto whole = showEasySurveyImportSheet(anchor, parseSurveyPointFile(kRtkCsv),
+                                           QStringLiteral("rtk"), {});
+    ASSERT_NE(sheet(), nullptr);
+    pumpTurns();
+    EXPECT_EQ(qobject_cast<QLabel*>(waitSheet("easy-survey-swap-title"))->text(),
+              QStringLiteral("অক্ষাংশ/দ্রাঘিমাংশ অদলবদল"));
+    EXPECT_EQ(qobject_cast<QLabel*>(waitSheet("easy-survey-import-source"))->text(),
+              QStringLiteral("rtk"));
+    tap("easy-survey-cancel");
+    waitClosed();
+}
+
 TEST_F(SurveyReviewSheetTest, TheChipsStartAtTheLeftInTheirOrder) {
     // Three chips of an RTK file take less than a line: they stand from the left edge, one after
     // the other, the way the row is read.
