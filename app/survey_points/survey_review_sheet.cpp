@@ -119,11 +119,11 @@ QWidget* infoChip(const SurveyInfoChip& chip, QWidget* parent) {
     return box;
 }
 
-// The small drawing of the points: grid, joining line, dots, first point, north arrow.
+// The box that shows the preview; its painter draws the points of the current reading.
 class SurveyPointPreview : public QWidget {
   public:
     SurveyPointPreview(std::vector<ParsedPoint> points, QWidget* parent)
-        : QWidget(parent), points_(std::move(points)) {
+        : QWidget(parent), painter_(std::move(points)) {
         framework::setKey(this, QStringLiteral("easy-survey-preview"));
         setFixedHeight(176);
     }
@@ -135,45 +135,11 @@ class SurveyPointPreview : public QWidget {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x0B, 0x12, 0x20));
         p.drawRoundedRect(rect(), 12, 12);
-        const double w = width();
-        const double h = height();
-        const auto at = surveyPreviewPositions(points_, w, h);
-        if (at.empty()) return;
-        p.setPen(QPen(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 15), 1));
-        for (double x = 0; x < w; x += 22) p.drawLine(QPointF(x, 0), QPointF(x, h));
-        for (double y = 0; y < h; y += 22) p.drawLine(QPointF(0, y), QPointF(w, y));
-        if (at.size() <= kSurveyPreviewLineLimit) {
-            QPainterPath line(at.front());
-            for (std::size_t i = 1; i < at.size(); ++i) line.lineTo(at[i]);
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 51), 1));
-            p.drawPath(line);
-        }
-        p.setPen(Qt::NoPen);
-        for (const QPointF& q : at) {
-            p.setBrush(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 51));
-            p.drawEllipse(q, 4.5, 4.5);
-            p.setBrush(kGreen);
-            p.drawEllipse(q, 2.4, 2.4);
-        }
-        p.setBrush(kGold);
-        p.setPen(QPen(Qt::white, 1.2));
-        p.drawEllipse(at.front(), 5, 5);
-        QPainterPath arrow(QPointF(w - 20, 16));
-        arrow.lineTo(w - 26, 32);
-        arrow.lineTo(w - 20, 28);
-        arrow.lineTo(w - 14, 32);
-        arrow.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.fillPath(arrow, kGold);
-        p.setPen(kGold);
-        p.setFont(kit::kitFont(10, 700));
-        p.drawText(QRectF(w - 30, 34, 20, 14), Qt::AlignHCenter | Qt::AlignTop,
-                   QStringLiteral("উ"));
+        painter_.paint(p, QSizeF(width(), height()));
     }
 
   private:
-    std::vector<ParsedPoint> points_;
+    SurveyPointPreviewPainter painter_;
 };
 
 // "N/E অদলবদল" and its hint, with an on/off sign; a tap anywhere runs `onTap`.
@@ -467,6 +433,49 @@ std::vector<QPointF> surveyPreviewPositions(const std::vector<ParsedPoint>& poin
     at.reserve(points.size());
     for (const auto& p : points) at.emplace_back((p.x - minX) * s + left, (maxY - p.y) * s + top);
     return at;
+}
+
+SurveyPointPreviewPainter::SurveyPointPreviewPainter(std::vector<ParsedPoint> points)
+    : points_(std::move(points)) {}
+
+void SurveyPointPreviewPainter::paint(QPainter& p, QSizeF size) const {
+    const double w = size.width();
+    const double h = size.height();
+    const auto at = surveyPreviewPositions(points_, w, h);
+    if (at.empty()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 15), 1));
+    for (double x = 0; x < w; x += 22) p.drawLine(QPointF(x, 0), QPointF(x, h));
+    for (double y = 0; y < h; y += 22) p.drawLine(QPointF(0, y), QPointF(w, y));
+    if (at.size() <= kSurveyPreviewLineLimit) {
+        QPainterPath line(at.front());
+        for (std::size_t i = 1; i < at.size(); ++i) line.lineTo(at[i]);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 51), 1));
+        p.drawPath(line);
+    }
+    p.setPen(Qt::NoPen);
+    for (const QPointF& q : at) {
+        p.setBrush(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 51));
+        p.drawEllipse(q, 4.5, 4.5);
+        p.setBrush(kGreen);
+        p.drawEllipse(q, 2.4, 2.4);
+    }
+    p.setBrush(kGold);
+    p.setPen(QPen(Qt::white, 1.2));
+    p.drawEllipse(at.front(), 5, 5);
+    QPainterPath arrow(QPointF(w - 20, 16));
+    arrow.lineTo(w - 26, 32);
+    arrow.lineTo(w - 20, 28);
+    arrow.lineTo(w - 14, 32);
+    arrow.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.fillPath(arrow, kGold);
+    p.setPen(kGold);
+    p.setFont(kit::kitFont(10, 700));
+    p.drawText(QRectF(w - 30, 34, 20, 14), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("উ"));
+    p.restore();
 }
 
 // ---- the sheet ----

@@ -5,7 +5,9 @@
 // mirrored and read a total-station file in feet instead of metres; both re-read the file as it
 // was opened. The sheet answers with the reading to place, or with nothing.
 
+#include <QPainter>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -77,6 +79,20 @@ std::vector<QPointF> surveyPreviewPositions(const std::vector<ParsedPoint>& poin
                                             double height);
 // Up to this many points the preview joins them by a line in file order.
 inline constexpr std::size_t kSurveyPreviewLineLimit = 400;
+
+// Paints points into the preview box of `size`: a faint grid every 22 pixels, the points joined
+// in file order (up to kSurveyPreviewLineLimit of them), each as a dot on a faint disc, the first
+// in amber ringed white, and a north arrow with "উ" near the top right corner. Nothing without
+// points or without a size.
+class SurveyPointPreviewPainter {
+  public:
+    explicit SurveyPointPreviewPainter(std::vector<ParsedPoint> points);
+    void paint(QPainter& painter, QSizeF size) const;
+    const std::vector<ParsedPoint>& points() const { return points_; }
+
+  private:
+    std::vector<ParsedPoint> points_;
+};
 
 // The sheet's content ("easy-survey-import"). Choices re-read at once; "পয়েন্ট বসান"
 // ("easy-survey-place") closes the sheet with the current reading, "বাতিল" and the close button

@@ -3,7 +3,9 @@
 #include "survey_points/survey_review_sheet.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <cstring>
 
@@ -122,6 +124,63 @@ TEST(SurveyReviewTexts, ThePreviewFitsThePointsNorthUpAndCentresOneSpot) {
     EXPECT_NEAR(across[0].y(), 88, 1e-6);
     EXPECT_TRUE(surveyPreviewPositions(points, 0, 176).empty());
     EXPECT_TRUE(surveyPreviewPositions({}, 400, 176).empty());
+}
+
+// The preview's painter: the joining line up to 400 points only, coinciding points at the
+// centre with the amber first point, the north arrow near the top right, nothing without points.
+TEST(SurveyReviewTexts, ThePreviewPainterJoinsUpTo400PointsAndMarksTheFirstAndNorth) {
+    const QSize box(300, 177);
+    const auto painted = [&](const std::vector<ParsedPoint>& points) {
+        QImage image(box, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        SurveyPointPreviewPainter(points).paint(p, QSizeF(box));
+        p.end();
+        return image;
+    };
+    const auto point = [](double x, double y) {
+        ParsedPoint p;
+        p.x = x;
+        p.y = y;
+        return p;
+    };
+    // The first point apart, every other one on one spot: the line runs from the first to the
+    // second position, and its middle lies clear of the dots.
+    const auto file = [&](std::size_t count) {
+        std::vector<ParsedPoint> points{point(0, 0)};
+        while (points.size() < count) points.push_back(point(100, 50));
+        return points;
+    };
+    const auto at = surveyPreviewPositions(file(2), box.width(), box.height());
+    ASSERT_EQ(at.size(), 2u);
+    const QPoint middle = ((at[0] + at[1]) / 2).toPoint();
+    // The greenest pixel about the middle: the faint line, or only the fainter grid.
+    const auto greenest = [&](const QImage& image) {
+        int most = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                most = std::max(most, image.pixelColor(middle + QPoint(dx, dy)).green());
+        return most;
+    };
+    const int joined = greenest(painted(file(400)));
+    const int apart = greenest(painted(file(401)));
+    EXPECT_GT(joined, apart + 15) << joined << " " << apart;
+
+    // Points that all coincide: the first point's amber disc at the centre of the box.
+    const QImage one = painted({point(5, 5), point(5, 5), point(5, 5)});
+    const QColor centre = one.pixelColor(box.width() / 2, box.height() / 2);
+    EXPECT_GT(centre.red(), 180) << centre.name().toStdString();
+    EXPECT_GT(centre.green(), 130) << centre.name().toStdString();
+    EXPECT_LT(centre.blue(), 110) << centre.name().toStdString();
+    // The north arrow's amber shape below its tip at (W − 20, 16).
+    const QColor arrow = one.pixelColor(box.width() - 20, 24);
+    EXPECT_GT(arrow.red(), 180) << arrow.name().toStdString();
+    EXPECT_LT(arrow.blue(), 110) << arrow.name().toStdString();
+
+    // No points, or no size: nothing painted.
+    const QImage none = painted({});
+    EXPECT_EQ(none.pixelColor(box.width() - 20, 24), QColor(Qt::black));
+    EXPECT_EQ(none.pixelColor(0, 0), QColor(Qt::black));
 }
 
 TEST(SurveyManualEntry, TypedCoordinatesAndTheirWayBackUseOneUnitRule) {
