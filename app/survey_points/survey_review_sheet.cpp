@@ -101,8 +101,9 @@ kit::ElidedLinesLabel* twoLineLabel(const QString& text, double pixelSize, int w
     return label;
 }
 
-// A chip: text (and a leading sign) in one colour on a faint fill of it.
-QWidget* infoChip(const SurveyInfoChip& chip, QWidget* parent) {
+}  // namespace
+
+QWidget* surveyInfoChip(const SurveyInfoChip& chip, QWidget* parent) {
     const QColor colour = chip.warning ? kRed : kText;
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("easy-survey-chip"));
@@ -118,6 +119,8 @@ QWidget* infoChip(const SurveyInfoChip& chip, QWidget* parent) {
     row->addWidget(label);
     return box;
 }
+
+namespace {
 
 // The box that shows the preview; its painter draws the points of the current reading.
 class SurveyPointPreview : public QWidget {
@@ -191,9 +194,10 @@ class SurveySwapTile : public QWidget {
     std::function<void()> onTap_;
 };
 
-// The unit chooser: caption and one chip per unit; inert (and faded) for latitude and longitude.
-QWidget* unitChooser(const ParsedPointFile& file, SurveyUnit chosen,
-                     const std::function<void(SurveyUnit)>& choose, QWidget* parent) {
+}  // namespace
+
+QWidget* surveyUnitChooser(const ParsedPointFile& file, SurveyUnit chosen,
+                           const std::function<void(SurveyUnit)>& choose, QWidget* parent) {
     const bool rtk = isLatLon(file);
     auto* box = new QWidget(parent);
     framework::setKey(box, QStringLiteral("easy-survey-unit"));
@@ -229,6 +233,8 @@ QWidget* unitChooser(const ParsedPointFile& file, SurveyUnit chosen,
     }
     return box;
 }
+
+namespace {
 
 // The list of every point: fixed row height, only the rows in view are painted.
 class SurveyPointListView : public QAbstractScrollArea {
@@ -312,6 +318,16 @@ class SurveyListHeader : public QWidget {
 };
 
 }  // namespace
+
+QWidget* surveyPointList(const ParsedPointFile& file, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(new SurveyListHeader(surveyPointListHeader(file.layout), box));
+    column->addWidget(new SurveyPointListView(file, box));
+    return box;
+}
 
 // ---- state ----
 
@@ -594,7 +610,7 @@ void EasySurveyImportSheet::rebuildBody() {
     auto* chips = new kit::WrapLayout(chipBox, 6, 6, Qt::AlignLeft);
     chips->setContentsMargins(0, 0, 0, 0);
     for (const SurveyInfoChip& chip : surveyInfoChips(file, formatLength_)) {
-        chips->addWidget(infoChip(chip, chipBox));
+        chips->addWidget(surveyInfoChip(chip, chipBox));
     }
     column->addWidget(chipBox);
 
@@ -609,7 +625,7 @@ void EasySurveyImportSheet::rebuildBody() {
             [this, swapped] { reread(!swapped, std::nullopt); }, body_),
         1);
     choices->addWidget(
-        unitChooser(
+        surveyUnitChooser(
             file, state_.unit(), [this](SurveyUnit unit) { reread(std::nullopt, unit); }, body_),
         1);
     column->addLayout(choices);
@@ -621,8 +637,7 @@ void EasySurveyImportSheet::rebuildBody() {
         column->addWidget(error);
     }
 
-    column->addWidget(new SurveyListHeader(surveyPointListHeader(file.layout), body_));
-    column->addWidget(new SurveyPointListView(file, body_));
+    column->addWidget(surveyPointList(file, body_));
 }
 
 framework::Future<std::optional<ParsedPointFile>> showEasySurveyImportSheet(

@@ -3,6 +3,7 @@
 #include "survey_points/survey_review_sheet.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "easy_measure/workspace/easy_main_menu.h"
+#include "framework/keys.h"
 #include "easy_measure/workspace/easy_survey_points.h"
 #include "shell/common/bengali_qstring.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
@@ -181,6 +183,73 @@ TEST(SurveyReviewTexts, ThePreviewPainterJoinsUpTo400PointsAndMarksTheFirstAndNo
     const QImage none = painted({});
     EXPECT_EQ(none.pixelColor(box.width() - 20, 24), QColor(Qt::black));
     EXPECT_EQ(none.pixelColor(0, 0), QColor(Qt::black));
+}
+
+// The sheet's parts on their own: the unit chooser answers the tapped unit and is inert and
+// faded for latitude and longitude; a warning chip is red; the list box is 34 per row up to 272.
+TEST(SurveyReviewTexts, TheUnitChooserChipsAndListStandOnTheirOwn) {
+    const ParsedPointFile metres = parseSurveyPointFile(kFieldCsv);
+    const ParsedPointFile rtk = parseSurveyPointFile(kRtkCsv);
+    for (const bool latLon : {false, true}) {
+        QWidget window;
+        window.resize(400, 200);
+        std::vector<SurveyUnit> chosen;
+        QWidget* chooser =
+            surveyUnitChooser(latLon ? rtk : metres, SurveyUnit::meter,
+                              [&](SurveyUnit unit) { chosen.push_back(unit); }, &window);
+        chooser->setGeometry(0, 0, 400, 200);
+        window.show();
+        pumpTurns();
+        auto* foot = framework::findByKey<QWidget>(chooser, QStringLiteral("easy-survey-unit-foot"));
+        auto* meter =
+            framework::findByKey<QWidget>(chooser, QStringLiteral("easy-survey-unit-meter"));
+        ASSERT_NE(foot, nullptr);
+        ASSERT_NE(meter, nullptr);
+        EXPECT_TRUE(meter->property("selected").toBool());
+        EXPECT_FALSE(foot->property("selected").toBool());
+        QTest::mouseClick(foot, Qt::LeftButton, {}, foot->rect().center());
+        pumpTurns();
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(chooser->graphicsEffect());
+        QStringList captions;
+        for (auto* label : chooser->findChildren<QLabel*>()) captions << label->text();
+        if (latLon) {
+            EXPECT_TRUE(chosen.empty());
+            ASSERT_NE(fade, nullptr);
+            EXPECT_DOUBLE_EQ(fade->opacity(), 0.45);
+            EXPECT_TRUE(captions.contains(QStringLiteral("একক: RTK — মিটার")));
+        } else {
+            EXPECT_EQ(chosen, std::vector<SurveyUnit>{SurveyUnit::foot});
+            EXPECT_EQ(fade, nullptr);
+            EXPECT_TRUE(captions.contains(QStringLiteral("ফাইলের একক")));
+        }
+    }
+
+    QWidget holder;
+    const auto chipColour = [&](bool warning) {
+        QWidget* chip = surveyInfoChip({QStringLiteral("x"), warning, "info"}, &holder);
+        QLabel* text = nullptr;
+        for (auto* label : chip->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("x")) text = label;
+        }
+        return text ? text->palette().color(QPalette::WindowText) : QColor();
+    };
+    EXPECT_EQ(chipColour(true), QColor(0xF8, 0x71, 0x71));
+    EXPECT_NE(chipColour(false), chipColour(true));
+
+    std::vector<ParsedPoint> many(20, metres.points.front());
+    ParsedPointFile twenty = metres;
+    twenty.points = many;
+    for (const auto& [file, rows] :
+         {std::pair{metres, 4}, std::pair{twenty, 8}, std::pair{rtk, 3}}) {
+        QWidget* list = surveyPointList(file, &holder);
+        QWidget* header =
+            framework::findByKey<QWidget>(list, QStringLiteral("easy-survey-points-header"));
+        QWidget* body = framework::findByKey<QWidget>(list, QStringLiteral("easy-survey-points"));
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(header->property("cells").toStringList(), surveyPointListHeader(file.layout));
+        EXPECT_EQ(body->height(), rows * kSurveyListRowHeight);
+    }
 }
 
 TEST(SurveyManualEntry, TypedCoordinatesAndTheirWayBackUseOneUnitRule) {
