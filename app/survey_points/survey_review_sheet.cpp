@@ -23,6 +23,7 @@
 #include "shell/frame/wrap_layout.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/elided_lines_label.h"
 #include "shell/kits/kit_style.h"
 #include "survey_points/point_reread.h"
 
@@ -90,8 +91,19 @@ QLabel* iconLabel(const char* name, const QColor& colour, int size, const QStrin
     return label;
 }
 
-// A chip: text (and a leading sign) in one colour on a faint fill of it.
-QWidget* infoChip(const SurveyInfoChip& chip, QWidget* parent) {
+// A text of at most two lines in the sheet's type: a longer one ends its second line in an
+// ellipsis instead of showing half a third line.
+kit::ElidedLinesLabel* twoLineLabel(const QString& text, double pixelSize, int weight,
+                                    const QColor& colour, QWidget* parent) {
+    auto* label = new kit::ElidedLinesLabel(text, 2, parent);
+    label->setFont(kit::kitFont(pixelSize, weight));
+    kit::setTextColor(label, colour);
+    return label;
+}
+
+}  // namespace
+
+QWidget* surveyInfoChip(const SurveyInfoChip& chip, QWidget* parent) {
     const QColor colour = chip.warning ? kRed : kText;
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("easy-survey-chip"));
@@ -108,11 +120,13 @@ QWidget* infoChip(const SurveyInfoChip& chip, QWidget* parent) {
     return box;
 }
 
-// The small drawing of the points: grid, joining line, dots, first point, north arrow.
+namespace {
+
+// The box that shows the preview; its painter draws the points of the current reading.
 class SurveyPointPreview : public QWidget {
   public:
     SurveyPointPreview(std::vector<ParsedPoint> points, QWidget* parent)
-        : QWidget(parent), points_(std::move(points)) {
+        : QWidget(parent), painter_(std::move(points)) {
         framework::setKey(this, QStringLiteral("easy-survey-preview"));
         setFixedHeight(176);
     }
@@ -124,45 +138,11 @@ class SurveyPointPreview : public QWidget {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x0B, 0x12, 0x20));
         p.drawRoundedRect(rect(), 12, 12);
-        const double w = width();
-        const double h = height();
-        const auto at = surveyPreviewPositions(points_, w, h);
-        if (at.empty()) return;
-        p.setPen(QPen(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 15), 1));
-        for (double x = 0; x < w; x += 22) p.drawLine(QPointF(x, 0), QPointF(x, h));
-        for (double y = 0; y < h; y += 22) p.drawLine(QPointF(0, y), QPointF(w, y));
-        if (at.size() <= kSurveyPreviewLineLimit) {
-            QPainterPath line(at.front());
-            for (std::size_t i = 1; i < at.size(); ++i) line.lineTo(at[i]);
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 51), 1));
-            p.drawPath(line);
-        }
-        p.setPen(Qt::NoPen);
-        for (const QPointF& q : at) {
-            p.setBrush(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 51));
-            p.drawEllipse(q, 4.5, 4.5);
-            p.setBrush(kGreen);
-            p.drawEllipse(q, 2.4, 2.4);
-        }
-        p.setBrush(kGold);
-        p.setPen(QPen(Qt::white, 1.2));
-        p.drawEllipse(at.front(), 5, 5);
-        QPainterPath arrow(QPointF(w - 20, 16));
-        arrow.lineTo(w - 26, 32);
-        arrow.lineTo(w - 20, 28);
-        arrow.lineTo(w - 14, 32);
-        arrow.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.fillPath(arrow, kGold);
-        p.setPen(kGold);
-        p.setFont(kit::kitFont(10, 700));
-        p.drawText(QRectF(w - 30, 34, 20, 14), Qt::AlignHCenter | Qt::AlignTop,
-                   QStringLiteral("উ"));
+        painter_.paint(p, QSizeF(width(), height()));
     }
 
   private:
-    std::vector<ParsedPoint> points_;
+    SurveyPointPreviewPainter painter_;
 };
 
 // "N/E অদলবদল" and its hint, with an on/off sign; a tap anywhere runs `onTap`.
@@ -189,12 +169,11 @@ class SurveySwapTile : public QWidget {
             iconLabel("swap_horiz", colour, 20, QStringLiteral("easy-survey-swap-icon"), this));
         auto* texts = new QVBoxLayout();
         texts->setSpacing(1);
-        auto* heading = kit::plainLabel(title, 12.5, 700, Qt::white, this);
-        heading->setMaximumHeight(36);
+        auto* heading = twoLineLabel(title, 12.5, 700, Qt::white, this);
+        framework::setKey(heading, QStringLiteral("easy-survey-swap-title"));
         texts->addWidget(heading);
-        auto* hint =
-            kit::plainLabel(QStringLiteral("ছবি উল্টো দেখালে চাপুন"), 10.5, 400, kMuted, this);
-        hint->setMaximumHeight(30);
+        auto* hint = twoLineLabel(QStringLiteral("ছবি উল্টো দেখালে চাপুন"), 10.5, 400, kMuted, this);
+        framework::setKey(hint, QStringLiteral("easy-survey-swap-hint"));
         texts->addWidget(hint);
         row->addLayout(texts, 1);
         row->addWidget(iconLabel(on ? "toggle_on" : "toggle_off", colour, 28,
@@ -215,9 +194,10 @@ class SurveySwapTile : public QWidget {
     std::function<void()> onTap_;
 };
 
-// The unit chooser: caption and one chip per unit; inert (and faded) for latitude and longitude.
-QWidget* unitChooser(const ParsedPointFile& file, SurveyUnit chosen,
-                     const std::function<void(SurveyUnit)>& choose, QWidget* parent) {
+}  // namespace
+
+QWidget* surveyUnitChooser(const ParsedPointFile& file, SurveyUnit chosen,
+                           const std::function<void(SurveyUnit)>& choose, QWidget* parent) {
     const bool rtk = isLatLon(file);
     auto* box = new QWidget(parent);
     framework::setKey(box, QStringLiteral("easy-survey-unit"));
@@ -253,6 +233,8 @@ QWidget* unitChooser(const ParsedPointFile& file, SurveyUnit chosen,
     }
     return box;
 }
+
+namespace {
 
 // The list of every point: fixed row height, only the rows in view are painted.
 class SurveyPointListView : public QAbstractScrollArea {
@@ -336,6 +318,16 @@ class SurveyListHeader : public QWidget {
 };
 
 }  // namespace
+
+QWidget* surveyPointList(const ParsedPointFile& file, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(new SurveyListHeader(surveyPointListHeader(file.layout), box));
+    column->addWidget(new SurveyPointListView(file, box));
+    return box;
+}
 
 // ---- state ----
 
@@ -459,6 +451,49 @@ std::vector<QPointF> surveyPreviewPositions(const std::vector<ParsedPoint>& poin
     return at;
 }
 
+SurveyPointPreviewPainter::SurveyPointPreviewPainter(std::vector<ParsedPoint> points)
+    : points_(std::move(points)) {}
+
+void SurveyPointPreviewPainter::paint(QPainter& p, QSizeF size) const {
+    const double w = size.width();
+    const double h = size.height();
+    const auto at = surveyPreviewPositions(points_, w, h);
+    if (at.empty()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 15), 1));
+    for (double x = 0; x < w; x += 22) p.drawLine(QPointF(x, 0), QPointF(x, h));
+    for (double y = 0; y < h; y += 22) p.drawLine(QPointF(0, y), QPointF(w, y));
+    if (at.size() <= kSurveyPreviewLineLimit) {
+        QPainterPath line(at.front());
+        for (std::size_t i = 1; i < at.size(); ++i) line.lineTo(at[i]);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 51), 1));
+        p.drawPath(line);
+    }
+    p.setPen(Qt::NoPen);
+    for (const QPointF& q : at) {
+        p.setBrush(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 51));
+        p.drawEllipse(q, 4.5, 4.5);
+        p.setBrush(kGreen);
+        p.drawEllipse(q, 2.4, 2.4);
+    }
+    p.setBrush(kGold);
+    p.setPen(QPen(Qt::white, 1.2));
+    p.drawEllipse(at.front(), 5, 5);
+    QPainterPath arrow(QPointF(w - 20, 16));
+    arrow.lineTo(w - 26, 32);
+    arrow.lineTo(w - 20, 28);
+    arrow.lineTo(w - 14, 32);
+    arrow.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.fillPath(arrow, kGold);
+    p.setPen(kGold);
+    p.setFont(kit::kitFont(10, 700));
+    p.drawText(QRectF(w - 30, 34, 20, 14), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("উ"));
+    p.restore();
+}
+
 // ---- the sheet ----
 
 EasySurveyImportSheet::EasySurveyImportSheet(ParsedPointFile file, QString sourceName,
@@ -493,9 +528,8 @@ EasySurveyImportSheet::EasySurveyImportSheet(ParsedPointFile file, QString sourc
     titles->addWidget(
         kit::plainLabel(QStringLiteral("টোটাল স্টেশন / RTK পয়েন্ট"), 15, 800, Qt::white, this));
     if (!sourceName_.isEmpty()) {
-        auto* source = kit::plainLabel(sourceName_, 11.5, 500, kMuted, this);
+        auto* source = twoLineLabel(sourceName_, 11.5, 500, kMuted, this);
         framework::setKey(source, QStringLiteral("easy-survey-import-source"));
-        source->setMaximumHeight(source->fontMetrics().lineSpacing() * 2 + 2);
         titles->addWidget(source);
     }
     header->addLayout(titles, 1);
@@ -576,7 +610,7 @@ void EasySurveyImportSheet::rebuildBody() {
     auto* chips = new kit::WrapLayout(chipBox, 6, 6, Qt::AlignLeft);
     chips->setContentsMargins(0, 0, 0, 0);
     for (const SurveyInfoChip& chip : surveyInfoChips(file, formatLength_)) {
-        chips->addWidget(infoChip(chip, chipBox));
+        chips->addWidget(surveyInfoChip(chip, chipBox));
     }
     column->addWidget(chipBox);
 
@@ -591,7 +625,7 @@ void EasySurveyImportSheet::rebuildBody() {
             [this, swapped] { reread(!swapped, std::nullopt); }, body_),
         1);
     choices->addWidget(
-        unitChooser(
+        surveyUnitChooser(
             file, state_.unit(), [this](SurveyUnit unit) { reread(std::nullopt, unit); }, body_),
         1);
     column->addLayout(choices);
@@ -603,8 +637,7 @@ void EasySurveyImportSheet::rebuildBody() {
         column->addWidget(error);
     }
 
-    column->addWidget(new SurveyListHeader(surveyPointListHeader(file.layout), body_));
-    column->addWidget(new SurveyPointListView(file, body_));
+    column->addWidget(surveyPointList(file, body_));
 }
 
 framework::Future<std::optional<ParsedPointFile>> showEasySurveyImportSheet(

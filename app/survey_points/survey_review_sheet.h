@@ -5,7 +5,9 @@
 // mirrored and read a total-station file in feet instead of metres; both re-read the file as it
 // was opened. The sheet answers with the reading to place, or with nothing.
 
+#include <QPainter>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -59,6 +61,16 @@ struct SurveyInfoChip {
 std::vector<SurveyInfoChip> surveyInfoChips(const ParsedPointFile& file,
                                             const SurveyLengthFormatter& formatLength);
 
+// One chip ("easy-survey-chip"): its icon and text in one colour, red for a warning, on a faint
+// fill.
+QWidget* surveyInfoChip(const SurveyInfoChip& chip, QWidget* parent);
+// The unit chooser ("easy-survey-unit"): the caption ("একক: RTK — মিটার" for latitude and
+// longitude, else "ফাইলের একক") over one chip per unit ("easy-survey-unit-" + the unit's name),
+// the chosen one filled; a tap calls `choose` with its unit. For latitude and longitude no chip
+// reacts and the whole box is drawn at 45 % opacity.
+QWidget* surveyUnitChooser(const ParsedPointFile& file, SurveyUnit chosen,
+                           const std::function<void(SurveyUnit)>& choose, QWidget* parent);
+
 // The list's two coordinate captions for a layout, in the order the file holds them.
 std::pair<QString, QString> surveyCoordinateLabels(SurveyLayout layout);
 // The list's header row: "ID", the two coordinate captions, "Z", "কোড".
@@ -70,6 +82,9 @@ QStringList surveyPointListCells(const ParsedPointFile& file, std::size_t index)
 inline constexpr int kSurveyListRowHeight = 34;
 // The list box shows at most eight rows; the rest scrolls.
 int surveyPointListHeight(std::size_t count);
+// The point list: its header row ("easy-survey-points-header") over the rows of every point
+// ("easy-survey-points", surveyPointListHeight high, only the rows in view painted).
+QWidget* surveyPointList(const ParsedPointFile& file, QWidget* parent);
 
 // Where each point lands in a preview box of `width` × `height`: fitted with an 18-pixel margin,
 // north up, centred; coinciding points land at the centre. Empty without points or size.
@@ -77,6 +92,20 @@ std::vector<QPointF> surveyPreviewPositions(const std::vector<ParsedPoint>& poin
                                             double height);
 // Up to this many points the preview joins them by a line in file order.
 inline constexpr std::size_t kSurveyPreviewLineLimit = 400;
+
+// Paints points into the preview box of `size`: a faint grid every 22 pixels, the points joined
+// in file order (up to kSurveyPreviewLineLimit of them), each as a dot on a faint disc, the first
+// in amber ringed white, and a north arrow with "উ" near the top right corner. Nothing without
+// points or without a size.
+class SurveyPointPreviewPainter {
+  public:
+    explicit SurveyPointPreviewPainter(std::vector<ParsedPoint> points);
+    void paint(QPainter& painter, QSizeF size) const;
+    const std::vector<ParsedPoint>& points() const { return points_; }
+
+  private:
+    std::vector<ParsedPoint> points_;
+};
 
 // The sheet's content ("easy-survey-import"). Choices re-read at once; "পয়েন্ট বসান"
 // ("easy-survey-place") closes the sheet with the current reading, "বাতিল" and the close button

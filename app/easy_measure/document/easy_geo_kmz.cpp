@@ -637,7 +637,7 @@ KmlDocument parseKmlDocument(const std::string& text) {
     return KmlParser().parse(readXmlTree(markup));
 }
 
-std::string normalizeKmzPath(const std::string& path) {
+std::string normaliseKmzPath(const std::string& path) {
     QString text = QString::fromStdString(path);
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     text = text.trimmed();
@@ -778,7 +778,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
             while (name.starts_with("./")) name.erase(0, 2);
             byName.emplace(name, &entry);
             byLowerName.emplace(lower(name), &entry);
-            byNormalName[normalizeKmzPath(entry.name)] = &entry;
+            byNormalName[normaliseKmzPath(entry.name)] = &entry;
             // "doc.kml" at the top is the archive's KML; without it, the first KML file.
             const std::string low = lower(entry.name);
             if (!docKml && low == "doc.kml") {
@@ -826,7 +826,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
             for (const ZipEntry& entry : zip.entries()) {
                 if (entry.isFolder()) continue;
                 std::smatch match;
-                const std::string name = normalizeKmzPath(entry.name);
+                const std::string name = normaliseKmzPath(entry.name);
                 if (!std::regex_match(name, match, kTilePath)) continue;
                 const std::string key =
                     match[1].str() + "/" + match[2].str() + "/" + match[3].str();
@@ -846,7 +846,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         // in normalised form.
         const auto namedEntry = [&byNormalName](const std::string& href) -> const ZipEntry* {
             for (const std::string& candidate : {href, percentDecoded(href)}) {
-                const auto found = byNormalName.find(normalizeKmzPath(candidate));
+                const auto found = byNormalName.find(normaliseKmzPath(candidate));
                 if (found != byNormalName.end()) return found->second;
             }
             return nullptr;

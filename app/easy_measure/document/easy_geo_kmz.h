@@ -154,7 +154,7 @@ std::string decodeKmlText(std::span<const std::uint8_t> bytes);
 
 // An archive path or href in the form entries are looked up by: backslashes as "/", trimmed,
 // without leading "./" and then without leading "/", lower-cased.
-std::string normalizeKmzPath(const std::string& path);
+std::string normaliseKmzPath(const std::string& path);
 
 // A KML colour text (aabbggrr, "#" in front allowed, six digits opaque) as 0xAARRGGBB; none for
 // no text and for any other text.

@@ -92,8 +92,7 @@ framework::Future<QImage> renderViewImage(const EasyWorkspaceModel& model,
     std::optional<QImage> satellite;
     if (withSatellite && model.project.geoOverlay) {
         try {
-            satellite = satelliteCaptureHook()(QSize(static_cast<int>(model.view.viewWidth),
-                                                     static_cast<int>(model.view.viewHeight)));
+            satellite = satelliteCaptureHook()(QSizeF(model.view.viewWidth, model.view.viewHeight));
         } catch (...) {
             satellite.reset();
         }

@@ -212,7 +212,7 @@ CaptureSource& registeredCaptureSource() {
 }  // namespace
 
 SatelliteCapture& satelliteCaptureHook() {
-    static SatelliteCapture hook = [](QSize size) -> std::optional<QImage> {
+    static SatelliteCapture hook = [](QSizeF size) -> std::optional<QImage> {
         const CaptureSource& source = registeredCaptureSource();
         if (!source.owner || !source.capture) return std::nullopt;
         return source.capture(size);

@@ -70,8 +70,9 @@ using ReportSaver =
     std::function<framework::Future<std::string>(ReportBytes, std::string, std::string)>;
 ReportSaver defaultReportSaver();
 
-// The satellite base map's picture at a requested size, or none.
-using SatelliteCapture = std::function<std::optional<QImage>(QSize size)>;
+// The satellite base map's picture at a requested size in logical pixels (not rounded: the
+// picture is as wide as the export that asks for it), or none.
+using SatelliteCapture = std::function<std::optional<QImage>(QSizeF size)>;
 // The process-wide, replaceable capture the JPG export asks. Its first value asks the capture
 // source registered at that moment and answers none while none is registered.
 SatelliteCapture& satelliteCaptureHook();

@@ -316,15 +316,16 @@ EasyGeoUnderlay::EasyGeoUnderlay(std::shared_ptr<EasyWorkspaceModel> model, QWid
     listener_ = model_->listen([this] { scheduleSync(); });
     sync();
     // The image exports take the picture of the satellite map from the underlay shown last.
-    registerSatelliteCaptureSource(this, [this](QSize size) { return capture(size); });
+    registerSatelliteCaptureSource(this, [this](QSizeF size) { return capture(size); });
 }
 
-std::optional<QImage> EasyGeoUnderlay::capture(QSize size) {
+std::optional<QImage> EasyGeoUnderlay::capture(QSizeF size) {
     if (!surface_ || width() <= 0 || height() <= 0) return std::nullopt;
-    if (size.width() <= 0 || size.height() <= 0) return std::nullopt;
+    if (!(size.width() > 0) || !(size.height() > 0)) return std::nullopt;
     // The layer's own pixels at the scale that makes the picture exactly as wide as asked.
-    const double ratio = static_cast<double>(size.width()) / width();
-    QImage picture(QSize(size.width(), static_cast<int>(std::lround(height() * ratio))),
+    const double ratio = size.width() / width();
+    QImage picture(QSize(static_cast<int>(std::lround(size.width())),
+                         static_cast<int>(std::lround(height() * ratio))),
                    QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull()) return std::nullopt;
     picture.fill(Qt::transparent);

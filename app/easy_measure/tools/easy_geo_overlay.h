@@ -148,7 +148,7 @@ class EasyGeoUnderlay : public QWidget {
     // The satellite map as shown, `size.width()` wide (its height in the layer's proportions);
     // none before the map is there or for an empty size. The image exports ask for it through
     // the capture source the underlay registers while it lives.
-    std::optional<QImage> capture(QSize size);
+    std::optional<QImage> capture(QSizeF size);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -159,9 +159,9 @@ Bytes pngBytesOf(const QImage& image) {
 
 // The first page drawn by the PDF renderer at the preview's size on white; the renderer's
 // document is closed again in every case.
-framework::Future<Bytes> pdfFirstPagePreview(std::shared_ptr<const Bytes> bytes,
-                                             const mapsources::MapNativeCall& call,
-                                             const mapsources::MapNativeCall& regionCall) {
+framework::Future<Bytes> drawFirstPdfPage(std::shared_ptr<const Bytes> bytes,
+                                          const mapsources::MapNativeCall& call,
+                                          const mapsources::MapNativeCall& regionCall) {
     // The map source's size of a PDF page is three pixels per point.
     return openSourceOnce(*bytes, true, 512, call)
         .then(
@@ -187,21 +187,38 @@ framework::Future<Bytes> pdfFirstPagePreview(std::shared_ptr<const Bytes> bytes,
 
 }  // namespace
 
-framework::Future<std::vector<std::uint8_t>> georefSourcePreview(
-    const std::vector<std::uint8_t>& bytes, bool pdf, mapsources::MapNativeCall call,
-    mapsources::MapNativeCall regionCall) {
+framework::Future<std::vector<std::uint8_t>> tiffPreviewBytes(const std::vector<std::uint8_t>& bytes,
+                                                              mapsources::MapNativeCall call) {
     if (!call) call = mapsources::hostMapNativeCall();
     try {
-        mapsources::checkMapSourceSize(bytes, pdf);
+        mapsources::checkMapSourceSize(bytes, false);
     } catch (...) {
         return framework::Future<std::vector<std::uint8_t>>::failed(std::current_exception());
     }
-    if (pdf) return pdfFirstPagePreview(std::make_shared<const Bytes>(bytes), call, regionCall);
     // A TIFF is pictured at most 4096 pixels on its longer side.
     return openSourceOnce(bytes, false, 4096, call).then([](const mapsources::MapSourceInfo& info) {
         if (info.preview.empty()) throw std::runtime_error("no preview");
         return info.preview;
     });
+}
+
+framework::Future<std::vector<std::uint8_t>> pdfFirstPagePreview(
+    const std::vector<std::uint8_t>& bytes, mapsources::MapNativeCall call,
+    mapsources::MapNativeCall regionCall) {
+    if (!call) call = mapsources::hostMapNativeCall();
+    try {
+        mapsources::checkMapSourceSize(bytes, true);
+    } catch (...) {
+        return framework::Future<std::vector<std::uint8_t>>::failed(std::current_exception());
+    }
+    return drawFirstPdfPage(std::make_shared<const Bytes>(bytes), call, regionCall);
+}
+
+framework::Future<std::vector<std::uint8_t>> georefSourcePreview(
+    const std::vector<std::uint8_t>& bytes, bool pdf, mapsources::MapNativeCall call,
+    mapsources::MapNativeCall regionCall) {
+    return pdf ? pdfFirstPagePreview(bytes, std::move(call), std::move(regionCall))
+               : tiffPreviewBytes(bytes, std::move(call));
 }
 
 }  // namespace quillmark::georef

@@ -65,6 +65,18 @@ inline constexpr double kGeorefPdfPreviewSide = 4000;
 // enlarged up to six times and shrunk to a tenth at most; empty for a page without a size.
 QSize georefPdfPreviewSize(double pageWidth, double pageHeight);
 
+// A TIFF's preview picture (PNG) from the native map source, at most 4096 pixels on its longer
+// side; the source is closed again in every case. Fails when the native side answers no preview.
+// `call` answers the native files channel; the messenger's when empty.
+framework::Future<std::vector<std::uint8_t>> tiffPreviewBytes(const std::vector<std::uint8_t>& bytes,
+                                                              mapsources::MapNativeCall call = {});
+// A PDF's first page (PNG) drawn by the PDF renderer at georefPdfPreviewSize on white, the page's
+// size read from the map source; fails with "render failed" when no page is drawn. `regionCall`
+// answers the PDF renderer's channel; the messenger's when empty.
+framework::Future<std::vector<std::uint8_t>> pdfFirstPagePreview(
+    const std::vector<std::uint8_t>& bytes, mapsources::MapNativeCall call = {},
+    mapsources::MapNativeCall regionCall = {});
+
 // The preview picture (PNG): a TIFF's from the native map source (at most 4096 pixels on its
 // longer side), a PDF's first page drawn by the PDF renderer at georefPdfPreviewSize on white
 // (the page's size read from the map source). Each source is closed again in every case. Fails

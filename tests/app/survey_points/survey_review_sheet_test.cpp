@@ -3,11 +3,15 @@
 #include "survey_points/survey_review_sheet.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <cstring>
 
 #include "easy_measure/workspace/easy_main_menu.h"
+#include "framework/keys.h"
 #include "easy_measure/workspace/easy_survey_points.h"
 #include "shell/common/bengali_qstring.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
@@ -122,6 +126,130 @@ TEST(SurveyReviewTexts, ThePreviewFitsThePointsNorthUpAndCentresOneSpot) {
     EXPECT_NEAR(across[0].y(), 88, 1e-6);
     EXPECT_TRUE(surveyPreviewPositions(points, 0, 176).empty());
     EXPECT_TRUE(surveyPreviewPositions({}, 400, 176).empty());
+}
+
+// The preview's painter: the joining line up to 400 points only, coinciding points at the
+// centre with the amber first point, the north arrow near the top right, nothing without points.
+TEST(SurveyReviewTexts, ThePreviewPainterJoinsUpTo400PointsAndMarksTheFirstAndNorth) {
+    const QSize box(300, 177);
+    const auto painted = [&](const std::vector<ParsedPoint>& points) {
+        QImage image(box, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        SurveyPointPreviewPainter(points).paint(p, QSizeF(box));
+        p.end();
+        return image;
+    };
+    const auto point = [](double x, double y) {
+        ParsedPoint p;
+        p.x = x;
+        p.y = y;
+        return p;
+    };
+    // The first point apart, every other one on one spot: the line runs from the first to the
+    // second position, and its middle lies clear of the dots.
+    const auto file = [&](std::size_t count) {
+        std::vector<ParsedPoint> points{point(0, 0)};
+        while (points.size() < count) points.push_back(point(100, 50));
+        return points;
+    };
+    const auto at = surveyPreviewPositions(file(2), box.width(), box.height());
+    ASSERT_EQ(at.size(), 2u);
+    const QPoint middle = ((at[0] + at[1]) / 2).toPoint();
+    // The greenest pixel about the middle: the faint line, or only the fainter grid.
+    const auto greenest = [&](const QImage& image) {
+        int most = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                most = std::max(most, image.pixelColor(middle + QPoint(dx, dy)).green());
+        return most;
+    };
+    const int joined = greenest(painted(file(400)));
+    const int apart = greenest(painted(file(401)));
+    EXPECT_GT(joined, apart + 15) << joined << " " << apart;
+
+    // Points that all coincide: the first point's amber disc at the centre of the box.
+    const QImage one = painted({point(5, 5), point(5, 5), point(5, 5)});
+    const QColor centre = one.pixelColor(box.width() / 2, box.height() / 2);
+    EXPECT_GT(centre.red(), 180) << centre.name().toStdString();
+    EXPECT_GT(centre.green(), 130) << centre.name().toStdString();
+    EXPECT_LT(centre.blue(), 110) << centre.name().toStdString();
+    // The north arrow's amber shape below its tip at (W − 20, 16).
+    const QColor arrow = one.pixelColor(box.width() - 20, 24);
+    EXPECT_GT(arrow.red(), 180) << arrow.name().toStdString();
+    EXPECT_LT(arrow.blue(), 110) << arrow.name().toStdString();
+
+    // No points, or no size: nothing painted.
+    const QImage none = painted({});
+    EXPECT_EQ(none.pixelColor(box.width() - 20, 24), QColor(Qt::black));
+    EXPECT_EQ(none.pixelColor(0, 0), QColor(Qt::black));
+}
+
+// The sheet's parts on their own: the unit chooser answers the tapped unit and is inert and
+// faded for latitude and longitude; a warning chip is red; the list box is 34 per row up to 272.
+TEST(SurveyReviewTexts, TheUnitChooserChipsAndListStandOnTheirOwn) {
+    const ParsedPointFile metres = parseSurveyPointFile(kFieldCsv);
+    const ParsedPointFile rtk = parseSurveyPointFile(kRtkCsv);
+    for (const bool latLon : {false, true}) {
+        QWidget window;
+        window.resize(400, 200);
+        std::vector<SurveyUnit> chosen;
+        QWidget* chooser =
+            surveyUnitChooser(latLon ? rtk : metres, SurveyUnit::meter,
+                              [&](SurveyUnit unit) { chosen.push_back(unit); }, &window);
+        chooser->setGeometry(0, 0, 400, 200);
+        window.show();
+        pumpTurns();
+        auto* foot = framework::findByKey<QWidget>(chooser, QStringLiteral("easy-survey-unit-foot"));
+        auto* meter =
+            framework::findByKey<QWidget>(chooser, QStringLiteral("easy-survey-unit-meter"));
+        ASSERT_NE(foot, nullptr);
+        ASSERT_NE(meter, nullptr);
+        EXPECT_TRUE(meter->property("selected").toBool());
+        EXPECT_FALSE(foot->property("selected").toBool());
+        QTest::mouseClick(foot, Qt::LeftButton, {}, foot->rect().center());
+        pumpTurns();
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(chooser->graphicsEffect());
+        QStringList captions;
+        for (auto* label : chooser->findChildren<QLabel*>()) captions << label->text();
+        if (latLon) {
+            EXPECT_TRUE(chosen.empty());
+            ASSERT_NE(fade, nullptr);
+            EXPECT_DOUBLE_EQ(fade->opacity(), 0.45);
+            EXPECT_TRUE(captions.contains(QStringLiteral("একক: RTK — মিটার")));
+        } else {
+            EXPECT_EQ(chosen, std::vector<SurveyUnit>{SurveyUnit::foot});
+            EXPECT_EQ(fade, nullptr);
+            EXPECT_TRUE(captions.contains(QStringLiteral("ফাইলের একক")));
+        }
+    }
+
+    QWidget holder;
+    const auto chipColour = [&](bool warning) {
+        QWidget* chip = surveyInfoChip({QStringLiteral("x"), warning, "info"}, &holder);
+        QLabel* text = nullptr;
+        for (auto* label : chip->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("x")) text = label;
+        }
+        return text ? text->palette().color(QPalette::WindowText) : QColor();
+    };
+    EXPECT_EQ(chipColour(true), QColor(0xF8, 0x71, 0x71));
+    EXPECT_NE(chipColour(false), chipColour(true));
+
+    std::vector<ParsedPoint> many(20, metres.points.front());
+    ParsedPointFile twenty = metres;
+    twenty.points = many;
+    for (const auto& [file, rows] :
+         {std::pair{metres, 4}, std::pair{twenty, 8}, std::pair{rtk, 3}}) {
+        QWidget* list = surveyPointList(file, &holder);
+        QWidget* header =
+            framework::findByKey<QWidget>(list, QStringLiteral("easy-survey-points-header"));
+        QWidget* body = framework::findByKey<QWidget>(list, QStringLiteral("easy-survey-points"));
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(header->property("cells").toStringList(), surveyPointListHeader(file.layout));
+        EXPECT_EQ(body->height(), rows * kSurveyListRowHeight);
+    }
 }
 
 TEST(SurveyManualEntry, TypedCoordinatesAndTheirWayBackUseOneUnitRule) {
@@ -244,6 +372,56 @@ TEST_F(SurveyReviewSheetTest, CancelAndCloseAnswerNothingAndAnRtkUnitDoesNotChan
         ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); })) << leave;
         EXPECT_FALSE(answer.value().has_value()) << leave;
     }
+}
+
+// On a narrow window the swap tile's title and hint and the file's name keep to two lines each
+// and end in an ellipsis; a name that fits stays whole.
+TEST_F(SurveyReviewSheetTest, LongTextsKeepToTwoLinesEndingInAnEllipsis) {
+    resizeTo(300, 700);
+    const QString longName = QStringLiteral(
+        "মৌজা-জরিপ-খতিয়ান-নম্বর-একশত-বাইশ-দক্ষিণ-পাড়া-পূর্ব-অংশের-সংশোধিত-পয়েন্ট-তালিকা "
+        "দ্বিতীয় খসড়া সংস্করণ যা মাঠে নেওয়া হয়েছিল");
+    auto answer = showEasySurveyImportSheet(anchor, parseSurveyPointFile(kRtkCsv), longName, {});
+    ASSERT_NE(sheet(), nullptr);
+    pumpTurns();
+    struct Case {
+        const char* key;
+        QString full;
+    };
+    const Case cases[] = {
+        {"easy-survey-swap-title", QStringLiteral("অক্ষাংশ/দ্রাঘিমাংশ অদলবদল")},
+        {"easy-survey-swap-hint", QStringLiteral("ছবি উল্টো দেখালে চাপুন")},
+        {"easy-survey-import-source", longName},
+    };
+    for (const Case& c : cases) {
+        auto* label = qobject_cast<QLabel*>(waitSheet(c.key));
+        ASSERT_NE(label, nullptr) << c.key;
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 2) << c.key;
+        EXPECT_TRUE(lines.back().endsWith(QStringLiteral("…"))) << c.key << " " << label->text().toStdString();
+        EXPECT_EQ(label->toolTip(), c.full) << c.key;
+        // Every shown line fits the label's width.
+        for (const QString& line : lines) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << c.key;
+        }
+    }
+    EXPECT_EQ(waitSheet("easy-survey-swap")->height(), 62);
+    tap("easy-survey-cancel");
+    waitClosed();
+    ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+
+    // A short name on a wide window is shown as it is.
+    resizeTo(900, 700);
+    auto whole = showEasySurveyImportSheet(anchor, parseSurveyPointFile(kRtkCsv),
+                                           QStringLiteral("rtk"), {});
+    ASSERT_NE(sheet(), nullptr);
+    pumpTurns();
+    EXPECT_EQ(qobject_cast<QLabel*>(waitSheet("easy-survey-swap-title"))->text(),
+              QStringLiteral("অক্ষাংশ/দ্রাঘিমাংশ অদলবদল"));
+    EXPECT_EQ(qobject_cast<QLabel*>(waitSheet("easy-survey-import-source"))->text(),
+              QStringLiteral("rtk"));
+    tap("easy-survey-cancel");
+    waitClosed();
 }
 
 TEST_F(SurveyReviewSheetTest, TheChipsStartAtTheLeftInTheirOrder) {

@@ -429,6 +429,45 @@ TEST_F(ExportsTest, ImageSizeIsRoundedAndClamped) {
     }
 }
 
+// Over the satellite map the JPG asks for the base map's picture at the view's own size, not
+// cut to whole pixels, and a picture as wide as the export lies under the drawing to its edge.
+TEST_F(ExportsTest, TheJpgAsksForTheSatellitePictureAtTheUnroundedViewSize) {
+    setView(model);
+    model.view.viewWidth = 200.6;
+    model.view.viewHeight = 99.4;
+    model.project.geoOverlay = GeoOverlay(*GeoFrame::create(23.7, 90.4, 1));
+    model.settings().showMap = true;
+    EasyPlot plot = rectPlot(40, 20, 160, 80);
+    plot.showLabels = false;
+    plot.hideArea = true;
+    plot.showNumber = false;
+    model.drawing().plots.push_back(plot);
+    const SatelliteCapture original = satelliteCaptureHook();
+    std::vector<QSizeF> asked;
+    satelliteCaptureHook() = [&asked](QSizeF size) -> std::optional<QImage> {
+        asked.push_back(size);
+        QImage picture(QSize(static_cast<int>(std::lround(size.width())),
+                             static_cast<int>(std::lround(size.height()))),
+                       QImage::Format_RGB32);
+        picture.fill(QColor(0, 0, 160));
+        return picture;
+    };
+    await(exportJpg(model, recordingSaver(saved)));
+    satelliteCaptureHook() = original;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_DOUBLE_EQ(asked[0].width(), 200.6);
+    EXPECT_DOUBLE_EQ(asked[0].height(), 99.4);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, "Primer_Measure.jpg");
+    const QImage photo = QImage::fromData(saved[0].bytes.data(),
+                                          static_cast<int>(saved[0].bytes.size()), "JPEG");
+    ASSERT_EQ(photo.size(), QSize(201, 99));
+    // The last column is the satellite's, not the white fill behind it.
+    const QColor edge = photo.pixelColor(200, 10);
+    EXPECT_LT(edge.red(), 60) << edge.name().toStdString();
+    EXPECT_GT(edge.blue(), 110) << edge.name().toStdString();
+}
+
 TEST_F(ExportsTest, PngAndJpegShowThePlotWhereTheViewShowsIt) {
     setView(model);
     EasyPlot plot = rectPlot(40, 20, 160, 80);

@@ -691,7 +691,7 @@ TEST(EasyGeoKml, ArchivePathsAreLookedUpInOneNormalForm) {
         {"//tiles/1/2/3.png", "tiles/1/2/3.png"},
         {"a/./b.png", "a/./b.png"},
     };
-    for (const auto& [path, normal] : cases) EXPECT_EQ(normalizeKmzPath(path), normal) << path;
+    for (const auto& [path, normal] : cases) EXPECT_EQ(normaliseKmzPath(path), normal) << path;
 }
 
 // The value readers other tools call on their own: coordinate tuples, colours, closing points,

@@ -223,8 +223,8 @@ TEST(SatelliteCapture, AsksTheRegisteredSourceOnly) {
 
     int first = 0;
     int second = 0;
-    registerSatelliteCaptureSource(&first, [](QSize size) -> std::optional<QImage> {
-        QImage image(size, QImage::Format_RGB32);
+    registerSatelliteCaptureSource(&first, [](QSizeF size) -> std::optional<QImage> {
+        QImage image(size.toSize(), QImage::Format_RGB32);
         image.fill(Qt::green);
         return image;
     });
@@ -239,7 +239,7 @@ TEST(SatelliteCapture, AsksTheRegisteredSourceOnly) {
     EXPECT_FALSE(satelliteCaptureHook()(QSize(5, 5)).has_value());
 
     // The hook itself is replaceable (tests and the export put their own in).
-    satelliteCaptureHook() = [](QSize) {
+    satelliteCaptureHook() = [](QSizeF) {
         return std::optional<QImage>(QImage(1, 1, QImage::Format_RGB32));
     };
     EXPECT_TRUE(satelliteCaptureHook()(QSize(5, 5)).has_value());

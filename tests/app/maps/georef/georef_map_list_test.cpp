@@ -1,6 +1,6 @@
 // The project's list of maps: the kind of a loaded file, the rows of the map sheet, the other
 // maps on the satellite view, and the workspace adding, switching and removing maps, with the
-// 20-map limit and the way back when a load fails.
+// 20-map limit and the way back when a load fails; the previews of TIFF and PDF maps.
 #include "maps/georef/georef_map_list.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "maps/georef/georef_screen.h"
 #include "maps/georef/georef_tool_screen.h"
 #include "maps/georef/map_image_pane.h"
+#include "maps/sources/map_native_call.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -362,4 +363,82 @@ TEST(GeorefWorkspaceBack, ABackWaitsOutALoadingMapAndLeavesAMapForTheLists) {
 
     EXPECT_TRUE(nav->maybePop());
     EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+}
+
+namespace {
+
+using embedding::EncodableMap;
+using embedding::EncodableValue;
+
+// The native files channel for one open: records every call and answers "openMapSource" with
+// `reply`, anything else with nothing.
+struct RecordingNative {
+    std::vector<std::pair<std::string, EncodableValue>> calls;
+    EncodableValue reply;
+    mapsources::MapNativeCall call() {
+        return [this](const std::string& method, const EncodableValue& arguments) {
+            calls.emplace_back(method, arguments);
+            return framework::readyFuture(method == "openMapSource" ? reply : EncodableValue());
+        };
+    }
+    const EncodableValue* argument(std::size_t index, const char* key) const {
+        return embedding::findStringKey(calls.at(index).second, key);
+    }
+};
+
+}  // namespace
+
+TEST(GeorefMapPreview, ATiffsPreviewIsTheNativeSourcesPictureAndTheSourceIsClosedAgain) {
+    ensureApp();
+    const std::vector<std::uint8_t> tiff{'I', 'I', 42, 0, 8, 0, 0, 0};
+    const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 1, 2, 3};
+    struct Case {
+        const char* name;
+        bool withPreview;
+    };
+    for (const Case c : {Case{"with a preview", true}, Case{"without a preview", false}}) {
+        RecordingNative native;
+        EncodableMap answer{{EncodableValue("id"), EncodableValue(std::string("tiff-7"))},
+                            {EncodableValue("width"), EncodableValue(9000.0)},
+                            {EncodableValue("height"), EncodableValue(6000.0)}};
+        if (c.withPreview) answer.emplace(EncodableValue("preview"), EncodableValue(png));
+        native.reply = EncodableValue(std::move(answer));
+        const auto preview = tiffPreviewBytes(tiff, native.call());
+        ASSERT_TRUE(pumpUntil([&] { return preview.isCompleted(); })) << c.name;
+        ASSERT_EQ(native.calls.size(), 2u) << c.name;
+        EXPECT_EQ(native.calls[0].first, "openMapSource");
+        EXPECT_EQ(*native.argument(0, "pdf"), EncodableValue(false));
+        EXPECT_EQ(*native.argument(0, "page"), EncodableValue(static_cast<std::int32_t>(1)));
+        EXPECT_EQ(*native.argument(0, "previewMax"),
+                  EncodableValue(static_cast<std::int32_t>(4096)));
+        EXPECT_EQ(*native.argument(0, "bytes"), EncodableValue(tiff));
+        // Closed again whether a picture came back or not.
+        EXPECT_EQ(native.calls[1].first, "closeMapSource") << c.name;
+        EXPECT_EQ(*native.argument(1, "id"), EncodableValue(std::string("tiff-7"))) << c.name;
+        if (c.withPreview) {
+            ASSERT_FALSE(preview.hasError());
+            EXPECT_EQ(preview.value(), png);
+        } else {
+            EXPECT_TRUE(preview.hasError()) << "no preview is no picture";
+        }
+    }
+}
+
+TEST(GeorefMapPreview, APdfsFirstPageIsReadForItsSizeAndFailsWithoutAnOpenSource) {
+    ensureApp();
+    // A native side that cannot open the file: the PDF renderer is never asked for the page.
+    RecordingNative native;
+    int drawn = 0;
+    const mapsources::MapNativeCall renderer = [&](const std::string&, const EncodableValue&) {
+        ++drawn;
+        return framework::readyFuture(EncodableValue());
+    };
+    const std::vector<std::uint8_t> pdf{'%', 'P', 'D', 'F', '-', '1', '.', '4'};
+    const auto preview = pdfFirstPagePreview(pdf, native.call(), renderer);
+    ASSERT_TRUE(pumpUntil([&] { return preview.isCompleted(); }));
+    EXPECT_TRUE(preview.hasError());
+    ASSERT_EQ(native.calls.size(), 1u);
+    EXPECT_EQ(native.calls[0].first, "openMapSource");
+    EXPECT_EQ(*native.argument(0, "pdf"), EncodableValue(true));
+    EXPECT_EQ(drawn, 0);
 }
