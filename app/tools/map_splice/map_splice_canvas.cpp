@@ -237,7 +237,14 @@ void MapSpliceCanvas::touchPoints(const QTouchEvent& event) {
         state_->dragStart({focal.x(), focal.y()}, 2);
         return;
     }
-    const QEventPoint& first = event.points().front();
+    // One finger at a time acts as the mouse: the one that came down first.
+    if (event.type() == QEvent::TouchBegin) primaryTouch_ = event.points().front().id();
+    const QEventPoint* primary = nullptr;
+    for (const QEventPoint& point : event.points()) {
+        if (point.id() == primaryTouch_) primary = &point;
+    }
+    if (!primary) return;
+    const QEventPoint& first = *primary;
     switch (first.state()) {
         case QEventPoint::Pressed:
             pointerDown(first.position());

@@ -96,6 +96,7 @@ class MapSpliceCanvas : public QWidget {
     // finger is lifted.
     std::optional<double> pinchStartDistance_;
     bool pinchEnded_ = false;
+    int primaryTouch_ = -1;
     std::optional<QPointF> press_;
     QPointF last_;
     bool dragging_ = false;
