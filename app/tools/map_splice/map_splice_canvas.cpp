@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPolygonF>
 #include <QResizeEvent>
+#include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,7 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
 MapSpliceCanvas::MapSpliceCanvas(SpliceWorkspace* state, QWidget* parent)
     : QWidget(parent), state_(state) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_AcceptTouchEvents, true);
     longPressTimer_ = new QTimer(this);
     longPressTimer_->setSingleShot(true);
     longPressTimer_->setInterval(kLongPressMs);
@@ -188,20 +190,99 @@ bool MapSpliceCanvas::event(QEvent* event) {
     // shown later) is placed again at once, not on whatever rebuild comes next: the fit follows
     // the panel as it really is.
     if (event->type() == QEvent::LayoutRequest) state_->placeOverlays();
-    return QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            touchPoints(*static_cast<QTouchEvent*>(event));
+            event->accept();
+            return true;
+        default:
+            return QWidget::event(event);
+    }
+}
+
+void MapSpliceCanvas::touchPoints(const QTouchEvent& event) {
+    std::vector<QPointF> down;
+    for (const QEventPoint& point : event.points()) {
+        if (point.state() != QEventPoint::Released) down.push_back(point.position());
+    }
+    const bool over = event.type() == QEvent::TouchEnd || event.type() == QEvent::TouchCancel;
+    if (pinchStartDistance_) {
+        if (!pinchEnded_ && (down.size() < 2 || over)) {
+            // A lifted finger ends the pinch; the other one does nothing until it lifts too.
+            pinchEnded_ = true;
+            state_->dragEnd();
+        } else if (!pinchEnded_) {
+            const QPointF focal = (down[0] + down[1]) / 2;
+            const double distance = QLineF(down[0], down[1]).length();
+            state_->dragMove({focal.x(), focal.y()}, distance / *pinchStartDistance_);
+        }
+        if (over || down.empty()) {
+            pinchStartDistance_.reset();
+            pinchEnded_ = false;
+        }
+        return;
+    }
+    if (down.size() >= 2 && !longPressing_) {
+        // A second finger: whatever the first one was doing ends as if released, then the two
+        // pinch about the point between them.
+        longPressTimer_->stop();
+        press_.reset();
+        dragging_ = false;
+        const QPointF focal = (down[0] + down[1]) / 2;
+        pinchStartDistance_ = std::max(QLineF(down[0], down[1]).length(), 1.0);
+        pinchEnded_ = false;
+        state_->dragStart({focal.x(), focal.y()}, 2);
+        return;
+    }
+    // One finger at a time acts as the mouse: the one that came down first.
+    if (event.type() == QEvent::TouchBegin) primaryTouch_ = event.points().front().id();
+    const QEventPoint* primary = nullptr;
+    for (const QEventPoint& point : event.points()) {
+        if (point.id() == primaryTouch_) primary = &point;
+    }
+    if (!primary) return;
+    const QEventPoint& first = *primary;
+    switch (first.state()) {
+        case QEventPoint::Pressed:
+            pointerDown(first.position());
+            break;
+        case QEventPoint::Updated:
+            pointerMove(first.position());
+            break;
+        case QEventPoint::Released:
+            pointerUp(first.position());
+            break;
+        default:
+            if (over) pointerUp(first.position());
+            break;
+    }
 }
 
 void MapSpliceCanvas::mousePressEvent(QMouseEvent* event) {
-    press_ = event->position();
+    pointerDown(event->position());
+}
+
+void MapSpliceCanvas::mouseMoveEvent(QMouseEvent* event) {
+    pointerMove(event->position());
+}
+
+void MapSpliceCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    pointerUp(event->position());
+}
+
+void MapSpliceCanvas::pointerDown(QPointF at) {
+    press_ = at;
     last_ = *press_;
     dragging_ = false;
     longPressing_ = false;
     longPressTimer_->start();
 }
 
-void MapSpliceCanvas::mouseMoveEvent(QMouseEvent* event) {
+void MapSpliceCanvas::pointerMove(QPointF now) {
     if (!press_) return;
-    const QPointF now = event->position();
     if (longPressing_) {
         last_ = now;
         state_->longPressMove({now.x(), now.y()});
@@ -215,7 +296,7 @@ void MapSpliceCanvas::mouseMoveEvent(QMouseEvent* event) {
     last_ = now;
 }
 
-void MapSpliceCanvas::mouseReleaseEvent(QMouseEvent* event) {
+void MapSpliceCanvas::pointerUp(QPointF at) {
     longPressTimer_->stop();
     if (longPressing_) {
         longPressing_ = false;
@@ -223,8 +304,7 @@ void MapSpliceCanvas::mouseReleaseEvent(QMouseEvent* event) {
         state_->longPressEnd();
         return;
     }
-    if (press_ && !dragging_)
-        state_->handleCanvasTap({event->position().x(), event->position().y()});
+    if (press_ && !dragging_) state_->handleCanvasTap({at.x(), at.y()});
     if (dragging_) state_->dragEnd();
     press_.reset();
     dragging_ = false;

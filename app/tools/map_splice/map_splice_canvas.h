@@ -18,6 +18,8 @@
 #include "tools/sheet_common/rescaler_canvas_painter.h"
 #include "tools/sheet_common/sheet_painter.h"
 
+class QTouchEvent;
+
 namespace quillmark::sheets {
 
 class SpliceWorkspace;
@@ -82,7 +84,19 @@ class MapSpliceCanvas : public QWidget {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
+    // One finger or the mouse: a tap, a long press or a drag.
+    void pointerDown(QPointF at);
+    void pointerMove(QPointF at);
+    void pointerUp(QPointF at);
+    // Touch points: one finger acts as the mouse does, a second one turns the touch into a pinch.
+    void touchPoints(const QTouchEvent& event);
+
     SpliceWorkspace* state_;
+    // While two fingers pinch: their distance when the pinch began; the pinch lasts until every
+    // finger is lifted.
+    std::optional<double> pinchStartDistance_;
+    bool pinchEnded_ = false;
+    int primaryTouch_ = -1;
     std::optional<QPointF> press_;
     QPointF last_;
     bool dragging_ = false;

@@ -194,7 +194,8 @@ void SpliceWorkspace::placeWizardPoint(SheetPoint world) {
     if (!jointDraft_) return;
     const std::vector<std::int64_t> side = wizardSideIds();
     const SheetPoint snapped = snapPoint(world, side);
-    auto hit = [&](SheetPoint p) -> std::optional<std::pair<std::int64_t, SheetPoint>> {
+    // The topmost sheet of the side under `p`, with the inverse of its placement.
+    auto hit = [&](SheetPoint p) -> std::optional<std::pair<std::int64_t, RescAffine>> {
         for (auto it = project_.maps.rbegin(); it != project_.maps.rend(); ++it) {
             if (!it->source || std::find(side.begin(), side.end(), it->id) == side.end()) continue;
             const std::optional<RescAffine> inverse = it->placement().inverse();
@@ -202,14 +203,18 @@ void SpliceWorkspace::placeWizardPoint(SheetPoint world) {
             const SheetPoint image = inverse->apply(p);
             if (image.x >= 0 && image.y >= 0 && image.x <= it->source->width &&
                 image.y <= it->source->height) {
-                return std::make_pair(it->id, image);
+                return std::make_pair(it->id, *inverse);
             }
         }
         return std::nullopt;
     };
-    auto found = hit(snapped);
-    if (!found) found = hit(world);
-    if (!found) return;
+    auto sheetHit = hit(snapped);
+    if (!sheetHit) sheetHit = hit(world);
+    if (!sheetHit) return;
+    // The sheet may have been found under the finger only; the point still goes where it
+    // snapped, so that a snap to a point just off the image is not lost.
+    const std::optional<std::pair<std::int64_t, SheetPoint>> found =
+        std::make_pair(sheetHit->first, sheetHit->second.apply(snapped));
     if (wizardStep_ == 1 && twoPointFit_ && jointDraft_->reference.size() >= 2) {
         showSheetToolToast(screen(), u("২টি পয়েন্ট দেওয়া হয়েছে — এবার পরের ধাপে যান"));
         return;

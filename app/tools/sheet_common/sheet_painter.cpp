@@ -318,6 +318,20 @@ void paintArrow(QPainter& canvas, const SheetAnnotation& a) {
     canvas.restore();
 }
 
+// The selection frame around a text, turned with it; drawn at the canvas's own opacity, so a
+// faded text still shows plainly that it is selected.
+void paintTextSelectionFrame(QPainter& canvas, const SheetAnnotation& a, double zoom) {
+    const QRectF box(QPointF(0, 0), annotationTextLayout(a).size);
+    const double gap = 4 / zoom;
+    canvas.save();
+    canvas.translate(a.position.x, a.position.y);
+    canvas.rotate(a.rotate);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(QPen(QColor(0x0D, 0x94, 0x88), 1.2 / zoom));
+    canvas.drawRect(box.adjusted(-gap, -gap, gap, gap));
+    canvas.restore();
+}
+
 void paintText(QPainter& canvas, const SheetAnnotation& a, double zoom, bool selected) {
     const SheetTextLayout text = annotationTextLayout(a);
     const QRectF box(QPointF(0, 0), text.size);
@@ -339,20 +353,18 @@ void paintText(QPainter& canvas, const SheetAnnotation& a, double zoom, bool sel
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(text.colour);
     canvas.drawPath(text.letters);
-    if (selected) {
-        const double gap = 4 / zoom;
-        canvas.setBrush(Qt::NoBrush);
-        canvas.setPen(QPen(QColor(0x0D, 0x94, 0x88), 1.2 / zoom));
-        canvas.drawRect(box.adjusted(-gap, -gap, gap, gap));
-    }
     canvas.restore();
+    if (selected) paintTextSelectionFrame(canvas, a, zoom);
 }
 
 // The text painted into a layer over the part of the device it covers, then laid on the canvas
-// at `alpha`.
+// at `alpha`; the selection frame goes over it at full strength.
 void paintTextLayer(QPainter& canvas, const SheetAnnotation& a, double zoom, bool selected,
                     double alpha) {
-    if (alpha <= 0) return;
+    if (alpha <= 0) {
+        if (selected) paintTextSelectionFrame(canvas, a, zoom);
+        return;
+    }
     const double grow = std::max({0.2 * a.size, 0.12 * a.size, 1.0, 4 / zoom}) + 2 / zoom;
     const QRectF box =
         QRectF(QPointF(0, 0), annotationTextLayout(a).size).adjusted(-grow, -grow, grow, grow);
@@ -371,13 +383,14 @@ void paintTextLayer(QPainter& canvas, const SheetAnnotation& a, double zoom, boo
         QPainter inner(&layer);
         inner.setRenderHints(canvas.renderHints());
         inner.setTransform(canvas.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
-        paintText(inner, a, zoom, selected);
+        paintText(inner, a, zoom, false);
     }
     canvas.save();
     canvas.resetTransform();
     canvas.setOpacity(canvas.opacity() * alpha);
     canvas.drawImage(QPointF(area.topLeft()), layer);
     canvas.restore();
+    if (selected) paintTextSelectionFrame(canvas, a, zoom);
 }
 
 }  // namespace

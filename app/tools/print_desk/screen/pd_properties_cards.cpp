@@ -342,15 +342,17 @@ QWidget* buildInnerSizeCard(PdController& controller, const PdElement& element) 
         row.value = value;
         row.min = lo;
         row.max = hi;
-        // The buttons stay inside the slider's range like the slider itself.
         row.onChanged = [&c, id, kind, toUnits](double v) {
             setInnerFixedSize(c, id, kind, toUnits(v));
         };
-        row.onMinus = [&c, id, kind, toUnits, value, step, lo, hi] {
-            setInnerFixedSize(c, id, kind, toUnits(std::clamp(value - step, lo, hi)));
+        // The buttons step from the printed size as it is, also beyond the slider's range, so
+        // that "+" never shrinks a size the slider cannot reach; a step to nothing or below is
+        // refused by `setInnerFixedSize`.
+        row.onMinus = [&c, id, kind, toUnits, value, step] {
+            setInnerFixedSize(c, id, kind, toUnits(value - step));
         };
-        row.onPlus = [&c, id, kind, toUnits, value, step, lo, hi] {
-            setInnerFixedSize(c, id, kind, toUnits(std::clamp(value + step, lo, hi)));
+        row.onPlus = [&c, id, kind, toUnits, value, step] {
+            setInnerFixedSize(c, id, kind, toUnits(value + step));
         };
         if (isFixed) {
             row.onReset = [&c, id, kind] { setInnerFixedSize(c, id, kind, std::nullopt); };

@@ -96,6 +96,37 @@ TEST(MapSpliceCanvasPaint, TheSelectionTheCornersAndTheSelectedTextAreDrawn) {
     EXPECT_TRUE(near(paintWith(input).pixelColor(196, 110), Qt::black, 5));
 }
 
+// The frame of the selected text is drawn over the text at full strength: a faded text, even a
+// fully clear one, still shows which annotation is selected.
+TEST(MapSpliceCanvasPaint, TheSelectedTextFrameStaysAtFullStrengthOverAFadedText) {
+    SpliceProject project;
+    project.zoom = 1;
+    project.background = 0xFF000000u;
+    SheetAnnotation text;
+    text.id = 7;
+    text.type = SheetAnnotationType::text;
+    text.text = "Hi";
+    text.position = {200, 100};
+    text.size = 20;
+    text.color = 0xFFFFFFFFu;
+    SpliceCanvasInput input;
+    input.project = &project;
+    input.selectedAnnotationId = 7;
+    const auto frameAt = [&](double opacity) {
+        text.opacity = opacity;
+        project.annotations = {text};
+        return paintWith(input).pixelColor(196, 110);
+    };
+    const QColor full = frameAt(100);
+    ASSERT_TRUE(near(full, QColor(0x0D, 0x94, 0x88), 60));
+    for (const double opacity : {50.0, 0.0}) {
+        EXPECT_TRUE(near(frameAt(opacity), full, 6)) << opacity;
+    }
+    // Unselected, the clear text leaves nothing there.
+    input.selectedAnnotationId.reset();
+    EXPECT_TRUE(near(frameAt(0), Qt::black, 5));
+}
+
 // The sheets are drawn in list order (a later sheet over an earlier one) at the pan and zoom they
 // are given, only those named when a set is given, and each asks its image for the detail of the
 // zoom, the display density and its own scale.

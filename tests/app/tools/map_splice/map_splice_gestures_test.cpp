@@ -10,6 +10,13 @@ using namespace testing_support;
 
 class MapSpliceGesturesTest : public MapSpliceFixture {
   protected:
+    // Loads both sheets and answers their scale questions, so that the canvas is on top.
+    void loadBoth() {
+        load(1, "one.png", 1);
+        load(2, "two.png", 2);
+        for (int i = 0; i < 4 && dialogPage(); ++i) press("sheet-scale-confirm");
+        ASSERT_EQ(dialogPage(), nullptr);
+    }
     void drag(SheetPoint fromWorld, SheetPoint byScreen) {
         const SheetPoint from = onScreen(fromWorld);
         state->dragStart(from);
@@ -102,6 +109,76 @@ TEST_F(MapSpliceGesturesTest, ZoomStaysWithinItsLimitsAndKeepsTheCentre) {
     EXPECT_NEAR(stays.x, under.x, 1e-9);
     EXPECT_NEAR(stays.y, under.y, 1e-9);
     s.dragEnd();
+}
+
+// Fingers on the canvas itself: one finger pans the view, a second one turns the touch into a
+// pinch about the point between them, and lifting them ends it.
+TEST_F(MapSpliceGesturesTest, TwoFingersOnTheCanvasPinchAboutThePointBetweenThem) {
+    SpliceWorkspace& s = openStarted();
+    loadBoth();
+    auto* canvas = framework::findByKey<QWidget>(screen, "splice-canvas");
+    ASSERT_NE(canvas, nullptr);
+    QPointingDevice* finger = QTest::createTouchDevice();
+    s.updateProject([](SpliceProject& p) {
+        p.zoom = 1;
+        p.pan = {0, 0};
+        p.selectedId = std::nullopt;
+    });
+    QTest::touchEvent(canvas, finger).press(0, QPoint(100, 100), canvas);
+    QTest::touchEvent(canvas, finger).move(0, QPoint(140, 100), canvas);
+    EXPECT_EQ(s.gesture(), SpliceDrag::pan);
+    EXPECT_NEAR(s.project().pan.x, 40, 1e-9);
+
+    QTest::touchEvent(canvas, finger).move(0, QPoint(140, 100), canvas).press(1, QPoint(240, 100),
+                                                                             canvas);
+    EXPECT_EQ(s.gesture(), SpliceDrag::pinch);
+    const SheetPoint under = screenToWorld({190, 100}, s.project().pan, s.project().zoom);
+    // Twice as far apart, their middle moved to (240, 100).
+    QTest::touchEvent(canvas, finger).move(0, QPoint(140, 100), canvas).move(1, QPoint(340, 100),
+                                                                             canvas);
+    EXPECT_DOUBLE_EQ(s.project().zoom, 2);
+    const SheetPoint now = screenToWorld({240, 100}, s.project().pan, s.project().zoom);
+    EXPECT_NEAR(now.x, under.x, 1e-9);
+    EXPECT_NEAR(now.y, under.y, 1e-9);
+    QTest::touchEvent(canvas, finger).release(0, QPoint(140, 100), canvas).release(
+        1, QPoint(340, 100), canvas);
+    EXPECT_EQ(s.gesture(), SpliceDrag::none);
+    EXPECT_DOUBLE_EQ(s.project().zoom, 2);
+}
+
+// A second finger while an erase stroke is drawn ends the stroke as if released; the pinch then
+// zooms and leaves the stroke as it was.
+TEST_F(MapSpliceGesturesTest, ASecondFingerEndsAStrokeAndThenZooms) {
+    SpliceWorkspace& s = openStarted();
+    loadBoth();
+    auto* canvas = framework::findByKey<QWidget>(screen, "splice-canvas");
+    ASSERT_NE(canvas, nullptr);
+    s.updateProject([](SpliceProject& p) { p.selectedId = 1; });
+    s.setToolForTest(SplTool::brush);
+    pumpTurns();
+    ASSERT_FALSE(s.eraseTargets().empty());
+    const std::int64_t target = s.eraseTargets().front();
+    const std::size_t masks = s.project().findSheet(target)->masks.size();
+    const SheetPoint start = onScreen(s.project().findSheet(target)->center);
+    const QPoint a(qRound(start.x), qRound(start.y));
+    QPointingDevice* finger = QTest::createTouchDevice();
+    QTest::touchEvent(canvas, finger).press(0, a, canvas);
+    QTest::touchEvent(canvas, finger).move(0, a + QPoint(20, 0), canvas);
+    ASSERT_EQ(s.gesture(), SpliceDrag::stroke);
+    ASSERT_EQ(s.project().findSheet(target)->masks.size(), masks + 1);
+    const std::vector<SheetPoint> drawn = s.project().findSheet(target)->masks.back().points;
+    ASSERT_EQ(drawn.size(), 2u);
+
+    const double zoom = s.project().zoom;
+    QTest::touchEvent(canvas, finger).move(0, a + QPoint(20, 0), canvas).press(1, a + QPoint(60, 0),
+                                                                               canvas);
+    EXPECT_EQ(s.gesture(), SpliceDrag::pinch);
+    QTest::touchEvent(canvas, finger).move(0, a, canvas).move(1, a + QPoint(80, 0), canvas);
+    EXPECT_DOUBLE_EQ(s.project().zoom, clampViewZoom(zoom * 2));
+    EXPECT_EQ(s.project().findSheet(target)->masks.back().points, drawn);
+    QTest::touchEvent(canvas, finger).release(0, a, canvas).release(1, a + QPoint(80, 0), canvas);
+    EXPECT_EQ(s.gesture(), SpliceDrag::none);
+    EXPECT_EQ(s.project().findSheet(target)->masks.size(), masks + 1);
 }
 
 TEST_F(MapSpliceGesturesTest, AWizardPointFollowsTheDragWithoutAnUndoStep) {

@@ -167,6 +167,38 @@ TEST_F(MapSpliceJoiningTest, MatchedPointsPlaceTheTargetAndLockIt) {
     EXPECT_FALSE(s.project().joints.contains(2));
 }
 
+// A tap near another joint's point that lies just off the sheet's image still takes the sheet
+// under the finger, and the point goes where it snapped, not where the finger was.
+TEST_F(MapSpliceJoiningTest, ATapSnappedOffTheSheetKeepsTheSnappedPlace) {
+    startWizard();
+    const SpliceSheetLayer* first = state->project().findSheet(1);
+    const double pixels = state->project().zoom * first->placement().scaleFactor();
+    // Another joint's reference point 15 screen pixels left of the tap, outside the image.
+    const SheetPoint tapImage{0.5, 40};
+    const SheetPoint otherImage{tapImage.x - 15 / pixels, 40};
+    ASSERT_LT(otherImage.x, 0);
+    state->updateProject([&](SpliceProject& p) {
+        p.snap = true;
+        SheetJoint other;
+        other.sheetId = 9;
+        other.reference = {{1, otherImage}};
+        p.joints[9] = other;
+    });
+    tapAt(state->project().findSheet(1)->placement().apply(tapImage));
+    ASSERT_TRUE(state->jointDraft());
+    ASSERT_EQ(state->jointDraft()->reference.size(), 1u);
+    EXPECT_EQ(state->jointDraft()->reference[0].sheet, 1);
+    EXPECT_NEAR(state->jointDraft()->reference[0].point.x, otherImage.x, 1e-6);
+    EXPECT_NEAR(state->jointDraft()->reference[0].point.y, otherImage.y, 1e-6);
+
+    // Farther than the snap reach the finger's own place stays.
+    state->undoWizardPoint();
+    const SheetPoint farImage{tapImage.x, 40 + 23 / pixels};
+    tapAt(state->project().findSheet(1)->placement().apply(farImage));
+    ASSERT_EQ(state->jointDraft()->reference.size(), 1u);
+    EXPECT_NEAR(state->jointDraft()->reference[0].point.y, farImage.y, 0.75 / pixels + 1e-6);
+}
+
 TEST_F(MapSpliceJoiningTest, AFailedFitKeepsThePointsForCorrection) {
     startWizard();
     SpliceWorkspace& s = *state;

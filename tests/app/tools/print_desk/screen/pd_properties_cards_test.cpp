@@ -233,6 +233,35 @@ TEST_F(PropsCardsTest, InnerRowsShowOnlyTheKindsThePayloadHas) {
     EXPECT_EQ(pill("pd-props-inner-identity"), QStringLiteral("৪.৫ pt"));
 }
 
+// "−" and "+" step from the printed size as it is, also where it lies beyond the slider's range:
+// "+" on a line already wider than the slider reaches makes it wider, not narrower.
+TEST_F(PropsCardsTest, MinusAndPlusStepFromThePrintedSizeBeyondTheSliderRange) {
+    const PdJson seg = {{"kind", "seg"}, {"text", "12"}, {"fontSize", 8}};
+    const struct {
+        const char* button;
+        const char* kind;
+        double units;  // what is fixed, in page units
+    } cases[] = {
+        // 2 × 5 units = 2.65 mm, past the 2 mm end; + 0.05 mm.
+        {"pd-props-inner-line-plus", "line", (10 / kUnitsPerMm + 0.05) * kUnitsPerMm},
+        // 8 × 6 units = 36 pt, past the 30 pt end; − 0.5 pt.
+        {"pd-props-inner-side-minus", "side", (48 * 0.75 - 0.5) / 0.75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        controller->document.elements.clear();
+        PdJson e = drawing("e", 100, 400, 200, 100, 200, 100, PdJson::array({seg}));
+        e["lineMul"] = 5;
+        e["sideMul"] = 6;
+        add(e);
+        settle();
+        openSheet("e");
+        click(c.button);
+        EXPECT_NEAR(jsonAt(find("e")->at("pdFixed"), c.kind).get<double>(), c.units, 1e-9);
+        EXPECT_NEAR(innerLabelSize(*find("e"), c.kind), c.units, 1e-3);
+    }
+}
+
 TEST_F(PropsCardsTest, FixingTheLineWidthKeepsItOnPaperUntilItIsReset) {
     add(drawing("e", 100, 400, 200, 100, 200, 100));
     settle();
