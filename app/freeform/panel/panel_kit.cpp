@@ -178,8 +178,9 @@ void paintPillGlyph(QPainter& p, const QString& name, const QRectF& box, const Q
     p.restore();
 }
 
-// A running command's message shows this many lines at most.
-constexpr int kStatusLines = 4;
+// A running command's message shows this many lines at most; the card stays one slim row over
+// the canvas.
+constexpr int kStatusLines = 2;
 
 // A word-wrapped label that shows at most `kStatusLines` lines; what does not fit ends in an
 // ellipsis. Its text stays whole.

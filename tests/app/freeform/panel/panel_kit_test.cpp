@@ -112,14 +112,14 @@ TEST_F(PanelKit, AFinishButtonWithoutEnabledIgnoresPresses) {
     }
 }
 
-TEST_F(PanelKit, ALongStatusKeepsFourLinesAndTheCloseButtonStaysAtTheRightEnd) {
+TEST_F(PanelKit, ALongStatusKeepsTwoLinesAndTheCloseButtonStaysAtTheRightEnd) {
     int closed = 0;
     CadToolCardSpec spec;
     spec.key = QStringLiteral("line-tool-bar");
     spec.icon = QStringLiteral("line");
     spec.kicker = QStringLiteral("Line");
     spec.status =
-        QString(QStringLiteral("অনেক লম্বা একটি অবস্থা বার্তা যা চার লাইনে ধরে না ")).repeated(12);
+        QString(QStringLiteral("অনেক লম্বা একটি অবস্থা বার্তা যা দুই লাইনে ধরে না ")).repeated(12);
     spec.actions.push_back(new CadToolCardButton(QStringLiteral("line-tool-finish"),
                                                  QStringLiteral("শেষ করুন"), QStringLiteral("check"),
                                                  [] {}));
@@ -128,8 +128,8 @@ TEST_F(PanelKit, ALongStatusKeepsFourLinesAndTheCloseButtonStaysAtTheRightEnd) {
     auto* card = shown(new CadToolCard(std::move(spec)), QSize(420, 140));
     QLabel* status = card->statusLabel();
     const int line = status->fontMetrics().lineSpacing();
-    EXPECT_LE(status->height(), line * 4 + 2);
-    // Four lines are painted, the last one ending in an ellipsis; nothing below them.
+    EXPECT_LE(status->height(), line * 2 + 2);
+    // Two lines are painted, the last one ending in an ellipsis; nothing below them.
     const QImage picture = painted(status);
     const auto inkIn = [&picture](int top, int bottom) {
         for (int y = std::max(top, 0); y < std::min(bottom, picture.height()); ++y) {
@@ -139,11 +139,11 @@ TEST_F(PanelKit, ALongStatusKeepsFourLinesAndTheCloseButtonStaysAtTheRightEnd) {
         }
         return false;
     };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(inkIn(i * line, (i + 1) * line)) << "line " << i + 1 << " is not painted";
     }
-    EXPECT_FALSE(inkIn(4 * line + 2, picture.height()));
+    EXPECT_FALSE(inkIn(2 * line + 2, picture.height()));
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("অনেক লম্বা"))) << "the text stays whole";
     QAbstractButton* close = card->closeButton();
     EXPECT_EQ(framework::keyOf(close), QStringLiteral("line-tool-cancel"));
