@@ -155,6 +155,39 @@ TEST_F(PanelKit, ALongStatusKeepsTwoLinesAndTheCloseButtonStaysAtTheRightEnd) {
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(PanelKit, ToolCardActionsStandFourPixelsAfterWhatPrecedesThem) {
+    CadToolCardSpec spec;
+    spec.key = QStringLiteral("dimension-tool-bar");
+    spec.icon = QStringLiteral("line");
+    spec.kicker = QStringLiteral("Dimension");
+    spec.status = QStringLiteral("প্রথম point দিন");
+    spec.actions.push_back(new CadToolCardButton(QStringLiteral("dimension-tool-finish"),
+                                                 QStringLiteral("শেষ করুন"), QStringLiteral("check"),
+                                                 [] {}));
+    spec.actions.push_back(new CadToolCardButton(QStringLiteral("dimension-tool-repeat"),
+                                                 QStringLiteral("Repeat"), QStringLiteral("replay"),
+                                                 [] {}));
+    spec.actions.push_back(
+        new CadModeChip(QStringLiteral("dimension-mode"), QStringLiteral("Measured"), true, [] {}));
+    spec.onClose = [] {};
+    spec.closeKey = QStringLiteral("dimension-tool-cancel");
+    auto* card = shown(new CadToolCard(std::move(spec)), QSize(560, 64));
+    const auto at = [card](const char* key) {
+        auto* widget = framework::findByKey<QWidget>(card, QString::fromLatin1(key));
+        EXPECT_NE(widget, nullptr) << key;
+        return widget != nullptr ? widget->geometry() : QRect();
+    };
+    const QRect status = card->statusLabel()->geometry();
+    const QRect finish = at("dimension-tool-finish");
+    const QRect repeat = at("dimension-tool-repeat");
+    const QRect chip = at("dimension-mode");
+    // Each action begins 4 px after the element before it, the first one after the texts.
+    EXPECT_EQ(finish.left() - (status.left() + status.width()), 4);
+    EXPECT_EQ(repeat.left() - (finish.left() + finish.width()), 4);
+    EXPECT_EQ(chip.left() - (repeat.left() + repeat.width()), 4);
+    EXPECT_LT(chip.right(), card->closeButton()->geometry().left());
+}
+
 TEST_F(PanelKit, ChipsShowTheirStateInTheirColours) {
     struct Case {
         bool on;
