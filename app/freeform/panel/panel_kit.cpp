@@ -178,8 +178,12 @@ void paintPillGlyph(QPainter& p, const QString& name, const QRectF& box, const Q
     p.restore();
 }
 
-// A running command's message shows this many lines at most.
-constexpr int kStatusLines = 4;
+// A button or mode chip of a tool card stands this far after what comes before it.
+constexpr int kActionGap = 4;
+
+// A running command's message shows this many lines at most; the card stays one slim row over
+// the canvas.
+constexpr int kStatusLines = 2;
 
 // A word-wrapped label that shows at most `kStatusLines` lines; what does not fit ends in an
 // ellipsis. Its text stays whole.
@@ -295,7 +299,8 @@ CadToolCard::CadToolCard(CadToolCardSpec spec, QWidget* parent) : QFrame(parent)
     setGraphicsEffect(shadow);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 8, 8);
-    row->setSpacing(8);
+    // Each gap is set where it falls: the actions sit close together, 4 apart.
+    row->setSpacing(0);
 
     auto* tile = new QLabel(this);
     tile->setFixedSize(32, 32);
@@ -304,6 +309,7 @@ CadToolCard::CadToolCard(CadToolCardSpec spec, QWidget* parent) : QFrame(parent)
     if (const auto glyph = iconNamed(spec.icon))
         tile->setPixmap(panelIcon(*glyph, kGreen).pixmap(18, 18));
     row->addWidget(tile);
+    row->addSpacing(8);
 
     auto* words = new QVBoxLayout();
     words->setSpacing(1);
@@ -326,9 +332,11 @@ CadToolCard::CadToolCard(CadToolCardSpec spec, QWidget* parent) : QFrame(parent)
     for (QWidget* action : spec.actions) {
         if (!action) continue;
         action->setParent(this);
+        row->addSpacing(kActionGap);
         row->addWidget(action);
     }
     close_ = roundCloseButton(spec.closeKey, std::move(spec.onClose), this);
+    row->addSpacing(8);
     row->addWidget(close_);
 }
 

@@ -86,6 +86,10 @@ bool hasGroupedSelection(const MeasureEditorState& state) {
     return false;
 }
 
+double polylineLength(const std::vector<MeasurePoint>& points) {
+    return polylineLengthFt(points, 1.0);
+}
+
 std::string selectedSideLabel(const MeasureEditorState& state) {
     const MeasureItem* item = selectedSideItem(state);
     if (item == nullptr) return {};
@@ -94,7 +98,7 @@ std::string selectedSideLabel(const MeasureEditorState& state) {
     const std::vector<Polyline> sides = sidePolylines(*item);
     if (side >= sides.size()) return {};
     const MeasureDocument& document = state.editor().document;
-    const double feet = polylineLengthFt(sides[side], 1.0) * document.feetPerPixel;
+    const double feet = polylineLength(sides[side]) * document.feetPerPixel;
     return "বাহু " + formatBengaliDigits(std::to_string(side + 1)) + " · " +
            formatSideLengthLabel(document.drawingStyle, feet);
 }

@@ -27,6 +27,10 @@ std::vector<std::size_t> expandSelectionToGroups(const MeasureDocument& document
 // Some item of the selection widened to its groups carries a non-null "group".
 bool hasGroupedSelection(const MeasureEditorState& state);
 
+// The sum of the distances between consecutive points (0 for fewer than two), in the points'
+// own units.
+double polylineLength(const std::vector<MeasurePoint>& points);
+
 // The selected side's title: "বাহু " + its number in Bengali digits + " · " + its length label
 // (curved sides measured along the curve); empty without a selected side or when it names no
 // side of an item.

@@ -112,14 +112,14 @@ TEST_F(PanelKit, AFinishButtonWithoutEnabledIgnoresPresses) {
     }
 }
 
-TEST_F(PanelKit, ALongStatusKeepsFourLinesAndTheCloseButtonStaysAtTheRightEnd) {
+TEST_F(PanelKit, ALongStatusKeepsTwoLinesAndTheCloseButtonStaysAtTheRightEnd) {
     int closed = 0;
     CadToolCardSpec spec;
     spec.key = QStringLiteral("line-tool-bar");
     spec.icon = QStringLiteral("line");
     spec.kicker = QStringLiteral("Line");
     spec.status =
-        QString(QStringLiteral("অনেক লম্বা একটি অবস্থা বার্তা যা চার লাইনে ধরে না ")).repeated(12);
+        QString(QStringLiteral("অনেক লম্বা একটি অবস্থা বার্তা যা দুই লাইনে ধরে না ")).repeated(12);
     spec.actions.push_back(new CadToolCardButton(QStringLiteral("line-tool-finish"),
                                                  QStringLiteral("শেষ করুন"), QStringLiteral("check"),
                                                  [] {}));
@@ -128,8 +128,8 @@ TEST_F(PanelKit, ALongStatusKeepsFourLinesAndTheCloseButtonStaysAtTheRightEnd) {
     auto* card = shown(new CadToolCard(std::move(spec)), QSize(420, 140));
     QLabel* status = card->statusLabel();
     const int line = status->fontMetrics().lineSpacing();
-    EXPECT_LE(status->height(), line * 4 + 2);
-    // Four lines are painted, the last one ending in an ellipsis; nothing below them.
+    EXPECT_LE(status->height(), line * 2 + 2);
+    // Two lines are painted, the last one ending in an ellipsis; nothing below them.
     const QImage picture = painted(status);
     const auto inkIn = [&picture](int top, int bottom) {
         for (int y = std::max(top, 0); y < std::min(bottom, picture.height()); ++y) {
@@ -139,11 +139,11 @@ TEST_F(PanelKit, ALongStatusKeepsFourLinesAndTheCloseButtonStaysAtTheRightEnd) {
         }
         return false;
     };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(inkIn(i * line, (i + 1) * line)) << "line " << i + 1 << " is not painted";
     }
-    EXPECT_FALSE(inkIn(4 * line + 2, picture.height()));
+    EXPECT_FALSE(inkIn(2 * line + 2, picture.height()));
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("অনেক লম্বা"))) << "the text stays whole";
     QAbstractButton* close = card->closeButton();
     EXPECT_EQ(framework::keyOf(close), QStringLiteral("line-tool-cancel"));
@@ -153,6 +153,39 @@ TEST_F(PanelKit, ALongStatusKeepsFourLinesAndTheCloseButtonStaysAtTheRightEnd) {
     EXPECT_LT(finish->geometry().right(), close->geometry().left());
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(PanelKit, ToolCardActionsStandFourPixelsAfterWhatPrecedesThem) {
+    CadToolCardSpec spec;
+    spec.key = QStringLiteral("dimension-tool-bar");
+    spec.icon = QStringLiteral("line");
+    spec.kicker = QStringLiteral("Dimension");
+    spec.status = QStringLiteral("প্রথম point দিন");
+    spec.actions.push_back(new CadToolCardButton(QStringLiteral("dimension-tool-finish"),
+                                                 QStringLiteral("শেষ করুন"), QStringLiteral("check"),
+                                                 [] {}));
+    spec.actions.push_back(new CadToolCardButton(QStringLiteral("dimension-tool-repeat"),
+                                                 QStringLiteral("Repeat"), QStringLiteral("replay"),
+                                                 [] {}));
+    spec.actions.push_back(
+        new CadModeChip(QStringLiteral("dimension-mode"), QStringLiteral("Measured"), true, [] {}));
+    spec.onClose = [] {};
+    spec.closeKey = QStringLiteral("dimension-tool-cancel");
+    auto* card = shown(new CadToolCard(std::move(spec)), QSize(560, 64));
+    const auto at = [card](const char* key) {
+        auto* widget = framework::findByKey<QWidget>(card, QString::fromLatin1(key));
+        EXPECT_NE(widget, nullptr) << key;
+        return widget != nullptr ? widget->geometry() : QRect();
+    };
+    const QRect status = card->statusLabel()->geometry();
+    const QRect finish = at("dimension-tool-finish");
+    const QRect repeat = at("dimension-tool-repeat");
+    const QRect chip = at("dimension-mode");
+    // Each action begins 4 px after the element before it, the first one after the texts.
+    EXPECT_EQ(finish.left() - (status.left() + status.width()), 4);
+    EXPECT_EQ(repeat.left() - (finish.left() + finish.width()), 4);
+    EXPECT_EQ(chip.left() - (repeat.left() + repeat.width()), 4);
+    EXPECT_LT(chip.right(), card->closeButton()->geometry().left());
 }
 
 TEST_F(PanelKit, ChipsShowTheirStateInTheirColours) {

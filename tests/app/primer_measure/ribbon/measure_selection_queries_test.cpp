@@ -129,6 +129,25 @@ TEST_F(SelectionQueriesTest, SideLabelNamesTheSideAndItsLengthInFeet) {
     EXPECT_EQ(primer::selectedSideLabel(*state), "");
 }
 
+TEST(SelectionPolylineLength, SumsTheDistancesBetweenConsecutivePoints) {
+    struct Case {
+        std::vector<primer::MeasurePoint> points;
+        double length;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0},
+        {{{4, 4}}, 0},
+        {{{0, 0}, {3, 4}}, 5},
+        // Not closed: the last point does not run back to the first.
+        {{{0, 0}, {3, 4}, {3, 10}}, 11},
+        {{{1, 1}, {1, 1}, {-2, 5}}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points.size());
+        EXPECT_DOUBLE_EQ(primer::polylineLength(c.points), c.length);
+    }
+}
+
 TEST_F(SelectionQueriesTest, SideStyleFallsFromSideToItemToDrawingToNormal) {
     const std::size_t styled =
         addSquare(Json{{"edgeStyles", Json{{"1", "dotted"}}}, {"lineStyle", "dashed"}});
