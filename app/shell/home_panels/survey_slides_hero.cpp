@@ -688,6 +688,16 @@ bool SurveySlidesHero::eventFilter(QObject* watched, QEvent* event) {
                 rotator_->setHold(false);
                 refreshControls();
                 break;
+            case QEvent::Hide:
+                // Hidden under a held press, the slides never see its release: the press is
+                // cancelled, which ends the hold and leaves paused as it was. (A slide's button
+                // hides whenever its page slides out of view; only the slides' own hiding counts.)
+                if (watched == rotator_ && pointerHeld_) {
+                    pointerHeld_ = false;
+                    rotator_->setHold(false);
+                    refreshControls();
+                }
+                break;
             default:
                 break;
         }
