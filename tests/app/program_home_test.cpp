@@ -189,6 +189,49 @@ TEST_F(HomeProgramTest, TheHeroKeepsItsRoundCornersAndShowsIconGlyphsInItsContro
     EXPECT_LT(match(pause, "pause"), 0.5);
 }
 
+// A window narrowed to the compact class keeps the whole home page inside it: no section is
+// held wider than the window (the placeholder cards of a row that is not shown included), and
+// the slide texts move in to 20 from the slide's left edge.
+TEST_F(HomeProgramTest, OnACompactWindowTheHomePageFitsTheWindowAndTheSlideTextsMoveIn) {
+    struct Restore {
+        ~Restore() {
+            programView()->resize(1280, 800);
+            pumpTurns(20);
+        }
+    } restore;
+    if (QWidget* home = findShown(QStringLiteral("dock-home"))) click(home);
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    programView()->resize(420, 860);
+    pumpTurns(30);
+    ASSERT_TRUE(pumpUntil([&] { return page->viewport()->width() <= 420; }));
+    EXPECT_LE(page->widget()->width(), page->viewport()->width());
+    for (const char* key : {"home-measure-hero", "home-tool-tabs", "home-community"}) {
+        QWidget* section = findShown(QString::fromLatin1(key));
+        ASSERT_NE(section, nullptr) << key;
+        const int right = section->mapTo(page->viewport(), QPoint(section->width(), 0)).x();
+        EXPECT_LE(right, page->viewport()->width()) << key;
+    }
+    QWidget* slide = findShown(QStringLiteral("survey-slide-digital-survey"));
+    ASSERT_NE(slide, nullptr);
+    QWidget* title = nullptr;
+    for (QWidget* w : slide->findChildren<QWidget*>(QStringLiteral("survey-slide-title"))) title = w;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->mapTo(slide, QPoint(0, 0)).x(), 20);
+    shoot(QStringLiteral("home-compact-top"));
+    page->verticalScrollBar()->setValue(findShown(QStringLiteral("home-community"))
+                                            ->mapTo(page->widget(), QPoint(0, 0))
+                                            .y());
+    shoot(QStringLiteral("home-compact-community"));
+    page->verticalScrollBar()->setValue(0);
+
+    // Widened again, the texts go back to 72 from the edge.
+    programView()->resize(1280, 800);
+    pumpTurns(30);
+    ASSERT_TRUE(pumpUntil([&] { return title->mapTo(slide, QPoint(0, 0)).x() != 20; }, 3000));
+    EXPECT_EQ(title->mapTo(slide, QPoint(0, 0)).x(), 72);
+}
+
 // The hero's first slide sets its texts as the panel gives them on a wide window: the brand line
 // 10 px semi-bold, the title 26 px bold (the page is wider than 320) with its lines 1.12 of its
 // size apart, the text 12 px in a line 1.3 of its size high, and the button's label 12 px bold.

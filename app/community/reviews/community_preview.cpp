@@ -194,7 +194,16 @@ QWidget* skeletonRow(const QString& key, QWidget* parent) {
     framework::setKey(row, key);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 10);
-    for (int i = 0; i < 3; ++i) layout->addWidget(makeSkeletonCard(2, row), 1);
+    for (int i = 0; i < 3; ++i) {
+        QWidget* card = makeSkeletonCard(2, row);
+        // The placeholders share whatever width the row has: their bars' natural widths must
+        // not hold the card area (and with it the whole home page) wider than a narrow window,
+        // also while the row is not the one shown.
+        QSizePolicy policy = card->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        card->setSizePolicy(policy);
+        layout->addWidget(card, 1);
+    }
     return row;
 }
 

@@ -17,7 +17,7 @@ bool searchMatches(const ToolCatalogEntry& entry, const QString& lowerQuery) {
 std::vector<ToolCatalogEntry> searchResults(const ToolStatusService& status,
                                             const std::vector<ToolCatalogEntry>& allEntries,
                                             const QString& query) {
-    std::vector<ToolCatalogEntry> visible = visibleCatalogEntries(status, allEntries);
+    std::vector<ToolCatalogEntry> visible = visibleOrderedTools(status, allEntries);
     const QString q = normalisedSearchQuery(query);
     if (q.isEmpty()) return visible;
     std::vector<ToolCatalogEntry> matched;
@@ -51,7 +51,7 @@ std::vector<CatalogueGroup> catalogueGroups(const ToolStatusService& status,
                                             const QString& query) {
     std::vector<CatalogueGroup> groups;
     for (const ToolCatalogCategory& group : catalogue) {
-        std::vector<ToolCatalogEntry> visible = visibleCatalogEntries(status, group.entries);
+        std::vector<ToolCatalogEntry> visible = visibleOrderedTools(status, group.entries);
         if (!visible.empty()) groups.push_back({group.title, std::move(visible)});
     }
     if (!category && toolStatusHasOrder(status)) {
@@ -61,7 +61,7 @@ std::vector<CatalogueGroup> catalogueGroups(const ToolStatusService& status,
             all.insert(all.end(), group.entries.begin(), group.entries.end());
         }
         groups.clear();
-        groups.push_back({allToolsGroupTitle(), visibleCatalogEntries(status, all)});
+        groups.push_back({allToolsGroupTitle(), visibleOrderedTools(status, all)});
     }
     if (category) {
         std::vector<CatalogueGroup> kept;
@@ -94,7 +94,7 @@ std::vector<CategoryItem> categoryList(const ToolStatusService& status,
     std::vector<CategoryItem> items;
     items.push_back({std::nullopt, allToolsIcon(), 0});
     for (const ToolCatalogCategory& group : catalogue) {
-        const int count = static_cast<int>(visibleCatalogEntries(status, group.entries).size());
+        const int count = static_cast<int>(visibleOrderedTools(status, group.entries).size());
         items.front().count += count;
         if (count > 0) {
             const ToolIcon icon = group.entries.empty() ? allToolsIcon() : group.entries[0].icon;

@@ -150,7 +150,7 @@ void HomeToolGrid::mediaSettingsChanged() {
 }
 
 void HomeToolGrid::rebuild() {
-    std::vector<ToolCatalogEntry> visible = visibleCatalogEntries(statuses_, catalogue_);
+    std::vector<ToolCatalogEntry> visible = visibleOrderedTools(statuses_, catalogue_);
     const auto& pins = pinnedTools().value();
     auto isPinned = [&pins](const std::string& slug) {
         return std::find(pins.begin(), pins.end(), slug) != pins.end();

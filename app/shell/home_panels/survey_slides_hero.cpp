@@ -118,6 +118,7 @@ class SlidePage : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
+        followWindowClass();
         decodePicture(slidePictureDecodeWidth(devicePixelRatioF(), width()));
         // The text column is 0.72 of the page wide, at most 560 except on compact windows, and
         // never wider than the page inside its margins.
@@ -180,6 +181,18 @@ class SlidePage : public QWidget {
 
   private:
     QSize size_() const { return size(); }
+
+    // The window may change class while the slides stand: the texts keep 20 from the left on
+    // compact windows and 72 on the others.
+    void followWindowClass() {
+        const bool compact = windowClassOf(this) == AppWindowClass::compact;
+        if (compact == compact_) return;
+        compact_ = compact;
+        QMargins margins = layout()->contentsMargins();
+        margins.setLeft(compact ? 20 : 72);
+        layout()->setContentsMargins(margins);
+        update();
+    }
 
     // The hero panel this page is drawn in, or none while the page stands alone.
     QWidget* panelOf() const {
@@ -674,6 +687,16 @@ bool SurveySlidesHero::eventFilter(QObject* watched, QEvent* event) {
                 rotator_->setPaused(true);
                 rotator_->setHold(false);
                 refreshControls();
+                break;
+            case QEvent::Hide:
+                // Hidden under a held press, the slides never see its release: the press is
+                // cancelled, which ends the hold and leaves paused as it was. (A slide's button
+                // hides whenever its page slides out of view; only the slides' own hiding counts.)
+                if (watched == rotator_ && pointerHeld_) {
+                    pointerHeld_ = false;
+                    rotator_->setHold(false);
+                    refreshControls();
+                }
                 break;
             default:
                 break;

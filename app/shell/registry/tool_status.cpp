@@ -61,8 +61,8 @@ std::optional<ToolStatus> toolStatusFor(const ToolStatusService& service, const 
     return it->second;
 }
 
-std::vector<ToolCatalogEntry> visibleCatalogEntries(const ToolStatusService& service,
-                                                    const std::vector<ToolCatalogEntry>& entries) {
+std::vector<ToolCatalogEntry> visibleOrderedTools(const ToolStatusService& service,
+                                                  const std::vector<ToolCatalogEntry>& entries) {
     constexpr long long kNoOrder = 1000000;
     std::vector<std::pair<long long, ToolCatalogEntry>> kept;
     for (const auto& entry : entries) {

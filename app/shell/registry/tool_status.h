@@ -53,8 +53,8 @@ std::optional<ToolStatus> toolStatusFor(const ToolStatusService& service, const 
 // The entries the user may see: without a record, or enabled, not hidden and not removed
 // (tools under maintenance stay); sorted by the record's order (1,000,000 without one), ties
 // in the given order.
-std::vector<ToolCatalogEntry> visibleCatalogEntries(const ToolStatusService& service,
-                                                    const std::vector<ToolCatalogEntry>& entries);
+std::vector<ToolCatalogEntry> visibleOrderedTools(const ToolStatusService& service,
+                                                  const std::vector<ToolCatalogEntry>& entries);
 
 // The chip a tool shows for its status record: maintenance first (also for a tool switched
 // off, hidden or removed), none for a tool switched off, hidden or removed, then new; none

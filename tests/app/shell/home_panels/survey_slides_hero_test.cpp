@@ -181,6 +181,23 @@ TEST_F(SurveySlidesHeroTest, PressOnTheSlidesHoldsAndReleasePauses) {
     EXPECT_FALSE(hero->timerRunning());
 }
 
+// A press whose release never comes to the slides (the panel is hidden under it, as when the
+// user switches section with the mouse held down) is a cancelled press: the hold ends without
+// pausing, and the advance starts again once the panel shows.
+TEST_F(SurveySlidesHeroTest, APressCancelledByHidingThePanelEndsTheHoldWithoutPausing) {
+    auto* slider = framework::findByKey<QWidget>(hero, QStringLiteral("home-survey-slider"));
+    ASSERT_TRUE(hero->timerRunning());
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(900, 100));
+    ASSERT_TRUE(hero->pointerHeld());
+    hero->hide();
+    pumpTurns(2);
+    EXPECT_FALSE(hero->pointerHeld());
+    hero->show();
+    pumpTurns(2);
+    EXPECT_FALSE(hero->paused());
+    EXPECT_TRUE(hero->timerRunning());
+}
+
 // The slide's own button lies on the slides: pressing it holds the advance like any press there,
 // and letting go pauses it, while the button still opens the slide's tool.
 TEST_F(SurveySlidesHeroTest, TappingASlidesButtonPausesTheAdvanceAndOpensItsTool) {

@@ -137,7 +137,7 @@ TEST(ToolStatusTest, AvailabilityByRecord) {
         EXPECT_EQ(isToolAvailable(service, "tetrawise"), c.available) << c.json;
         EXPECT_TRUE(isToolAvailable(service, "map-splice")) << "a slug without a record";
         const auto visible =
-            slugsOf(visibleCatalogEntries(service, {*findCatalogEntry("tetrawise")}));
+            slugsOf(visibleOrderedTools(service, {*findCatalogEntry("tetrawise")}));
         EXPECT_EQ(visible.size() == 1, c.visible) << c.json;
     }
     EXPECT_FALSE(parseToolStatus("[1]"));
@@ -174,11 +174,43 @@ TEST(ToolStatusTest, VisibleEntriesSortByOrderKeepingTiesInListOrder) {
         *findCatalogEntry("ana-gonda"), *findCatalogEntry("dag-portion"),
         *findCatalogEntry("tetrawise"), *findCatalogEntry("map-splice"),
         *findCatalogEntry("land-formula")};
-    EXPECT_EQ(slugsOf(visibleCatalogEntries(service, given)),
+    EXPECT_EQ(slugsOf(visibleOrderedTools(service, given)),
               (std::vector<std::string>{"tetrawise", "map-splice", "ana-gonda", "land-formula"}));
     EXPECT_FALSE(toolStatusFor(service, ""));
     ASSERT_TRUE(toolStatusFor(service, "ana-gonda"));
     EXPECT_TRUE(toolStatusFor(service, "ana-gonda")->maintenance);
+}
+
+// The home grid, the catalogue and the navigation pages share one filter and order: a record
+// without an order counts as 1,000,000 and sorts after ordered ones, equal orders keep the
+// catalogue's order, a hidden tool goes and a tool under maintenance stays.
+TEST(ToolStatusTest, VisibleOrderedToolsPutsUnorderedAfterOrderedAndDropsHidden) {
+    const std::vector<ToolCatalogEntry> given = {
+        *findCatalogEntry("tetrawise"), *findCatalogEntry("map-splice"),
+        *findCatalogEntry("ana-gonda"), *findCatalogEntry("dag-portion")};
+    struct Case {
+        std::map<std::string, ToolStatus> records;
+        std::vector<std::string> shown;
+    };
+    ToolStatus five;
+    five.order = 5;
+    ToolStatus unordered;
+    ToolStatus hidden;
+    hidden.hidden = true;
+    ToolStatus repair;
+    repair.maintenance = true;
+    const Case cases[] = {
+        {{{"tetrawise", five}, {"map-splice", unordered}, {"ana-gonda", five},
+          {"dag-portion", hidden}},
+         {"tetrawise", "ana-gonda", "map-splice"}},
+        {{}, {"tetrawise", "map-splice", "ana-gonda", "dag-portion"}},
+        {{{"map-splice", repair}}, {"tetrawise", "map-splice", "ana-gonda", "dag-portion"}},
+    };
+    for (const Case& c : cases) {
+        ToolStatusService service;
+        service.setStatuses(c.records);
+        EXPECT_EQ(slugsOf(visibleOrderedTools(service, given)), c.shown);
+    }
 }
 
 TEST(ToolScopeTest, SlugAndSessionReachEverythingBelow) {
