@@ -7,6 +7,7 @@
 #include "plugin/core/executor_pool.h"
 #include "plugin/core/platform_thread_queue.h"
 #include "plugin/desktop/external_files.h"
+#include "plugin/pdf/pdf_raster_diff.h"
 
 namespace quillmark {
 
@@ -43,7 +44,7 @@ ChannelSpec diagnosticsChannelSpec() {
     appendHooks(spec, {"shareTestMode", "lastShare"}, kExecutorInline);
     appendHooks(spec, externalFilesTestSpecs());
     appendHooks(spec, {"tiffInspect", "tiffPixels", "tiffWrite", "tiffIdentify"}, kExecutorWorker);
-    appendHooks(spec, {"pdfRasterDiff"}, kExecutorPdf);
+    pdfRasterDiffSpec(spec);
     appendHooks(spec, {"printTestMode", "lastPrint"}, kExecutorInline);
     appendHooks(spec, {"pdfInkDiff"}, kExecutorPdf);
     return spec;
