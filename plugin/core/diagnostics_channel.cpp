@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "plugin/core/channel_arguments.h"
+#include "plugin/core/channel_binders.h"
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/executor_pool.h"
 #include "plugin/core/platform_thread_queue.h"
@@ -43,7 +44,7 @@ ChannelSpec diagnosticsChannelSpec() {
     appendHooks(spec, {"folderDialogTestMode", "lastFolderDialog"}, kExecutorInline);
     appendHooks(spec, {"shareTestMode", "lastShare"}, kExecutorInline);
     appendHooks(spec, externalFilesTestSpecs());
-    appendHooks(spec, {"tiffInspect", "tiffPixels", "tiffWrite", "tiffIdentify"}, kExecutorWorker);
+    tiffToolSpecs(spec);
     pdfRasterDiffSpec(spec);
     appendHooks(spec, {"printTestMode", "lastPrint"}, kExecutorInline);
     appendHooks(spec, {"pdfInkDiff"}, kExecutorPdf);
