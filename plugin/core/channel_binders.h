@@ -12,6 +12,7 @@ class MainWindowState;
 class PlatformThreadQueue;
 class ShareChannel;
 struct ExecutorPools;
+struct ChannelSpec;
 
 // Declares and registers "quillmark/window" itself.
 void registerWindowMethods(MainWindowState& state, ChannelRegistry& registry);
@@ -33,6 +34,9 @@ void registerPrintPdf(embedding::PluginRegistrar* registrar, ChannelRegistry& re
                       const ExecutorPools& pools, const PlatformThreadQueue& queue);
 
 // Methods of the test channel that drive the imaging, PDF and print layers from outside.
+// Adds tiffInspect, tiffPixels, tiffWrite and tiffIdentify, in that order, to the test
+// channel's method list: on the worker, failures "native-file-error", bad arguments "bad-args".
+void tiffToolSpecs(ChannelSpec& channel);
 void registerTiffTools(ChannelRegistry& registry);
 void registerPdfRasterDiff(ChannelRegistry& registry);
 void registerPrintTestHooks(ChannelRegistry& registry);

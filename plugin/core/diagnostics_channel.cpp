@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "plugin/core/channel_arguments.h"
+#include "plugin/core/channel_binders.h"
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/executor_pool.h"
 #include "plugin/core/platform_thread_queue.h"
 #include "plugin/desktop/external_files.h"
+#include "plugin/pdf/pdf_raster_diff.h"
 
 namespace quillmark {
 
@@ -42,8 +44,8 @@ ChannelSpec diagnosticsChannelSpec() {
     appendHooks(spec, {"folderDialogTestMode", "lastFolderDialog"}, kExecutorInline);
     appendHooks(spec, {"shareTestMode", "lastShare"}, kExecutorInline);
     appendHooks(spec, externalFilesTestSpecs());
-    appendHooks(spec, {"tiffInspect", "tiffPixels", "tiffWrite", "tiffIdentify"}, kExecutorWorker);
-    appendHooks(spec, {"pdfRasterDiff"}, kExecutorPdf);
+    tiffToolSpecs(spec);
+    pdfRasterDiffSpec(spec);
     appendHooks(spec, {"printTestMode", "lastPrint"}, kExecutorInline);
     appendHooks(spec, {"pdfInkDiff"}, kExecutorPdf);
     return spec;

@@ -15,6 +15,8 @@
 #include "plugin/core/channel_binders.h"
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/diagnostics_channel.h"
+#include "plugin/core/executor_pool.h"
+#include "plugin/core/method_spec.h"
 #include "plugin/imaging/tiff_io.h"
 
 namespace quillmark {
@@ -126,6 +128,12 @@ Outcome handleTiffIdentify(const EncodableValue& arguments) {
 }
 
 }  // namespace
+
+void tiffToolSpecs(ChannelSpec& channel) {
+    for (const char* name : {"tiffInspect", "tiffPixels", "tiffWrite", "tiffIdentify"}) {
+        channel.methods.push_back(methodSpec(name, kExecutorWorker, kNativeFileError, kBadArgsCode));
+    }
+}
 
 void registerTiffTools(ChannelRegistry& registry) {
     registry.bindValueHandler(kDiagnosticsChannel, "tiffInspect", handleTiffInspect);

@@ -17,6 +17,7 @@
 #include "plugin/core/channel_binders.h"
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/diagnostics_channel.h"
+#include "plugin/core/executor_pool.h"
 #include "plugin/files/file_primitives.h"
 #include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/rgba_image.h"
@@ -164,6 +165,11 @@ Outcome pdfRasterDiff(const EncodableValue& arguments) {
     } catch (const std::length_error&) {
         return Outcome::failure("vector too long");
     }
+}
+
+void pdfRasterDiffSpec(ChannelSpec& channel) {
+    channel.methods.push_back(
+        methodSpec("pdfRasterDiff", kExecutorPdf, kNativeFileError, kBadArgsCode));
 }
 
 void registerPdfRasterDiff(ChannelRegistry& registry) {

@@ -1193,7 +1193,7 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
 
 // ---------------------------------------------------------------- corner sheet
 
-std::optional<double> innerAngleAt(const std::vector<PlanePoint>& points, int i) {
+std::optional<double> innerAngle(const std::vector<PlanePoint>& points, int i) {
     const int n = static_cast<int>(points.size());
     if (n < 3 || i < 0 || i >= n) return std::nullopt;
     const PlanePoint p = points[static_cast<std::size_t>(i)];
@@ -1212,24 +1212,29 @@ std::optional<double> innerAngleAt(const std::vector<PlanePoint>& points, int i)
     return angle;
 }
 
+std::vector<MainEdgeHit> mainEdgesAt(const BoundaryGeometry& geometry, PlanePoint point) {
+    std::vector<MainEdgeHit> hits;
+    const std::vector<PlanePoint> mainPoints = mainBoundaryPoints(geometry);
+    if (mainPoints.size() < 3) return hits;
+    double diagonal = boundsDiagonal(mainPoints);
+    if (!(diagonal > 0)) diagonal = 1;
+    const double g = std::clamp(0.0015 * diagonal, 0.18, 0.65);
+    // Measured to the edge as drawn: an end on a curved main edge lies off its chord.
+    for (std::size_t j = 0; j < mainPoints.size(); ++j) {
+        const EdgeDistance hit =
+            distanceToPolygonEdge(geometry, point, static_cast<int>(j), mainPoints);
+        if (hit.t >= -1e-5 && hit.t <= 1.00001 && hit.distance <= g)
+            hits.push_back({static_cast<int>(j), std::clamp(hit.t, 0.0, 1.0), hit.distance});
+    }
+    std::sort(hits.begin(), hits.end(),
+              [](const MainEdgeHit& a, const MainEdgeHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
 namespace {
 
-struct EndpointCandidate {
-    PlanePoint point;
-    double error = std::numeric_limits<double>::infinity();
-    double move = std::numeric_limits<double>::infinity();
-};
-
-enum class EndpointRefusal { none, mainCorner, boundaryAngle };
-
-struct EndpointSolution {
-    EndpointRefusal refusal = EndpointRefusal::none;
-    std::optional<EndpointCandidate> candidate;
-    int index = -1;
-};
-
-bool validShape(const std::vector<PlanePoint>& points, const std::vector<PlanePoint>& mainOutline,
-                double originalSign) {
+bool isValidShape(const std::vector<PlanePoint>& points, const std::vector<PlanePoint>& mainOutline,
+                  double originalSign) {
     for (const PlanePoint& p : points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     }
@@ -1244,59 +1249,50 @@ bool validShape(const std::vector<PlanePoint>& points, const std::vector<PlanePo
     return true;
 }
 
-EndpointSolution solveEndpoint(const std::vector<PlanePoint>& points, int i,
-                               MovingEndpoint endpoint, const BoundaryGeometry& geometry,
-                               double target) {
+EndpointSolution refusal(EndpointRefusal why) {
     EndpointSolution solution;
+    solution.refusal = why;
+    return solution;
+}
+
+}  // namespace
+
+std::optional<EndpointSolution> solveEndpoint(const std::vector<PlanePoint>& points, int i,
+                                              MovingEndpoint endpoint,
+                                              const BoundaryGeometry& geometry, double target) {
     const int n = static_cast<int>(points.size());
-    if (n < 3 || i < 0 || i >= n) return solution;
+    if (n < 3 || i < 0 || i >= n) return std::nullopt;
     const int m = endpoint == MovingEndpoint::previous ? (i - 1 + n) % n : (i + 1) % n;
     const int o = endpoint == MovingEndpoint::previous ? (i + 1) % n : (i - 1 + n) % n;
     const PlanePoint P = points[static_cast<std::size_t>(i)];
     const PlanePoint M = points[static_cast<std::size_t>(m)];
     const PlanePoint O = points[static_cast<std::size_t>(o)];
     const double length = plotDistance(M, P);
-    if (length < 0.01) return solution;
+    if (length < 0.01) return std::nullopt;
     const double area = signedPolygonArea(points);
     const double sign = (area == 0 || std::isnan(area)) ? 1 : (area > 0 ? 1 : -1);
     const std::vector<PlanePoint> mainPoints = mainBoundaryPoints(geometry);
     std::vector<PlanePoint> outline;
     if (geometry.exactPoints.size() >= 3)
         outline = geometry.outline(geometry.exactPoints, true, std::numbers::pi / 180);
-    const auto evaluate = [&](PlanePoint candidate) -> std::optional<EndpointCandidate> {
+    const auto evaluate = [&](PlanePoint candidate) -> std::optional<EndpointSolution> {
         std::vector<PlanePoint> moved = points;
         moved[static_cast<std::size_t>(m)] = candidate;
-        if (!validShape(moved, outline, sign)) return std::nullopt;
-        const auto angle = innerAngleAt(moved, i);
+        if (!isValidShape(moved, outline, sign)) return std::nullopt;
+        const auto angle = innerAngle(moved, i);
         if (!angle) return std::nullopt;
-        return EndpointCandidate{candidate, std::abs(*angle - target), plotDistance(candidate, M)};
-    };
-    solution.index = m;
-    // Which main edges the endpoint sits on.
-    struct Hit {
-        int edge;
-        double t;
-        double distance;
-    };
-    std::vector<Hit> hits;
-    if (mainPoints.size() >= 3) {
-        double diagonal = boundsDiagonal(mainPoints);
-        if (!(diagonal > 0)) diagonal = 1;
-        const double g = std::clamp(0.0015 * diagonal, 0.18, 0.65);
-        // Measured to the edge as drawn: an end on a curved main edge lies off its chord.
-        for (std::size_t j = 0; j < mainPoints.size(); ++j) {
-            const EdgeDistance hit =
-                distanceToPolygonEdge(geometry, M, static_cast<int>(j), mainPoints);
-            if (hit.t >= -1e-5 && hit.t <= 1.00001 && hit.distance <= g)
-                hits.push_back({static_cast<int>(j), std::clamp(hit.t, 0.0, 1.0), hit.distance});
-        }
-        std::sort(hits.begin(), hits.end(),
-                  [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
-    }
-    if (hits.size() >= 2 && std::any_of(hits.begin(), hits.end(),
-                                        [](const Hit& h) { return h.t < 0.002 || h.t > 0.998; })) {
-        solution.refusal = EndpointRefusal::mainCorner;
+        EndpointSolution solution;
+        solution.point = candidate;
+        solution.index = m;
+        solution.error = std::abs(*angle - target);
+        solution.move = plotDistance(candidate, M);
         return solution;
+    };
+    const std::vector<MainEdgeHit> hits = mainEdgesAt(geometry, M);
+    if (hits.size() >= 2 &&
+        std::any_of(hits.begin(), hits.end(),
+                    [](const MainEdgeHit& h) { return h.t < 0.002 || h.t > 0.998; })) {
+        return refusal(EndpointRefusal::mainCorner);
     }
     if (hits.size() == 1) {
         const PlanePoint a = mainPoints[static_cast<std::size_t>(hits[0].edge)];
@@ -1310,7 +1306,7 @@ EndpointSolution solveEndpoint(const std::vector<PlanePoint>& points, int i,
             }
             return PlanePoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
         };
-        std::optional<EndpointCandidate> best;
+        std::optional<EndpointSolution> best;
         double bestT = hits[0].t;
         const auto consider = [&](double t) {
             t = std::clamp(t, 0.0, 1.0);
@@ -1329,17 +1325,13 @@ EndpointSolution solveEndpoint(const std::vector<PlanePoint>& points, int i,
             consider(bestT + step);
             step *= 0.58;
         }
-        if (best && best->error <= 0.35) {
-            solution.candidate = best;
-        } else {
-            solution.refusal = EndpointRefusal::boundaryAngle;
-        }
-        return solution;
+        if (best && best->error <= 0.35) return best;
+        return refusal(EndpointRefusal::boundaryAngle);
     }
     // An inner endpoint turns about the corner, keeping its distance.
     const double base = std::atan2(O.y - P.y, O.x - P.x);
     const double alpha = target * std::numbers::pi / 180;
-    std::optional<EndpointCandidate> best;
+    std::optional<EndpointSolution> best;
     for (const double phi : {base - alpha, base + alpha}) {
         const auto candidate =
             evaluate(PlanePoint{P.x + length * std::cos(phi), P.y + length * std::sin(phi)});
@@ -1348,9 +1340,10 @@ EndpointSolution solveEndpoint(const std::vector<PlanePoint>& points, int i,
             (candidate->error == best->error && candidate->move < best->move))
             best = candidate;
     }
-    solution.candidate = best;
-    return solution;
+    return best;
 }
+
+namespace {
 
 // Moves the neighbours' copies of a vertex with it; answers how many plots followed.
 int attachConnectedPlots(std::vector<SubPlot>& plots, int plot, PlanePoint old,
@@ -1415,21 +1408,21 @@ SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vert
     }
     const BoundaryGeometry& geometry = geometryOf(workspace);
     SubPlot& model = edit.plots[static_cast<std::size_t>(plot)];
-    const EndpointSolution solution =
+    const std::optional<EndpointSolution> solution =
         solveEndpoint(model.points, vertex, endpoint, geometry, angle);
-    if (solution.refusal == EndpointRefusal::mainCorner) {
+    if (solution && solution->refusal == EndpointRefusal::mainCorner) {
         edit.error =
             "নির্বাচিত বাহুর endpoint মূল plot-এর corner—detach না করে সরানো যাবে না। অন্য "
             "বাহু নির্বাচন করুন।";
         return edit;
     }
-    if (solution.refusal == EndpointRefusal::boundaryAngle) {
+    if (solution && solution->refusal == EndpointRefusal::boundaryAngle) {
         edit.error =
             "মূল boundary-তে সংযুক্ত রেখেই এই কোণ পাওয়া যাচ্ছে না। অন্য বাহু বা কাছাকাছি কোণ "
             "নির্বাচন করুন।";
         return edit;
     }
-    if (!solution.candidate || solution.candidate->error > 0.4) {
+    if (!solution || solution->error > 0.4) {
         edit.error = "এই বাহু সরিয়ে বৈধ আকৃতিতে কাঙ্ক্ষিত কোণ পাওয়া যায়নি।";
         return edit;
     }
@@ -1437,14 +1430,14 @@ SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vert
         plotArea(geometry, model.points, model.internalCurves, model.straightCurveEdgeIndexes);
     const bool locked = model.areaLocked;
     padIds(model);
-    const std::size_t m = static_cast<std::size_t>(solution.index);
+    const std::size_t m = static_cast<std::size_t>(solution->index);
     const PlanePoint old = model.points[m];
     std::string id = model.pointIds[m].value_or("");
     if (id.empty()) id = newVertexId(workspace);
-    model.points[m] = solution.candidate->point;
+    model.points[m] = solution->point;
     model.pointIds[m] = id;
     const int connected =
-        attachConnectedPlots(edit.plots, plot, old, id, solution.candidate->point, workspace);
+        attachConnectedPlots(edit.plots, plot, old, id, solution->point, workspace);
     SubPlot& moved = edit.plots[static_cast<std::size_t>(plot)];
     recomputePlotArea(geometry, moved);
     if (!moved.preRoadPoints && !moved.roadGeometryApplied) moved.grossAllocatedArea = moved.area;
@@ -1458,6 +1451,15 @@ SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vert
     return edit;
 }
 
+void applyCornerMove(FreeformWorkspace& workspace, const EdgeSlideVertex& pending,
+                     MovingEndpoint endpoint) {
+    const SubPlotEdit result = moveEndpointToAngle(workspace, pending.plotIndex,
+                                                   pending.pointIndex, endpoint,
+                                                   pending.targetAngle);
+    partitionGroupStateOf(workspace).edgeSlide.reset();
+    applySubPlotEdit(workspace, result);
+}
+
 void deleteSubPlotPoint(FreeformWorkspace& workspace, PlotCorner corner) {
     // The corner menu deletes the point as the point tool does, shared copies included.
     deleteSubPlotPoint(workspace, corner.plot, corner.vertex);
@@ -1465,11 +1467,11 @@ void deleteSubPlotPoint(FreeformWorkspace& workspace, PlotCorner corner) {
 
 namespace {
 
-void openCornerAngleEdit(QWidget* canvas, FreeformWorkspace& workspace, PlotCorner corner) {
+void editCornerAngle(QWidget* canvas, FreeformWorkspace& workspace, PlotCorner corner) {
     std::vector<SubPlot> plots = currentPlots(workspace);
     if (!validPlot(plots, corner.plot)) return;
     const auto& points = plots[static_cast<std::size_t>(corner.plot)].points;
-    const double current = innerAngleAt(points, corner.vertex).value_or(0);
+    const double current = innerAngle(points, corner.vertex).value_or(0);
     WorkspaceTextPrompt prompt;
     prompt.title = QStringLiteral("কোণ এডিট করুন");
     prompt.message = u("বর্তমান কোণ " + angleText(current) + "° — কাঙ্ক্ষিত ভেতরের কোণ লিখুন");
@@ -1519,9 +1521,8 @@ void openCornerAngleEdit(QWidget* canvas, FreeformWorkspace& workspace, PlotCorn
                     onWorkspace(*ws, [corner, which = which, target, chosen](FreeformWorkspace& w,
                                                                              QWidget*) {
                         *chosen = true;
-                        partitionGroupStateOf(w).edgeSlide.reset();
-                        applySubPlotEdit(
-                            w, moveEndpointToAngle(w, corner.plot, corner.vertex, which, target));
+                        applyCornerMove(w, EdgeSlideVertex{corner.plot, corner.vertex, target},
+                                        which);
                     })));
             }
             (void)presentObjectSheet(live, *ws, std::move(choice), std::nullopt)
@@ -1551,7 +1552,7 @@ ObjectSheet cornerSheet(FreeformWorkspace& workspace, PlotCorner corner) {
     const LengthInputUnit unit = displayUnit(workspace);
     sheet.title = model.label;
     sheet.infoLines.push_back(
-        "Corner angle " + angleText(innerAngleAt(model.points, corner.vertex).value_or(0)) + "°");
+        "Corner angle " + angleText(innerAngle(model.points, corner.vertex).value_or(0)) + "°");
     sheet.infoLines.push_back("Plot area " + formatAreaWithUnit(plotAreaOf(*cache, corner.plot),
                                                                 plotAreaUnit(workspace, model)));
     sheet.infoLines.push_back(formatLength(plotDistance(A, P), unit) + " <-> " +
@@ -1564,7 +1565,7 @@ ObjectSheet cornerSheet(FreeformWorkspace& workspace, PlotCorner corner) {
         "কোণ এডিট করুন", MenuGlyph::architecture, "corner-sheet-angle",
         onWorkspace(workspace, [corner](FreeformWorkspace& ws, QWidget* c) {
             withCanvasContext(
-                c, [&ws, corner](QWidget* canvas) { openCornerAngleEdit(canvas, ws, corner); });
+                c, [&ws, corner](QWidget* canvas) { editCornerAngle(canvas, ws, corner); });
         })));
     sheet.actions.push_back(action(
         "পয়েন্ট ডিলিট করুন", MenuGlyph::bin, "corner-sheet-delete",

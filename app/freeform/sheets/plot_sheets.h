@@ -7,6 +7,7 @@
 // they run.
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ std::function<void(QWidget*)> onWorkspace(FreeformWorkspace& workspace, Edit edi
 }
 
 struct BoundaryGeometry;
+struct EdgeSlideVertex;
 
 // The nine swatch colours of the plot and label colour dialogs, in order.
 const std::vector<std::string>& plotSwatchColours();
@@ -103,11 +105,42 @@ SubPlotEdit toggleFollowMainCurve(FreeformWorkspace& workspace, int plot, int si
 // --- corner sheet ---
 ObjectSheet cornerSheet(FreeformWorkspace& workspace, PlotCorner corner);
 // The inner angle at vertex i in degrees; none under 3 points or for a degenerate corner.
-std::optional<double> innerAngleAt(const std::vector<PlanePoint>& points, int i);
+std::optional<double> innerAngle(const std::vector<PlanePoint>& points, int i);
+// Which far end of the corner's two sides moves: the previous vertex's (side 1) or the next
+// vertex's (side 2).
 enum class MovingEndpoint { previous, next };
+// Why an end cannot move: it is a corner of the main plot, or sliding it along its main edge
+// never reaches the angle.
+enum class EndpointRefusal { mainCorner, boundaryAngle };
+// The solver's answer: a refusal (index -1, error and move infinite) or the end's new place.
+struct EndpointSolution {
+    std::optional<EndpointRefusal> refusal;
+    PlanePoint point{0, 0};
+    int index = -1;
+    // |inner angle reached - target| in degrees.
+    double error = std::numeric_limits<double>::infinity();
+    // How far the end moved from where it was.
+    double move = std::numeric_limits<double>::infinity();
+};
+// A main-boundary edge a point sits on: t along the edge in [0, 1], and how far off it is.
+struct MainEdgeHit {
+    int edge = -1;
+    double t = 0;
+    double distance = 0;
+};
+// The main-boundary edges within the snap tolerance of `point`, nearest first.
+std::vector<MainEdgeHit> mainEdgesAt(const BoundaryGeometry& geometry, PlanePoint point);
+// Where the chosen far end of corner i must go for the corner to reach `target` degrees; none
+// when no valid shape reaches it.
+std::optional<EndpointSolution> solveEndpoint(const std::vector<PlanePoint>& points, int i,
+                                              MovingEndpoint endpoint,
+                                              const BoundaryGeometry& geometry, double target);
 // Moves the chosen neighbour of the corner so the corner's inner angle becomes `angle`.
 SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vertex,
                                 MovingEndpoint endpoint, double angle);
+// The side chosen for a pending corner move: the move is made and the pending move dropped.
+void applyCornerMove(FreeformWorkspace& workspace, const EdgeSlideVertex& pending,
+                     MovingEndpoint endpoint);
 void deleteSubPlotPoint(FreeformWorkspace& workspace, PlotCorner corner);
 
 // The four builders the partition provider asks.

@@ -3,12 +3,17 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "embedding/encodable_value.h"
 #include "plugin/core/channel_arguments.h"
+#include "plugin/core/channel_binders.h"
+#include "plugin/core/diagnostics_channel.h"
+#include "plugin/core/executor_pool.h"
+#include "plugin/core/method_spec.h"
 #include "plugin/imaging/tiff_io.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/plugin/imaging/tiff_fixtures.h"
@@ -64,6 +69,30 @@ class TiffChannelTest : public ::testing::Test {
     QTemporaryDir dir_;
     PluginHost host_{false};
 };
+
+TEST(TiffToolSpecs, AddsTheFourToolsInOrderOnTheWorkerWithTheirCodes) {
+    ChannelSpec channel{"quillmark/windows", {}};
+    tiffToolSpecs(channel);
+    const std::vector<std::string> names = {"tiffInspect", "tiffPixels", "tiffWrite",
+                                            "tiffIdentify"};
+    ASSERT_EQ(channel.methods.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const MethodSpec& method = channel.methods[i];
+        EXPECT_EQ(method.name, names[i]);
+        EXPECT_EQ(method.executor, kExecutorWorker);
+        EXPECT_EQ(method.executor, 1);
+        EXPECT_EQ(method.failureCode, "native-file-error");
+        EXPECT_EQ(method.badArgsCode, "bad-args");
+    }
+    // The test channel lists each of them once, in that order.
+    const ChannelSpec windows = diagnosticsChannelSpec();
+    std::vector<std::string> listed;
+    for (const MethodSpec& method : windows.methods) {
+        if (std::find(names.begin(), names.end(), method.name) != names.end())
+            listed.push_back(method.name);
+    }
+    EXPECT_EQ(listed, names);
+}
 
 TEST_F(TiffChannelTest, IdentifyRecognisesTiffHeaders) {
     struct Case {

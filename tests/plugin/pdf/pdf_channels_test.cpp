@@ -28,9 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "plugin/core/diagnostics_channel.h"
+#include "plugin/core/executor_pool.h"
 #include "plugin/imaging/image_ops.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_host_client.h"
+#include "plugin/pdf/pdf_raster_diff.h"
 #include "plugin/pdf/pdf_region.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/plugin/pdf/pdf_fixtures.h"
@@ -1219,6 +1222,23 @@ TEST_F(PdfChannelsTest, RegionStateResetForgetsEverything) {
 }
 
 // --- pdfRasterDiff
+
+TEST(PdfRasterDiffSpec, AddsTheComparisonOnThePdfEnginePoolWithItsCodes) {
+    ChannelSpec channel{"quillmark/windows", {}};
+    pdfRasterDiffSpec(channel);
+    ASSERT_EQ(channel.methods.size(), 1u);
+    const MethodSpec& method = channel.methods[0];
+    EXPECT_EQ(method.name, "pdfRasterDiff");
+    EXPECT_EQ(method.executor, kExecutorPdf);
+    EXPECT_EQ(method.executor, 3);
+    EXPECT_EQ(method.failureCode, "native-file-error");
+    EXPECT_EQ(method.badArgsCode, "bad-args");
+    // The test channel lists it once, as the plug-in builds the channel.
+    const ChannelSpec windows = diagnosticsChannelSpec();
+    const auto listed = std::count_if(windows.methods.begin(), windows.methods.end(),
+                                      [](const MethodSpec& m) { return m.name == "pdfRasterDiff"; });
+    EXPECT_EQ(listed, 1);
+}
 
 // Pages of 200 x 100 points, white, with a 20-point box of the given grey at (left, 10).
 std::vector<uint8_t> greyBoxPdf(const std::vector<std::pair<double, double>>& boxes) {

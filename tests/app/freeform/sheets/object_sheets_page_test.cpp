@@ -382,14 +382,14 @@ TEST_F(ObjectSheetsPage, ACornerMovesByItsTypedAngle) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("corner-move-next")));
     EXPECT_FALSE(partitionGroupStateOf(*ws).edgeSlide) << "the choice is made";
     const std::vector<PlanePoint> after = plotPoints();
-    EXPECT_NEAR(innerAngleAt(after, 0).value_or(0), 80, 0.4);
+    EXPECT_NEAR(innerAngle(after, 0).value_or(0), 80, 0.4);
     EXPECT_NEAR(after[0].x, before[0].x, 1e-9);
     EXPECT_NEAR(after[0].y, before[0].y, 1e-9);
     // The moving end turned about the corner, keeping the side's length.
     EXPECT_NEAR(sideLength(after, 0), sideLength(before, 0), 1e-6);
     EXPECT_TRUE(toastShown(*ws, "কোণ 80.0° করা হয়েছে।"));
     ws->undo();
-    EXPECT_NEAR(innerAngleAt(plotPoints(), 0).value_or(0), 90, 1e-6);
+    EXPECT_NEAR(innerAngle(plotPoints(), 0).value_or(0), 90, 1e-6);
 }
 
 TEST_F(ObjectSheetsPage, ClosingTheSideChoiceLeavesTheCornerAndDropsTheMarks) {

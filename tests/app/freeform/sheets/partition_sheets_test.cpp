@@ -355,7 +355,7 @@ TEST_F(PartitionSheetsTest, ACornerAngleSlidesAnEndOnTheMainEdgeAndTakesTheNeigh
         freeform::moveEndpointToAngle(ws(), 0, 2, freeform::MovingEndpoint::previous, 80);
     ASSERT_FALSE(edit.error) << *edit.error;
     const auto& moved = edit.plots[0].points;
-    EXPECT_NEAR(freeform::innerAngleAt(moved, 2).value_or(0), 80, 0.35);
+    EXPECT_NEAR(freeform::innerAngle(moved, 2).value_or(0), 80, 0.35);
     EXPECT_NEAR(moved[1].y, 0, 1e-6) << "the end stays on the main edge";
     EXPECT_NEAR(moved[2].x, 50, 1e-12);
     EXPECT_NEAR(moved[2].y, 60, 1e-12);
@@ -407,13 +407,13 @@ TEST_F(PartitionSheetsTest, ACornerAngleSlidesAnEndAlongACurvedMainEdge) {
         {point(0, 0), point(half.x, half.y), point(50, 60), point(0, 60)})};
     ws().loadDocument(std::move(document), FreeformWorkflow::partition);
     ws().setToolMode(std::string("partition"));
-    ASSERT_NEAR(freeform::innerAngleAt(models()[0].points, 2).value_or(0), 90, 1e-6);
+    ASSERT_NEAR(freeform::innerAngle(models()[0].points, 2).value_or(0), 90, 1e-6);
 
     const auto edit =
         freeform::moveEndpointToAngle(ws(), 0, 2, freeform::MovingEndpoint::previous, 80);
     ASSERT_FALSE(edit.error) << *edit.error;
     const auto& moved = edit.plots[0].points;
-    EXPECT_NEAR(freeform::innerAngleAt(moved, 2).value_or(0), 80, 0.35);
+    EXPECT_NEAR(freeform::innerAngle(moved, 2).value_or(0), 80, 0.35);
     EXPECT_NEAR(moved[2].x, 50, 1e-12);
     EXPECT_NEAR(moved[2].y, 60, 1e-12);
     double offCurve = std::numeric_limits<double>::infinity();
@@ -446,6 +446,90 @@ TEST_F(PartitionSheetsTest, ACornerMoveKeepsTheNeighboursSideMarksOnTheirSides) 
     EXPECT_EQ(after.straightCurveEdgeIndexes, std::vector<int>{3});
     freeform::applySubPlotEdit(ws(), edit);
     EXPECT_EQ(plot(1).straightCurveEdges, std::optional(std::vector<std::string>{"VTX_u2"}));
+}
+
+// The solver's own answers: a refused end has no index and an infinite error and move; a moved
+// end has its vertex index, the angle error and how far it went; a degenerate corner has none.
+TEST_F(PartitionSheetsTest, TheEndpointSolverTellsRefusalsFromMovesAndMeasuresEachMove) {
+    using freeform::MovingEndpoint;
+    const freeform::BoundaryGeometry& geometry = freeform::workspaceGeometryCache(ws())->geometry;
+    const std::vector<PlanePoint> half = {{0, 0}, {50, 0}, {50, 60}, {0, 60}};
+
+    // The previous end of corner (50, 0) is the main plot's corner (0, 0).
+    const auto corner = freeform::solveEndpoint(half, 1, MovingEndpoint::previous, geometry, 80);
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->refusal, std::optional(freeform::EndpointRefusal::mainCorner));
+    EXPECT_EQ(corner->index, -1);
+    EXPECT_TRUE(std::isinf(corner->error));
+    EXPECT_TRUE(std::isinf(corner->move));
+
+    // The previous end of corner (50, 60) slides along the bottom edge.
+    const auto slid = freeform::solveEndpoint(half, 2, MovingEndpoint::previous, geometry, 80);
+    ASSERT_TRUE(slid);
+    EXPECT_FALSE(slid->refusal);
+    EXPECT_EQ(slid->index, 1);
+    EXPECT_NEAR(slid->point.y, 0, 1e-9);
+    EXPECT_LE(slid->error, 0.35);
+    EXPECT_NEAR(slid->move, std::abs(slid->point.x - 50), 1e-9);
+    EXPECT_GT(slid->move, 1);
+
+    // An inner end turns about the corner at the side's length.
+    const std::vector<PlanePoint> inner = {{20, 10}, {40, 10}, {40, 40}, {20, 40}};
+    const auto turned = freeform::solveEndpoint(inner, 2, MovingEndpoint::next, geometry, 80);
+    ASSERT_TRUE(turned);
+    EXPECT_FALSE(turned->refusal);
+    EXPECT_EQ(turned->index, 3);
+    EXPECT_NEAR(std::hypot(turned->point.x - 40, turned->point.y - 40), 20, 1e-9);
+    EXPECT_LT(turned->error, 1e-6);
+    EXPECT_NEAR(turned->move, std::hypot(turned->point.x - 20, turned->point.y - 40), 1e-12);
+
+    // Too few points, a bad index or a side shorter than 0.01: no answer at all.
+    EXPECT_FALSE(freeform::solveEndpoint({{0, 0}, {10, 0}}, 0, MovingEndpoint::next, geometry, 80));
+    EXPECT_FALSE(freeform::solveEndpoint(inner, 4, MovingEndpoint::next, geometry, 80));
+    const std::vector<PlanePoint> stub = {{20, 10}, {20.005, 10}, {40, 40}};
+    EXPECT_FALSE(freeform::solveEndpoint(stub, 0, MovingEndpoint::next, geometry, 80));
+}
+
+TEST_F(PartitionSheetsTest, TheMainEdgesAtAPointAreThoseWithinTheSnapNearestFirst) {
+    const freeform::BoundaryGeometry& geometry = freeform::workspaceGeometryCache(ws())->geometry;
+    // Near the corner (0, 0): the bottom edge (on it) and the left edge (0.1 away, at its end).
+    const auto corner = freeform::mainEdgesAt(geometry, {0.1, 0});
+    ASSERT_EQ(corner.size(), 2u);
+    EXPECT_EQ(corner[0].edge, 0);
+    EXPECT_NEAR(corner[0].distance, 0, 1e-9);
+    EXPECT_NEAR(corner[0].t, 0.001, 1e-9);
+    EXPECT_EQ(corner[1].edge, 3);
+    EXPECT_NEAR(corner[1].distance, 0.1, 1e-9);
+    EXPECT_NEAR(corner[1].t, 1, 1e-9);
+    // Mid-way along the bottom edge, 0.1 above it.
+    const auto middle = freeform::mainEdgesAt(geometry, {50, 0.1});
+    ASSERT_EQ(middle.size(), 1u);
+    EXPECT_EQ(middle[0].edge, 0);
+    EXPECT_NEAR(middle[0].t, 0.5, 1e-9);
+    // The snap for this 100 x 60 plot is its floor, 0.18.
+    EXPECT_EQ(freeform::mainEdgesAt(geometry, {50, 0.17}).size(), 1u);
+    EXPECT_TRUE(freeform::mainEdgesAt(geometry, {50, 0.19}).empty());
+    EXPECT_TRUE(freeform::mainEdgesAt(geometry, {50, 30}).empty());
+}
+
+TEST_F(PartitionSheetsTest, ApplyingACornerMoveMakesItAndDropsThePendingMove) {
+    freeform::partitionGroupStateOf(ws()).edgeSlide = freeform::EdgeSlideVertex{0, 2, 80};
+    freeform::applyCornerMove(ws(), freeform::EdgeSlideVertex{0, 2, 80},
+                              freeform::MovingEndpoint::previous);
+    EXPECT_FALSE(freeform::partitionGroupStateOf(ws()).edgeSlide);
+    EXPECT_NEAR(freeform::innerAngle(models()[0].points, 2).value_or(0), 80, 0.35);
+    EXPECT_EQ(lastToast(), "কোণ 80.0° করা হয়েছে · ১টি connected plot-ও যুক্ত রাখা হয়েছে।");
+    // A refused move drops it too and changes nothing.
+    const auto before = models()[0].points;
+    freeform::partitionGroupStateOf(ws()).edgeSlide = freeform::EdgeSlideVertex{0, 1, 80};
+    freeform::applyCornerMove(ws(), freeform::EdgeSlideVertex{0, 1, 80},
+                              freeform::MovingEndpoint::previous);
+    EXPECT_FALSE(freeform::partitionGroupStateOf(ws()).edgeSlide);
+    EXPECT_EQ(models()[0].points.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_DOUBLE_EQ(models()[0].points[i].x, before[i].x);
+        EXPECT_DOUBLE_EQ(models()[0].points[i].y, before[i].y);
+    }
 }
 
 }  // namespace
