@@ -102,8 +102,7 @@ TEST(SketchOutline, PlotSidePathsAndOutlineFollowTheCurves) {
     // The curved closing side ends back at corner 0 and bulges by half its offset at its middle.
     const QPainterPath curved = plot.edgePath(3);
     EXPECT_EQ(curved.currentPosition(), QPointF(kSquare[0].x, kSquare[0].y));
-    const Vec2 middle =
-        pointOnSketchEdge(kSquare[3], kSquare[0], plot.curves[3], 0.5);
+    const Vec2 middle = pointOnSketchEdge(kSquare[3], kSquare[0], plot.curves[3], 0.5);
     EXPECT_NEAR(curved.pointAtPercent(0.5).x(), middle.x, 1e-6);
     EXPECT_NEAR(curved.pointAtPercent(0.5).y(), middle.y, 1e-6);
     EXPECT_TRUE(plot.edgePath(4).isEmpty());
