@@ -25,7 +25,7 @@ std::vector<SketchIssue> checkSketchPlot(const SketchPlot& plot) {
             issues.push_back({"open", lerpPoint(a, b, 0.5), j, "Boundary খোলা আছে"});
         }
     }
-    if (!isSimpleSketchPolygon(sketchOutlinePoints(plot))) {
+    if (!isSimpleSketchPolygon(plot.outlinePoints())) {
         issues.push_back(
             {"cross", polygonCentroid(plot.corners()), std::nullopt, "Boundary নিজেকে ছেদ করছে"});
     }

@@ -158,7 +158,7 @@ std::string writeSketchDxf(const SketchDocument& document) {
             }
         }
         if (plot.hatch && plot.hatch->style != "none" && plot.hiddenEdges.empty()) {
-            const std::vector<Vec2> outline = sketchOutlinePoints(plot);
+            const std::vector<Vec2> outline = plot.outlinePoints();
             const HatchGeometry geometry = plot.hatchGeometry(0, true);
             for (const HatchSegment& segment : geometry.lines) {
                 for (const ClippedPiece& piece :

@@ -55,7 +55,8 @@ std::optional<Vec2> sketchEdgeCurve(const SketchPlot& plot, int edge) {
     return it->second;
 }
 
-QPainterPath sketchEdgePath(const SketchPlot& plot, int edge) {
+QPainterPath SketchPlot::edgePath(int edge) const {
+    const SketchPlot& plot = *this;
     QPainterPath path;
     const int n = static_cast<int>(plot.points.size());
     if (n == 0 || edge < 0 || edge >= n) return path;
@@ -70,7 +71,8 @@ QPainterPath sketchEdgePath(const SketchPlot& plot, int edge) {
     return path;
 }
 
-QPainterPath sketchPlotPath(const SketchPlot& plot) {
+QPainterPath SketchPlot::path() const {
+    const SketchPlot& plot = *this;
     QPainterPath path;
     const int n = static_cast<int>(plot.points.size());
     if (n == 0) return path;
@@ -88,7 +90,8 @@ QPainterPath sketchPlotPath(const SketchPlot& plot) {
     return path;
 }
 
-std::vector<Vec2> sketchOutlinePoints(const SketchPlot& plot) {
+std::vector<Vec2> SketchPlot::outlinePoints() const {
+    const SketchPlot& plot = *this;
     std::vector<Vec2> out;
     const int n = static_cast<int>(plot.points.size());
     for (int j = 0; j < n; ++j) {

@@ -31,12 +31,8 @@ Vec2 pointOnSketchEdge(Vec2 a, Vec2 b, std::optional<Vec2> offset, double t);
 
 // The curve offset of side `edge`, or none for a straight side.
 std::optional<Vec2> sketchEdgeCurve(const SketchPlot& plot, int edge);
-// Open path of one side, curved when it has an offset.
-QPainterPath sketchEdgePath(const SketchPlot& plot, int edge);
-// The closed outline (empty for a plot without points).
-QPainterPath sketchPlotPath(const SketchPlot& plot);
-// The corners, each curved side's start followed by 31 points of its curve.
-std::vector<Vec2> sketchOutlinePoints(const SketchPlot& plot);
+// A plot's side paths, outline and outline points are SketchPlot::edgePath, path and
+// outlinePoints (sketch_records.h), defined with these routines.
 
 // Area centroid, or the vertex mean for an area below 1e-9; (0, 0) for no points.
 Vec2 polygonCentroid(const std::vector<Vec2>& points);

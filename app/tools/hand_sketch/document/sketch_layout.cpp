@@ -105,7 +105,7 @@ HatchGeometry SketchPlot::hatchGeometry(double minSpacing, bool clipDots) const 
     HatchGeometry out;
     if (!plot.hatch || plot.hatch->style == "none") return out;
     const SketchHatch& hatch = *plot.hatch;
-    const std::vector<Vec2> outline = sketchOutlinePoints(plot);
+    const std::vector<Vec2> outline = plot.outlinePoints();
     const auto bounds = pointBounds(outline);
     if (!bounds) return out;
     const Vec2 c{(bounds->minX + bounds->maxX) / 2, (bounds->minY + bounds->maxY) / 2};

@@ -227,7 +227,7 @@ void SketchPainter::paintDecorations(QPainter& canvas) {
     canvas.scale(zoomDivisor(), zoomDivisor());
     for (const SketchPlot& plot : m_document.plots) {
         if (!plot.visible || !plot.hiddenEdges.empty() || plot.points.size() < 3) continue;
-        const QPainterPath outline = sketchPlotPath(plot);
+        const QPainterPath outline = plot.path();
         if (plot.fill) fillPath(canvas, outline, parseSketchColor(plot.fill, Qt::transparent));
         drawHatch(canvas, plot, outline, 1);
     }
@@ -286,7 +286,7 @@ void SketchPainter::drawPlot(QPainter& canvas, int index) {
     if (!plot.visible || plot.points.size() < 2) return;
     const double f =
         (compareActive() && overlay.comparePlot == index) ? 1 - 0.75 * overlay.compareBlend : 1;
-    const QPainterPath outline = sketchPlotPath(plot);
+    const QPainterPath outline = plot.path();
     const bool selected = !exportMode && overlay.selection && overlay.selection->kind == "plot" &&
                           overlay.selection->index == index;
     if (plot.hiddenEdges.empty()) {
@@ -302,7 +302,7 @@ void SketchPainter::drawPlot(QPainter& canvas, int index) {
     const int n = static_cast<int>(plot.points.size());
     for (int j = 0; j < n; ++j) {
         if (plot.hiddenEdges.contains(j)) continue;
-        strokePath(canvas, sketchEdgePath(plot, j), pen);
+        strokePath(canvas, plot.edgePath(j), pen);
     }
 }
 
@@ -333,7 +333,7 @@ void SketchPainter::drawHiddenEdges(QPainter& canvas) {
         const SketchPlot& plot = m_document.plots[static_cast<std::size_t>(i)];
         for (int edge : plot.hiddenEdges) {
             if (edge < 0 || edge >= static_cast<int>(plot.points.size())) continue;
-            strokePath(canvas, dashSketchPath(sketchEdgePath(plot, edge), {px(6), px(5)}), pen);
+            strokePath(canvas, dashSketchPath(plot.edgePath(edge), {px(6), px(5)}), pen);
         }
     }
 }
@@ -840,8 +840,7 @@ void paintDimensionStylePreview(QPainter& canvas, QSizeF size, const SketchDimen
     painter.paint(canvas, size);
 }
 
-void paintSketchLoupe(QPainter& canvas, QSizeF size, const SketchPainterFactory& paintAt,
-                      QPointF pointer, double zoom, double panX, double panY) {
+void SketchLoupePainter::paint(QPainter& canvas, QSizeF size) const {
     const double w = size.width();
     const double h = size.height();
     canvas.save();
@@ -849,8 +848,11 @@ void paintSketchLoupe(QPainter& canvas, QSizeF size, const SketchPainterFactory&
     QPainterPath clip;
     clip.addRoundedRect(QRectF(QPointF(0, 0), size), w / 2, w / 2);
     canvas.setClipPath(clip);
-    paintAt(canvas, size, zoom * 3, w / 2 - (pointer.x() - panX) * 3,
-            h / 2 - (pointer.y() - panY) * 3);
+    if (factory) {
+        SketchPainter inner =
+            factory(zoom * 3, w / 2 - (pointer.x() - panX) * 3, h / 2 - (pointer.y() - panY) * 3);
+        inner.paint(canvas, size);
+    }
     const QPointF c(w / 2, h / 2);
     canvas.setPen(strokePen(hex(0x0F766E), 2));
     canvas.setBrush(Qt::NoBrush);

@@ -148,11 +148,25 @@ void drawSketchScaleBar(QPainter& canvas, QPointF at, double pxPerFoot);
 void paintDimensionStylePreview(QPainter& canvas, QSizeF size, const SketchDimension& style,
                                 const std::string& sampleText);
 
+// The adapter with which the editor's canvas paints: its paint hands the canvas and the size to
+// the painter it holds.
+struct SketchCanvasPainter {
+    SketchPainter painter;
+    void paint(QPainter& canvas, QSizeF size) { painter.paint(canvas, size); }
+};
+
 // The snapping magnifier: the drawing under the pointer at three times the zoom, clipped to a
-// rounded box, with a cross-hair.
-using SketchPainterFactory =
-    std::function<void(QPainter&, QSizeF, double zoom, double panX, double panY)>;
-void paintSketchLoupe(QPainter& canvas, QSizeF size, const SketchPainterFactory& paintAt,
-                      QPointF pointer, double zoom, double panX, double panY);
+// rounded box (a circle for a square), with a cross-hair. `factory` builds the painter of the
+// drawing for a zoom and pan; `pointer` is in screen pixels, `zoom`, `panX` and `panY` are the
+// editor's view.
+using SketchPainterFactory = std::function<SketchPainter(double zoom, double panX, double panY)>;
+struct SketchLoupePainter {
+    SketchPainterFactory factory;
+    QPointF pointer;
+    double zoom = 1;
+    double panX = 0;
+    double panY = 0;
+    void paint(QPainter& canvas, QSizeF size) const;
+};
 
 }  // namespace quillmark::sketch

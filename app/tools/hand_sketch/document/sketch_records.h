@@ -14,6 +14,8 @@
 
 #include "tools/hand_sketch/document/sketch_values.h"
 
+class QPainterPath;
+
 namespace quillmark::sketch {
 
 struct HatchGeometry;
@@ -105,6 +107,14 @@ struct SketchPlot {
     std::vector<Vec2> corners() const;
     // "দাগ " + the trimmed dag when there is one, else the plot's name.
     std::string title() const;
+    // Open path of side `edge` (move to its start corner, then a quadratic curve or a straight
+    // line to the next corner); empty for an index outside the corners (sketch_geometry.h).
+    QPainterPath edgePath(int edge) const;
+    // The closed outline through every side, curved sides as quadratic curves; empty for a plot
+    // without points.
+    QPainterPath path() const;
+    // The corners, each curved side's start corner followed by 31 points of its curve.
+    std::vector<Vec2> outlinePoints() const;
     // The hatch's lines and dots over the outline (sketch_layout.h); nothing without a hatch.
     HatchGeometry hatchGeometry(double minSpacing = 0, bool clipDots = true) const;
     Json toJson() const;

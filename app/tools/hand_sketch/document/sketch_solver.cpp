@@ -347,7 +347,7 @@ SketchSolveResult solvePlot(const SketchDocument& document, int plotIndex) {
         return result;
     }
     if (document.feetPerUnit && m.plot.points.size() >= 3 && m.plot.hiddenEdges.empty()) {
-        const std::vector<Vec2> outline = sketchOutlinePoints(m.plot);
+        const std::vector<Vec2> outline = m.plot.outlinePoints();
         if (isSimpleSketchPolygon(outline)) {
             result.areaKind = SketchAreaKind::scaled;
             result.area =

@@ -341,7 +341,7 @@ std::vector<Vec2> sketchContentPoints(const SketchDocument& document, bool visib
     std::vector<Vec2> out;
     for (const SketchPlot& plot : document.plots) {
         if (visibleOnly && !plot.visible) continue;
-        for (const Vec2 p : sketchOutlinePoints(plot)) out.push_back(p);
+        for (const Vec2 p : plot.outlinePoints()) out.push_back(p);
     }
     for (const SketchLine& line : document.lines) {
         if (visibleOnly && !line.visible) continue;

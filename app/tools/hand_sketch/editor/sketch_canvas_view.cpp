@@ -286,12 +286,12 @@ void SketchCanvasView::paintEvent(QPaintEvent*) {
     canvas.setRenderHint(QPainter::Antialiasing, true);
     canvas.setClipRect(rect());
     auto& doc = editor_.document;
-    SketchPainter painter(doc, doc.panX, doc.panY, doc.zoom);
-    painter.overlay = editor_.makeOverlay();
-    painter.underlayImage = editor_.underlayImage ? &*editor_.underlayImage : nullptr;
-    painter.hitRegions = &editor_.labelHitBoxes;
-    painter.scaleBarAt = QPointF(18, height() - 86);
-    painter.paint(canvas, QSizeF(size()));
+    SketchCanvasPainter view{SketchPainter(doc, doc.panX, doc.panY, doc.zoom)};
+    view.painter.overlay = editor_.makeOverlay();
+    view.painter.underlayImage = editor_.underlayImage ? &*editor_.underlayImage : nullptr;
+    view.painter.hitRegions = &editor_.labelHitBoxes;
+    view.painter.scaleBarAt = QPointF(18, height() - 86);
+    view.paint(canvas, QSizeF(size()));
 
     if (!editor_.loupeAt) return;
     canvas.save();
@@ -307,13 +307,15 @@ void SketchCanvasView::paintEvent(QPaintEvent*) {
             QRectF(QPointF(0, 0), loupe).translated(0, 3).adjusted(-ring, -ring, ring, ring));
     }
     canvas.restore();
-    const auto paintAt = [this](QPainter& p, QSizeF s, double zoom, double panX, double panY) {
-        SketchPainter inner(editor_.document, panX, panY, zoom);
-        inner.overlay = editor_.makeOverlay();
-        inner.underlayImage = editor_.underlayImage ? &*editor_.underlayImage : nullptr;
-        inner.paint(p, s);
-    };
-    paintSketchLoupe(canvas, loupe, paintAt, *editor_.loupeAt, doc.zoom, doc.panX, doc.panY);
+    const SketchLoupePainter magnifier{
+        [this](double zoom, double panX, double panY) {
+            SketchPainter inner(editor_.document, panX, panY, zoom);
+            inner.overlay = editor_.makeOverlay();
+            inner.underlayImage = editor_.underlayImage ? &*editor_.underlayImage : nullptr;
+            return inner;
+        },
+        *editor_.loupeAt, doc.zoom, doc.panX, doc.panY};
+    magnifier.paint(canvas, loupe);
     canvas.setBrush(Qt::NoBrush);
     canvas.setPen(QPen(QColor(0x0F, 0x76, 0x6E), 2));
     canvas.drawEllipse(QRectF(QPointF(0, 0), loupe));

@@ -141,7 +141,7 @@ bool SketchEditor::confirmCurveEdit() {
         return false;
     }
     const auto& plot = document.plots[edit.plot];
-    if (!isSimpleSketchPolygon(sketchOutlinePoints(plot))) {
+    if (!isSimpleSketchPolygon(plot.outlinePoints())) {
         notify("কার্ভ অন্য বাহুকে কাটছে। হ্যান্ডেল সরিয়ে ঠিক করুন।");
         return false;
     }

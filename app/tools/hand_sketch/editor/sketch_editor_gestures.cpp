@@ -303,7 +303,7 @@ void SketchEditor::onPointerUp(const SketchPointerEvent& event) {
             bool passes = false;
             if (grabbed.ownerKind == "plot" &&
                 grabbed.owner < static_cast<int>(document.plots.size()))
-                passes = isSimpleSketchPolygon(sketchOutlinePoints(document.plots[grabbed.owner]));
+                passes = isSimpleSketchPolygon(document.plots[grabbed.owner].outlinePoints());
             if (grabbed.ownerKind == "line" &&
                 grabbed.owner < static_cast<int>(document.lines.size())) {
                 const auto& pts = document.lines[grabbed.owner].points;

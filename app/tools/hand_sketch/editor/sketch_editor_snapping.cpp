@@ -204,7 +204,7 @@ std::optional<SketchPoint> SketchEditor::snapSegmentEnd(Vec2 point) {
                 for (int i = static_cast<int>(document.plots.size()) - 1; i >= 0; --i) {
                     const auto& plot = document.plots[i];
                     if (plot.visible && plot.points.size() >= 3 &&
-                        pointInSketchPolygon(point, sketchOutlinePoints(plot))) {
+                        pointInSketchPolygon(point, plot.outlinePoints())) {
                         selection = EditorSelection{"plot", i, -1};
                         s = nearestSide(point, true, true);
                         break;

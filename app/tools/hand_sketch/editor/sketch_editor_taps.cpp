@@ -29,12 +29,12 @@ std::optional<EditorSelection> SketchEditor::plotAt(Vec2 point) const {
     const int count = static_cast<int>(document.plots.size());
     if (selection && selection->kind == "plot" && selection->index >= 0 &&
         selection->index < count && document.plots[selection->index].visible &&
-        pointInSketchPolygon(point, sketchOutlinePoints(document.plots[selection->index])))
+        pointInSketchPolygon(point, document.plots[selection->index].outlinePoints()))
         return EditorSelection{"plot", selection->index, -1};
     for (int i = count - 1; i >= 0; --i) {
         const auto& plot = document.plots[i];
         if (!plot.visible || plot.points.size() < 3) continue;
-        if (pointInSketchPolygon(point, sketchOutlinePoints(plot)))
+        if (pointInSketchPolygon(point, plot.outlinePoints()))
             return EditorSelection{"plot", i, -1};
     }
     return std::nullopt;

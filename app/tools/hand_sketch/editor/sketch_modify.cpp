@@ -336,7 +336,7 @@ bool SketchEditor::applyTransform(ModifySheetState& state) {
         notify("Modify করা যায়নি");
         return false;
     }
-    if (target.plot && !isSimpleSketchPolygon(sketchOutlinePoints(*target.plot))) {
+    if (target.plot && !isSimpleSketchPolygon(target.plot->outlinePoints())) {
         restoreSnapshot(snap);
         notify("Transform-এ plot invalid হয়েছে");
         return false;

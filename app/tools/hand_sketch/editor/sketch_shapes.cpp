@@ -107,7 +107,7 @@ bool SketchEditor::addPresetShape(const std::string& kind, const std::string& wi
     SketchPlot plot =
         SketchPlot::make(kind + " " + std::to_string(document.plots.size() + 1), corners);
     plot.curves = shape->curves;
-    if (!isSimpleSketchPolygon(sketchOutlinePoints(plot))) {
+    if (!isSimpleSketchPolygon(plot.outlinePoints())) {
         notify("Shape তৈরি করা যায়নি");
         return false;
     }

@@ -154,7 +154,7 @@ std::optional<std::pair<SketchPlot, SketchPlot>> splitPlot(const SketchPlot& plo
     two.id = newSketchObjectId();
     two.name = name;
     for (const SketchPlot* part : {&one, &two})
-        if (part->points.size() < 3 || !isSimpleSketchPolygon(sketchOutlinePoints(*part)))
+        if (part->points.size() < 3 || !isSimpleSketchPolygon(part->outlinePoints()))
             return std::nullopt;
     return std::make_pair(std::move(one), std::move(two));
 }
@@ -165,7 +165,7 @@ bool isValidDiagonal(const SketchPlot& plot, int i, int j) {
     if (i == j || j == (i + 1) % n || i == (j + 1) % n) return false;
     const Vec2 ci = plot.points[i].pos();
     const Vec2 cj = plot.points[j].pos();
-    const std::vector<Vec2> outline = sketchOutlinePoints(plot);
+    const std::vector<Vec2> outline = plot.outlinePoints();
     const int count = static_cast<int>(outline.size());
     auto near = [](Vec2 p, Vec2 c) { return sketchPointDistance(p, c) <= 1e-7; };
     for (int k = 0; k < count; ++k) {

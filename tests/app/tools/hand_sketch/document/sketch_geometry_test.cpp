@@ -78,16 +78,39 @@ TEST(SketchPolygon, ClosestPointOnSegment) {
 
 TEST(SketchOutline, CurvedSidesAddThirtyOnePoints) {
     SketchPlot plot = plotOf(kSquare);
-    EXPECT_EQ(sketchOutlinePoints(plot).size(), 4u);
+    EXPECT_EQ(plot.outlinePoints().size(), 4u);
     plot.curves[1] = {4, 0};
-    const auto outline = sketchOutlinePoints(plot);
+    const auto outline = plot.outlinePoints();
     ASSERT_EQ(outline.size(), 35u);
     // The curve point at one half lies half the offset beyond the chord's midpoint.
     EXPECT_NEAR(outline[2 + 15].x, 12, 1e-12);
     EXPECT_NEAR(outline[2 + 15].y, 5, 1e-12);
-    EXPECT_EQ(sketchOutlinePoints(plotOf({{0, 0}, {3, 0}})).size(), 2u);
-    EXPECT_TRUE(sketchPlotPath(SketchPlot::make("E", {})).isEmpty());
+    EXPECT_EQ(plotOf({{0, 0}, {3, 0}}).outlinePoints().size(), 2u);
+    EXPECT_TRUE(SketchPlot::make("E", {}).path().isEmpty());
     EXPECT_EQ(pointOnSketchEdge({0, 0}, {10, 0}, Vec2{0, 8}, 0.5), (Vec2{5, 4}));
+}
+
+TEST(SketchOutline, PlotSidePathsAndOutlineFollowTheCurves) {
+    SketchPlot plot = plotOf(kSquare);
+    plot.curves[3] = {-6, 0};  // the closing side, corner 3 back to corner 0, is curved
+    // A straight side: from its corner straight to the next one.
+    const QPainterPath straight = plot.edgePath(0);
+    ASSERT_EQ(straight.elementCount(), 2);
+    EXPECT_EQ(straight.elementAt(0).type, QPainterPath::MoveToElement);
+    EXPECT_EQ(QPointF(straight.elementAt(0)), QPointF(kSquare[0].x, kSquare[0].y));
+    EXPECT_EQ(QPointF(straight.elementAt(1)), QPointF(kSquare[1].x, kSquare[1].y));
+    // The curved closing side ends back at corner 0 and bulges by half its offset at its middle.
+    const QPainterPath curved = plot.edgePath(3);
+    EXPECT_EQ(curved.currentPosition(), QPointF(kSquare[0].x, kSquare[0].y));
+    const Vec2 middle = pointOnSketchEdge(kSquare[3], kSquare[0], plot.curves[3], 0.5);
+    EXPECT_NEAR(curved.pointAtPercent(0.5).x(), middle.x, 1e-6);
+    EXPECT_NEAR(curved.pointAtPercent(0.5).y(), middle.y, 1e-6);
+    EXPECT_TRUE(plot.edgePath(4).isEmpty());
+    EXPECT_TRUE(plot.edgePath(-1).isEmpty());
+    // The closed outline holds the same curve: its point nearest the closing side's middle.
+    const QPainterPath outline = plot.path();
+    EXPECT_TRUE(outline.contains(QPointF(middle.x + 1, middle.y)));
+    EXPECT_FALSE(outline.contains(QPointF(middle.x - 1, middle.y)));
 }
 
 TEST(SketchDash, PatternCutsEachContourFromItsStart) {

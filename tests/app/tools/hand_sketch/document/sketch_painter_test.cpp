@@ -533,3 +533,60 @@ TEST(SketchPainterTest, SelectedMarkGetsAnUprightBlueBox) {
     EXPECT_TRUE(near(pixel(exported.image, 123, 100), Qt::white, 6))
         << describe(pixel(exported.image, 123, 100));
 }
+
+TEST(SketchPainterTest, LoupeShowsThePointUnderThePointerAtTripleZoomWithACrossHair) {
+    ensureGuiApp();
+    SketchDocument doc = noGrid();
+    SketchPlot plot = squarePlot(50, 50, 10);
+    plot.fill = "#ff0000";
+    doc.plots.push_back(plot);
+    struct Asked {
+        double zoom, panX, panY;
+    };
+    std::vector<Asked> asked;
+    const SketchLoupePainter loupe{[&](double zoom, double panX, double panY) {
+                                       asked.push_back({zoom, panX, panY});
+                                       return SketchPainter(doc, panX, panY, zoom);
+                                   },
+                                   QPointF(57, 57), 1, 2, 2};
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter canvas(&image);
+    loupe.paint(canvas, QSizeF(100, 100));
+    canvas.end();
+    // The drawing point (55, 55) under the pointer (57, 57 with a pan of 2) comes to the centre
+    // at three times the zoom: the 10 unit square spans 30 pixels, 35 to 65.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].zoom, 3);
+    EXPECT_EQ(asked[0].panX, 50 - 55 * 3);
+    EXPECT_EQ(asked[0].panY, 50 - 55 * 3);
+    EXPECT_TRUE(near(pixel(image, 40, 40), QColor(0xff, 0, 0))) << describe(pixel(image, 40, 40));
+    EXPECT_TRUE(near(pixel(image, 30, 30), kEditorBack)) << describe(pixel(image, 30, 30));
+    // Outside the round clip the canvas is untouched.
+    EXPECT_EQ(pixel(image, 3, 3), QColor(Qt::black));
+    // The cross-hair: teal 15 pixels each way from the centre and a ring of radius 7.
+    const QColor teal(0x0F, 0x76, 0x6E);
+    for (const QPoint at : {QPoint(62, 50), QPoint(38, 50), QPoint(50, 62), QPoint(50, 38)})
+        EXPECT_TRUE(near(pixel(image, at.x(), at.y()), teal, 40))
+            << at.x() << "," << at.y() << " " << describe(pixel(image, at.x(), at.y()));
+    EXPECT_TRUE(near(pixel(image, 40, 60), QColor(0xff, 0, 0)));
+}
+
+TEST(SketchPainterTest, CanvasPainterHandsTheCanvasToItsPainter) {
+    ensureGuiApp();
+    SketchDocument doc = noGrid();
+    doc.marks.push_back(SketchMark::make("khuti", 20, 40, 40));
+    std::vector<SketchLabelBox> hits;
+    SketchCanvasPainter view{SketchPainter(doc, 10, 0, 2)};
+    view.painter.hitRegions = &hits;
+    QImage image(120, 120, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter canvas(&image);
+    view.paint(canvas, QSizeF(120, 120));
+    canvas.end();
+    EXPECT_TRUE(near(pixel(image, 5, 110), kEditorBack)) << describe(pixel(image, 5, 110));
+    // The mark at (40, 40) stands at 40 × 2 + 10 = 90 across and 80 down: its dark centre.
+    EXPECT_LT(pixel(image, 90, 80).lightness(), 80) << describe(pixel(image, 90, 80));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].target.kind, "mark");
+}

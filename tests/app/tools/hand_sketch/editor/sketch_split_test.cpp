@@ -20,7 +20,7 @@ SketchPlot writtenRectangle() {
 }
 
 double area(const SketchPlot& plot) {
-    return std::abs(sketchSignedArea(sketchOutlinePoints(plot)));
+    return std::abs(sketchSignedArea(plot.outlinePoints()));
 }
 
 std::vector<Vec2> cornersOf(const SketchPlot& plot) {
