@@ -140,8 +140,9 @@ QString MemoEditorState::titleText() const {
 QString MemoEditorState::subtitleText() {
     // An empty status text counts as none, so the subtitle never goes blank.
     if (form_->statusText() && !form_->statusText()->empty()) return q(*form_->statusText());
-    const std::string name = memoTrim(form_->fieldText("name").toStdString());
-    if (!name.empty()) return q(name);
+    // The name stands as it is being typed; only a name of spaces alone counts as none.
+    const QString name = form_->fieldText("name");
+    if (!isBlankText(name.toStdString())) return name;
     return QStringLiteral("মেমোর তথ্য দিন");
 }
 
@@ -639,11 +640,12 @@ void MemoEditorState::build() {
 
     // Profile block.
     const SurveyorProfile profile = memoProfile();
+    // The profile's texts are shown as they are held; a blank one is left out of the summary.
     p.profileName->setText(isBlankText(profile.name) ? QStringLiteral("সার্ভেয়ারের পরিচিতি দিন")
-                                                     : q(memoTrim(profile.name)));
+                                                     : q(profile.name));
     QStringList parts;
     for (const std::string* part : {&profile.designation, &profile.company, &profile.phones})
-        if (!isBlankText(*part)) parts << q(memoTrim(*part));
+        if (!isBlankText(*part)) parts << q(*part);
     p.profileSummary->setText(parts.isEmpty()
                                   ? QStringLiteral("Print Desk profile অথবা নিজস্ব তথ্য ব্যবহার করুন")
                                   : parts.join(QStringLiteral(" · ")));

@@ -533,7 +533,7 @@ TEST_F(MemoEditorScreenTest, ProfileBlockKeepsTheNameToTwoLinesAndTheSummaryToFo
         ASSERT_EQ(shown.size(), b.lines) << b.key;
         EXPECT_TRUE(shown.last().endsWith(QChar(0x2026))) << b.key;
     }
-    EXPECT_EQ(labelText("memo-profile-name"), QString::fromStdString(memoTrim(name)));
+    EXPECT_EQ(labelText("memo-profile-name"), QString::fromStdString(name));
 }
 
 TEST_F(MemoEditorScreenTest, ProfileBlockFallsBackForAnUnnamedProfile) {
@@ -553,6 +553,28 @@ TEST_F(MemoEditorScreenTest, ProfileBlockFallsBackForAnUnnamedProfile) {
     settle();
     EXPECT_EQ(labelText("memo-profile-name"), QString::fromUtf8("করিম"));
     EXPECT_EQ(labelText("memo-profile-summary"), QString::fromUtf8("আমিন · ০১৭"));
+}
+
+TEST_F(MemoEditorScreenTest, SubtitleAndProfileBlockShowTheTextsAsTyped) {
+    open(std::nullopt);
+    // The customer's name stands in the subtitle as it is being typed, spaces and all; a name of
+    // spaces alone is no name.
+    type("memo-field-name", QString::fromUtf8("  "));
+    settle();
+    EXPECT_EQ(subtitle(), QString::fromUtf8("মেমোর তথ্য দিন"));
+    type("memo-field-name", QString::fromUtf8(" করিম "));
+    settle();
+    EXPECT_EQ(subtitle(), QString::fromUtf8(" করিম "));
+
+    SurveyorProfile spaced;
+    spaced.name = " রহিম আমিন ";
+    spaced.designation = "সার্ভেয়ার ";
+    spaced.company = "   ";
+    spaced.phones = " ০১৭";
+    editor().setHeaderProfile(spaced);
+    settle();
+    EXPECT_EQ(labelText("memo-profile-name"), QString::fromUtf8(" রহিম আমিন "));
+    EXPECT_EQ(labelText("memo-profile-summary"), QString::fromUtf8("সার্ভেয়ার  ·  ০১৭"));
 }
 
 TEST_F(MemoEditorScreenTest, StatusAndDatesChangeTheMemo) {
