@@ -92,7 +92,7 @@ void paintSvgSource(VectorCanvas& canvas, const std::string& source, const PdVec
 }
 
 void paintImageElement(VectorCanvas& canvas, const PdElement& element) {
-    const std::string source = element.text("src");
+    const std::string source = element.src();
     if (source.empty()) return;
     const PdVecRect box = elementVecRect(element);
     if (isSvgDataUrl(source)) {
