@@ -1,5 +1,6 @@
 #include "cad/dxf_tokens.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -359,6 +360,14 @@ DxfBinaryTokenStream::Read DxfBinaryTokenStream::readToken() {
         std::size_t end = position_;
         while (end < size && bytes_[end] != 0) ++end;
         if (end >= size) return Read::damaged;
+        // Its bytes are a text value like any other, so they count toward the decoding warnings
+        // (a comment in a file with an unknown code page warns as a text field would); the
+        // decoded text itself is not kept.
+        const std::uint8_t* first = bytes_.data() + position_;
+        const std::uint8_t* last = bytes_.data() + end;
+        if (std::any_of(first, last, [](std::uint8_t b) { return b >= 0x80; })) {
+            decoder_.decode(first, last);
+        }
         position_ = end + 1;
         return Read::comment;
     }

@@ -255,6 +255,47 @@ TEST(TokenStreams, TrailingCommentLeavesTheLastTokenCurrent) {
     }
 }
 
+// A binary comment's value is read and decoded like any text value before it is passed over, so
+// its bytes count toward the reading's decoding warnings as a text field's would; the ASCII form
+// drops a comment line before it decodes anything.
+TEST(BinaryStream, CommentValueIsDecodedBeforeItIsSkipped) {
+    struct Case {
+        const char* name;
+        int expected;
+        bool codePageKnown;
+        std::string comment;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"bad_utf8_when_utf8_expected", 1, true, "caf\xE9", 1},
+        {"unknown_code_page", 2, false, "caf\xE9", 1},
+        {"utf8_when_utf8_expected", 1, true, "caf\xC3\xA9", 0},
+        {"bad_utf8_when_not_yet_known", 0, true, "caf\xE9", 0},
+        {"ascii_comment", 2, false, "plain", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BinaryWriter w(false);
+        w.text(0, "SECTION");
+        w.text(999, c.comment);
+        w.text(2, "HEADER");
+        DxfTextDecoder decoder;
+        decoder.expected = c.expected;
+        decoder.codePageKnown = c.codePageKnown;
+        DxfBinaryTokenStream stream(w.bytes, decoder, false);
+        EXPECT_EQ(tokensOf(stream), (std::vector<Token>{{0, "SECTION"}, {2, "HEADER"}}));
+        EXPECT_FALSE(stream.damaged());
+        EXPECT_EQ(decoder.warnings, c.warnings);
+    }
+    // The text form never decodes a comment line.
+    const auto text = bytesOf("0\nSECTION\n999\ncaf\xE9\n2\nHEADER\n");
+    DxfTextDecoder textDecoder;
+    textDecoder.expected = 1;
+    DxfTextTokenStream ascii(text, textDecoder);
+    EXPECT_EQ(tokensOf(ascii), (std::vector<Token>{{0, "SECTION"}, {2, "HEADER"}}));
+    EXPECT_EQ(textDecoder.warnings, 0);
+}
+
 // A comment that runs to the end of a binary file without its closing zero is damage.
 TEST(BinaryStream, UnclosedCommentIsDamage) {
     BinaryWriter w(false);

@@ -67,6 +67,8 @@ class PdElement {
     std::string id() const { return text("id"); }
     std::string type() const { return text("type"); }
     std::string zone() const { return text("zone"); }
+    // The picture source of an image element (usually a data URL); empty when it has none.
+    std::string src() const { return text("src"); }
 
     PdRect rect() const;
     PdPoint center() const;

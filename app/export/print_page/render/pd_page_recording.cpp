@@ -77,7 +77,7 @@ struct CachedDrawing {
     PayloadPicture picture;
 };
 
-std::unordered_map<std::string, CachedDrawing>& drawingCache() {
+std::unordered_map<std::string, CachedDrawing>& drawingRenderCache() {
     static std::unordered_map<std::string, CachedDrawing> cache;
     return cache;
 }
@@ -92,7 +92,7 @@ void paintSvgSource(VectorCanvas& canvas, const std::string& source, const PdVec
 }
 
 void paintImageElement(VectorCanvas& canvas, const PdElement& element) {
-    const std::string source = element.text("src");
+    const std::string source = element.src();
     if (source.empty()) return;
     const PdVecRect box = elementVecRect(element);
     if (isSvgDataUrl(source)) {
@@ -479,7 +479,8 @@ IdentityOffsetsByElement identityLabelOffsets(const std::vector<PdElement>& elem
     return result;
 }
 
-std::string drawingContentKey(const PdElement& element, const IdentityOffsets& identityOffsets) {
+std::string drawingElementSignature(const PdElement& element,
+                                    const IdentityOffsets& identityOffsets) {
     static const std::set<std::string, std::less<>> kIgnored = {
         "raw", "x",      "y",      "w",      "h",       "rotation", "opacity",
         "z",   "scaleX", "scaleY", "locked", "visible", "fileName", "layerKind"};
@@ -498,18 +499,23 @@ std::string drawingContentKey(const PdElement& element, const IdentityOffsets& i
     key += '|';
     key += dumpJson(display);
     key += '|';
+    // Each label as index:x,y to three decimals of a payload unit, joined by ";": a label nudged
+    // by less than a thousandth paints the same.
+    bool first = true;
     for (const auto& [index, offset] : identityOffsets) {
-        key += std::to_string(index) + "=" + QString::number(offset.x, 'g', 17).toStdString() +
-               "," + QString::number(offset.y, 'g', 17).toStdString() + ";";
+        if (!first) key += ';';
+        first = false;
+        key += std::to_string(index) + ":" + QString::number(offset.x, 'f', 3).toStdString() +
+               "," + QString::number(offset.y, 'f', 3).toStdString();
     }
     return key;
 }
 
 PayloadPicture cachedDrawingRecording(const PdElement& element,
                                       const IdentityOffsets& identityOffsets) {
-    auto& cache = drawingCache();
+    auto& cache = drawingRenderCache();
     const std::string id = element.id();
-    std::string key = drawingContentKey(element, identityOffsets);
+    std::string key = drawingElementSignature(element, identityOffsets);
     if (auto found = cache.find(id); found != cache.end() && found->second.key == key) {
         return found->second.picture;
     }
@@ -520,10 +526,10 @@ PayloadPicture cachedDrawingRecording(const PdElement& element,
 }
 
 std::size_t drawingRecordingCacheSize() {
-    return drawingCache().size();
+    return drawingRenderCache().size();
 }
 void clearDrawingRecordingCache() {
-    drawingCache().clear();
+    drawingRenderCache().clear();
 }
 
 }  // namespace quillmark::print_page

@@ -54,8 +54,9 @@ IdentityOffsetsByElement identityLabelOffsets(const std::vector<PdElement>& elem
 
 // A text that changes whenever what the payload painter paints for the element changes: the
 // payload, its revision, any display key of the element (not its placement, visibility or
-// names) and the offsets.
-std::string drawingContentKey(const PdElement& element, const IdentityOffsets& identityOffsets);
+// names) and the label offsets, each as index:x,y to three decimals.
+std::string drawingElementSignature(const PdElement& element,
+                                    const IdentityOffsets& identityOffsets);
 
 // The painted payload of a drawing element, from a process-wide cache keyed by element id and
 // content key (at most 49 entries; the cache is emptied as a whole when it overflows).

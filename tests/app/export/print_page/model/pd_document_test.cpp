@@ -178,6 +178,27 @@ TEST(PdDocument, ReadingDeepCopiesTheSource) {
     EXPECT_EQ(state["header"]["qr"]["mode"], "link");
 }
 
+// An image element's source is read as text as every other element text is: a number keeps its
+// digits, null, false and a missing key read as empty.
+TEST(PdDocument, ImageSourceReadsAsText) {
+    struct Case {
+        const char* name;
+        PdJson src;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"data_url", "data:image/png;base64,iVBOR", "data:image/png;base64,iVBOR"},
+        {"number", 12, "12"},
+        {"null", nullptr, ""},
+        {"false", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PdElement(PdJson{{"type", "image"}, {"src", c.src}}).src(), c.text);
+    }
+    EXPECT_EQ(PdElement(PdJson{{"type", "image"}}).src(), "");
+}
+
 TEST(PdDocument, PapersAndZones) {
     struct Case {
         PdPaper paper;

@@ -248,10 +248,10 @@ TEST(PageRecording, DrawingsAreFittedCentredAndClippedToTheirBox) {
     EXPECT_EQ(balance(rec.ops), 0);
 }
 
-TEST(PageRecording, DrawingContentKeyIgnoresPlacementOnly) {
+TEST(PageRecording, DrawingSignatureIgnoresPlacementOnly) {
     PdJson base = drawing("d", 0, 0, 100, 100, 50, 50);
     base["lineColor"] = "#dc2626";
-    const std::string key = drawingContentKey(element(base), {});
+    const std::string key = drawingElementSignature(element(base), {});
     struct Case {
         std::string key;
         PdJson value;
@@ -274,14 +274,28 @@ TEST(PageRecording, DrawingContentKeyIgnoresPlacementOnly) {
     for (const Case& c : cases) {
         PdJson changed = base;
         changed[c.key] = c.value;
-        EXPECT_EQ(drawingContentKey(element(changed), {}) != key, c.changes) << c.key;
+        EXPECT_EQ(drawingElementSignature(element(changed), {}) != key, c.changes) << c.key;
     }
     PdJson payloadChanged = base;
     payloadChanged["raw"]["shapes"] = PdJson::array({{{"x", 1}}});
-    EXPECT_NE(drawingContentKey(element(payloadChanged), {}), key);
-    EXPECT_NE(drawingContentKey(element(base), {{0, {1, 0}}}), key);
-    EXPECT_NE(drawingContentKey(element(base), {{0, {1, 0}}}),
-              drawingContentKey(element(base), {{0, {0, 1}}}));
+    EXPECT_NE(drawingElementSignature(element(payloadChanged), {}), key);
+    EXPECT_NE(drawingElementSignature(element(base), {{0, {1, 0}}}), key);
+    EXPECT_NE(drawingElementSignature(element(base), {{0, {1, 0}}}),
+              drawingElementSignature(element(base), {{0, {0, 1}}}));
+}
+
+// The label part of the signature: each label as index:x,y to three decimals, joined by ";".
+TEST(PageRecording, DrawingSignatureWritesLabelsToThreeDecimals) {
+    const PdElement d = element(drawing("d", 0, 0, 100, 100, 50, 50));
+    const std::string signature = drawingElementSignature(d, {{0, {1.25, -2}}, {3, {0, 4.5}}});
+    const std::string labels = "|0:1.250,-2.000;3:0.000,4.500";
+    ASSERT_GE(signature.size(), labels.size());
+    EXPECT_EQ(signature.substr(signature.size() - labels.size()), labels);
+    // A nudge below a thousandth keeps the painted form; one of two thousandths does not.
+    EXPECT_EQ(drawingElementSignature(d, {{0, {1.2501, -2}}}),
+              drawingElementSignature(d, {{0, {1.25, -2}}}));
+    EXPECT_NE(drawingElementSignature(d, {{0, {1.252, -2}}}),
+              drawingElementSignature(d, {{0, {1.25, -2}}}));
 }
 
 TEST(PageRecording, DrawingCacheKeepsOneEntryPerElementAndEmptiesWhenFull) {
