@@ -398,6 +398,25 @@ TEST(SheetProjectRead, ResolverRunsForObjectSourcesAndItsFailureEndsTheRead) {
                  SheetFormatError);
 }
 
+// JSON has no NaN: a residual that is not a number is written as null, and the saved project
+// must still open, showing that point's error as NaN again.
+TEST(SheetProjectRead, AResidualThatIsNotANumberComesBackFromItsOwnFile) {
+    SheetProject p = SheetProject::fromJson(minimalRescaler(), {});
+    FitReport fit;
+    fit.residuals = {1.5, std::nan("")};
+    fit.rmse = std::nan("");
+    fit.maxError = 1.5;
+    p.matching.fit = fit;
+    const Json doc = parse(p.toJsonText());
+    EXPECT_TRUE(doc["matching"]["fit"]["residuals"][1].is_null());
+    const SheetProject back = SheetProject::fromJson(doc, {});
+    ASSERT_TRUE(back.matching.fit);
+    ASSERT_EQ(back.matching.fit->residuals.size(), 2u);
+    EXPECT_EQ(back.matching.fit->residuals[0], 1.5);
+    EXPECT_TRUE(std::isnan(back.matching.fit->residuals[1]));
+    EXPECT_EQ(back.matching.fit->maxError, 1.5);
+}
+
 TEST(SheetSourceFileRead, SizeAndChecksumRules) {
     const SourceBytes bytes = bytesOf("scan bytes");
     const SheetSourceFile made("x.tif", "image/tiff", bytes, 10, 10);
