@@ -912,6 +912,28 @@ TEST(EasyGeoKml, AStoredEntryKeepsItsBytesUnderAForwardSlashName) {
     EXPECT_EQ(storedZipEntry("tiles/17/1/2.png", bytes).name, "tiles/17/1/2.png");
 }
 
+// A picture whose href holds backslashes is written with forward slashes both as its entry and
+// as the href that names it, so that readers that look entries up as written find it.
+TEST(EasyGeoKml, APicturesHrefNamesItsEntryWithForwardSlashes) {
+    KmlDocument doc;
+    KmlFeature overlay(KmlFeature::Kind::groundOverlay);
+    overlay.href = "maps\\scan.png";
+    overlay.box = KmlLatLonBox{23.8, 23.7, 90.5, 90.4, 0};
+    const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 1};
+    overlay.image = shared(png);
+    doc.features.push_back(overlay);
+    const auto kmz = buildKmzArchive(doc);
+    ZipReader zip(kmz, 100);
+    std::vector<std::string> names;
+    for (const auto& e : zip.entries()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"files/maps/scan.png", "doc.kml"}));
+    const KmlDocument back = readKmlOrKmz(kmz);
+    ASSERT_EQ(back.groundOverlays().size(), 1u);
+    EXPECT_EQ(back.groundOverlays()[0]->href, "files/maps/scan.png");
+    ASSERT_NE(back.groundOverlays()[0]->image, nullptr);
+    EXPECT_EQ(*back.groundOverlays()[0]->image, png);
+}
+
 TEST(EasyGeoKml, TextFormsOfTheWriter) {
     EXPECT_EQ(escapeKmlText(R"(A & B <"c">)"), "A &amp; B &lt;&quot;c&quot;&gt;");
     EXPECT_EQ(formatKmlColor(0xFFDC2626), "ff2626dc");
