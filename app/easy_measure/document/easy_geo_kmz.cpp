@@ -1077,23 +1077,16 @@ class KmlWriter {
     std::string out_;
 };
 
-struct ArchiveEntry {
-    std::string name;
-    KmlBytes bytes;
-    bool deflate = false;
-};
-
-std::vector<std::uint8_t> packArchive(const std::vector<ArchiveEntry>& entries) {
-    const std::time_t now = std::time(nullptr);
+std::vector<std::uint8_t> packArchive(const std::vector<KmzArchiveEntry>& entries) {
     std::vector<storage::ZipWriteEntry> packed;
     packed.reserve(entries.size());
-    for (const ArchiveEntry& entry : entries) {
+    for (const KmzArchiveEntry& entry : entries) {
         storage::ZipWriteEntry& packedEntry = packed.emplace_back();
         packedEntry.name = entry.name;
         packedEntry.bytes = {entry.bytes->data(), entry.bytes->size()};
         packedEntry.deflate = entry.deflate;
         packedEntry.level = 1;
-        packedEntry.modified = now;
+        packedEntry.modified = entry.modified;
     }
     try {
         return storage::packZipArchive(packed);
@@ -1203,6 +1196,18 @@ std::vector<const KmlFeature*> KmlDocument::groundOverlays() const {
     return out;
 }
 
+KmlDocument KmlDocument::deepCopy() const {
+    KmlDocument copy;
+    copy.name = name;
+    copy.description = description;
+    copy.styles.reserve(styles.size());
+    for (const KmlStyle& s : styles) copy.styles.push_back(s.copyWith(s.id));
+    // A feature's copy copies its geometry and its children.
+    copy.features = features;
+    copy.detailTiles = detailTiles;
+    return copy;
+}
+
 std::vector<GeoPoint> KmlDocument::allPoints() const {
     std::vector<GeoPoint> out;
     for (const KmlFeature* f : allFeatures()) {
@@ -1292,9 +1297,20 @@ std::string writeKmlText(const KmlDocument& document) {
     return w.take();
 }
 
+KmzArchiveEntry storedZipEntry(const std::string& name, KmlBytes bytes) {
+    KmzArchiveEntry entry;
+    entry.name = name;
+    std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
+    entry.bytes = std::move(bytes);
+    entry.deflate = false;
+    entry.modified = std::time(nullptr);
+    return entry;
+}
+
 std::vector<std::uint8_t> buildKmzArchive(const KmlDocument& document) {
-    KmlDocument copy = document;
-    std::vector<ArchiveEntry> entries;
+    // The caller's document keeps its hrefs; only the copy's are set to the entry names.
+    KmlDocument copy = document.deepCopy();
+    std::vector<KmzArchiveEntry> entries;
     std::set<std::string> used;
     int k = 0;
     for (KmlFeature* overlay : copy.allFeatures()) {
@@ -1313,7 +1329,7 @@ std::vector<std::uint8_t> buildKmzArchive(const KmlDocument& document) {
         std::replace(name.begin(), name.end(), '\\', '/');
         used.insert(lower(name));
         overlay->href = name;
-        entries.push_back({name, overlay->image, false});
+        entries.push_back(storedZipEntry(name, overlay->image));
     }
     std::string text = writeKmlText(copy);
     if (!copy.detailTiles.empty()) {
@@ -1324,7 +1340,7 @@ std::vector<std::uint8_t> buildKmzArchive(const KmlDocument& document) {
             const auto& [z, x, y] = *parts;
             georef::KmzDetailTile tile{static_cast<int>(z), static_cast<int>(x),
                                        static_cast<int>(y), *bytes};
-            entries.push_back({georef::detailTilePath(tile.z, tile.x, tile.y), bytes, false});
+            entries.push_back(storedZipEntry(georef::detailTilePath(tile.z, tile.x, tile.y), bytes));
             tiles.push_back(std::move(tile));
         }
         const auto end = text.find("</Document>");
@@ -1332,7 +1348,7 @@ std::vector<std::uint8_t> buildKmzArchive(const KmlDocument& document) {
     }
     entries.push_back({"doc.kml",
                        std::make_shared<const std::vector<std::uint8_t>>(text.begin(), text.end()),
-                       true});
+                       true, std::time(nullptr)});
     return packArchive(entries);
 }
 

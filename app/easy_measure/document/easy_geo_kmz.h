@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <span>
@@ -144,6 +145,9 @@ struct KmlDocument {
     std::vector<const KmlFeature*> groundOverlays() const;
     // Every geographic point of the placemarks' geometries and the ground overlays' corners.
     std::vector<GeoPoint> allPoints() const;
+    // A copy to change without touching this one: the styles copied under their own ids, every
+    // feature copied with its geometry and children, the detail tiles' bytes shared.
+    KmlDocument deepCopy() const;
 };
 
 // KML text (UTF-8) read into the model. Only text that is no XML is refused (with the parser's
@@ -195,6 +199,17 @@ std::string formatKmlCoordinates(const std::vector<GeoPoint>& points);
 std::vector<GeoPoint> closeKmlRing(const std::vector<GeoPoint>& points);
 // "png", "jpg", "webp" or "gif" from the first bytes; "png" when unknown.
 std::string sniffImageExtension(std::span<const std::uint8_t> bytes);
+
+// One entry of a KMZ archive being packed.
+struct KmzArchiveEntry {
+    std::string name;
+    KmlBytes bytes;
+    bool deflate = false;
+    std::time_t modified = 0;
+};
+// An entry stored without compression (pictures and tiles are compressed already): the name with
+// every backslash turned into "/", the time the present one in whole seconds.
+KmzArchiveEntry storedZipEntry(const std::string& name, KmlBytes bytes);
 
 // The whole document as KML 2.2 text (line feeds, two blanks per level). Throws
 // std::invalid_argument for a detail-tile key that is not three integers.

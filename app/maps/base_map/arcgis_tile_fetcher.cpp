@@ -2,12 +2,14 @@
 
 #include <QUrlQuery>
 #include <algorithm>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "maps/base_map/base_map_hub.h"
 #include "maps/base_map/tile_cache.h"
 #include "maps/base_map/tile_http.h"
 #include "shell/common/json_limits.h"
+#include "shell/images/image_decoding.h"
 
 namespace quillmark::maps {
 
@@ -214,6 +216,15 @@ framework::Future<std::optional<TileBytes>> ArcgisTileFetcher::fetchTile(const s
             return fetched.whenComplete([self] { self->slots_.release(); })
                 .catchError([](std::exception_ptr) { return Answer(); });
         });
+}
+
+framework::Future<QImage> FetchedTileImage::load() const {
+    const framework::Future<std::optional<TileBytes>> tile =
+        fetcher ? fetcher->getTile(z, x, y) : framework::readyFuture(std::optional<TileBytes>());
+    return tile.then([](const std::optional<TileBytes>& bytes) -> QImage {
+        if (!bytes) throw std::runtime_error("no tile");
+        return decodeImageBytes(*bytes);
+    });
 }
 
 }  // namespace quillmark::maps

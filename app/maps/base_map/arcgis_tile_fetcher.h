@@ -5,6 +5,7 @@
 // back-off after failures, a refused token reported to the hub, and every delivered tile
 // counted there. Nothing is kept in memory: every tile comes from the disk or the network.
 
+#include <QImage>
 #include <QUrl>
 #include <chrono>
 #include <cstdint>
@@ -99,6 +100,16 @@ class ArcgisTileFetcher final : public ArcgisTileBytesSource,
     std::unordered_map<std::string, InFlight> inFlight_;
     std::uint64_t fetchCount_ = 0;
     TileRequestSlots slots_{kMaxRequests};
+};
+
+// The map view's image of one ArcGIS tile: the fetcher's tile decoded at scale 1, or the failure
+// "no tile" where the fetcher has none to show (the view then draws nothing there).
+struct FetchedTileImage {
+    std::shared_ptr<ArcgisTileFetcher> fetcher;
+    int z = 0;
+    int x = 0;
+    int y = 0;
+    framework::Future<QImage> load() const;
 };
 
 }  // namespace quillmark::maps

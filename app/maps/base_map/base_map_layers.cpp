@@ -11,6 +11,9 @@ BaseMapRaster arcgisRaster(const std::shared_ptr<ArcgisTileFetcher>& fetcher,
     BaseMapRaster raster;
     raster.id = fetcher->space();
     raster.fetch = [fetcher](int zoom, int x, int y) { return fetcher->getTile(zoom, x, y); };
+    raster.loadImage = [fetcher](int zoom, int x, int y) {
+        return FetchedTileImage{fetcher, zoom, x, y}.load();
+    };
     // A 512-pixel tile of zoom z covers the ground of four 256-pixel tiles of zoom z + 1.
     const bool large = config.tilePx == 512 && !config.retina;
     raster.tileSize = large ? 512 : 256;

@@ -856,6 +856,84 @@ TEST(EasyGeoKml, PicturesGetFreeEntryNamesWhateverTheCaseOfTheirHrefs) {
                                         "files/overlay-3.gif", "files/overlay-4.webp", "doc.kml"}));
 }
 
+// A deep copy can be changed without touching the document it came from; only the detail
+// tiles' bytes are shared.
+TEST(EasyGeoKml, ADeepCopyLeavesTheDocumentItCameFromAsItWas) {
+    KmlDocument doc;
+    doc.name = "plots";
+    KmlStyle style;
+    style.id = "easy-plot";
+    style.line = KmlLineStyle{0xFFDC2626, 2};
+    doc.styles.push_back(style);
+    KmlFeature folder(KmlFeature::Kind::folder);
+    folder.id = "f";
+    KmlFeature overlay(KmlFeature::Kind::groundOverlay);
+    overlay.href = "maps/scan.png";
+    overlay.image = shared({0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0});
+    folder.features.push_back(overlay);
+    KmlFeature plot(KmlFeature::Kind::placemark);
+    plot.geometry = std::make_unique<KmlPoint>(kmlCoordinate(GeoPoint{23.7, 90.4, std::nullopt}));
+    folder.features.push_back(std::move(plot));
+    doc.features.push_back(std::move(folder));
+    doc.detailTiles.push_back({"17/1/2", shared({1, 2, 3})});
+
+    KmlDocument copy = doc.deepCopy();
+    EXPECT_EQ(copy.name, "plots");
+    ASSERT_EQ(copy.styles.size(), 1u);
+    EXPECT_EQ(copy.styles[0].id, std::optional<std::string>("easy-plot"));
+    ASSERT_TRUE(copy.styles[0].line.has_value());
+    EXPECT_EQ(copy.styles[0].line->colour, 0xFFDC2626u);
+    ASSERT_EQ(copy.detailTiles.size(), 1u);
+    EXPECT_EQ(copy.detailTiles[0].second.get(), doc.detailTiles[0].second.get());
+
+    copy.styles[0].line->width = 5;
+    copy.features[0].features[0].href = "files/scan.png";
+    auto* point = dynamic_cast<KmlPoint*>(copy.features[0].features[1].geometry.get());
+    ASSERT_NE(point, nullptr);
+    EXPECT_NE(point, doc.features[0].features[1].geometry.get());
+    EXPECT_EQ(doc.styles[0].line->width, 2);
+    EXPECT_EQ(doc.features[0].features[0].href, "maps/scan.png");
+    EXPECT_FALSE(buildKmzArchive(doc).empty());
+    EXPECT_EQ(doc.features[0].features[0].href, "maps/scan.png") << "the archive works on a copy";
+}
+
+// Pictures and tiles go into the archive stored as they are, under a name with forward slashes
+// and the present time.
+TEST(EasyGeoKml, AStoredEntryKeepsItsBytesUnderAForwardSlashName) {
+    const KmlBytes bytes = shared({0xFF, 0xD8, 0xFF, 0xE0});
+    const std::time_t before = std::time(nullptr);
+    const KmzArchiveEntry entry = storedZipEntry("files\\maps\\scan.jpg", bytes);
+    const std::time_t after = std::time(nullptr);
+    EXPECT_EQ(entry.name, "files/maps/scan.jpg");
+    EXPECT_EQ(entry.bytes.get(), bytes.get());
+    EXPECT_FALSE(entry.deflate);
+    EXPECT_GE(entry.modified, before);
+    EXPECT_LE(entry.modified, after);
+    EXPECT_EQ(storedZipEntry("tiles/17/1/2.png", bytes).name, "tiles/17/1/2.png");
+}
+
+// A picture whose href holds backslashes is written with forward slashes both as its entry and
+// as the href that names it, so that readers that look entries up as written find it.
+TEST(EasyGeoKml, APicturesHrefNamesItsEntryWithForwardSlashes) {
+    KmlDocument doc;
+    KmlFeature overlay(KmlFeature::Kind::groundOverlay);
+    overlay.href = "maps\\scan.png";
+    overlay.box = KmlLatLonBox{23.8, 23.7, 90.5, 90.4, 0};
+    const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 1};
+    overlay.image = shared(png);
+    doc.features.push_back(overlay);
+    const auto kmz = buildKmzArchive(doc);
+    ZipReader zip(kmz, 100);
+    std::vector<std::string> names;
+    for (const auto& e : zip.entries()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"files/maps/scan.png", "doc.kml"}));
+    const KmlDocument back = readKmlOrKmz(kmz);
+    ASSERT_EQ(back.groundOverlays().size(), 1u);
+    EXPECT_EQ(back.groundOverlays()[0]->href, "files/maps/scan.png");
+    ASSERT_NE(back.groundOverlays()[0]->image, nullptr);
+    EXPECT_EQ(*back.groundOverlays()[0]->image, png);
+}
+
 TEST(EasyGeoKml, TextFormsOfTheWriter) {
     EXPECT_EQ(escapeKmlText(R"(A & B <"c">)"), "A &amp; B &lt;&quot;c&quot;&gt;");
     EXPECT_EQ(formatKmlColor(0xFFDC2626), "ff2626dc");

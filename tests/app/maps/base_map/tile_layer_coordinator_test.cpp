@@ -248,9 +248,8 @@ TEST_F(TileLayerCoordinatorTest, TheBaseMapLayersFollowTheProviderTheMapTypeAndT
         for (const BaseMapRaster& raster : baseMapLayersBuilder (*coordinator)(c.type)) {
             built.push_back({raster.id, raster.tileSize, raster.zoomOffset, raster.maxNativeZoom});
             EXPECT_TRUE(static_cast<bool>(raster.fetch));
-            // The map view draws a Google tile through the client's own image of it.
-            EXPECT_EQ(static_cast<bool>(raster.loadImage), raster.id.starts_with("google"))
-                << raster.id;
+            // The map view draws every base tile through its source's own image of it.
+            EXPECT_TRUE(static_cast<bool>(raster.loadImage)) << raster.id;
         }
         EXPECT_EQ(built, c.layers);
         EXPECT_EQ(hub.leases, std::vector<std::string>{"map"});
@@ -272,6 +271,19 @@ TEST_F(TileLayerCoordinatorTest, LayersFetchFromTheirSourceAndAnInactiveMapGetsN
     EXPECT_EQ(quillmark::testing::bytesText(settle(layers[1].fetch(4, 3, 2))), "labels-png");
     ASSERT_EQ(http->requests.size(), 1u);
     EXPECT_EQ(http->requests[0].url, "https://basemaps.test/labels/4/2/3");
+
+    // The view's image of an ArcGIS tile the service does not have is the failure "no tile".
+    http->replies = {answer(404)};
+    const framework::Future<QImage> missing = layers[0].loadImage(4, 5, 6);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return missing.isCompleted(); }, 5000));
+    ASSERT_TRUE(missing.hasError());
+    try {
+        std::rethrow_exception(missing.error());
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "no tile");
+    }
+    ASSERT_EQ(http->requests.size(), 2u);
+    EXPECT_EQ(http->requests[1].url, "https://basemaps.test/imagery/4/6/5");
 }
 
 TEST_F(TileLayerCoordinatorTest, AChangeOfStatusOrHubTellsTheLayersToBeBuiltAgain) {
