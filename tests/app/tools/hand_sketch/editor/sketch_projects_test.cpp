@@ -227,6 +227,28 @@ TEST(SketchProjectsSheet, EmptyStoreShowsTheEmptyNoticeAndTypedNameRenamesOnClos
     EXPECT_EQ(f.editor->document.project.title, "নতুন");
 }
 
+TEST(SketchProjectsSheet, AListThatCannotBeReadShowsTheErrorAndTryingAgainLoadsIt) {
+    EditorFixture f;
+    // The projects folder is there but cannot be walked: a link that leads back to itself.
+    std::filesystem::create_directories(f.file(""));
+    std::filesystem::create_directory_symlink("projects", f.file("projects"));
+    auto done = f.editor->showProjects();
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-projects-error") != nullptr; }));
+    EXPECT_EQ(f.control<QLabel>("hs-projects-error")->text().toStdString(),
+              "Project তালিকা আনা যায়নি");
+    EXPECT_EQ(f.control("hs-projects-empty"), nullptr);
+    EXPECT_TRUE(f.sheetOpen());
+
+    std::filesystem::remove(f.file("projects"));
+    f.write("projects/hs-a.json", fileFor(storedProject("hs-a", "A", "2026-01-01T10:00:00.000")));
+    ASSERT_TRUE(f.click("hs-projects-retry"));
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-project-0") != nullptr; }));
+    EXPECT_EQ(f.control("hs-projects-error"), nullptr);
+    EXPECT_EQ(f.control<QLabel>("hs-project-title-0")->toolTip(), "A");
+    f.closeSheet();
+    ASSERT_TRUE(f.wait(done));
+}
+
 TEST(SketchProjectsSheet, SaveToListOfAnEmptyDrawingSaysSavedButAddsNoEntry) {
     EditorFixture f;
     auto done = f.editor->showProjects();
