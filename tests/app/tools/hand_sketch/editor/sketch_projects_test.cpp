@@ -410,6 +410,23 @@ TEST(SketchProjectsSheet, DeleteAsksThenRemovesTheFileAndTheRow) {
     ASSERT_TRUE(f.wait(done));
 }
 
+TEST(SketchProjectsSheet, ADeletionThatFailsSaysSoAndKeepsTheRow) {
+    EditorFixture f;
+    f.write("projects/hs-a.json", fileFor(storedProject("hs-a", "A", "2026-01-02T10:00:00.000")));
+    auto done = f.editor->showProjects();
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-project-0") != nullptr; }));
+    // The listed file has become something that cannot be removed: a folder with a file in it.
+    std::filesystem::remove(f.file("projects/hs-a.json"));
+    f.write("projects/hs-a.json/inside", "x");
+    f.confirmAnswer = true;
+    ASSERT_TRUE(f.click("hs-project-delete-0"));
+    ASSERT_TRUE(pumpUntil([&] { return f.toasted("Project মুছে ফেলা যায়নি", true); }));
+    EXPECT_FALSE(f.toasted("Project মুছে গেছে", false));
+    EXPECT_NE(f.control("hs-project-0"), nullptr);
+    f.closeSheet();
+    ASSERT_TRUE(f.wait(done));
+}
+
 TEST(SketchProjectFile, OpensACheckedFileAsANewCopyTitledByItsName) {
     EditorFixture f;
     SketchDocument file = storedProject("hs-file", "ফাইলের", "2026-01-01T10:00:00.000", 90);
