@@ -676,6 +676,35 @@ TEST(SketchRecovery, AnAutosaveCutAnywhereKeepsItsWholePlotsAndItsBytes) {
     }
 }
 
+TEST(SketchRecovery, TheStoreReadsItsOwnDrawingsWhateverTheirSize) {
+    EditorFixture f;
+    // Long notes make a drawing larger than a device file may be (15 MiB); the store's own
+    // copies of it still open, or a restart would start empty and the next save lose it.
+    SketchDocument doc = storedProject("hs-big", "বড়", "2026-01-02T10:00:00.000");
+    std::string note;
+    for (int i = 0; i < 2000; ++i) note += "ক";
+    for (int i = 0; i < 2800; ++i) {
+        SketchText text;
+        text.x = i;
+        text.text = note;
+        doc.texts.push_back(text);
+    }
+    const std::string file = fileFor(doc);
+    ASSERT_GT(file.size(), kSketchProjectFileLimit);
+    f.write("autosave.json", file);
+    f.write("projects/hs-big.json", file);
+    const quillmark::HandSketchStore store(quillmark::fixedFolder(f.home.path() + "/app"));
+    auto autosave = readSketchAutosave(store);
+    auto project = readSketchProject(store, "hs-big");
+    ASSERT_TRUE(f.wait(autosave));
+    ASSERT_TRUE(f.wait(project));
+    ASSERT_TRUE(autosave.value());
+    ASSERT_TRUE(project.value());
+    EXPECT_EQ(autosave.value()->texts.size(), 2800u);
+    EXPECT_EQ(project.value()->texts.size(), 2800u);
+    EXPECT_EQ(project.value()->project.title, "বড়");
+}
+
 TEST(SketchRecovery, DamagedAutosaveIsRefusedAndTheStoreReadsWhatItHolds) {
     EditorFixture f;
     Json damaged =
