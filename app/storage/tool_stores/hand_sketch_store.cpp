@@ -78,12 +78,9 @@ std::vector<fs::path> jsonFilesOf(const fs::path& folder) {
 std::vector<HandSketchProjectEntry> listProjectsIn(const std::string& folder, std::size_t limit,
                                                    SystemTime now) {
     std::vector<HandSketchProjectEntry> entries;
-    std::vector<fs::path> files;
-    try {
-        files = jsonFilesOf(fs::path(folder) / "projects");
-    } catch (...) {
-        return entries;
-    }
+    // No folder is no projects; a folder that is there but cannot be walked fails the listing,
+    // so that the list is not shown empty while projects may be there.
+    const std::vector<fs::path> files = jsonFilesOf(fs::path(folder) / "projects");
     for (const fs::path& file : files) {
         try {
             auto text = readFileText(file);

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "shell/common/grouped_number_text.h"
+#include "shell/common/number_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/panels/result_displays.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
@@ -174,7 +175,8 @@ ToneText compareDifference(double drawnFeet, std::optional<double> writtenFeet) 
     if (!writtenFeet) return {"—", MeasureTone::muted};
     const double d = *writtenFeet == 0 ? 0 : (drawnFeet - *writtenFeet) / *writtenFeet * 100;
     const std::string sign = d >= 0 ? "+" : "−";
-    const std::string text = sign + sketchBengaliDigits(formatGroupedNumber(1, std::abs(d))) + "%";
+    // One decimal and no thousands separator: a side drawn ten times too long reads +১০০০.০%.
+    const std::string text = sign + sketchBengaliDigits(toStringAsFixed(std::abs(d), 1)) + "%";
     const double size = std::abs(d);
     return {text, size > 10 ? MeasureTone::bad : size > 3 ? MeasureTone::warn : MeasureTone::good};
 }

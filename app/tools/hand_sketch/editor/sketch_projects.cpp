@@ -142,9 +142,9 @@ framework::Future<std::optional<SketchDocument>> readSketchStoreFile(HandSketchS
         .then([](const std::string& path) -> std::optional<SketchDocument> {
             waitForQueuedWritesOf(path);
             QFile file(q(path));
-            // Far above any sketch within the point limits; a larger file is not read at all.
-            constexpr qint64 kSketchFileLimit = 15 * 1024 * 1024;
-            if (!file.exists() || file.size() > kSketchFileLimit) return std::nullopt;
+            // The store's own drawings are read whatever their size: long notes can make one
+            // larger than a device file may be, and it must still open.
+            if (!file.exists()) return std::nullopt;
             if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
             const QByteArray bytes = file.readAll();
             return readSketchProjectBytes(std::string_view(bytes.constData(), bytes.size()));
@@ -203,10 +203,9 @@ framework::Future<std::optional<SketchDocument>> readSketchAutosave(HandSketchSt
         .then([store]() mutable { return store.fileAt("autosave.json"); })
         .then([](const std::string& path) -> std::optional<SketchDocument> {
             const QString what = q("হ্যান্ড স্কেচের স্বয়ংক্রিয়ভাবে রাখা ড্রয়িং");
-            QFile file(q(path));
-            if (!file.exists() || file.size() > qint64(kSketchProjectFileLimit)) {
-                return std::nullopt;
-            }
+            // Read whatever its size: a drawing with long notes can be larger than a device file
+            // may be, and refusing it would let the next autosave write an empty one over it.
+            if (!QFile::exists(q(path))) return std::nullopt;
             const StoreFileRead read = readStoreFile(path, StoreShape::object, what);
             if (!read.value) return std::nullopt;
             try {

@@ -195,6 +195,19 @@ TEST_F(HandSketchStoreTest, ProjectsAreListedByTheirTimeTextAndDeletedByKey) {
     EXPECT_EQ(keysOf(settle(store.listProjects()).value()), (std::vector<std::string>{"b", "c"}));
 }
 
+TEST_F(HandSketchStoreTest, AProjectsFolderThatCannotBeListedFailsTheListing) {
+    HandSketchStore store = makeStore();
+    // A folder that is there but cannot be walked (a link that leads back to itself) is not the
+    // same as no folder: the list is not known, so it is not shown as empty.
+    fs::create_directories(folder());
+    fs::create_directory_symlink("projects", file("projects"));
+    auto listed = settle(store.listProjects());
+    EXPECT_TRUE(listed.hasError());
+    fs::remove(file("projects"));
+    placeProject("a.json", "a", "2025-01-01T09:00:00.000");
+    EXPECT_EQ(keysOf(settle(store.listProjects()).value()), (std::vector<std::string>{"a"}));
+}
+
 TEST_F(HandSketchStoreTest, AProjectHeaderWrittenAsNumbersIsListedByItsTextForms) {
     HandSketchStore store = makeStore();
     Json value = plotSketch("x").toJson();

@@ -125,6 +125,10 @@ TEST(SketchMeasure, TextsOfTheSheetAndPanel) {
                           DiffCase{9.5, 10.0, "−৫.০%", MeasureTone::warn},
                           DiffCase{10.2, 10.0, "+২.০%", MeasureTone::good},
                           DiffCase{5, 0.0, "+০.০%", MeasureTone::good},
+                          // A side drawn eleven times too long: the difference has one decimal
+                          // and no thousands separator.
+                          DiffCase{110, 10.0, "+১০০০.০%", MeasureTone::bad},
+                          DiffCase{0.0625, 2.0, "−৯৬.৯%", MeasureTone::bad},
                           DiffCase{5, std::nullopt, "—", MeasureTone::muted}}) {
         const ToneText shown = compareDifference(c.drawn, c.written);
         EXPECT_EQ(shown.text, c.text) << c.drawn;

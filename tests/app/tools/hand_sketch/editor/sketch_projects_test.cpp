@@ -227,6 +227,28 @@ TEST(SketchProjectsSheet, EmptyStoreShowsTheEmptyNoticeAndTypedNameRenamesOnClos
     EXPECT_EQ(f.editor->document.project.title, "নতুন");
 }
 
+TEST(SketchProjectsSheet, AListThatCannotBeReadShowsTheErrorAndTryingAgainLoadsIt) {
+    EditorFixture f;
+    // The projects folder is there but cannot be walked: a link that leads back to itself.
+    std::filesystem::create_directories(f.file(""));
+    std::filesystem::create_directory_symlink("projects", f.file("projects"));
+    auto done = f.editor->showProjects();
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-projects-error") != nullptr; }));
+    EXPECT_EQ(f.control<QLabel>("hs-projects-error")->text().toStdString(),
+              "Project তালিকা আনা যায়নি");
+    EXPECT_EQ(f.control("hs-projects-empty"), nullptr);
+    EXPECT_TRUE(f.sheetOpen());
+
+    std::filesystem::remove(f.file("projects"));
+    f.write("projects/hs-a.json", fileFor(storedProject("hs-a", "A", "2026-01-01T10:00:00.000")));
+    ASSERT_TRUE(f.click("hs-projects-retry"));
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-project-0") != nullptr; }));
+    EXPECT_EQ(f.control("hs-projects-error"), nullptr);
+    EXPECT_EQ(f.control<QLabel>("hs-project-title-0")->toolTip(), "A");
+    f.closeSheet();
+    ASSERT_TRUE(f.wait(done));
+}
+
 TEST(SketchProjectsSheet, SaveToListOfAnEmptyDrawingSaysSavedButAddsNoEntry) {
     EditorFixture f;
     auto done = f.editor->showProjects();
@@ -384,6 +406,23 @@ TEST(SketchProjectsSheet, DeleteAsksThenRemovesTheFileAndTheRow) {
     ASSERT_TRUE(f.click("hs-project-device-0"));
     ASSERT_TRUE(pumpUntil([&] { return !f.files.empty(); }));
     EXPECT_EQ(f.files[0].name, "B.json");
+    f.closeSheet();
+    ASSERT_TRUE(f.wait(done));
+}
+
+TEST(SketchProjectsSheet, ADeletionThatFailsSaysSoAndKeepsTheRow) {
+    EditorFixture f;
+    f.write("projects/hs-a.json", fileFor(storedProject("hs-a", "A", "2026-01-02T10:00:00.000")));
+    auto done = f.editor->showProjects();
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-project-0") != nullptr; }));
+    // The listed file has become something that cannot be removed: a folder with a file in it.
+    std::filesystem::remove(f.file("projects/hs-a.json"));
+    f.write("projects/hs-a.json/inside", "x");
+    f.confirmAnswer = true;
+    ASSERT_TRUE(f.click("hs-project-delete-0"));
+    ASSERT_TRUE(pumpUntil([&] { return f.toasted("Project মুছে ফেলা যায়নি", true); }));
+    EXPECT_FALSE(f.toasted("Project মুছে গেছে", false));
+    EXPECT_NE(f.control("hs-project-0"), nullptr);
     f.closeSheet();
     ASSERT_TRUE(f.wait(done));
 }
@@ -635,6 +674,35 @@ TEST(SketchRecovery, AnAutosaveCutAnywhereKeepsItsWholePlotsAndItsBytes) {
         }
         ASSERT_EQ(kept, 1u);
     }
+}
+
+TEST(SketchRecovery, TheStoreReadsItsOwnDrawingsWhateverTheirSize) {
+    EditorFixture f;
+    // Long notes make a drawing larger than a device file may be (15 MiB); the store's own
+    // copies of it still open, or a restart would start empty and the next save lose it.
+    SketchDocument doc = storedProject("hs-big", "বড়", "2026-01-02T10:00:00.000");
+    std::string note;
+    for (int i = 0; i < 2000; ++i) note += "ক";
+    for (int i = 0; i < 2800; ++i) {
+        SketchText text;
+        text.x = i;
+        text.text = note;
+        doc.texts.push_back(text);
+    }
+    const std::string file = fileFor(doc);
+    ASSERT_GT(file.size(), kSketchProjectFileLimit);
+    f.write("autosave.json", file);
+    f.write("projects/hs-big.json", file);
+    const quillmark::HandSketchStore store(quillmark::fixedFolder(f.home.path() + "/app"));
+    auto autosave = readSketchAutosave(store);
+    auto project = readSketchProject(store, "hs-big");
+    ASSERT_TRUE(f.wait(autosave));
+    ASSERT_TRUE(f.wait(project));
+    ASSERT_TRUE(autosave.value());
+    ASSERT_TRUE(project.value());
+    EXPECT_EQ(autosave.value()->texts.size(), 2800u);
+    EXPECT_EQ(project.value()->texts.size(), 2800u);
+    EXPECT_EQ(project.value()->project.title, "বড়");
 }
 
 TEST(SketchRecovery, DamagedAutosaveIsRefusedAndTheStoreReadsWhatItHolds) {
