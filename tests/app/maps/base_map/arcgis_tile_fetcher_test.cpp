@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 
 #include "base_map_fixtures.h"
@@ -19,6 +18,8 @@ using quillmark::testing::FakeClock;
 using quillmark::testing::FakeHttpClient;
 using quillmark::testing::headerOf;
 using quillmark::testing::noAnswer;
+using quillmark::testing::plainTilePng;
+using quillmark::testing::tileImageFailure;
 using quillmark::testing::queryValue;
 using quillmark::testing::RecordingHub;
 using quillmark::testing::settle;
@@ -268,38 +269,19 @@ TEST_F(ArcgisTileFetcherTest, AtMostFourRequestsRunAndOneTileIsAskedOnce) {
 // What the map view draws of an ArcGIS tile: the tile's bytes decoded, or the failure "no tile"
 // wherever the fetcher gives none (outside the world, no tile there, an error answer).
 TEST_F(ArcgisTileFetcherTest, TheMapViewsImageOfATileIsTheDecodedTileOrNoTile) {
-    const auto failure = [](const framework::Future<QImage>& loading) -> std::string {
-        if (!loading.hasError()) return "<no failure>";
-        try {
-            std::rethrow_exception(loading.error());
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-    };
-    const auto loaded = [](const framework::Future<QImage>& loading) {
-        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return loading.isCompleted(); }, 5000));
-        return loading;
-    };
     auto fetcher = makeFetcher();
-    EXPECT_EQ(failure(loaded(FetchedTileImage{fetcher, 25, 0, 0}.load())), "no tile");
+    EXPECT_EQ(tileImageFailure(FetchedTileImage{fetcher, 25, 0, 0}.load()), "no tile");
     EXPECT_TRUE(http->requests.empty());
 
-    QImage picture(256, 256, QImage::Format_ARGB32);
-    picture.fill(Qt::darkBlue);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-    }
-    http->replies = {answer(200, png.toStdString(), {{"Content-Type", "image/png"}}), answer(404),
+    const std::string png = plainTilePng(Qt::darkBlue);
+    http->replies = {answer(200, png, {{"Content-Type", "image/png"}}), answer(404),
                      answer(200, R"({"error":{"code":498}})", {{"Content-Type", "application/json"}})};
-    const auto shown = loaded(FetchedTileImage{fetcher, 3, 1, 2}.load());
-    ASSERT_FALSE(shown.hasError());
+    const auto shown = FetchedTileImage{fetcher, 3, 1, 2}.load();
+    ASSERT_EQ(tileImageFailure(shown), "<no failure>");
     EXPECT_EQ(shown.value().size(), QSize(256, 256));
     EXPECT_EQ(shown.value().pixelColor(100, 100), QColor(Qt::darkBlue));
-    EXPECT_EQ(failure(loaded(FetchedTileImage{fetcher, 3, 2, 2}.load())), "no tile");
-    EXPECT_EQ(failure(loaded(FetchedTileImage{fetcher, 3, 3, 2}.load())), "no tile");
+    EXPECT_EQ(tileImageFailure(FetchedTileImage{fetcher, 3, 2, 2}.load()), "no tile");
+    EXPECT_EQ(tileImageFailure(FetchedTileImage{fetcher, 3, 3, 2}.load()), "no tile");
     EXPECT_EQ(http->requests.size(), 3u);
 }
 

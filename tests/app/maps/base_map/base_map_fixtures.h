@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QTemporaryDir>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +46,29 @@ template <class T>
 const typename framework::Future<T>::Value& settle(const framework::Future<T>& future) {
     EXPECT_TRUE(pumpUntil([&] { return future.isCompleted(); }, 5000));
     return future.value();
+}
+
+// Waits for a tile picture's loading and gives its failure's message ("<no failure>" when it
+// loaded).
+inline std::string tileImageFailure(const framework::Future<QImage>& loading) {
+    EXPECT_TRUE(pumpUntil([&] { return loading.isCompleted(); }, 5000));
+    if (!loading.hasError()) return "<no failure>";
+    try {
+        std::rethrow_exception(loading.error());
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+// A 256 px square tile of one colour, as PNG bytes.
+inline std::string plainTilePng(const QColor& colour) {
+    QImage picture(256, 256, QImage::Format_ARGB32);
+    picture.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png.toStdString();
 }
 
 inline std::string bytesText(const std::optional<maps::TileBytes>& bytes) {

@@ -3,7 +3,6 @@
 // flag and the back-off.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 
 #include "base_map_fixtures.h"
@@ -289,34 +288,15 @@ TEST_F(GoogleTileFetchTest, TheMemoryCacheDropsTheLeastRecentlyUsedTilesPastItsB
 // What the map view draws of a Google tile: the tile's bytes decoded, or the failure "no Google
 // tile" wherever the client gives none (outside the world, no tile there, a broken answer).
 TEST_F(GoogleTileFetchTest, TheMapViewsImageOfATileIsTheDecodedTileOrNoGoogleTile) {
-    const auto failure = [](const framework::Future<QImage>& loading) -> std::string {
-        if (!loading.hasError()) return "<no failure>";
-        try {
-            std::rethrow_exception(loading.error());
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-    };
-    const auto loaded = [](const framework::Future<QImage>& loading) {
-        EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return loading.isCompleted(); }, 5000));
-        return loading;
-    };
-    EXPECT_EQ(failure(loaded(GoogleTileImage{client, 31, 0, 0}.load())), "no Google tile");
+    EXPECT_EQ(tileImageFailure(GoogleTileImage{client, 31, 0, 0}.load()), "no Google tile");
 
-    QImage picture(256, 256, QImage::Format_ARGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-    }
-    http->replies = {session(), tile(png.toStdString()), answer(404)};
-    const auto shown = loaded(GoogleTileImage{client, 3, 1, 2}.load());
-    ASSERT_FALSE(shown.hasError());
+    const std::string png = plainTilePng(Qt::darkGreen);
+    http->replies = {session(), tile(png), answer(404)};
+    const auto shown = GoogleTileImage{client, 3, 1, 2}.load();
+    ASSERT_EQ(tileImageFailure(shown), "<no failure>");
     EXPECT_EQ(shown.value().size(), QSize(256, 256));
     EXPECT_EQ(shown.value().pixelColor(100, 100), QColor(Qt::darkGreen));
-    EXPECT_EQ(failure(loaded(GoogleTileImage{client, 3, 2, 2}.load())), "no Google tile");
+    EXPECT_EQ(tileImageFailure(GoogleTileImage{client, 3, 2, 2}.load()), "no Google tile");
 }
 
 // The client's handle on the disk cache: its own space, a tile stored without an expiry read

@@ -29,6 +29,26 @@ bool near(QColor a, QColor b, int tolerance = 40) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+// A black canvas at zoom 1 and a white text "Hi" (id 7) whose frame, when selected, crosses
+// (196, 110).
+SpliceProject blackProject() {
+    SpliceProject project;
+    project.zoom = 1;
+    project.background = 0xFF000000u;
+    return project;
+}
+
+SheetAnnotation whiteText() {
+    SheetAnnotation text;
+    text.id = 7;
+    text.type = SheetAnnotationType::text;
+    text.text = "Hi";
+    text.position = {200, 100};
+    text.size = 20;
+    text.color = 0xFFFFFFFFu;
+    return text;
+}
+
 SpliceProject legendProject() {
     SpliceProject project;
     project.zoom = 1;
@@ -72,16 +92,8 @@ TEST(MapSpliceCanvasPaint, TheLegendBorderShowsTheLegendToolAndAnEmptyCardDrawsN
 }
 
 TEST(MapSpliceCanvasPaint, TheSelectionTheCornersAndTheSelectedTextAreDrawn) {
-    SpliceProject project;
-    project.zoom = 1;
-    project.background = 0xFF000000u;
-    SheetAnnotation text;
-    text.id = 7;
-    text.type = SheetAnnotationType::text;
-    text.text = "Hi";
-    text.position = {200, 100};
-    text.size = 20;
-    text.color = 0xFFFFFFFFu;
+    SpliceProject project = blackProject();
+    SheetAnnotation text = whiteText();
     project.annotations = {text};
     SpliceCanvasInput input;
     input.project = &project;
@@ -99,16 +111,8 @@ TEST(MapSpliceCanvasPaint, TheSelectionTheCornersAndTheSelectedTextAreDrawn) {
 // The frame of the selected text is drawn over the text at full strength: a faded text, even a
 // fully clear one, still shows which annotation is selected.
 TEST(MapSpliceCanvasPaint, TheSelectedTextFrameStaysAtFullStrengthOverAFadedText) {
-    SpliceProject project;
-    project.zoom = 1;
-    project.background = 0xFF000000u;
-    SheetAnnotation text;
-    text.id = 7;
-    text.type = SheetAnnotationType::text;
-    text.text = "Hi";
-    text.position = {200, 100};
-    text.size = 20;
-    text.color = 0xFFFFFFFFu;
+    SpliceProject project = blackProject();
+    SheetAnnotation text = whiteText();
     SpliceCanvasInput input;
     input.project = &project;
     input.selectedAnnotationId = 7;
