@@ -427,7 +427,7 @@ framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
         640);
 }
 
-framework::Future<std::optional<QString>> showGroupedOptionSheet(
+framework::Future<std::optional<QString>> showGroupedMenuSheet(
     QWidget* context, const QString& title, std::vector<EasyOptionGroup> groups) {
     // The whole sheet, its drag handle and title included, stays within nine tenths.
     const int sheetLimit = sheetHeightLimit(context, 0.9);

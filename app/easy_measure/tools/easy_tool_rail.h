@@ -60,8 +60,9 @@ struct EasyOptionGroup {
 // The same dark sheet for a longer list: the title over the groups (a group without options is
 // left out), each under its heading (key "easy-option-group-" + its title), at most 720 wide.
 // The rows keep their height; the list scrolls when it is higher than 90 % of the window.
-framework::Future<std::optional<QString>> showGroupedOptionSheet(
-    QWidget* context, const QString& title, std::vector<EasyOptionGroup> groups);
+framework::Future<std::optional<QString>> showGroupedMenuSheet(QWidget* context,
+                                                               const QString& title,
+                                                               std::vector<EasyOptionGroup> groups);
 
 // True when the model has a base (a map, a survey frame or the geo background); otherwise the
 // hint "আগে একটি মৌজা ম্যাপ বা টোটাল স্টেশন / RTK ফাইল লোড করুন" and false.
