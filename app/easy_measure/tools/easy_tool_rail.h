@@ -157,8 +157,8 @@ class EasyToolSide {
 
     bool railHidden() const { return railHidden_; }
     void setRailHidden(bool hidden);
-    bool railAtTop() const { return railAtTop_; }
-    void setRailAtTop(bool atTop);
+    bool toolRailAtTop() const { return toolRailAtTop_; }
+    void setToolRailAtTop(bool atTop);
 
     // The finish button runs this; without it the button is not shown.
     void setFinishAction(std::function<void()> action);
@@ -189,7 +189,7 @@ class EasyToolSide {
     EasyWorkspace& workspace_;
     QWidget* screen_;
     bool railHidden_ = false;
-    bool railAtTop_ = false;
+    bool toolRailAtTop_ = false;
     std::function<void()> finish_;
     QWidget* rail_ = nullptr;
     QWidget* hideControl_ = nullptr;

@@ -208,9 +208,9 @@ framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::st
     }
     if (key == "toolbar") {
         if (EasyToolSide* side = workspace.toolSide()) {
-            side->setRailAtTop(!side->railAtTop());
-            workspace.showHint(side->railAtTop() ? QStringLiteral("✓ টুলবার উপরে সরানো হয়েছে")
-                                                 : QStringLiteral("✓ টুলবার নিচে সরানো হয়েছে"));
+            side->setToolRailAtTop(!side->toolRailAtTop());
+            workspace.showHint(side->toolRailAtTop() ? QStringLiteral("✓ টুলবার উপরে সরানো হয়েছে")
+                                                     : QStringLiteral("✓ টুলবার নিচে সরানো হয়েছে"));
         }
         return framework::readyFuture();
     }

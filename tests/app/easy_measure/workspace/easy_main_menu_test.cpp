@@ -231,11 +231,11 @@ TEST_F(MainMenuTest, TheToolbarEntryMovesTheRailToTheTopAndBack) {
         quillmark::testing::pumpTurns(8);
     };
     moveRail();
-    EXPECT_TRUE(state->toolSide()->railAtTop());
+    EXPECT_TRUE(state->toolSide()->toolRailAtTop());
     EXPECT_EQ(hint(), QStringLiteral("✓ টুলবার উপরে সরানো হয়েছে"));
     EXPECT_LT(rail->geometry().top(), standing);
     moveRail();
-    EXPECT_FALSE(state->toolSide()->railAtTop());
+    EXPECT_FALSE(state->toolSide()->toolRailAtTop());
     EXPECT_EQ(hint(), QStringLiteral("✓ টুলবার নিচে সরানো হয়েছে"));
     EXPECT_EQ(rail->geometry().top(), standing);
 }
