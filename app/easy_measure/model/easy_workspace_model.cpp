@@ -305,7 +305,7 @@ std::optional<EasyPoint> EasyWorkspaceModel::resolvePoint(const DragTarget& t) c
     return std::nullopt;
 }
 
-bool EasyWorkspaceModel::setPointAt(const DragTarget& t, EasyPoint point) {
+bool EasyWorkspaceModel::setPointOf(const DragTarget& t, EasyPoint point) {
     if (!resolvePoint(t)) return false;
     EasyDrawing& d = project.drawing;
     const auto item = static_cast<std::size_t>(t.item);

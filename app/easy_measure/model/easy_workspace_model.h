@@ -271,7 +271,7 @@ class EasyWorkspaceModel : public framework::ChangeNotifier, public EasyAutosave
     // The position of the point a target names; none when it no longer exists.
     std::optional<EasyPoint> resolvePoint(const DragTarget& target) const;
     // Sets the point a target names; false when it names nothing.
-    bool setPointAt(const DragTarget& target, EasyPoint point);
+    bool setPointOf(const DragTarget& target, EasyPoint point);
     // Zooms the view by `factor` keeping the view point `focus` where it is; over a geo underlay
     // the zoom stays between web-map levels 3 and 22 (nothing happens at a limit). Notifies.
     void zoomAt(ViewPoint focus, double factor);

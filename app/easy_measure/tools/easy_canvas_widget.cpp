@@ -229,7 +229,7 @@ void EasyCanvasWidget::mouseMoveEvent(QMouseEvent* event) {
         pinDrag_ = at;
         pinUnsnapped_ = EasyPoint{image.x, image.y};
         const EasyPoint written = snapVertex(*model_, *pinUnsnapped_, target);
-        model_->setPointAt(target, written);
+        model_->setPointOf(target, written);
         model_->dragFocus = model_->view.imageToView({written.x, written.y});
         model_->notifyListeners();
         return;

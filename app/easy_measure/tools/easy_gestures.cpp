@@ -456,7 +456,7 @@ void EasyCanvasGestures::applyMove(CanvasPress& press, ViewPoint position, ViewP
             } else {
                 next = snapVertex(model_, next, target);
             }
-            model_.setPointAt(target, next);
+            model_.setPointOf(target, next);
             if (press.moved) model_.lastDragMark = true;
         }
         model_.grabbedTarget.reset();

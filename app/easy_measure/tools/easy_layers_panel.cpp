@@ -165,9 +165,10 @@ QString layerTextTitle(const std::string& text) {
 }
 
 QString layerFontSizeText(double size) {
+    // Shown like every other number of the panel, in Bengali digits.
     QString number = QStringLiteral("0");
     if (std::isfinite(size)) number = formatNumberPlain(size);
-    return QStringLiteral(" (") + number + QStringLiteral("px)");
+    return QStringLiteral(" (") + formatBengaliDigits(number) + QStringLiteral("px)");
 }
 
 void toggleLayerVisibility(EasyWorkspaceModel& model, LayerKind kind, int index) {

@@ -183,7 +183,7 @@ bool applySegmentLength(EasyWorkspaceModel& model, const DragTarget& start, cons
     if (ref.kind == "plot") {
         moveCoincidentVertices(model, moveEnd ? *b : *a, moved);
     } else {
-        model.setPointAt(ref, moved);
+        model.setPointOf(ref, moved);
     }
     model.commit(ref.kind == "line" ? "লাইনের মাপ পরিবর্তন" : "বাহুর মাপ পরিবর্তন");
     return true;

@@ -427,7 +427,7 @@ framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
         640);
 }
 
-framework::Future<std::optional<QString>> showGroupedOptionSheet(
+framework::Future<std::optional<QString>> showGroupedMenuSheet(
     QWidget* context, const QString& title, std::vector<EasyOptionGroup> groups) {
     // The whole sheet, its drag handle and title included, stays within nine tenths.
     const int sheetLimit = sheetHeightLimit(context, 0.9);
@@ -1110,8 +1110,8 @@ void EasyToolSide::setRailHidden(bool hidden) {
     workspace_.setState([this, hidden] { railHidden_ = hidden; });
 }
 
-void EasyToolSide::setRailAtTop(bool atTop) {
-    workspace_.setState([this, atTop] { railAtTop_ = atTop; });
+void EasyToolSide::setToolRailAtTop(bool atTop) {
+    workspace_.setState([this, atTop] { toolRailAtTop_ = atTop; });
 }
 
 void EasyToolSide::setFinishAction(std::function<void()> action) {
@@ -1212,7 +1212,7 @@ void EasyToolSide::place(const QRect& area, int topInset, int bottomInset) {
     const int natural = scroll_->widget()->sizeHint().height() + 12 +
                         (available >= 72 ? hideControl_->height() + 4 : 0);
     const int wanted = std::min(available, natural);
-    const int railTop = railAtTop_ ? top : area.height() - (bottomInset + 73) - wanted;
+    const int railTop = toolRailAtTop_ ? top : area.height() - (bottomInset + 73) - wanted;
     rail_->setGeometry(area.width() - 5 - 58, railTop, 58, wanted);
     showButton_->setGeometry(area.width() - 14 - 52, area.height() - (bottomInset + 70) - 52, 52,
                              52);

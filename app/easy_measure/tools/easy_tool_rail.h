@@ -60,8 +60,9 @@ struct EasyOptionGroup {
 // The same dark sheet for a longer list: the title over the groups (a group without options is
 // left out), each under its heading (key "easy-option-group-" + its title), at most 720 wide.
 // The rows keep their height; the list scrolls when it is higher than 90 % of the window.
-framework::Future<std::optional<QString>> showGroupedOptionSheet(
-    QWidget* context, const QString& title, std::vector<EasyOptionGroup> groups);
+framework::Future<std::optional<QString>> showGroupedMenuSheet(QWidget* context,
+                                                               const QString& title,
+                                                               std::vector<EasyOptionGroup> groups);
 
 // True when the model has a base (a map, a survey frame or the geo background); otherwise the
 // hint "আগে একটি মৌজা ম্যাপ বা টোটাল স্টেশন / RTK ফাইল লোড করুন" and false.
@@ -156,8 +157,8 @@ class EasyToolSide {
 
     bool railHidden() const { return railHidden_; }
     void setRailHidden(bool hidden);
-    bool railAtTop() const { return railAtTop_; }
-    void setRailAtTop(bool atTop);
+    bool toolRailAtTop() const { return toolRailAtTop_; }
+    void setToolRailAtTop(bool atTop);
 
     // The finish button runs this; without it the button is not shown.
     void setFinishAction(std::function<void()> action);
@@ -188,7 +189,7 @@ class EasyToolSide {
     EasyWorkspace& workspace_;
     QWidget* screen_;
     bool railHidden_ = false;
-    bool railAtTop_ = false;
+    bool toolRailAtTop_ = false;
     std::function<void()> finish_;
     QWidget* rail_ = nullptr;
     QWidget* hideControl_ = nullptr;

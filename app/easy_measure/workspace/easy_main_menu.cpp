@@ -84,10 +84,9 @@ QColor outputAccent(std::string_view key) {
 }
 
 // The sheet rows of entries: key as value, "easy-menu-<key>" as control key.
-std::vector<EasyOption> optionsOf(const std::vector<EasyMenuEntry>& entries,
-                                  const QString& keyPrefix) {
+std::vector<EasyOption> optionsOf(const std::vector<MenuEntry>& entries, const QString& keyPrefix) {
     std::vector<EasyOption> options;
-    for (const EasyMenuEntry& e : entries) {
+    for (const MenuEntry& e : entries) {
         options.push_back({QString::fromStdString(e.key), e.icon, e.label, e.subtitle,
                            keyPrefix + QString::fromStdString(e.key), e.accent, e.danger, e.badge});
     }
@@ -209,9 +208,9 @@ framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::st
     }
     if (key == "toolbar") {
         if (EasyToolSide* side = workspace.toolSide()) {
-            side->setRailAtTop(!side->railAtTop());
-            workspace.showHint(side->railAtTop() ? QStringLiteral("✓ টুলবার উপরে সরানো হয়েছে")
-                                                 : QStringLiteral("✓ টুলবার নিচে সরানো হয়েছে"));
+            side->setToolRailAtTop(!side->toolRailAtTop());
+            workspace.showHint(side->toolRailAtTop() ? QStringLiteral("✓ টুলবার উপরে সরানো হয়েছে")
+                                                     : QStringLiteral("✓ টুলবার নিচে সরানো হয়েছে"));
         }
         return framework::readyFuture();
     }
@@ -228,7 +227,7 @@ framework::Future<void> openMainMenu(EasyWorkspace& workspace) {
     }
     EasyWorkspace* ws = &workspace;
     auto alive = mountedProbe(workspace);
-    return showGroupedOptionSheet(workspace.screen(), QStringLiteral("মেনু"), std::move(groups))
+    return showGroupedMenuSheet(workspace.screen(), QStringLiteral("মেনু"), std::move(groups))
         .then([ws, alive](const std::optional<QString>& chosen) {
             if (!chosen || !alive()) return framework::readyFuture();
             return runMainMenuEntry(*ws, chosen->toStdString());
@@ -359,36 +358,27 @@ QWidget* hubSummary(const QString& summaryText, const QString& guidanceText) {
     return card;
 }
 
-struct HubCard {
-    const char* key;
-    QString title;
-    QString description;
-    QString badge;
-    bool recommended;
-};
-
-QWidget* hubCard(const HubCard& c, bool stacked) {
+QWidget* hubCard(const PrintHubAction& c, bool stacked) {
     auto* card = new HubTap(c.key, 14, QColor(255, 255, 255, 10),
                             c.recommended ? QColor(45, 212, 191, 90) : QColor(255, 255, 255, 26));
     card->setMinimumHeight(stacked ? 92 : 132);
     auto* icon = new QLabel(card);
-    framework::setKey(
-        icon, QStringLiteral("easy-hub-") + QString::fromLatin1(c.key) + QStringLiteral("-icon"));
-    icon->setPixmap(namedFontIcon(outputLook(c.key).glyph, outputAccent(c.key), 24).pixmap(24, 24));
+    const QString key = QString::fromStdString(c.key);
+    framework::setKey(icon, QStringLiteral("easy-hub-") + key + QStringLiteral("-icon"));
+    icon->setPixmap(namedFontIcon(c.icon.toLatin1().constData(), c.accent, 24).pixmap(24, 24));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
     texts->addWidget(hubLabel(c.title, 14, 700, kHubText, card));
     auto* description = hubNote(c.description, 12, kHubMuted, card);
-    framework::setKey(description, QStringLiteral("easy-hub-") + QString::fromLatin1(c.key) +
-                                       QStringLiteral("-description"));
+    framework::setKey(description,
+                      QStringLiteral("easy-hub-") + key + QStringLiteral("-description"));
     texts->addWidget(description);
     // The column's own spacing also stands before the badge: the spacer makes up the rest of 8.
     texts->addSpacing(8 - texts->spacing());
     auto* badge = hubLabel(c.badge, 11, 700, c.recommended ? QColor(0x2D, 0xD4, 0xBF) : kHubMuted,
                            card, false);
-    framework::setKey(
-        badge, QStringLiteral("easy-hub-") + QString::fromLatin1(c.key) + QStringLiteral("-badge"));
+    framework::setKey(badge, QStringLiteral("easy-hub-") + key + QStringLiteral("-badge"));
     badge->setStyleSheet(c.recommended
                              ? QStringLiteral("background: rgba(45,212,191,36); border-radius: "
                                               "9px; padding: 2px 8px;")
@@ -415,7 +405,7 @@ QWidget* hubCard(const HubCard& c, bool stacked) {
 }
 
 QWidget* buildHubBody(const QString& summaryText, const QString& guidanceText, bool stacked,
-                      const std::vector<HubCard>& cards,
+                      const std::vector<PrintHubAction>& cards,
                       const std::vector<std::pair<std::string, QString>>& chips) {
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
@@ -429,7 +419,7 @@ QWidget* buildHubBody(const QString& summaryText, const QString& guidanceText, b
                                          : static_cast<QBoxLayout*>(new QHBoxLayout(cardBox));
         cardLayout->setContentsMargins(0, 0, 0, 0);
         cardLayout->setSpacing(9);
-        for (const HubCard& card : cards) cardLayout->addWidget(hubCard(card, stacked), 1);
+        for (const PrintHubAction& card : cards) cardLayout->addWidget(hubCard(card, stacked), 1);
         column->addWidget(cardBox);
     }
     if (!chips.empty()) {
@@ -466,20 +456,25 @@ QWidget* buildHubBody(const QString& summaryText, const QString& guidanceText, b
 
 }  // namespace
 
+std::vector<PrintHubAction> printHubActions() {
+    return {
+        {"desk", outputGlyph("desk"), outputAccent("desk"),
+         QStringLiteral("১. Print Desk v2-তে সাজান"),
+         QStringLiteral("প্লট বাছাই করে header, footer, layout ও style সম্পাদনা করুন"),
+         QStringLiteral("প্রস্তাবিত"), true},
+        {"pdf", outputGlyph("pdf"), outputAccent("pdf"), QStringLiteral("২. A4 রিপোর্ট"),
+         QStringLiteral("দ্রুত preview, scale ও label ঠিক করে PDF নিন"), QStringLiteral("দ্রুত ফলাফল"),
+         false},
+    };
+}
+
 framework::Future<void> openPrintExportHub(EasyWorkspace& workspace, EasyExportActions actions) {
     const EasyDrawing& drawing = workspace.model().drawing();
     if (drawing.plots.empty() && drawing.savedLines.empty() && drawing.currentPoints.size() < 2) {
         workspace.model().showHint(kNothingToPrint, kHubHintMs);
         return framework::readyFuture();
     }
-    const std::vector<HubCard> cards{
-        {"desk", QStringLiteral("১. Print Desk v2-তে সাজান"),
-         QStringLiteral("প্লট বাছাই করে header, footer, layout ও style সম্পাদনা করুন"),
-         QStringLiteral("প্রস্তাবিত"), true},
-        {"pdf", QStringLiteral("২. A4 রিপোর্ট"),
-         QStringLiteral("দ্রুত preview, scale ও label ঠিক করে PDF নিন"), QStringLiteral("দ্রুত ফলাফল"),
-         false},
-    };
+    const std::vector<PrintHubAction> cards = printHubActions();
     const std::pair<const char*, QString> chips[] = {
         {"svg", QStringLiteral("SVG")},
         {"png-transparent", QStringLiteral("Transparent PNG")},
@@ -491,8 +486,8 @@ framework::Future<void> openPrintExportHub(EasyWorkspace& workspace, EasyExportA
     };
     QWidget* window = workspace.screen() ? workspace.screen()->window() : nullptr;
     const bool stacked = !window || window->width() <= 620;
-    std::vector<HubCard> shownCards;
-    for (const HubCard& card : cards) {
+    std::vector<PrintHubAction> shownCards;
+    for (const PrintHubAction& card : cards) {
         if (findExportAction(actions, card.key)) shownCards.push_back(card);
     }
     std::vector<std::pair<std::string, QString>> shownChips;

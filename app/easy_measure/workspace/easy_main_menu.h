@@ -18,9 +18,9 @@ class EasyWorkspace;
 
 // An entry of the menu: its icon is the name of an icon-font glyph, drawn in the accent colour
 // (a dangerous entry has none and is drawn in red).
-struct EasyMenuEntry {
-    EasyMenuEntry(std::string key, QString icon, QColor accent, QString label,
-                  QString subtitle = {}, bool danger = false, QString badge = {})
+struct MenuEntry {
+    MenuEntry(std::string key, QString icon, QColor accent, QString label, QString subtitle = {},
+              bool danger = false, QString badge = {})
         : key(std::move(key)),
           icon(std::move(icon)),
           accent(accent),
@@ -40,7 +40,7 @@ struct EasyMenuEntry {
 
 struct EasyMenuGroup {
     QString title;
-    std::vector<EasyMenuEntry> entries;
+    std::vector<MenuEntry> entries;
 };
 
 // The menu's groups in order.
@@ -61,6 +61,21 @@ framework::Future<void> openMainMenu(EasyWorkspace& workspace);
 // counts) and its guidance line.
 QString printHubSummary(const EasyWorkspaceModel& model);
 QString printHubGuidance(const EasyWorkspaceModel& model);
+
+// An action card of the print and export hub: the icon is the name of an icon-font glyph, drawn
+// in the accent colour; the recommended card's badge is teal.
+struct PrintHubAction {
+    std::string key;
+    QString icon;
+    QColor accent;
+    QString title;
+    QString description;
+    QString badge;
+    bool recommended = false;
+};
+
+// The hub's cards in order; each is shown when its key is in the export actions.
+std::vector<PrintHubAction> printHubActions();
 
 // The hub: without anything to print, the hint "প্রিন্ট বা এক্সপোর্ট করার মতো কোনো drawing
 // নেই!"; otherwise a sheet with the Print Desk and A4 report cards and the file chips of the

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "easy_measure/tools/easy_undo_column.h"
+#include "easy_measure/workspace/easy_main_menu.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
 
@@ -134,10 +135,11 @@ TEST_F(EasyLayersPanelTest, LengthAndSizeTextsFollowTheirRules) {
         EXPECT_EQ(layerFeetInchesText(feet), QString::fromUtf8(text)) << feet;
     }
     const std::pair<double, const char*> sizes[] = {
-        {20, " (20px)"},
-        {12.5, " (12.5px)"},
-        {std::nan(""), " (0px)"},
-        {std::numeric_limits<double>::infinity(), " (0px)"}};
+        {20, " (২০px)"},
+        {12.5, " (১২.৫px)"},
+        {std::nan(""), " (০px)"},
+        {std::numeric_limits<double>::infinity(), " (০px)"},
+        {-std::numeric_limits<double>::infinity(), " (০px)"}};
     for (const auto& [size, text] : sizes) {
         EXPECT_EQ(layerFontSizeText(size), QString::fromUtf8(text)) << size;
     }
@@ -172,7 +174,7 @@ TEST_F(EasyLayersPanelTest, LinesMarkersTextsAndDimensionsAreListedWithTheirText
     open();
     EXPECT_EQ(textOf("easy-layers-line-0-text"), QStringLiteral("লাইন ১ (১১' ০\")"));
     EXPECT_EQ(textOf("easy-layers-marker-1-text"), QStringLiteral("Marker ২"));
-    EXPECT_EQ(textOf("easy-layers-text-0-text"), QStringLiteral("উত্তর দিক (24px)"));
+    EXPECT_EQ(textOf("easy-layers-text-0-text"), QStringLiteral("উত্তর দিক (২৪px)"));
     EXPECT_DOUBLE_EQ(layerDimensionLengthFt(*model, 0), 5);
     EXPECT_DOUBLE_EQ(layerDimensionLengthFt(*model, 1), 11);
     EXPECT_DOUBLE_EQ(layerDimensionLengthFt(*model, 2), 0);
@@ -358,6 +360,27 @@ TEST_F(EasyLayersScreenTest, ThePanelOpensInTheWorkspaceDialogAndCloses) {
         pumpTurns(10);
         page->grab().save(dir + QStringLiteral("/easy-layers.png"));
     }
+    auto* close = framework::findByKey<QWidget>(page, "easy-layers-close");
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+}
+
+// The menu's layers entry shows a text's size in Bengali digits, as the panel's other numbers.
+TEST_F(EasyLayersScreenTest, TheMenuEntryShowsATextsSizeInBengaliDigits) {
+    EasyWorkspace& s = openScreen();
+    EasyText text;
+    text.text = "উত্তর";
+    text.fontSize = 18.5;
+    s.model().drawing().textObjects = {text};
+    s.model().commit("টেক্সট");
+    pumpTurns();
+    auto done = runMainMenuEntry(s, "layers");
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+    QWidget* page = nav->currentRoute()->page();
+    auto* label = framework::findByKey<QLabel>(page, "easy-layers-text-0-text");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("উত্তর (১৮.৫px)"));
     auto* close = framework::findByKey<QWidget>(page, "easy-layers-close");
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());

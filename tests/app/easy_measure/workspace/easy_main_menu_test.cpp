@@ -127,6 +127,66 @@ TEST_F(MainMenuTest, TheMenuSheetTakesAtMostNineTenthsOfTheWindowAndScrollsToIts
     }
 }
 
+// The grouped sheet leaves out a group without entries, and a tap on an entry answers its key;
+// a dismissal answers nothing.
+TEST_F(MainMenuTest, TheGroupedMenuSheetDropsEmptyGroupsAndAnswersTheTappedKey) {
+    openScreen();
+    std::vector<EasyOptionGroup> groups{
+        {QStringLiteral("ফাঁকা"), {}},
+        {QStringLiteral("প্রজেক্ট"),
+         {{QStringLiteral("project-export"), QStringLiteral("archive"),
+           QStringLiteral("এক্সপোর্ট প্রজেক্ট"), QStringLiteral("ZIP হিসেবে সেভ"),
+           QStringLiteral("easy-menu-project-export")}}}};
+    auto chosen = showGroupedMenuSheet(screen, QStringLiteral("মেনু"), groups);
+    QWidget* entry = waitForKey("easy-menu-project-export");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(waitForKey("easy-option-group-প্রজেক্ট"), nullptr);
+    EXPECT_EQ(framework::findByKey<QWidget>(topPage(), QStringLiteral("easy-option-group-ফাঁকা")),
+              nullptr);
+    tap(entry);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return chosen.isCompleted(); }));
+    ASSERT_TRUE(chosen.value().has_value());
+    EXPECT_EQ(*chosen.value(), QStringLiteral("project-export"));
+
+    auto dismissed = showGroupedMenuSheet(screen, QStringLiteral("মেনু"), groups);
+    ASSERT_NE(waitForKey("easy-menu-project-export"), nullptr);
+    framework::closeModal(topPage());
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return dismissed.isCompleted(); }));
+    EXPECT_FALSE(dismissed.value().has_value());
+}
+
+// The hub's action cards: Print Desk first and recommended, then the A4 report; each card the
+// hub shows carries its record's title and badge and is drawn with its icon.
+TEST_F(MainMenuTest, TheHubShowsEachPrintHubActionWithItsTitleAndBadge) {
+    const std::vector<PrintHubAction> cards = printHubActions();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0].key, "desk");
+    EXPECT_TRUE(cards[0].recommended);
+    EXPECT_EQ(cards[1].key, "pdf");
+    EXPECT_FALSE(cards[1].recommended);
+    openScreen();
+    drawSquare();
+    auto done = openPrintExportHub(*state, exportActions(*state));
+    for (const PrintHubAction& card : cards) {
+        SCOPED_TRACE(card.key);
+        EXPECT_FALSE(card.icon.isEmpty());
+        const QString prefix = QStringLiteral("easy-hub-") + QString::fromStdString(card.key);
+        QWidget* box = waitForKey((prefix.toStdString()).c_str());
+        ASSERT_NE(box, nullptr);
+        QStringList texts;
+        for (QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
+        EXPECT_TRUE(texts.contains(card.title)) << texts.join(" | ").toStdString();
+        auto* badge = qobject_cast<QLabel*>(waitForKey((prefix + "-badge").toStdString().c_str()));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->text(), card.badge);
+        auto* icon = qobject_cast<QLabel*>(waitForKey((prefix + "-icon").toStdString().c_str()));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->pixmap().isNull());
+    }
+    tap(waitForKey("easy-hub-close"));
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
+}
+
 TEST_F(MainMenuTest, EntriesReachTheirActions) {
     openScreen();
     const struct {
@@ -171,11 +231,11 @@ TEST_F(MainMenuTest, TheToolbarEntryMovesTheRailToTheTopAndBack) {
         quillmark::testing::pumpTurns(8);
     };
     moveRail();
-    EXPECT_TRUE(state->toolSide()->railAtTop());
+    EXPECT_TRUE(state->toolSide()->toolRailAtTop());
     EXPECT_EQ(hint(), QStringLiteral("✓ টুলবার উপরে সরানো হয়েছে"));
     EXPECT_LT(rail->geometry().top(), standing);
     moveRail();
-    EXPECT_FALSE(state->toolSide()->railAtTop());
+    EXPECT_FALSE(state->toolSide()->toolRailAtTop());
     EXPECT_EQ(hint(), QStringLiteral("✓ টুলবার নিচে সরানো হয়েছে"));
     EXPECT_EQ(rail->geometry().top(), standing);
 }
@@ -197,7 +257,7 @@ TEST_F(MainMenuTest, EveryMenuEntryHasAnActionAndAnUnknownKeyDoesNothing) {
     menuWarnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectMenuWarnings);
     for (const EasyMenuGroup& group : easyMainMenuGroups()) {
-        for (const EasyMenuEntry& entry : group.entries) {
+        for (const MenuEntry& entry : group.entries) {
             runMainMenuEntry(*state, entry.key);
             quillmark::testing::pumpTurns(8);
             EXPECT_TRUE(menuWarnings.isEmpty()) << entry.key;

@@ -334,5 +334,42 @@ TEST_F(EasyWorkspaceModelTest, ClearDrawingEmptiesTheDrawingWithoutAHistoryEntry
     EXPECT_EQ(model.history.size(), 1);
 }
 
+// Each kind of drag target writes its own point and no other; a target that names nothing
+// writes nothing.
+TEST_F(EasyWorkspaceModelTest, SetPointOfWritesThePointEachTargetNames) {
+    EasyDrawing& d = model.drawing();
+    d.plots.push_back(squarePlot(0, 0, 10, "p"));
+    d.currentPoints = {{1, 1}, {2, 2}};
+    EasyLine line;
+    line.points = {{0, 0}, {5, 0}};
+    d.savedLines.push_back(line);
+    model.activeLine = {{3, 3}, {4, 4}};
+    EasyMarker marker;
+    d.markers.push_back(marker);
+    d.surveyPoints.push_back(EasySurveyPoint{});
+    d.calibrationReference = CalibrationReference{{0, 0}, {1, 0}, 10};
+    const DragTarget targets[] = {{"plot", 0, 2},       {"current", 0, 1}, {"line", 0, 1},
+                                  {"activeLine", 0, 0}, {"marker", 0, 0},  {"survey", 0, 0},
+                                  {"calib", 0, 1}};
+    for (const DragTarget& target : targets) {
+        const EasyPoint to{40.5, -7.25};
+        EXPECT_TRUE(model.setPointOf(target, to)) << target.kind;
+        const auto written = model.resolvePoint(target);
+        ASSERT_TRUE(written) << target.kind;
+        EXPECT_DOUBLE_EQ(written->x, to.x) << target.kind;
+        EXPECT_DOUBLE_EQ(written->y, to.y) << target.kind;
+    }
+    // The neighbours of the written points stay where they were.
+    EXPECT_DOUBLE_EQ(d.plots[0].points[1].x, 10);
+    EXPECT_DOUBLE_EQ(d.currentPoints[0].x, 1);
+    EXPECT_DOUBLE_EQ(d.savedLines[0].points[0].x, 0);
+    EXPECT_DOUBLE_EQ(model.activeLine[1].x, 4);
+    EXPECT_DOUBLE_EQ(d.calibrationReference->p1.x, 0);
+    for (const DragTarget& nothing :
+         {DragTarget{"plot", 1, 0}, DragTarget{"line", 0, 2}, DragTarget{"text", 0, 0}}) {
+        EXPECT_FALSE(model.setPointOf(nothing, {1, 1})) << nothing.kind;
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::easy
