@@ -68,11 +68,13 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
     bool quoted = false;
     std::size_t rowStart = 0;
     // A row whose first cell begins with "#" is a comment and is never kept: its text is only
-    // read for its quotes, so its cells are not collected and its length is not limited.
+    // read for its quotes, so its cells are not collected and its length is not limited. The
+    // blanks passed over stop at the delimiter: with tabs between the cells, an empty first cell
+    // is followed by a tab, and a "#" after it begins a later cell of a kept row.
     bool comment = false;
     const auto startsComment = [&](std::size_t from) {
         while (from < text.size() && text[from] != '\n' && text[from] != '\r' &&
-               isBlankByte(text[from])) {
+               text[from] != delimiter && isBlankByte(text[from])) {
             ++from;
         }
         return from < text.size() && text[from] == '#';

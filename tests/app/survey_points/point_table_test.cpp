@@ -142,5 +142,17 @@ TEST(PointTable, QuotesCommentsAndDelimiters) {
     EXPECT_EQ(spaces.rows, (Rows{{"1", "2", "3"}, {"4", "5", "6"}}));
 }
 
+// A row is a comment only when its first field begins with "#": a tab-delimited row whose first
+// field is empty keeps a later field that begins with one.
+TEST(PointTable, OnlyTheFirstFieldMakesARowAComment) {
+    const Rows tabs = splitDelimitedText("\t#7\t5\n#note\t1\n \t#8\n", '\t');
+    EXPECT_EQ(tabs, (Rows{{"", "#7", "5"}, {" ", "#8"}}));
+    const Rows commas = splitDelimitedText("\"#a\",1\n ,#b\n  #c,2\n", ',');
+    EXPECT_EQ(commas, (Rows{{" ", "#b"}}));
+    const ParsedPointTable table =
+        parsePointTable(bytesOf("P\tCode\tN\tE\n\t#pole\t100\t200\n#skip\t1\t2\n"));
+    EXPECT_EQ(table.rows, (Rows{{"", "#pole", "100", "200"}}));
+}
+
 }  // namespace
 }  // namespace quillmark::survey
