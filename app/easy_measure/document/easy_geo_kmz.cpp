@@ -659,18 +659,8 @@ namespace {
 
 void collectPoints(const KmlGeometry* geometry, std::vector<GeoPoint>& out) {
     if (!geometry) return;
-    if (const auto* point = dynamic_cast<const KmlPoint*>(geometry)) {
-        if (point->coordinate) out.push_back(*point->coordinate);
-    } else if (const auto* line = dynamic_cast<const KmlLineString*>(geometry)) {
-        for (const auto& c : line->coordinates) out.push_back(*c);
-    } else if (const auto* polygon = dynamic_cast<const KmlPolygon*>(geometry)) {
-        for (const auto& c : polygon->outerRing) out.push_back(*c);
-        for (const auto& ring : polygon->innerRings) {
-            for (const auto& c : ring) out.push_back(*c);
-        }
-    } else if (const auto* multi = dynamic_cast<const KmlMultiGeometry*>(geometry)) {
-        for (const auto& member : multi->geometries) collectPoints(member.get(), out);
-    }
+    const std::vector<GeoPoint> points = geometry->points();
+    out.insert(out.end(), points.begin(), points.end());
 }
 
 // "z/x/y" from the three integers of a tile's key or entry path; none otherwise.
@@ -1110,6 +1100,16 @@ std::unique_ptr<KmlGeometry> KmlMultiGeometry::copy() const {
     auto result = std::make_unique<KmlMultiGeometry>();
     for (const auto& member : geometries) result->geometries.push_back(member->copy());
     return result;
+}
+
+std::vector<GeoPoint> KmlMultiGeometry::points() const {
+    std::vector<GeoPoint> out;
+    for (const auto& member : geometries) {
+        if (!member) continue;
+        const std::vector<GeoPoint> own = member->points();
+        out.insert(out.end(), own.begin(), own.end());
+    }
+    return out;
 }
 
 KmlStyle KmlStyle::mergedOver(const KmlStyle& inlineStyle, const KmlStyle* shared) {

@@ -35,6 +35,8 @@ class KmlMultiGeometry final : public KmlGeometry {
   public:
     KmlMultiGeometry() = default;
     std::unique_ptr<KmlGeometry> copy() const override;
+    // The points of each member in order.
+    std::vector<GeoPoint> points() const override;
 
     std::vector<std::unique_ptr<KmlGeometry>> geometries;
 };

@@ -119,6 +119,37 @@ std::vector<GeoPoint> lonLatOf(const KmlRing& ring) {
 
 // KML bytes are read as strict UTF-8, or as Latin-1 when they are not valid UTF-8, whatever
 // encoding their declaration names; a leading byte-order mark is passed over.
+// Each geometry gives its points in order: a polygon its outer ring and then each hole, a
+// multi-geometry the points of its members one after the other; a copy gives the same.
+TEST(EasyGeoKml, GeometriesGiveTheirPointsInOrder) {
+    const KmlDocument document = parseKmlDocument(R"(<kml><Document>
+<Placemark><Polygon>
+  <outerBoundaryIs><LinearRing><coordinates>1,10 2,10 2,11 1,10</coordinates></LinearRing></outerBoundaryIs>
+  <innerBoundaryIs><LinearRing><coordinates>1.2,10.2 1.4,10.2 1.4,10.4</coordinates></LinearRing></innerBoundaryIs>
+</Polygon></Placemark>
+<Placemark><MultiGeometry>
+  <Point><coordinates>5,50,7</coordinates></Point>
+  <LineString><coordinates>6,60 7,70</coordinates></LineString>
+</MultiGeometry></Placemark>
+</Document></kml>)");
+    ASSERT_EQ(document.features.size(), 2u);
+    const auto latLons = [](const KmlGeometry& geometry) {
+        std::vector<std::pair<double, double>> out;
+        for (const GeoPoint& p : geometry.points()) out.emplace_back(p.latitude, p.longitude);
+        return out;
+    };
+    using Points = std::vector<std::pair<double, double>>;
+    ASSERT_NE(document.features[0].geometry, nullptr);
+    const Points polygon{{10, 1}, {10, 2}, {11, 2}, {10.2, 1.2}, {10.2, 1.4}, {10.4, 1.4}};
+    EXPECT_EQ(latLons(*document.features[0].geometry), polygon);
+    EXPECT_EQ(latLons(*document.features[0].geometry->copy()), polygon);
+    ASSERT_NE(document.features[1].geometry, nullptr);
+    const Points multi{{50, 5}, {60, 6}, {70, 7}};
+    EXPECT_EQ(latLons(*document.features[1].geometry), multi);
+    EXPECT_EQ(latLons(*document.features[1].geometry->copy()), multi);
+    EXPECT_EQ(document.features[1].geometry->points().front().altitude, std::optional<double>(7));
+}
+
 TEST(EasyGeoKml, TextThatIsNoValidUtf8IsReadAsLatin1) {
     const std::string latin1 =
         "<kml><Document><name>Caf\xE9</name><Placemark>"
