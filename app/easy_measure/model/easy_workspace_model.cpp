@@ -368,7 +368,7 @@ double EasyWorkspaceModel::currentPlotShatak() const {
     return polygonAreaSqft(points, d.feetPerPixel) / kSquareFeetPerShatak;
 }
 
-Json EasyWorkspaceModel::autosaveProjectRecord() {
+Json EasyWorkspaceModel::toProjectJson() {
     if (project.geoOverlay) storeGeoView(view, *project.geoOverlay);
     return easyProjectToJson(project);
 }

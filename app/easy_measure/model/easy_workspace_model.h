@@ -300,7 +300,7 @@ class EasyWorkspaceModel : public framework::ChangeNotifier, public EasyAutosave
     int autosaveHistoryLength() const override { return history.size(); }
     mapfolders::SourceBytes autosaveGeoOverlayKmz() const override { return geoOverlayKmz; }
     // The project record, the geo underlay's stored view refreshed from the view first.
-    Json autosaveProjectRecord() override;
+    Json toProjectJson() override;
 };
 
 }  // namespace quillmark::easy

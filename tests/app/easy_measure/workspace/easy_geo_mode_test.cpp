@@ -61,6 +61,20 @@ class EasyGeoModeTest : public ::testing::Test {
     std::vector<QString> hints;
 };
 
+// The project record carries the view the surveyor sees when it is written, not the one the
+// underlay stored last: the record's writer refreshes the stored view first.
+TEST_F(EasyGeoModeTest, TheProjectRecordTakesTheViewAsItIsNow) {
+    setGeoView(model->view, geo(), 23.75, 90.45, 17);
+    const Json record = model->toProjectJson();
+    ASSERT_TRUE(record.contains("background"));
+    const Json& view = record.at("background").at("view");
+    EXPECT_NEAR(view.at("lat").get<double>(), 23.75, 1e-9);
+    EXPECT_NEAR(view.at("lon").get<double>(), 90.45, 1e-9);
+    EXPECT_NEAR(view.at("zoom").get<double>(), 17, 1e-9);
+    EXPECT_EQ(record.at("version"), "qme-v2");
+    EXPECT_EQ(record.at("mapType"), model->project.mapType);
+}
+
 TEST_F(EasyGeoModeTest, SettingAFrameMakesAGeoBackgroundWithItsFeetPerPixel) {
     setGeoFrame(*model, *GeoFrame::create(22, 91, 2.5));
     EXPECT_EQ(model->project.mapType, "geo");
@@ -358,7 +372,7 @@ TEST_F(EasyGeoModeTest, ARestoredBackgroundBringsItsKmzAndItsSettingsBack) {
                                      std::vector<std::uint8_t>(broken.begin(), broken.end())));
     EXPECT_FALSE(kmzOverlayOf(*model).has_value());
     EXPECT_FALSE(model->geoOverlayKmz);
-    EXPECT_FALSE(model->autosaveProjectRecord().at("background").contains("overlay"));
+    EXPECT_FALSE(model->toProjectJson().at("background").contains("overlay"));
 }
 
 // ---- the plots' KMZ ----
