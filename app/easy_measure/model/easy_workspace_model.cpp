@@ -373,6 +373,19 @@ Json EasyWorkspaceModel::toProjectJson() {
     return easyProjectToJson(project);
 }
 
+void EasyWorkspaceModel::loadProjectJson(const Json& record) {
+    loadEasyProjectJson(project, record);
+    previewPoint.reset();
+    grabbedTarget.reset();
+    selection.clear();
+    activeLine.clear();
+    activeLineRedo.clear();
+    pointRedo.clear();
+    // Earlier entries stay reachable by undo; the load itself arms no autosave.
+    history.push(drawing(), "Recent Project লোড");
+    notifyListeners();
+}
+
 void EasyWorkspaceModel::closeMapSources() {
     for (auto& layer : maps) {
         if (layer.source) layer.source->close();

@@ -301,6 +301,11 @@ class EasyWorkspaceModel : public framework::ChangeNotifier, public EasyAutosave
     mapfolders::SourceBytes autosaveGeoOverlayKmz() const override { return geoOverlayKmz; }
     // The project record, the geo underlay's stored view refreshed from the view first.
     Json toProjectJson() override;
+    // Reads a project record into the model (the drawing, scale, map values, settings and presets
+    // by the reading rules), drops the transient tool state, records "Recent Project লোড" and
+    // notifies. A value of the wrong kind throws EasyFormatError and leaves the model as it was.
+    // The tool mode, the maps, the geo overlay and the view are not touched.
+    void loadProjectJson(const Json& record);
 };
 
 }  // namespace quillmark::easy
