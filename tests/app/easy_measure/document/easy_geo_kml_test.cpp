@@ -775,14 +775,14 @@ TEST(EasyGeoKml, ValueReadersTakeCoordinatesColoursRingsAndBoxesAsWritten) {
     const auto near = [](const GeoPoint& p, double latitude, double longitude) {
         return std::abs(p.latitude - latitude) < 1e-12 && std::abs(p.longitude - longitude) < 1e-12;
     };
-    const std::array<GeoPoint, 4> plain = latLonBoxCorners({24, 23, 91, 90, 0});
+    const std::array<GeoPoint, 4> plain = KmlLatLonBox{24, 23, 91, 90, 0}.corners();
     EXPECT_TRUE(near(plain[0], 23, 90) && near(plain[1], 23, 91) && near(plain[2], 24, 91) &&
                 near(plain[3], 24, 90));
     // A quarter turn counter-clockwise: the south-west corner comes to lie at the south-east,
     // the box's half-width (in degrees of latitude at its centre) becoming its half-height.
     const KmlLatLonBox turned{24, 23, 91, 90, 90};
     const double k = std::cos(23.5 * std::numbers::pi / 180);
-    const std::array<GeoPoint, 4> corners = latLonBoxCorners(turned);
+    const std::array<GeoPoint, 4> corners = turned.corners();
     EXPECT_TRUE(near(corners[0], 23.5 - 0.5 * k, 90.5 + 0.5 / k))
         << corners[0].latitude << " " << corners[0].longitude;
     EXPECT_TRUE(near(corners[2], 23.5 + 0.5 * k, 90.5 - 0.5 / k));
