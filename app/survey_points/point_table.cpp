@@ -11,11 +11,26 @@
 namespace quillmark::survey {
 namespace {
 
+// Whether the text holds nothing but white space as Unicode counts it: spreadsheets export the
+// no-break and wide spaces as often as plain ones. Text with a byte that is no blank and no part
+// of a multi-byte character is told at once; only the rest is decoded.
+bool blankText(std::string_view text) {
+    const std::string_view inner = blankTrimmedView(text);
+    if (inner.empty()) return true;
+    if (std::any_of(inner.begin(), inner.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && !isBlankByte(c);
+        })) {
+        return false;
+    }
+    const QString decoded = QString::fromUtf8(inner.data(), static_cast<qsizetype>(inner.size()));
+    return std::all_of(decoded.begin(), decoded.end(),
+                       [](QChar c) { return c.isSpace() || c == QChar(0xFEFF); });
+}
+
 bool keepsRow(const std::vector<std::string>& fields) {
     if (fields.empty()) return false;
-    const bool filled = std::any_of(fields.begin(), fields.end(), [](const std::string& f) {
-        return !blankTrimmedView(f).empty();
-    });
+    const bool filled = std::any_of(fields.begin(), fields.end(),
+                                    [](const std::string& f) { return !blankText(f); });
     if (!filled) return false;
     const std::string_view first = blankTrimmedStart(fields.front());
     return first.empty() || first.front() != '#';
@@ -30,8 +45,7 @@ void forEachKeptLine(std::string_view text, Take&& take) {
         std::size_t end = start;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
         const std::string_view line = text.substr(start, end - start);
-        if (!blankTrimmedView(line).empty() && blankTrimmedStart(line).front() != '#' &&
-            !take(line)) {
+        if (!blankText(line) && blankTrimmedStart(line).front() != '#' && !take(line)) {
             return;
         }
         if (end >= text.size()) return;
@@ -68,11 +82,13 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
     bool quoted = false;
     std::size_t rowStart = 0;
     // A row whose first cell begins with "#" is a comment and is never kept: its text is only
-    // read for its quotes, so its cells are not collected and its length is not limited.
+    // read for its quotes, so its cells are not collected and its length is not limited. The
+    // blanks passed over stop at the delimiter: with tabs between the cells, an empty first cell
+    // is followed by a tab, and a "#" after it begins a later cell of a kept row.
     bool comment = false;
     const auto startsComment = [&](std::size_t from) {
         while (from < text.size() && text[from] != '\n' && text[from] != '\r' &&
-               isBlankByte(text[from])) {
+               text[from] != delimiter && isBlankByte(text[from])) {
             ++from;
         }
         return from < text.size() && text[from] == '#';

@@ -610,17 +610,18 @@ bool isDetailTileFolder(const KmlFeature& feature) {
     return feature.id == georef::kDetailTilesFolderId;
 }
 
-std::array<GeoPoint, 4> latLonBoxCorners(const KmlLatLonBox& b) {
-    std::array<GeoPoint, 4> corners{
+std::array<GeoPoint, 4> KmlLatLonBox::corners() const {
+    const KmlLatLonBox& b = *this;
+    std::array<GeoPoint, 4> out{
         GeoPoint{b.south, b.west, std::nullopt}, GeoPoint{b.south, b.east, std::nullopt},
         GeoPoint{b.north, b.east, std::nullopt}, GeoPoint{b.north, b.west, std::nullopt}};
-    if (b.rotation == 0) return corners;
+    if (b.rotation == 0) return out;
     // Turned about the centre, with longitudes scaled to ground length at the centre latitude.
     const double cLat = (b.north + b.south) / 2;
     const double cLon = (b.east + b.west) / 2;
     const double k = std::cos(cLat * kPi / 180);
     const double r = b.rotation * kPi / 180;
-    for (GeoPoint& p : corners) {
+    for (GeoPoint& p : out) {
         const double dx = (p.longitude - cLon) * k;
         const double dy = p.latitude - cLat;
         const double x = dx * std::cos(r) - dy * std::sin(r);
@@ -628,7 +629,7 @@ std::array<GeoPoint, 4> latLonBoxCorners(const KmlLatLonBox& b) {
         p.longitude = cLon + (k != 0 ? x / k : x);
         p.latitude = cLat + y;
     }
-    return corners;
+    return out;
 }
 
 KmlDocument parseKmlDocument(const std::string& text) {
@@ -659,18 +660,8 @@ namespace {
 
 void collectPoints(const KmlGeometry* geometry, std::vector<GeoPoint>& out) {
     if (!geometry) return;
-    if (const auto* point = dynamic_cast<const KmlPoint*>(geometry)) {
-        if (point->coordinate) out.push_back(*point->coordinate);
-    } else if (const auto* line = dynamic_cast<const KmlLineString*>(geometry)) {
-        for (const auto& c : line->coordinates) out.push_back(*c);
-    } else if (const auto* polygon = dynamic_cast<const KmlPolygon*>(geometry)) {
-        for (const auto& c : polygon->outerRing) out.push_back(*c);
-        for (const auto& ring : polygon->innerRings) {
-            for (const auto& c : ring) out.push_back(*c);
-        }
-    } else if (const auto* multi = dynamic_cast<const KmlMultiGeometry*>(geometry)) {
-        for (const auto& member : multi->geometries) collectPoints(member.get(), out);
-    }
+    const std::vector<GeoPoint> points = geometry->points();
+    out.insert(out.end(), points.begin(), points.end());
 }
 
 // "z/x/y" from the three integers of a tile's key or entry path; none otherwise.
@@ -1105,6 +1096,16 @@ std::unique_ptr<KmlGeometry> KmlMultiGeometry::copy() const {
     return result;
 }
 
+std::vector<GeoPoint> KmlMultiGeometry::points() const {
+    std::vector<GeoPoint> out;
+    for (const auto& member : geometries) {
+        if (!member) continue;
+        const std::vector<GeoPoint> own = member->points();
+        out.insert(out.end(), own.begin(), own.end());
+    }
+    return out;
+}
+
 KmlStyle KmlStyle::mergedOver(const KmlStyle& inlineStyle, const KmlStyle* shared) {
     if (!shared) return inlineStyle;
     KmlStyle merged;
@@ -1146,7 +1147,7 @@ KmlFeature& KmlFeature::operator=(const KmlFeature& other) {
 std::optional<std::array<GeoPoint, 4>> KmlFeature::corners() const {
     if (quad) return quad;
     if (!box) return std::nullopt;
-    return latLonBoxCorners(*box);
+    return box->corners();
 }
 
 KmlStyle KmlStyle::copyWith(std::optional<std::string> newId) const {

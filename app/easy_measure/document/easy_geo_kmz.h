@@ -36,6 +36,8 @@ class KmlMultiGeometry final : public KmlGeometry {
   public:
     KmlMultiGeometry() = default;
     std::unique_ptr<KmlGeometry> copy() const override;
+    // The points of each member in order.
+    std::vector<GeoPoint> points() const override;
 
     std::vector<std::unique_ptr<KmlGeometry>> geometries;
 };
@@ -80,6 +82,11 @@ struct KmlLatLonBox {
     double east = 0;
     double west = 0;
     double rotation = 0;  // degrees, anticlockwise
+
+    // The corners south-west, south-east, north-east, north-west: turned counter-clockwise
+    // about the box's centre by its rotation, with longitudes scaled to ground length at the
+    // centre; no altitudes.
+    std::array<GeoPoint, 4> corners() const;
 };
 
 // A folder, a placemark or a ground overlay. Copies are deep (geometries included); picture
@@ -172,9 +179,6 @@ std::vector<GeoPoint> parseKmlCoordinates(const std::optional<std::string>& text
 std::vector<GeoPoint> dropClosingPoint(std::vector<GeoPoint> points);
 // Whether the feature is the folder of detail tiles the map export writes.
 bool isDetailTileFolder(const KmlFeature& feature);
-// The box's corners south-west, south-east, north-east, north-west: turned counter-clockwise
-// about its centre by its rotation, with longitudes scaled to ground length at the centre.
-std::array<GeoPoint, 4> latLonBoxCorners(const KmlLatLonBox& box);
 
 // Reads the bytes as a KMZ archive: its KML ("doc.kml" at the top, else the first KML file),
 // the detail tiles this program's export writes, and each overlay's picture. Throws

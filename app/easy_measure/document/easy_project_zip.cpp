@@ -298,7 +298,7 @@ framework::Future<QString> loadEasyProjectBytes(EasyWorkspaceModel& model,
                 }
                 model.closeMapSources();
                 model.maps = std::move(*opened);
-                loadProjectJson(model, record);
+                model.loadProjectJson(record);
                 model.history.clear();
                 model.history.push(model.drawing(), kHistoryLabel);
                 model.setToolMode(toolmode::kPan);

@@ -22,7 +22,7 @@ primer::EasyAutosaveFacts easyAutosaveFacts(const EasyAutosaveWorkspace& workspa
 
 mapfolders::EasyStoredWorkspace easyAutosaveRecord(EasyAutosaveWorkspace& workspace) {
     mapfolders::EasyStoredWorkspace record;
-    record.document = workspace.autosaveProjectRecord();
+    record.document = workspace.toProjectJson();
     record.layers = workspace.autosaveMapLayers();
     record.geoOverlayKmz = workspace.autosaveGeoOverlayKmz();
     return record;

@@ -31,7 +31,7 @@ class EasyAutosaveWorkspace {
     // The KMZ bytes of the geo underlay's overlay, when one is laid.
     virtual mapfolders::SourceBytes autosaveGeoOverlayKmz() const { return nullptr; }
     // The project record as the workspace writes it (its geo view refreshed first).
-    virtual Json autosaveProjectRecord() = 0;
+    virtual Json toProjectJson() = 0;
 };
 
 // The signature facts of a workspace: history, feet per pixel, each map's turn, x, scale and

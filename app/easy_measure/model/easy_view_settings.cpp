@@ -306,29 +306,12 @@ bool sameSettingValue(const Json& a, const Json& b) {
     return a == b;
 }
 
-Json displayDefaultsSettingsMap(const MeasureDisplayDefaults& defaults) {
-    double centreScale = defaults.plotTextFtAt16 / defaults.textFtAt16;
-    if (!std::isfinite(centreScale)) centreScale = 1.0;
-    Json map = Json::object();
-    map["sideAnnotation"] = defaults.sideAnnotation;
-    map["segLabelPos"] = defaults.labelPosition;
-    map["dimensionPlacement"] = defaults.dimensionPlacement;
-    map["dimTextStroke"] = defaults.dimTextStroke;
-    map["dimTextStrokeColor"] = defaults.dimTextStrokeColor;
-    map["dimensionColor"] = defaults.dimLineColor;
-    map["textColor"] = defaults.labelTextColor;
-    map["centreTextScale"] = centreScale;
-    map["lineColor"] = defaults.lineColor;
-    map["lineThicknessScale"] = defaults.lineWidthScale * 2.3;
-    return map;
-}
-
 bool applyRemoteDisplayDefaults(const MeasureDisplayDefaults& defaults,
                                 MeasureViewSettings& settings) {
     if (settings.remoteApplied.is_object() && !settings.remoteApplied.empty()) return false;
     Json current = settings.toJson();
     const Json factory = MeasureViewSettings::defaults().toJson();
-    const Json remote = displayDefaultsSettingsMap(defaults);
+    const Json remote = defaults.toSettingsMap();
     bool changed = false;
     for (const auto& [key, value] : remote.items()) {
         const Json& now = current.contains(key) ? current.at(key) : Json();

@@ -136,12 +136,6 @@ struct MeasureViewSettings {
 // Two settings values are the same when both are numbers within 1e-9, or when they are equal.
 bool sameSettingValue(const Json& a, const Json& b);
 
-// The service's display defaults as settings keys: sideAnnotation, segLabelPos,
-// dimensionPlacement, dimTextStroke, dimTextStrokeColor, dimensionColor, textColor,
-// centreTextScale (plot text height over text height), lineColor, lineThicknessScale (line width
-// scale x 2.3).
-Json displayDefaultsSettingsMap(const MeasureDisplayDefaults& defaults);
-
 // Takes the service's values for the settings that still hold their factory values, at most once
 // per settings record (remembered in remoteApplied). True when a setting changed.
 bool applyRemoteDisplayDefaults(const MeasureDisplayDefaults& defaults,

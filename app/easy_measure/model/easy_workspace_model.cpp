@@ -368,9 +368,46 @@ double EasyWorkspaceModel::currentPlotShatak() const {
     return polygonAreaSqft(points, d.feetPerPixel) / kSquareFeetPerShatak;
 }
 
-Json EasyWorkspaceModel::autosaveProjectRecord() {
-    if (project.geoOverlay) storeGeoView(view, *project.geoOverlay);
+Json EasyWorkspaceModel::toProjectJson() {
+    storeGeoView();
     return easyProjectToJson(project);
+}
+
+void EasyWorkspaceModel::setGeoView(double lat, double lon, double zoom) {
+    if (!project.geoOverlay) return;
+    easy::setGeoView(view, *project.geoOverlay, lat, lon, zoom);
+    notifyListeners();
+}
+
+std::optional<double> EasyWorkspaceModel::geoZoom() const {
+    return easy::geoZoom(view, project.geoOverlay ? &*project.geoOverlay : nullptr);
+}
+
+std::optional<GeoFrame::LatLon> EasyWorkspaceModel::viewCenterLatLon() const {
+    return easy::viewCenterLatLon(view, project.geoOverlay ? &*project.geoOverlay : nullptr);
+}
+
+void EasyWorkspaceModel::storeGeoView() {
+    if (project.geoOverlay) easy::storeGeoView(view, *project.geoOverlay);
+}
+
+Json EasyWorkspaceModel::backgroundJson() {
+    if (!project.geoOverlay) return Json();
+    storeGeoView();
+    return project.geoOverlay->toJson();
+}
+
+void EasyWorkspaceModel::loadProjectJson(const Json& record) {
+    loadEasyProjectJson(project, record);
+    previewPoint.reset();
+    grabbedTarget.reset();
+    selection.clear();
+    activeLine.clear();
+    activeLineRedo.clear();
+    pointRedo.clear();
+    // Earlier entries stay reachable by undo; the load itself arms no autosave.
+    history.push(drawing(), "Recent Project লোড");
+    notifyListeners();
 }
 
 void EasyWorkspaceModel::closeMapSources() {

@@ -180,6 +180,23 @@ class EasyWorkspaceModel : public framework::ChangeNotifier, public EasyAutosave
     // ---- view ----
     // Zoom (view pixels per map pixel), offset, turn (radians) and the canvas size.
     EasyViewState view;
+    // The map point a view point shows, and the view point turned back about the view's centre.
+    ViewPoint viewToImage(ViewPoint point) const { return view.viewToImage(point); }
+    ViewPoint unrotateViewPoint(ViewPoint point) const { return view.unrotateViewPoint(point); }
+    // The placed maps' rectangles together, else the drawing's points with a margin, else the
+    // square (0, 0)-(1000, 1000); map pixels.
+    ViewRect contentBounds() const { return easyContentBounds(project.drawing, maps); }
+    // Over the geo underlay only: the view on that place at the web-map zoom (3 to 22), then
+    // the listeners are told. Nothing without an underlay.
+    void setGeoView(double lat, double lon, double zoom);
+    // The view's web-map zoom and the place at its centre over the geo underlay; none without
+    // one (or without a view size, for the centre).
+    std::optional<double> geoZoom() const;
+    std::optional<GeoFrame::LatLon> viewCenterLatLon() const;
+    // Keeps the view's centre and zoom as the underlay's stored view, when both are known.
+    void storeGeoView();
+    // The geo underlay's stored form with the view as it is now; null without an underlay.
+    Json backgroundJson();
     // The KMZ bytes of the geo underlay's overlay, when one is laid.
     mapfolders::SourceBytes geoOverlayKmz;
 
@@ -300,7 +317,12 @@ class EasyWorkspaceModel : public framework::ChangeNotifier, public EasyAutosave
     int autosaveHistoryLength() const override { return history.size(); }
     mapfolders::SourceBytes autosaveGeoOverlayKmz() const override { return geoOverlayKmz; }
     // The project record, the geo underlay's stored view refreshed from the view first.
-    Json autosaveProjectRecord() override;
+    Json toProjectJson() override;
+    // Reads a project record into the model (the drawing, scale, map values, settings and presets
+    // by the reading rules), drops the transient tool state, records "Recent Project লোড" and
+    // notifies. A value of the wrong kind throws EasyFormatError and leaves the model as it was.
+    // The tool mode, the maps, the geo overlay and the view are not touched.
+    void loadProjectJson(const Json& record);
 };
 
 }  // namespace quillmark::easy

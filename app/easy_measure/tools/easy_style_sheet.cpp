@@ -231,7 +231,7 @@ void resetLineTextStyleOn(EasyWorkspaceModel& model, const MeasureDisplayDefault
     s.dimensionColor = "#2563eb";
     s.dimTextStroke = false;
     s.dimTextStrokeColor = "#ffffff";
-    const Json patch = displayDefaultsSettingsMap(defaults);
+    const Json patch = defaults.toSettingsMap();
     Json map = s.toJson();
     for (const auto& [key, value] : patch.items()) map[key] = value;
     try {

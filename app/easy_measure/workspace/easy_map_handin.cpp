@@ -126,7 +126,7 @@ void placeHandedMaps(EasyWorkspaceModel& model, primer_store::TransferredMaps ma
 
     const double previousInchPerMile = model.project.inchPerMile;
     // A document of the wrong shape stops here with the model untouched.
-    loadProjectJson(model, document);
+    model.loadProjectJson(document);
     model.closeMapSources();
     model.maps = std::move(layers);
     if (maps.adaptLabelSize) {

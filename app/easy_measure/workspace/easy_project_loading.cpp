@@ -13,19 +13,6 @@
 
 namespace quillmark::easy {
 
-void loadProjectJson(EasyWorkspaceModel& model, const nlohmann::ordered_json& project) {
-    loadEasyProjectJson(model.project, project);
-    model.previewPoint.reset();
-    model.grabbedTarget.reset();
-    model.selection.clear();
-    model.activeLine.clear();
-    model.activeLineRedo.clear();
-    model.pointRedo.clear();
-    // Earlier entries stay reachable by undo; the load itself arms no autosave.
-    model.history.push(model.drawing(), "Recent Project লোড");
-    model.notifyListeners();
-}
-
 namespace {
 
 double numberOr(const nlohmann::ordered_json& entry, const char* key, double fallback) {
@@ -133,7 +120,7 @@ framework::Future<void> restoreAutosave(EasyWorkspace& workspace) {
             }
             EasyWorkspaceModel& model = ws->model();
             model.maps = std::move(*layers);
-            loadProjectJson(model, snapshot.project);
+            model.loadProjectJson(snapshot.project);
             if (model.project.geoOverlay) {
                 restoreGeoBackground(model, snapshot.project, snapshot.geoOverlay);
             }

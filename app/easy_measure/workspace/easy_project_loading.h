@@ -16,12 +16,6 @@ namespace quillmark::easy {
 class EasyWorkspace;
 class EasyWorkspaceModel;
 
-// Reads a project map into the model (the drawing, scale, map values, settings and presets by
-// the reading rules), drops the transient tool state, records "Recent Project লোড" and
-// notifies. A value of the wrong kind throws EasyFormatError and leaves the model as it was.
-// The tool mode, the maps, the geo overlay and the view are not touched.
-void loadProjectJson(EasyWorkspaceModel& model, const nlohmann::ordered_json& project);
-
 // A map layer for `source` from the metadata at `position` (0-based) of a project's "maps"
 // list: name (default "N নং ম্যাপ"), x, y, drawWidth and drawHeight (default the source's
 // size), fpp (1.1), rotationDeg (0); an entry that is not a map counts as empty.

@@ -25,4 +25,33 @@ std::unique_ptr<KmlGeometry> KmlPolygon::copy() const {
                                         std::move(inner), tessellate);
 }
 
+namespace {
+
+void appendRing(const KmlRing& ring, std::vector<GeoPoint>& out) {
+    for (const KmlCoordinate& c : ring) {
+        if (c) out.push_back(*c);
+    }
+}
+
+}  // namespace
+
+std::vector<GeoPoint> KmlPoint::points() const {
+    if (!coordinate) return {};
+    return {*coordinate};
+}
+
+std::vector<GeoPoint> KmlLineString::points() const {
+    std::vector<GeoPoint> out;
+    out.reserve(coordinates.size());
+    appendRing(coordinates, out);
+    return out;
+}
+
+std::vector<GeoPoint> KmlPolygon::points() const {
+    std::vector<GeoPoint> out;
+    appendRing(outerRing, out);
+    for (const KmlRing& ring : innerRings) appendRing(ring, out);
+    return out;
+}
+
 }  // namespace quillmark

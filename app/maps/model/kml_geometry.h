@@ -22,6 +22,8 @@ class KmlGeometry {
     virtual ~KmlGeometry();
     // A new geometry of the same kind with new lists over the same coordinates.
     virtual std::unique_ptr<KmlGeometry> copy() const = 0;
+    // Every point of the geometry, in order.
+    virtual std::vector<GeoPoint> points() const = 0;
 
   protected:
     KmlGeometry() = default;
@@ -33,6 +35,8 @@ class KmlPoint final : public KmlGeometry {
   public:
     explicit KmlPoint(KmlCoordinate coordinate) : coordinate(std::move(coordinate)) {}
     std::unique_ptr<KmlGeometry> copy() const override;
+    // The one coordinate.
+    std::vector<GeoPoint> points() const override;
 
     KmlCoordinate coordinate;
 };
@@ -42,6 +46,7 @@ class KmlLineString final : public KmlGeometry {
     explicit KmlLineString(KmlRing coordinates = {}, bool tessellate = true)
         : coordinates(std::move(coordinates)), tessellate(tessellate) {}
     std::unique_ptr<KmlGeometry> copy() const override;
+    std::vector<GeoPoint> points() const override;
 
     KmlRing coordinates;
     bool tessellate = true;
@@ -55,6 +60,8 @@ class KmlPolygon final : public KmlGeometry {
           innerRings(std::move(innerRings)),
           tessellate(tessellate) {}
     std::unique_ptr<KmlGeometry> copy() const override;
+    // The outer ring, then each inner ring.
+    std::vector<GeoPoint> points() const override;
 
     KmlRing outerRing;
     std::vector<KmlRing> innerRings;

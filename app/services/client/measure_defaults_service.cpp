@@ -53,6 +53,23 @@ std::string colour(const Json& object, const char* key, const std::string& fallb
 
 }  // namespace
 
+nlohmann::ordered_json MeasureDisplayDefaults::toSettingsMap() const {
+    double centreScale = plotTextFtAt16 / textFtAt16;
+    if (!std::isfinite(centreScale)) centreScale = 1.0;
+    nlohmann::ordered_json map = nlohmann::ordered_json::object();
+    map["sideAnnotation"] = sideAnnotation;
+    map["segLabelPos"] = labelPosition;
+    map["dimensionPlacement"] = dimensionPlacement;
+    map["dimTextStroke"] = dimTextStroke;
+    map["dimTextStrokeColor"] = dimTextStrokeColor;
+    map["dimensionColor"] = dimLineColor;
+    map["textColor"] = labelTextColor;
+    map["centreTextScale"] = centreScale;
+    map["lineColor"] = lineColor;
+    map["lineThicknessScale"] = lineWidthScale * 2.3;
+    return map;
+}
+
 MeasureDisplayDefaults builtInMeasureDefaults() {
     return MeasureDisplayDefaults();
 }

@@ -34,6 +34,12 @@ struct MeasureDisplayDefaults {
     std::string lineColor = "#dc2626";
     double lineWidthScale = 1.0;
 
+    // The values as the easy workspace's display settings keys, in this order: sideAnnotation,
+    // segLabelPos, dimensionPlacement, dimTextStroke, dimTextStrokeColor, dimensionColor,
+    // textColor, centreTextScale (plot text height over text height), lineColor,
+    // lineThicknessScale (line width scale x 2.3).
+    nlohmann::ordered_json toSettingsMap() const;
+
     bool operator==(const MeasureDisplayDefaults&) const = default;
 };
 

@@ -142,5 +142,33 @@ TEST(PointTable, QuotesCommentsAndDelimiters) {
     EXPECT_EQ(spaces.rows, (Rows{{"1", "2", "3"}, {"4", "5", "6"}}));
 }
 
+// A row is a comment only when its first field begins with "#": a tab-delimited row whose first
+// field is empty keeps a later field that begins with one.
+TEST(PointTable, OnlyTheFirstFieldMakesARowAComment) {
+    const Rows tabs = splitDelimitedText("\t#7\t5\n#note\t1\n \t#8\n", '\t');
+    EXPECT_EQ(tabs, (Rows{{"", "#7", "5"}, {" ", "#8"}}));
+    const Rows commas = splitDelimitedText("\"#a\",1\n ,#b\n  #c,2\n", ',');
+    EXPECT_EQ(commas, (Rows{{" ", "#b"}}));
+    const ParsedPointTable table =
+        parsePointTable(bytesOf("P\tCode\tN\tE\n\t#pole\t100\t200\n#skip\t1\t2\n"));
+    EXPECT_EQ(table.rows, (Rows{{"", "#pole", "100", "200"}}));
+}
+
+// A line or a row is blank when nothing but white space is in it, the wide and no-break spaces
+// of spreadsheet exports too: such lines are left out, and so are rows of such cells.
+TEST(PointTable, LinesAndRowsOfWideSpacesAreBlank) {
+    const ParsedPointTable commas =
+        parsePointTable(bytesOf("P,N,E\n1,2,3\n\xC2\xA0\n, \xC2\xA0 ,\xE3\x80\x80\n4,5,6\n"));
+    EXPECT_EQ(commas.rows, (Rows{{"1", "2", "3"}, {"4", "5", "6"}}));
+    const ParsedPointTable blanks =
+        parsePointTable(bytesOf("\xE2\x80\x83\n1 2 3\n\xE3\x80\x80\n4 5 6\n"));
+    EXPECT_EQ(blanks.rows, (Rows{{"1", "2", "3"}, {"4", "5", "6"}}));
+    EXPECT_FALSE(blanks.hasHeader);
+    // A cell that holds a letter besides the spaces is kept as written.
+    const ParsedPointTable kept = parsePointTable(bytesOf("1,2,3\n\xC2\xA0x,,\n"));
+    EXPECT_EQ(kept.rows, (Rows{{"1", "2", "3"}, {"\xC2\xA0x", "", ""}}));
+    EXPECT_EQ(failure("\xC2\xA0\n\xE3\x80\x80\r\n"), kPointTableEmpty);
+}
+
 }  // namespace
 }  // namespace quillmark::survey

@@ -33,7 +33,7 @@ class FakeWorkspace : public EasyAutosaveWorkspace {
     int autosaveHistoryCursor() const override { return cursor; }
     int autosaveHistoryLength() const override { return length; }
     mapfolders::SourceBytes autosaveGeoOverlayKmz() const override { return kmz; }
-    Json autosaveProjectRecord() override {
+    Json toProjectJson() override {
         ++recordsBuilt;
         return easyProjectToJson(project);
     }

@@ -119,6 +119,37 @@ std::vector<GeoPoint> lonLatOf(const KmlRing& ring) {
 
 // KML bytes are read as strict UTF-8, or as Latin-1 when they are not valid UTF-8, whatever
 // encoding their declaration names; a leading byte-order mark is passed over.
+// Each geometry gives its points in order: a polygon its outer ring and then each hole, a
+// multi-geometry the points of its members one after the other; a copy gives the same.
+TEST(EasyGeoKml, GeometriesGiveTheirPointsInOrder) {
+    const KmlDocument document = parseKmlDocument(R"(<kml><Document>
+<Placemark><Polygon>
+  <outerBoundaryIs><LinearRing><coordinates>1,10 2,10 2,11 1,10</coordinates></LinearRing></outerBoundaryIs>
+  <innerBoundaryIs><LinearRing><coordinates>1.2,10.2 1.4,10.2 1.4,10.4</coordinates></LinearRing></innerBoundaryIs>
+</Polygon></Placemark>
+<Placemark><MultiGeometry>
+  <Point><coordinates>5,50,7</coordinates></Point>
+  <LineString><coordinates>6,60 7,70</coordinates></LineString>
+</MultiGeometry></Placemark>
+</Document></kml>)");
+    ASSERT_EQ(document.features.size(), 2u);
+    const auto latLons = [](const KmlGeometry& geometry) {
+        std::vector<std::pair<double, double>> out;
+        for (const GeoPoint& p : geometry.points()) out.emplace_back(p.latitude, p.longitude);
+        return out;
+    };
+    using Points = std::vector<std::pair<double, double>>;
+    ASSERT_NE(document.features[0].geometry, nullptr);
+    const Points polygon{{10, 1}, {10, 2}, {11, 2}, {10.2, 1.2}, {10.2, 1.4}, {10.4, 1.4}};
+    EXPECT_EQ(latLons(*document.features[0].geometry), polygon);
+    EXPECT_EQ(latLons(*document.features[0].geometry->copy()), polygon);
+    ASSERT_NE(document.features[1].geometry, nullptr);
+    const Points multi{{50, 5}, {60, 6}, {70, 7}};
+    EXPECT_EQ(latLons(*document.features[1].geometry), multi);
+    EXPECT_EQ(latLons(*document.features[1].geometry->copy()), multi);
+    EXPECT_EQ(document.features[1].geometry->points().front().altitude, std::optional<double>(7));
+}
+
 TEST(EasyGeoKml, TextThatIsNoValidUtf8IsReadAsLatin1) {
     const std::string latin1 =
         "<kml><Document><name>Caf\xE9</name><Placemark>"
@@ -744,14 +775,14 @@ TEST(EasyGeoKml, ValueReadersTakeCoordinatesColoursRingsAndBoxesAsWritten) {
     const auto near = [](const GeoPoint& p, double latitude, double longitude) {
         return std::abs(p.latitude - latitude) < 1e-12 && std::abs(p.longitude - longitude) < 1e-12;
     };
-    const std::array<GeoPoint, 4> plain = latLonBoxCorners({24, 23, 91, 90, 0});
+    const std::array<GeoPoint, 4> plain = KmlLatLonBox{24, 23, 91, 90, 0}.corners();
     EXPECT_TRUE(near(plain[0], 23, 90) && near(plain[1], 23, 91) && near(plain[2], 24, 91) &&
                 near(plain[3], 24, 90));
     // A quarter turn counter-clockwise: the south-west corner comes to lie at the south-east,
     // the box's half-width (in degrees of latitude at its centre) becoming its half-height.
     const KmlLatLonBox turned{24, 23, 91, 90, 90};
     const double k = std::cos(23.5 * std::numbers::pi / 180);
-    const std::array<GeoPoint, 4> corners = latLonBoxCorners(turned);
+    const std::array<GeoPoint, 4> corners = turned.corners();
     EXPECT_TRUE(near(corners[0], 23.5 - 0.5 * k, 90.5 + 0.5 / k))
         << corners[0].latitude << " " << corners[0].longitude;
     EXPECT_TRUE(near(corners[2], 23.5 + 0.5 * k, 90.5 - 0.5 / k));

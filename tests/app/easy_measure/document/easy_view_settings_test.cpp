@@ -318,7 +318,7 @@ TEST(RemoteDisplayDefaultsTest, MapsTheServiceRecordToSettingsKeys) {
     defaults.lineWidthScale = 2;
     defaults.dimLineColor = "#00ff00";
     defaults.dimTextColor = "#ff0000";
-    const Json map = displayDefaultsSettingsMap(defaults);
+    const Json map = defaults.toSettingsMap();
     EXPECT_EQ(settingKeys(map),
               (std::vector<std::string>{"sideAnnotation", "segLabelPos", "dimensionPlacement",
                                         "dimTextStroke", "dimTextStrokeColor", "dimensionColor",
@@ -331,7 +331,7 @@ TEST(RemoteDisplayDefaultsTest, MapsTheServiceRecordToSettingsKeys) {
     EXPECT_DOUBLE_EQ(map.at("lineThicknessScale").get<double>(), 4.6);
 
     // The service's own record maps onto the factory values.
-    const Json builtIn = displayDefaultsSettingsMap(MeasureDisplayDefaults{});
+    const Json builtIn = MeasureDisplayDefaults{}.toSettingsMap();
     const Json factory = MeasureViewSettings::defaults().toJson();
     for (const auto& [key, value] : builtIn.items()) {
         SCOPED_TRACE(key);
@@ -348,7 +348,7 @@ TEST(RemoteDisplayDefaultsTest, TakesServiceValuesOnlyForUntouchedSettingsAndOnl
     EXPECT_TRUE(applyRemoteDisplayDefaults(wider, fresh));
     EXPECT_NEAR(fresh.lineThicknessScale, 3.45, 1e-9);
     EXPECT_EQ(fresh.lineColor, "#111111");
-    EXPECT_EQ(fresh.remoteApplied, displayDefaultsSettingsMap(wider));
+    EXPECT_EQ(fresh.remoteApplied, wider.toSettingsMap());
 
     // A second call does nothing, even with other values.
     MeasureDisplayDefaults later;
@@ -368,7 +368,7 @@ TEST(RemoteDisplayDefaultsTest, RemembersEvenWhenNothingChangedAndPassesTheLimit
     MeasureViewSettings settings;
     EXPECT_FALSE(applyRemoteDisplayDefaults(MeasureDisplayDefaults{}, settings));
     EXPECT_FALSE(settings.remoteApplied.empty());
-    EXPECT_EQ(settings.remoteApplied, displayDefaultsSettingsMap(MeasureDisplayDefaults{}));
+    EXPECT_EQ(settings.remoteApplied, MeasureDisplayDefaults{}.toSettingsMap());
 
     MeasureDisplayDefaults large;
     large.plotTextFtAt16 = 80;

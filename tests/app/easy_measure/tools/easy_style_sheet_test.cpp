@@ -358,7 +358,7 @@ TEST_F(EasyStyleSheetTest, ResetRestoresTheStyleAndLaysTheServiceDefaultsOverIt)
     EXPECT_EQ(s.textColor, "#111827");
     // The service's value wins over the fixed one.
     EXPECT_EQ(s.lineColor, "#000000");
-    EXPECT_EQ(s.remoteApplied, displayDefaultsSettingsMap(defaults));
+    EXPECT_EQ(s.remoteApplied, defaults.toSettingsMap());
     // Units, decimals and quick switches stay.
     EXPECT_EQ(s.measurementLabelUnits, std::vector<std::string>{"meter"});
     EXPECT_FALSE(s.showMagnifier);

@@ -61,6 +61,77 @@ class EasyGeoModeTest : public ::testing::Test {
     std::vector<QString> hints;
 };
 
+// The project record carries the view the surveyor sees when it is written, not the one the
+// underlay stored last: the record's writer refreshes the stored view first.
+TEST_F(EasyGeoModeTest, TheProjectRecordTakesTheViewAsItIsNow) {
+    setGeoView(model->view, geo(), 23.75, 90.45, 17);
+    const Json record = model->toProjectJson();
+    ASSERT_TRUE(record.contains("background"));
+    const Json& view = record.at("background").at("view");
+    EXPECT_NEAR(view.at("lat").get<double>(), 23.75, 1e-9);
+    EXPECT_NEAR(view.at("lon").get<double>(), 90.45, 1e-9);
+    EXPECT_NEAR(view.at("zoom").get<double>(), 17, 1e-9);
+    EXPECT_EQ(record.at("version"), "qme-v2");
+    EXPECT_EQ(record.at("mapType"), model->project.mapType);
+}
+
+// The model's own view steps: a geo view set by place and web-map zoom (3 to 22) notifies once,
+// the view's centre and zoom read back, and the background map carries the view as it is now.
+// Without a geo underlay they give nothing and change nothing.
+TEST_F(EasyGeoModeTest, TheModelSetsAndReadsItsGeoView) {
+    int notified = 0;
+    auto listening = model->listen([&] { ++notified; });
+    struct Case {
+        double asked;
+        double used;
+    };
+    for (const Case c : {Case{17, 17}, Case{25, 22}, Case{1, 3}}) {
+        SCOPED_TRACE(c.asked);
+        notified = 0;
+        model->setGeoView(23.75, 90.45, c.asked);
+        EXPECT_EQ(notified, 1);
+        ASSERT_TRUE(model->geoZoom().has_value());
+        EXPECT_NEAR(*model->geoZoom(), c.used, 1e-9);
+        ASSERT_TRUE(model->viewCenterLatLon().has_value());
+        EXPECT_NEAR(model->viewCenterLatLon()->lat, 23.75, 1e-9);
+        EXPECT_NEAR(model->viewCenterLatLon()->lon, 90.45, 1e-9);
+        const Json background = model->backgroundJson();
+        EXPECT_EQ(background.at("type"), "geo");
+        EXPECT_NEAR(background.at("view").at("zoom").get<double>(), c.used, 1e-9);
+        EXPECT_NEAR(background.at("view").at("lat").get<double>(), 23.75, 1e-9);
+    }
+    // A view point and the map point under it go both ways, also with the view turned.
+    model->view.rotation = 0.3;
+    const ViewPoint shown = model->view.imageToView({120, -40});
+    const ViewPoint back = model->viewToImage(shown);
+    EXPECT_NEAR(back.x, 120, 1e-6);
+    EXPECT_NEAR(back.y, -40, 1e-6);
+    const ViewPoint centre = model->view.centre();
+    const ViewPoint still = model->unrotateViewPoint(centre);
+    EXPECT_NEAR(still.x, centre.x, 1e-9);
+    EXPECT_NEAR(still.y, centre.y, 1e-9);
+
+    EasyWorkspaceModel plain;
+    plain.view.viewWidth = 800;
+    plain.view.viewHeight = 600;
+    int plainNotified = 0;
+    auto plainListening = plain.listen([&] { ++plainNotified; });
+    const double zoom = plain.view.zoom;
+    plain.setGeoView(23.75, 90.45, 17);
+    EXPECT_EQ(plainNotified, 0);
+    EXPECT_EQ(plain.view.zoom, zoom);
+    EXPECT_FALSE(plain.geoZoom().has_value());
+    EXPECT_FALSE(plain.viewCenterLatLon().has_value());
+    EXPECT_TRUE(plain.backgroundJson().is_null());
+    const ViewRect empty = plain.contentBounds();
+    EXPECT_EQ(std::vector<double>({empty.left, empty.top, empty.right, empty.bottom}),
+              std::vector<double>({0, 0, 1000, 1000}));
+    plain.drawing().currentPoints = {{10, 20}, {110, 70}};
+    const ViewRect drawn = plain.contentBounds();
+    EXPECT_EQ(std::vector<double>({drawn.left, drawn.top, drawn.right, drawn.bottom}),
+              std::vector<double>({-50, -40, 170, 130}));
+}
+
 TEST_F(EasyGeoModeTest, SettingAFrameMakesAGeoBackgroundWithItsFeetPerPixel) {
     setGeoFrame(*model, *GeoFrame::create(22, 91, 2.5));
     EXPECT_EQ(model->project.mapType, "geo");
@@ -358,7 +429,7 @@ TEST_F(EasyGeoModeTest, ARestoredBackgroundBringsItsKmzAndItsSettingsBack) {
                                      std::vector<std::uint8_t>(broken.begin(), broken.end())));
     EXPECT_FALSE(kmzOverlayOf(*model).has_value());
     EXPECT_FALSE(model->geoOverlayKmz);
-    EXPECT_FALSE(model->autosaveProjectRecord().at("background").contains("overlay"));
+    EXPECT_FALSE(model->toProjectJson().at("background").contains("overlay"));
 }
 
 // ---- the plots' KMZ ----

@@ -454,7 +454,7 @@ TEST(EasyProjectLoading, ProjectMapIntoTheModel) {
     m.pointRedo = {{2, 2}};
     m.selection.add("plot:0");
     m.view.zoom = 2.5;
-    loadProjectJson(m, record);
+    m.loadProjectJson(record);
     EXPECT_EQ(m.drawing().plots.size(), 1u);
     EXPECT_DOUBLE_EQ(m.drawing().feetPerPixel, 0.25);
     EXPECT_EQ(m.project.inchPerMile, 32);
@@ -474,7 +474,7 @@ TEST(EasyProjectLoading, ProjectMapIntoTheModel) {
     // A value of the wrong kind fails the load and leaves the model as it was.
     Json broken = record;
     broken["plots"] = "three";
-    EXPECT_THROW(loadProjectJson(m, broken), EasyFormatError);
+    EXPECT_THROW(m.loadProjectJson(broken), EasyFormatError);
     EXPECT_EQ(m.history.size(), 2);
     EXPECT_EQ(m.drawing().plots.size(), 1u);
 }
