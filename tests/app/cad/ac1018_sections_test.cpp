@@ -315,6 +315,33 @@ TEST(Ac1018Sections, AnnotationEntitiesAreMergedIntoModelSpace) {
     EXPECT_EQ(interleaved.header("$EXTMAX", 20), "60.0");
 }
 
+// A group code is a 16-bit number in every DXF form: a code line beyond that range cannot be
+// written into the file, so it ends the merge as a code line that is no number does, and what
+// came before it stays.
+TEST(Ac1018Sections, AnnotationCodeBeyondTheGroupCodeRangeEndsTheMerge) {
+    for (const char* code : {"32768", "-32769", "99999999999999999999"}) {
+        const std::string annotations = std::string("0\nSECTION\n2\nENTITIES\n") +
+                                        "0\nLINE\n8\nKEPT\n10\n1\n20\n2\n11\n3\n21\n4\n" + code +
+                                        "\nlost\n0\nCIRCLE\n8\nLOST\n10\n0\n20\n0\n40\n1\n";
+        const auto w = splitDxf(exportCadDxf(annotations, Json(), 0).bytes);
+        const auto entities = w.in("ENTITIES");
+        ASSERT_EQ(entities.size(), 3u) << code;  // SECTION, LINE, ENDSEC
+        EXPECT_EQ(entities[1].type, "LINE") << code;
+        EXPECT_EQ(entities[1].get(8), "KEPT") << code;
+        EXPECT_EQ(entities[1].get(21), "4") << code;
+        EXPECT_TRUE(w.in("ENTITIES", "CIRCLE").empty()) << code;
+        EXPECT_EQ(w.text.find("lost"), std::string::npos) << code;
+    }
+    // The range's own ends are group codes like any other and are copied.
+    const auto edge = splitDxf(
+        exportCadDxf("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nA\n32767\nedge\n-32768\nlow\n",
+                     Json(), 0)
+            .bytes);
+    ASSERT_EQ(edge.in("ENTITIES", "LINE").size(), 1u);
+    EXPECT_EQ(edge.in("ENTITIES", "LINE")[0].get(32767), "edge");
+    EXPECT_EQ(edge.in("ENTITIES", "LINE")[0].get(-32768), "low");
+}
+
 TEST(Ac1018Sections, TablesReflectExtentsLayersAndLinetypes) {
     const Json objects = Json::array({
         Json{{"object", "LTYPE"},

@@ -122,6 +122,12 @@ TEST(AnnotationDxf, RefusesAMissingScaleAndValuesOfTheWrongType) {
         {"survey map", [](MeasureDocument& d) { d.projectMap["surveyPoints"] = Json::object(); }},
         {"easting text",
          [](MeasureDocument& d) { d.projectMap["surveyPoints"][0]["easting"] = "1000"; }},
+        // A point without a label is refused too: a coordinate group holds a number, and a
+        // text copied there would give a file that DXF readers refuse.
+        {"northing text without id",
+         [](MeasureDocument& d) { d.projectMap["surveyPoints"][1]["northing"] = "2"; }},
+        {"easting missing without id",
+         [](MeasureDocument& d) { d.projectMap["surveyPoints"][1].erase("easting"); }},
         {"circle centre", [](MeasureDocument& d) { d.items[2].data["circleData"].erase("cx"); }},
         {"offset text", [](MeasureDocument& d) { d.items[3].data["offset"] = "10"; }},
         {"size text", [](MeasureDocument& d) { d.items[5].data["sizeFt"] = "big"; }},
