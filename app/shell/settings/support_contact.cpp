@@ -32,7 +32,9 @@ bool copyToClipboard(const std::string& text) {
 void copyAndTell(QWidget* context, const std::string& number) {
     QPointer<QWidget> guard(context);
     const std::string shown = formatBengaliDigits(number);
-    const bool copied = !number.empty() && copyToClipboard(number);
+    // The clipboard gets ASCII digits whatever digits the number is written with: forms and
+    // phone diallers take those.
+    const bool copied = !number.empty() && copyToClipboard(bengaliToAsciiDigits(number));
     showContextSnackBar(guard, qs(copied ? PlatformWording::numberCopiedMessage(shown)
                                          : PlatformWording::numberCopyFailedMessage(shown)));
 }

@@ -504,10 +504,12 @@ void StartPanelState::takeLoaded(bool needsFolder, std::vector<SavedProjectItem>
 
 void StartPanelState::takeFailure(const QString& error) {
     // The folder flag stays as the last answer left it: a failed reload of a list that needed
-    // its folder still asks for it.
+    // its folder still asks for it. The list is empty now, so nothing in it can stay ticked.
     setState([&] {
         projects_ = std::vector<SavedProjectItem>();
         loadError_ = error;
+        selection_.clear();
+        selecting_ = false;
     });
 }
 

@@ -143,6 +143,30 @@ TEST_F(SupportContactTest, CopyingPutsAsciiDigitsOnTheClipboard) {
     EXPECT_EQ(takeMessage(), "কপি করা যায়নি। নম্বর:  — ফোন থেকে কল করুন");
 }
 
+// A number written with Bengali digits (in the settings or on a contact card) still reaches the
+// clipboard in ASCII digits, the form a government form or a phone's dialler takes.
+TEST_F(SupportContactTest, BengaliDigitsOfANumberAreCopiedAsAscii) {
+    struct Case {
+        std::string support;
+        SupportContactNumber contact;
+        QString supportCopied;
+        QString contactCopied;
+    };
+    const Case cases[] = {
+        {"০১৭০০০০০০০০", {"০১৮০০০০০০০০", "+৮৮০ ১৮০০-০০০০০০"}, "01700000000", "+880 1800-000000"},
+        {"০১৭-০০০ 1234", {"০১৯০০০০০০০০", ""}, "017-000 1234", "01900000000"},
+    };
+    for (const Case& c : cases) {
+        serviceLinks().supportNumber = c.support;
+        ASSERT_TRUE(settle(copySupportNumber(context)));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.supportCopied);
+        EXPECT_TRUE(takeMessage().startsWith(QStringLiteral("নম্বর কপি হয়েছে: ০১৭")));
+        ASSERT_TRUE(settle(copyContactNumber(context, c.contact)));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.contactCopied);
+        EXPECT_TRUE(takeMessage().startsWith(QStringLiteral("নম্বর কপি হয়েছে: ")));
+    }
+}
+
 TEST_F(SupportContactTest, OpenLinkOrExplainShowsTheGivenMessage) {
     NativeSide native;
     native.installLauncher([](const std::string& url) { return url.rfind("mailto:", 0) != 0; });

@@ -320,9 +320,10 @@ TEST_F(StartPanelTest, FailedLoadSaysTheListCouldNotBeRead) {
     EXPECT_TRUE(state(panel).loadError().has_value());
 }
 
-// A reload that fails keeps what the last answer said of the folder and of the selection: a list
-// that needed its folder still asks for it, and the projects ticked before stay ticked.
-TEST_F(StartPanelTest, AFailedReloadKeepsTheFolderPromptAndTheSelection) {
+// A reload that fails keeps what the last answer said of the folder: a list that needed its folder
+// still asks for it. Its list is empty, so nothing stays ticked and selecting ends: no header
+// offers to delete projects that are no longer shown.
+TEST_F(StartPanelTest, AFailedReloadKeepsTheFolderPromptAndEndsTheSelection) {
     auto source = std::make_shared<MemoryProjects>(projectsNamed(2));
     source->folderMissing = true;
     auto* panel = show(source);
@@ -354,8 +355,12 @@ TEST_F(StartPanelTest, AFailedReloadKeepsTheFolderPromptAndTheSelection) {
     ASSERT_TRUE(pumpUntil([&] { return state(panel).loadError().has_value(); }));
     settle();
     EXPECT_FALSE(state(panel).needsFolder());
-    EXPECT_TRUE(state(panel).selecting());
-    EXPECT_EQ(state(panel).selection(), (std::set<QString>{"file:///projects/p1.qmk"}));
+    EXPECT_FALSE(state(panel).selecting());
+    EXPECT_TRUE(state(panel).selection().empty());
+    EXPECT_EQ(findByKey<QWidget>(panel, "saved-projects-delete"), nullptr);
+    EXPECT_EQ(findByKey<QWidget>(panel, "saved-projects-all"), nullptr);
+    EXPECT_EQ(textOf(panel, "saved-projects-message-text"),
+              QStringLiteral("প্রজেক্টের তালিকা পড়া যায়নি।"));
 }
 
 TEST_F(StartPanelTest, AStorageThatNeverAnswersFailsAfterTheTimeLimit) {
