@@ -13,6 +13,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "tools/map_splice/map_splice_canvas.h"
+#include "tools/map_splice/map_splice_matching_card.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/map_splice/map_splice_tool_panels.h"
 #include "tools/sheet_common/map_splice_widgets.h"
@@ -296,10 +297,10 @@ QWidget* SpliceWorkspace::buildTextPanel(const SheetAnnotation& text) {
 }
 
 QWidget* SpliceWorkspace::buildMovePointPanel() {
-    QWidget* frame =
-        panelFrame(QStringLiteral("splice-move-point-panel"), QStringLiteral("#A7F3D0"));
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(12, 8, 12, 10);
+    // The content goes into the sheet tools' raised card, bordered in the panel's green tint.
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     const SpliceSheetLayer* sheet = refineSheetId_ ? project_.findSheet(*refineSheetId_) : nullptr;
     auto* title = new QLabel(QString::fromStdString(sheet ? sheet->name : std::string()) +
                              u(" · Move Point"));
@@ -309,26 +310,28 @@ QWidget* SpliceWorkspace::buildMovePointPanel() {
     titleRow->addWidget(toolPanelIcon("open_with", QColor(0x05, 0x96, 0x69)));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
-    auto* subtitle = new QLabel(u("যেকোনো পয়েন্ট ধরে সরান · মোড বন্ধ করলে সব পয়েন্ট লক হবে"));
+    auto* subtitle = new QLabel(u("যেকোনো পয়েন্ট ধরে সরান · মোড বন্ধ করলে সব পয়েন্ট লক হবে"));
     subtitle->setWordWrap(true);
     subtitle->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
     column->addWidget(subtitle);
     auto* row = new QHBoxLayout();
-    row->addWidget(toolPanelButton(
-        QStringLiteral("Undo"), QStringLiteral("splice-move-point-undo"), [this] { undo(); }, false,
-        !undoStack_.empty(), "undo"));
+    row->addWidget(sheetToolActionButton(
+        QStringLiteral("Undo"), QStringLiteral("splice-move-point-undo"),
+        undoStack_.empty() ? std::function<void()>() : [this] { undo(); }, false, "undo"));
     if (refineSheetId_) {
         const std::int64_t id = *refineSheetId_;
-        row->addWidget(toolPanelButton(
+        row->addWidget(sheetToolActionButton(
             u("মেলানোর ফল"), QStringLiteral("splice-move-point-result"),
-            [this, id] { reviewJointResult(id); }, false, true, "analytics"));
+            [this, id] { reviewJointResult(id); }, false, "analytics"));
     }
     row->addStretch(1);
-    row->addWidget(toolPanelButton(
+    row->addWidget(sheetToolActionButton(
         u("শেষ করুন"), QStringLiteral("splice-move-point-finish"), [this] { finishMovePoint(); },
         true));
     column->addLayout(row);
-    return frame;
+    QWidget* card = sheetToolCard(content, QStringLiteral("#A7F3D0"));
+    framework::setKey(card, QStringLiteral("splice-move-point-panel"));
+    return card;
 }
 
 }  // namespace quillmark::sheets
