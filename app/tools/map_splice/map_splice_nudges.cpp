@@ -90,13 +90,10 @@ QString fixedBengali(double value, int decimals) {
     return QString::fromStdString(formatBengaliDigits(text));
 }
 
-QWidget* panelFrame(const QString& key, const QString& tint) {
-    auto* frame = new QFrame();
-    // The key is the frame's object name, so the style names it too.
+// The panel's content in the sheet tools' raised card, in the card's own grey border.
+QWidget* panelCard(QWidget* content, const QString& key) {
+    QWidget* frame = sheetToolCard(content);
     framework::setKey(frame, key);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; "
-                                        "border: 1px solid %2; border-radius: 14px; }")
-                             .arg(key, tint));
     return frame;
 }
 
@@ -204,9 +201,9 @@ void SpliceWorkspace::buildToolPanel() {
 }
 
 QWidget* SpliceWorkspace::buildNudgePanel(const SpliceSheetLayer& sheet) {
-    QWidget* frame = panelFrame(QStringLiteral("splice-nudge-panel"), QStringLiteral("#C7D2FE"));
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(12, 8, 12, 10);
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     const std::int64_t id = sheet.id;
     const bool enabled = !sheet.locked;
 
@@ -258,13 +255,13 @@ QWidget* SpliceWorkspace::buildNudgePanel(const SpliceSheetLayer& sheet) {
         u("+"), QStringLiteral("splice-nudge-larger"), u("১% বড়"),
         [this, id] { resizeSheetStep(id, true); }, enabled));
     column->addLayout(sizes);
-    return frame;
+    return panelCard(content, QStringLiteral("splice-nudge-panel"));
 }
 
 QWidget* SpliceWorkspace::buildTextPanel(const SheetAnnotation& text) {
-    QWidget* frame = panelFrame(QStringLiteral("splice-text-panel"), QStringLiteral("#C7D2FE"));
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(10, 8, 10, 8);
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout();
     row->addWidget(stepButton(QStringLiteral("A−"), QStringLiteral("splice-text-smaller"), {},
                               [this] { resizeSelectedText(false); }));
@@ -293,7 +290,7 @@ QWidget* SpliceWorkspace::buildTextPanel(const SheetAnnotation& text) {
     hint->setAlignment(Qt::AlignCenter);
     hint->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
     column->addWidget(hint);
-    return frame;
+    return panelCard(content, QStringLiteral("splice-text-panel"));
 }
 
 QWidget* SpliceWorkspace::buildMovePointPanel() {
