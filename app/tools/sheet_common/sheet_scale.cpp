@@ -14,13 +14,13 @@ std::optional<double> nominalScaleIn(const Project& project, const SheetLayer& s
     const SheetLayer* reference = project.scaleReferenceMap();
     if (!reference) return std::nullopt;
     if (reference->id == sheet.id) return reference->scale;
-    return scaleFromReference(sheet.dpi, sheet.inchPerMile, reference->dpi, reference->inchPerMile,
-                              reference->scale);
+    return matchingScale(sheet.dpi, sheet.inchPerMile, reference->dpi, reference->inchPerMile,
+                         reference->scale);
 }
 
 template <class Project>
 std::optional<double> effectiveInchPerMileIn(const Project& project, const SheetLayer& sheet) {
-    return mapInchPerMile(sheet.dpi, project.feetPerUnit(), sheet.effectiveScale());
+    return inchPerMileAt(sheet.dpi, project.feetPerUnit(), sheet.effectiveScale());
 }
 
 }  // namespace
@@ -35,8 +35,8 @@ std::optional<double> feetPerPixel(std::optional<double> inchPerMile, std::optio
     return isPositiveFiniteValue(feet) ? std::optional<double>(feet) : std::nullopt;
 }
 
-std::optional<double> mapInchPerMile(std::optional<double> dpi, std::optional<double> feetPerUnit,
-                                     std::optional<double> scaleFactor) {
+std::optional<double> inchPerMileAt(std::optional<double> dpi, std::optional<double> feetPerUnit,
+                                    std::optional<double> scaleFactor) {
     if (!isPositiveFiniteValue(dpi) || !isPositiveFiniteValue(feetPerUnit) ||
         !isPositiveFiniteValue(scaleFactor)) {
         return std::nullopt;
@@ -44,21 +44,20 @@ std::optional<double> mapInchPerMile(std::optional<double> dpi, std::optional<do
     return 5280.0 / (*dpi * *feetPerUnit * *scaleFactor);
 }
 
-std::optional<double> scaleFromReference(std::optional<double> dpi,
-                                         std::optional<double> inchPerMile,
-                                         std::optional<double> refDpi,
-                                         std::optional<double> refInchPerMile,
-                                         std::optional<double> refScale) {
+std::optional<double> matchingScale(std::optional<double> dpi, std::optional<double> inchPerMile,
+                                    std::optional<double> refDpi,
+                                    std::optional<double> refInchPerMile,
+                                    std::optional<double> refScale) {
     for (const auto& v : {dpi, inchPerMile, refDpi, refInchPerMile, refScale}) {
         if (!isPositiveFiniteValue(v)) return std::nullopt;
     }
     return *refScale * (*refInchPerMile / *inchPerMile) * (*refDpi / *dpi);
 }
 
-std::optional<double> nominalSheetScale(const SheetProject& project, const SheetLayer& sheet) {
+std::optional<double> scaleToMatchReference(const SheetProject& project, const SheetLayer& sheet) {
     return nominalScaleIn(project, sheet);
 }
-std::optional<double> nominalSheetScale(const SpliceProject& project, const SheetLayer& sheet) {
+std::optional<double> scaleToMatchReference(const SpliceProject& project, const SheetLayer& sheet) {
     return nominalScaleIn(project, sheet);
 }
 std::optional<double> effectiveInchPerMile(const SheetProject& project, const SheetLayer& sheet) {
@@ -74,7 +73,7 @@ void rescaleSheetsToReference(SpliceProject& project, std::optional<std::int64_t
     for (SpliceSheetLayer& sheet : project.maps) {
         if (&sheet == skip || sheet.affine) continue;
         if (sheet.joined && !(forcedId && sheet.id == *forcedId)) continue;
-        if (const std::optional<double> scale = nominalSheetScale(project, sheet)) {
+        if (const std::optional<double> scale = scaleToMatchReference(project, sheet)) {
             sheet.scale = *scale;
         }
     }
