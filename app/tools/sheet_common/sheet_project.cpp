@@ -605,10 +605,6 @@ const SpliceSheetLayer* SpliceProject::scaleReferenceMap() const {
     return best;
 }
 
-std::optional<double> SpliceProject::feetPerUnit() const {
-    return feetPerUnitOf(scaleReferenceMap());
-}
-
 mapfolders::SheetToolProject SpliceProject::toAutosaveProject() const {
     return autosaveProjectOf(*this);
 }

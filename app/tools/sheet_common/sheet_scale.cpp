@@ -18,12 +18,23 @@ std::optional<double> nominalScaleIn(const Project& project, const SheetLayer& s
                          reference->scale);
 }
 
+std::optional<double> feetPerUnitIn(const SheetProject& project) {
+    return project.feetPerUnit();
+}
+std::optional<double> feetPerUnitIn(const SpliceProject& project) {
+    return groundFeetPerUnit(project);
+}
+
 template <class Project>
 std::optional<double> effectiveInchPerMileIn(const Project& project, const SheetLayer& sheet) {
-    return inchPerMileAt(sheet.dpi, project.feetPerUnit(), sheet.effectiveScale());
+    return inchPerMileAt(sheet.dpi, feetPerUnitIn(project), sheet.effectiveScale());
 }
 
 }  // namespace
+
+std::optional<double> groundFeetPerUnit(const SpliceProject& project) {
+    return feetPerUnitOf(project.scaleReferenceMap());
+}
 
 bool isPositiveFiniteValue(std::optional<double> value) {
     return value && std::isfinite(*value) && *value > 0;

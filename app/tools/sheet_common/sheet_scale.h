@@ -20,6 +20,9 @@ bool isPositiveFiniteValue(std::optional<double> value);
 
 // 5280 ÷ (inches per mile × DPI): feet of ground per image pixel.
 std::optional<double> feetPerPixel(std::optional<double> inchPerMile, std::optional<double> dpi);
+// Feet of ground per world unit of a Map Splice project: the scale reference sheet's feet per
+// image pixel divided by its scale; none without a reference or a usable scale.
+std::optional<double> groundFeetPerUnit(const SpliceProject& project);
 // 5280 ÷ (DPI × feet per unit × scale factor): the printed scale at which a sheet is shown.
 std::optional<double> inchPerMileAt(std::optional<double> dpi, std::optional<double> feetPerUnit,
                                     std::optional<double> scaleFactor);

@@ -115,7 +115,7 @@ SpliceProject referenceProject() {
 
 TEST(SheetScale, NominalScaleAgainstTheReference) {
     const SpliceProject p = referenceProject();
-    EXPECT_NEAR(*p.feetPerUnit(), 1.1, 1e-12);
+    EXPECT_NEAR(*groundFeetPerUnit(p), 1.1, 1e-12);
     struct Case {
         double inchPerMile, dpi, scale;
     };
@@ -135,6 +135,7 @@ TEST(SheetScale, NominalScaleAgainstTheReference) {
     none.maps[0].dpi.reset();
     EXPECT_FALSE(scaleToMatchReference(none, none.maps[0]));
     EXPECT_FALSE(effectiveInchPerMile(none, none.maps[0]));
+    EXPECT_FALSE(groundFeetPerUnit(none));
     EXPECT_FALSE(feetPerPixel(16, 0.0));
     EXPECT_FALSE(inchPerMileAt(300, std::numeric_limits<double>::infinity(), 1));
 }
