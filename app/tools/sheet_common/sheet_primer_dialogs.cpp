@@ -191,7 +191,7 @@ framework::Future<std::optional<PrimerSendChoice>> showPrimerSendDialog(
     QWidget* context, const SpliceProject& project,
     const std::vector<const SpliceSheetLayer*>& sheets) {
     const PrimerSendFacts facts = primerSendFacts(sheets);
-    const SpliceSheetLayer* scaleSheet = project.scaleReferenceMap();
+    const SpliceSheetLayer* scaleSheet = project.scaleReferenceSheet();
     std::optional<std::pair<std::string, std::string>> scaleRow;
     if (scaleSheet && scaleSheet->inchPerMile) {
         scaleRow = {"স্কেল (" + scaleSheet->name + ")", inchPerMileText(*scaleSheet->inchPerMile)};

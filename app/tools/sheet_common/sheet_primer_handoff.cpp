@@ -139,6 +139,14 @@ Json layerEntry(const SheetLayer& sheet, bool reference, double feetPerUnit,
     return entry;
 }
 
+// The scale reference of either tool's project.
+const SheetLayer* scaleReferenceOf(const SheetProject& project) {
+    return project.scaleReferenceMap();
+}
+const SpliceSheetLayer* scaleReferenceOf(const SpliceProject& project) {
+    return project.scaleReferenceSheet();
+}
+
 // Feet per world unit in either tool's project.
 std::optional<double> groundScaleOf(const SheetProject& project) {
     return project.feetPerUnit();
@@ -163,7 +171,7 @@ Json buildHandoff(const Project& project, bool allowApproximation,
             if (sheet->affine) throw RescTransferError(RescTransferProblem::affine);
         }
     }
-    const auto* reference = project.scaleReferenceMap();
+    const auto* reference = scaleReferenceOf(project);
     const std::string stamp =
         storage::bundleTimeText(now.value_or(std::chrono::system_clock::now()));
 

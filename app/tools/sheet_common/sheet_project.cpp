@@ -595,7 +595,7 @@ void SpliceProject::normaliseBase() {
     lowest->group = RescGroup::base;
 }
 
-const SpliceSheetLayer* SpliceProject::scaleReferenceMap() const {
+const SpliceSheetLayer* SpliceProject::scaleReferenceSheet() const {
     if (const SpliceSheetLayer* base = BasicSheetProject::scaleReferenceMap()) return base;
     const SpliceSheetLayer* best = nullptr;
     for (const SpliceSheetLayer& s : maps) {

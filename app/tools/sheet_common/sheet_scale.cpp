@@ -9,9 +9,16 @@ namespace quillmark::sheets {
 
 namespace {
 
+const SheetLayer* referenceIn(const SheetProject& project) {
+    return project.scaleReferenceMap();
+}
+const SheetLayer* referenceIn(const SpliceProject& project) {
+    return project.scaleReferenceSheet();
+}
+
 template <class Project>
 std::optional<double> nominalScaleIn(const Project& project, const SheetLayer& sheet) {
-    const SheetLayer* reference = project.scaleReferenceMap();
+    const SheetLayer* reference = referenceIn(project);
     if (!reference) return std::nullopt;
     if (reference->id == sheet.id) return reference->scale;
     return matchingScale(sheet.dpi, sheet.inchPerMile, reference->dpi, reference->inchPerMile,
@@ -33,7 +40,7 @@ std::optional<double> effectiveInchPerMileIn(const Project& project, const Sheet
 }  // namespace
 
 std::optional<double> groundFeetPerUnit(const SpliceProject& project) {
-    return feetPerUnitOf(project.scaleReferenceMap());
+    return feetPerUnitOf(project.scaleReferenceSheet());
 }
 
 bool isPositiveFiniteValue(std::optional<double> value) {
@@ -79,7 +86,7 @@ std::optional<double> effectiveInchPerMile(const SpliceProject& project, const S
 }
 
 void rescaleSheetsToReference(SpliceProject& project, std::optional<std::int64_t> forcedId) {
-    const SpliceSheetLayer* skip = project.scaleReferenceMap();
+    const SpliceSheetLayer* skip = project.scaleReferenceSheet();
     // The reference's values are read while other sheets change; the reference itself never does.
     for (SpliceSheetLayer& sheet : project.maps) {
         if (&sheet == skip || sheet.affine) continue;
