@@ -12,6 +12,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_controls.h"
+#include "tools/map_splice/map_splice_matching_card.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/map_splice/map_splice_tool_panels.h"
 #include "tools/sheet_common/map_splice_widgets.h"
@@ -81,9 +82,15 @@ void SpliceWorkspace::turnGuideSheet(double degrees) {
 
 QWidget* SpliceWorkspace::buildGuidePanel(const SpliceSheetLayer& sheet) {
     const bool clean = *guideMode_ == kGuideClean;
-    QWidget* frame = toolPanelCard(QStringLiteral("splice-guide-panel"), u("#C7D2FE"));
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(12, 8, 8, 10);
+    // The content goes into the sheet tools' raised card in its own grey border.
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    const auto card = [content] {
+        QWidget* frame = sheetToolCard(content);
+        framework::setKey(frame, QStringLiteral("splice-guide-panel"));
+        return frame;
+    };
 
     auto* head = new QHBoxLayout();
     head->addWidget(
@@ -170,7 +177,7 @@ QWidget* SpliceWorkspace::buildGuidePanel(const SpliceSheetLayer& sheet) {
         column->addWidget(toolPanelButton(
             u("নেক্সট (রোটেট করুন)"), QStringLiteral("splice-guide-next"),
             [this] { setGuideMode(std::string(kGuideRotate)); }, true));
-        return frame;
+        return card();
     }
 
     column->addWidget(
@@ -204,7 +211,7 @@ QWidget* SpliceWorkspace::buildGuidePanel(const SpliceSheetLayer& sheet) {
     column->addWidget(toolPanelButton(
         u("সম্পন্ন"), QStringLiteral("splice-guide-done"), [this] { setGuideMode(std::nullopt); },
         true));
-    return frame;
+    return card();
 }
 
 }  // namespace quillmark::sheets

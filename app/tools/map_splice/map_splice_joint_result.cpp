@@ -8,6 +8,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "tools/sheet_common/fit_result_dialog.h"
 #include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/sheet_scale.h"
 #include "tools/sheet_common/sheet_seam_check.h"
 #include "tools/sheet_common/sheet_texts.h"
 
@@ -37,7 +38,7 @@ framework::Future<std::optional<JointResultChoice>> showJointResultDialog(
     // The dialog divides by canvas units per reference pixel.
     const double perUnit = project.referencePixelsPerUnit();
     if (perUnit != 1) input.pixelScale = 1 / perUnit;
-    input.feetPerUnit = project.feetPerUnit();
+    input.feetPerUnit = groundFeetPerUnit(project);
     input.subtitle = QString::fromStdString(sheet ? sheet->name : std::string()) +
                      QString::fromUtf8(texts::kJointDoneSuffix);
     const QString nextLabel =

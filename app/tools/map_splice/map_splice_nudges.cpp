@@ -13,6 +13,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "tools/map_splice/map_splice_canvas.h"
+#include "tools/map_splice/map_splice_matching_card.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/map_splice/map_splice_tool_panels.h"
 #include "tools/sheet_common/map_splice_widgets.h"
@@ -89,13 +90,10 @@ QString fixedBengali(double value, int decimals) {
     return QString::fromStdString(formatBengaliDigits(text));
 }
 
-QWidget* panelFrame(const QString& key, const QString& tint) {
-    auto* frame = new QFrame();
-    // The key is the frame's object name, so the style names it too.
+// The panel's content in the sheet tools' raised card, in the card's own grey border.
+QWidget* panelCard(QWidget* content, const QString& key) {
+    QWidget* frame = sheetToolCard(content);
     framework::setKey(frame, key);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; "
-                                        "border: 1px solid %2; border-radius: 14px; }")
-                             .arg(key, tint));
     return frame;
 }
 
@@ -203,9 +201,9 @@ void SpliceWorkspace::buildToolPanel() {
 }
 
 QWidget* SpliceWorkspace::buildNudgePanel(const SpliceSheetLayer& sheet) {
-    QWidget* frame = panelFrame(QStringLiteral("splice-nudge-panel"), QStringLiteral("#C7D2FE"));
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(12, 8, 12, 10);
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     const std::int64_t id = sheet.id;
     const bool enabled = !sheet.locked;
 
@@ -257,13 +255,13 @@ QWidget* SpliceWorkspace::buildNudgePanel(const SpliceSheetLayer& sheet) {
         u("+"), QStringLiteral("splice-nudge-larger"), u("১% বড়"),
         [this, id] { resizeSheetStep(id, true); }, enabled));
     column->addLayout(sizes);
-    return frame;
+    return panelCard(content, QStringLiteral("splice-nudge-panel"));
 }
 
 QWidget* SpliceWorkspace::buildTextPanel(const SheetAnnotation& text) {
-    QWidget* frame = panelFrame(QStringLiteral("splice-text-panel"), QStringLiteral("#C7D2FE"));
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(10, 8, 10, 8);
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout();
     row->addWidget(stepButton(QStringLiteral("A−"), QStringLiteral("splice-text-smaller"), {},
                               [this] { resizeSelectedText(false); }));
@@ -292,14 +290,14 @@ QWidget* SpliceWorkspace::buildTextPanel(const SheetAnnotation& text) {
     hint->setAlignment(Qt::AlignCenter);
     hint->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
     column->addWidget(hint);
-    return frame;
+    return panelCard(content, QStringLiteral("splice-text-panel"));
 }
 
 QWidget* SpliceWorkspace::buildMovePointPanel() {
-    QWidget* frame =
-        panelFrame(QStringLiteral("splice-move-point-panel"), QStringLiteral("#A7F3D0"));
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(12, 8, 12, 10);
+    // The content goes into the sheet tools' raised card, bordered in the panel's green tint.
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     const SpliceSheetLayer* sheet = refineSheetId_ ? project_.findSheet(*refineSheetId_) : nullptr;
     auto* title = new QLabel(QString::fromStdString(sheet ? sheet->name : std::string()) +
                              u(" · Move Point"));
@@ -309,26 +307,28 @@ QWidget* SpliceWorkspace::buildMovePointPanel() {
     titleRow->addWidget(toolPanelIcon("open_with", QColor(0x05, 0x96, 0x69)));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
-    auto* subtitle = new QLabel(u("যেকোনো পয়েন্ট ধরে সরান · মোড বন্ধ করলে সব পয়েন্ট লক হবে"));
+    auto* subtitle = new QLabel(u("যেকোনো পয়েন্ট ধরে সরান · মোড বন্ধ করলে সব পয়েন্ট লক হবে"));
     subtitle->setWordWrap(true);
     subtitle->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
     column->addWidget(subtitle);
     auto* row = new QHBoxLayout();
-    row->addWidget(toolPanelButton(
-        QStringLiteral("Undo"), QStringLiteral("splice-move-point-undo"), [this] { undo(); }, false,
-        !undoStack_.empty(), "undo"));
+    row->addWidget(sheetToolActionButton(
+        QStringLiteral("Undo"), QStringLiteral("splice-move-point-undo"),
+        undoStack_.empty() ? std::function<void()>() : [this] { undo(); }, false, "undo"));
     if (refineSheetId_) {
         const std::int64_t id = *refineSheetId_;
-        row->addWidget(toolPanelButton(
+        row->addWidget(sheetToolActionButton(
             u("মেলানোর ফল"), QStringLiteral("splice-move-point-result"),
-            [this, id] { reviewJointResult(id); }, false, true, "analytics"));
+            [this, id] { reviewJointResult(id); }, false, "analytics"));
     }
     row->addStretch(1);
-    row->addWidget(toolPanelButton(
+    row->addWidget(sheetToolActionButton(
         u("শেষ করুন"), QStringLiteral("splice-move-point-finish"), [this] { finishMovePoint(); },
         true));
     column->addLayout(row);
-    return frame;
+    QWidget* card = sheetToolCard(content, QStringLiteral("#A7F3D0"));
+    framework::setKey(card, QStringLiteral("splice-move-point-panel"));
+    return card;
 }
 
 }  // namespace quillmark::sheets

@@ -43,16 +43,6 @@ const char* const kNoSelection = "আগে Crop শুরু করে এক�
 
 // ---- the panel kit ----
 
-QWidget* toolPanelCard(const QString& key, const QString& tint) {
-    auto* frame = new QFrame();
-    // The key is the frame's object name, so the style names it too.
-    framework::setKey(frame, key);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; "
-                                        "border: 1px solid %2; border-radius: 14px; }")
-                             .arg(key, tint));
-    return frame;
-}
-
 QPushButton* toolPanelButton(const QString& text, const QString& key, std::function<void()> onTap,
                              bool filled, bool enabled, const char* icon) {
     QPushButton* button = spliceKeyedButton(text, key, std::move(onTap));

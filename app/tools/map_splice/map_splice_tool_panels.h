@@ -12,8 +12,6 @@
 
 namespace quillmark::sheets {
 
-// A white card with a rounded border in `tint` (the panel's frame).
-QWidget* toolPanelCard(const QString& key, const QString& tint);
 // A panel button; `filled` makes it the panel's primary action, which carries the glyph `icon`
 // (a check mark when none is named). A plain button shows `icon` only when one is named.
 QPushButton* toolPanelButton(const QString& text, const QString& key, std::function<void()> onTap,

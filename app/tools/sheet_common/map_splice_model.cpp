@@ -110,7 +110,7 @@ FitResult runJoint(SpliceProject& project, const SheetJoint& joint,
     const std::optional<std::vector<SheetPoint>> reference = referenceWorldPoints(project, joint);
     if (!reference) throw FitError(RescAlignError::tooFew);
     const RescAlignMode model = mode.value_or(joint.mode);
-    const std::optional<double> nominal = nominalSheetScale(project, *found);
+    const std::optional<double> nominal = scaleToMatchReference(project, *found);
     const double fitScale = nominal ? *nominal : found->effectiveScale();
     // The fit throws before anything is written, so a failed run leaves the project untouched.
     const FitResult result = fitControlPoints(model, joint.target, *reference, fitScale);

@@ -133,7 +133,7 @@ framework::Future<OJson> renderAreaForPrintDesk(const SheetExportRun& run, const
     request.watermarkText = run.watermarkText;
     request.call = run.call;
     request.folder = run.folder;
-    const SpliceSheetLayer* scaleSheet = run.project.scaleReferenceMap();
+    const SpliceSheetLayer* scaleSheet = run.project.scaleReferenceSheet();
     const std::optional<double> inchPerMile =
         scaleSheet ? scaleSheet->inchPerMile : std::optional<double>();
     return renderSheetExport(std::move(request))

@@ -11,8 +11,8 @@
 #include "shell/common/number_text.h"
 #include "shell/settings_page/text_forms.h"
 #include "storage/core/storage_errors.h"
-#include "tools/sheet_common/sheet_export_worker.h"
 #include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_export_worker.h"
 #include "tools/sheet_common/sheet_geometry.h"
 #include "tools/sheet_common/sheet_scale.h"
 
@@ -76,7 +76,7 @@ FitResult fitMatching(SheetProject& project, std::optional<RescAlignMode> reques
     const SheetLayer* base = m.baseId ? project.findSheet(*m.baseId) : nullptr;
     if (!overlay || !base) throw FitError(RescAlignError::tooFew);
     const RescAlignMode mode = requested.value_or(m.mode);
-    const std::optional<double> nominal = nominalSheetScale(project, *overlay);
+    const std::optional<double> nominal = scaleToMatchReference(project, *overlay);
     const std::vector<SheetPoint> targets = matchTargets(project);
     const double fitScale = nominal.value_or(overlay->scale);
     FitResult result = fitControlPoints(mode, m.overlayPoints, targets, fitScale);
@@ -146,8 +146,8 @@ void applyRescalerScale(SheetProject& project, std::int64_t mapId, double inchPe
     const SheetLayer ref = *reference;
     for (SheetLayer& other : project.maps) {
         if (other.id == ref.id || other.affine) continue;
-        if (const auto scale = scaleFromReference(other.dpi, other.inchPerMile, ref.dpi,
-                                                  ref.inchPerMile, ref.scale)) {
+        if (const auto scale =
+                matchingScale(other.dpi, other.inchPerMile, ref.dpi, ref.inchPerMile, ref.scale)) {
             other.scale = *scale;
         }
     }

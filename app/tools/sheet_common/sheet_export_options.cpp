@@ -126,7 +126,7 @@ SheetExportPreview previewSheetExport(const SpliceProject& project, const SheetR
             " “আংশিক সংরক্ষণ” দিয়ে ছোট অংশ নিন।";
     }
     if (normalizeExportFormat(format) == "pdf") {
-        const SpliceSheetLayer* scale = project.scaleReferenceMap();
+        const SpliceSheetLayer* scale = project.scaleReferenceSheet();
         const std::string scaleText = scale && scale->inchPerMile
                                           ? inchPerMileText(*scale->inchPerMile)
                                           : std::string("স্কেল নির্ধারিত নয়");

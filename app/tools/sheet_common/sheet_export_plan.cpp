@@ -33,7 +33,7 @@ std::pair<double, double> SheetExportPlan::physicalSize() const {
 }
 
 const SpliceSheetLayer* exportScaleSheet(const SpliceProject& project) {
-    if (const SpliceSheetLayer* reference = project.scaleReferenceMap()) return reference;
+    if (const SpliceSheetLayer* reference = project.scaleReferenceSheet()) return reference;
     for (const SpliceSheetLayer& sheet : project.maps) {
         if (sheet.source) return &sheet;
     }

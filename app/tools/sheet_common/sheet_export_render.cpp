@@ -257,7 +257,7 @@ framework::Future<void> fetchBandTiles(SheetExportJob& job, const SheetRect& ban
 }
 
 std::string sheetExportPdfSubject(const SpliceProject& project, double effectiveDpi) {
-    const SpliceSheetLayer* scale = project.scaleReferenceMap();
+    const SpliceSheetLayer* scale = project.scaleReferenceSheet();
     const double inchPerMile = scale && scale->inchPerMile ? *scale->inchPerMile : 0;
     char dpi[64];
     std::snprintf(dpi, sizeof dpi, "%.3f", effectiveDpi);
@@ -318,7 +318,7 @@ framework::Future<SheetExportResult> renderSheetExport(SheetExportRequest reques
         page.subject = request.pdfSubject
                            ? *request.pdfSubject
                            : sheetExportPdfSubject(request.project, plan.effectiveDpi);
-        const SpliceSheetLayer* scale = request.project.scaleReferenceMap();
+        const SpliceSheetLayer* scale = request.project.scaleReferenceSheet();
         page.keywords =
             request.pdfKeywords
                 ? *request.pdfKeywords

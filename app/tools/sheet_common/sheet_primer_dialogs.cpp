@@ -84,12 +84,11 @@ std::vector<QWidget*> buildMeasureModeTiles(const std::function<void(bool easy)>
     // Both sheet tools offer the two workspaces as the same painted option rows.
     auto tile = [&onChoice](const char* title, const char* subtitle, const char* icon,
                             const char* key, bool easy) {
-        return static_cast<QWidget*>(sheetToolOption(u(subtitle), u(icon), u(key),
-                                                     [onChoice, easy] { onChoice(easy); },
-                                                     u(title)));
+        return static_cast<QWidget*>(sheetToolOption(
+            u(subtitle), u(icon), u(key), [onChoice, easy] { onChoice(easy); }, u(title)));
     };
-    return {tile("সহজ মাপ", "সহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট", "touch_app",
-                 "primer-handoff-easy", true),
+    return {tile("সহজ মাপ", "সহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট", "touch_app", "primer-handoff-easy",
+                 true),
             tile("অ্যাডভান্স মাপ", "CAD-মানের মাপ, ভাগবণ্টন, DXF", "architecture",
                  "primer-handoff-advance", false)};
 }
@@ -115,7 +114,7 @@ framework::Future<std::optional<PrimerSendChoice>> showMeasureModeDialog(
         affine = affine || map->affine.has_value();
         masksOrRecolour = masksOrRecolour || !map->masks.empty() || map->recolor;
         const std::optional<double> own =
-            mapInchPerMile(map->dpi, feetPerUnit, map->effectiveScale());
+            inchPerMileAt(map->dpi, feetPerUnit, map->effectiveScale());
         rows.push_back(
             {map->color, map->name, own ? inchPerMileText(*own) : std::string(), map->id});
     }
@@ -192,7 +191,7 @@ framework::Future<std::optional<PrimerSendChoice>> showPrimerSendDialog(
     QWidget* context, const SpliceProject& project,
     const std::vector<const SpliceSheetLayer*>& sheets) {
     const PrimerSendFacts facts = primerSendFacts(sheets);
-    const SpliceSheetLayer* scaleSheet = project.scaleReferenceMap();
+    const SpliceSheetLayer* scaleSheet = project.scaleReferenceSheet();
     std::optional<std::pair<std::string, std::string>> scaleRow;
     if (scaleSheet && scaleSheet->inchPerMile) {
         scaleRow = {"স্কেল (" + scaleSheet->name + ")", inchPerMileText(*scaleSheet->inchPerMile)};

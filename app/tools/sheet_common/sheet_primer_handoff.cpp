@@ -19,6 +19,7 @@
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_export_render.h"
 #include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_scale.h"
 
 namespace quillmark::sheets {
 
@@ -138,12 +139,28 @@ Json layerEntry(const SheetLayer& sheet, bool reference, double feetPerUnit,
     return entry;
 }
 
+// The scale reference of either tool's project.
+const SheetLayer* scaleReferenceOf(const SheetProject& project) {
+    return project.scaleReferenceMap();
+}
+const SpliceSheetLayer* scaleReferenceOf(const SpliceProject& project) {
+    return project.scaleReferenceSheet();
+}
+
+// Feet per world unit in either tool's project.
+std::optional<double> groundScaleOf(const SheetProject& project) {
+    return project.feetPerUnit();
+}
+std::optional<double> groundScaleOf(const SpliceProject& project) {
+    return groundFeetPerUnit(project);
+}
+
 template <class Project>
 Json buildHandoff(const Project& project, bool allowApproximation,
                   const PrimerPreviews& pdfPreviews,
                   std::optional<std::chrono::system_clock::time_point> now) {
     const auto sheets = sheetsForPrimer(project);
-    const std::optional<double> feetPerUnit = project.feetPerUnit();
+    const std::optional<double> feetPerUnit = groundScaleOf(project);
     if (sheets.empty()) throw RescTransferError(RescTransferProblem::noMaps);
     if (!feetPerUnit || !std::isfinite(*feetPerUnit) || !(*feetPerUnit > 0)) {
         throw RescTransferError(RescTransferProblem::noScale);
@@ -154,7 +171,7 @@ Json buildHandoff(const Project& project, bool allowApproximation,
             if (sheet->affine) throw RescTransferError(RescTransferProblem::affine);
         }
     }
-    const auto* reference = project.scaleReferenceMap();
+    const auto* reference = scaleReferenceOf(project);
     const std::string stamp =
         storage::bundleTimeText(now.value_or(std::chrono::system_clock::now()));
 
@@ -196,7 +213,7 @@ Json buildHandoff(const Project& project, bool allowApproximation,
 template <class Project>
 std::optional<RescTransferProblem> sendProblem(const Project& project) {
     const auto sheets = sheetsForPrimer(project);
-    const std::optional<double> feetPerUnit = project.feetPerUnit();
+    const std::optional<double> feetPerUnit = groundScaleOf(project);
     if (sheets.empty()) return RescTransferProblem::noMaps;
     if (!feetPerUnit || !std::isfinite(*feetPerUnit) || !(*feetPerUnit > 0)) {
         return RescTransferProblem::noScale;
@@ -346,7 +363,7 @@ Json buildSplicePrimerHandoff(const SpliceProject& project, bool allowApproximat
     if (!layers.empty()) document["imageDataUrl"] = layers.at(0).at("imageDataUrl");
     document["rescalerTransfer"]["originatingTool"] = "map-splice";
 
-    const std::optional<double> feetPerUnit = project.feetPerUnit();
+    const std::optional<double> feetPerUnit = groundScaleOf(project);
     const SpliceSheetLayer* reference = nullptr;
     for (const SpliceSheetLayer& sheet : project.maps) {
         if (sheet.group == RescGroup::base) {

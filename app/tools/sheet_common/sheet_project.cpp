@@ -595,7 +595,7 @@ void SpliceProject::normaliseBase() {
     lowest->group = RescGroup::base;
 }
 
-const SpliceSheetLayer* SpliceProject::scaleReferenceMap() const {
+const SpliceSheetLayer* SpliceProject::scaleReferenceSheet() const {
     if (const SpliceSheetLayer* base = BasicSheetProject::scaleReferenceMap()) return base;
     const SpliceSheetLayer* best = nullptr;
     for (const SpliceSheetLayer& s : maps) {
@@ -603,10 +603,6 @@ const SpliceSheetLayer* SpliceProject::scaleReferenceMap() const {
         if (!best || s.id < best->id) best = &s;
     }
     return best;
-}
-
-std::optional<double> SpliceProject::feetPerUnit() const {
-    return feetPerUnitOf(scaleReferenceMap());
 }
 
 mapfolders::SheetToolProject SpliceProject::toAutosaveProject() const {

@@ -261,8 +261,9 @@ struct SpliceProject : BasicSheetProject<SpliceSheetLayer> {
     void normaliseBase();
     // The Rescaler's rule (the first base sheet with inches per mile and DPI), else among the
     // sheets ordered by id the first with inches per mile, DPI and a source file.
-    const SpliceSheetLayer* scaleReferenceMap() const;
-    std::optional<double> feetPerUnit() const;
+    const SpliceSheetLayer* scaleReferenceSheet() const;
+    // Map Splice's reference is only ever its own form above: the Rescaler's rule is hidden.
+    const SpliceSheetLayer* scaleReferenceMap() const = delete;
     mapfolders::SheetToolProject toAutosaveProject() const;
 
     // The colour proposed for the next added sheet: #3B82F6, #10B981, #8B5CF6, #06B6D4 in turn

@@ -9,21 +9,39 @@ namespace quillmark::sheets {
 
 namespace {
 
+const SheetLayer* referenceIn(const SheetProject& project) {
+    return project.scaleReferenceMap();
+}
+const SheetLayer* referenceIn(const SpliceProject& project) {
+    return project.scaleReferenceSheet();
+}
+
 template <class Project>
 std::optional<double> nominalScaleIn(const Project& project, const SheetLayer& sheet) {
-    const SheetLayer* reference = project.scaleReferenceMap();
+    const SheetLayer* reference = referenceIn(project);
     if (!reference) return std::nullopt;
     if (reference->id == sheet.id) return reference->scale;
-    return scaleFromReference(sheet.dpi, sheet.inchPerMile, reference->dpi, reference->inchPerMile,
-                              reference->scale);
+    return matchingScale(sheet.dpi, sheet.inchPerMile, reference->dpi, reference->inchPerMile,
+                         reference->scale);
+}
+
+std::optional<double> feetPerUnitIn(const SheetProject& project) {
+    return project.feetPerUnit();
+}
+std::optional<double> feetPerUnitIn(const SpliceProject& project) {
+    return groundFeetPerUnit(project);
 }
 
 template <class Project>
 std::optional<double> effectiveInchPerMileIn(const Project& project, const SheetLayer& sheet) {
-    return mapInchPerMile(sheet.dpi, project.feetPerUnit(), sheet.effectiveScale());
+    return inchPerMileAt(sheet.dpi, feetPerUnitIn(project), sheet.effectiveScale());
 }
 
 }  // namespace
+
+std::optional<double> groundFeetPerUnit(const SpliceProject& project) {
+    return feetPerUnitOf(project.scaleReferenceSheet());
+}
 
 bool isPositiveFiniteValue(std::optional<double> value) {
     return value && std::isfinite(*value) && *value > 0;
@@ -35,8 +53,8 @@ std::optional<double> feetPerPixel(std::optional<double> inchPerMile, std::optio
     return isPositiveFiniteValue(feet) ? std::optional<double>(feet) : std::nullopt;
 }
 
-std::optional<double> mapInchPerMile(std::optional<double> dpi, std::optional<double> feetPerUnit,
-                                     std::optional<double> scaleFactor) {
+std::optional<double> inchPerMileAt(std::optional<double> dpi, std::optional<double> feetPerUnit,
+                                    std::optional<double> scaleFactor) {
     if (!isPositiveFiniteValue(dpi) || !isPositiveFiniteValue(feetPerUnit) ||
         !isPositiveFiniteValue(scaleFactor)) {
         return std::nullopt;
@@ -44,21 +62,20 @@ std::optional<double> mapInchPerMile(std::optional<double> dpi, std::optional<do
     return 5280.0 / (*dpi * *feetPerUnit * *scaleFactor);
 }
 
-std::optional<double> scaleFromReference(std::optional<double> dpi,
-                                         std::optional<double> inchPerMile,
-                                         std::optional<double> refDpi,
-                                         std::optional<double> refInchPerMile,
-                                         std::optional<double> refScale) {
+std::optional<double> matchingScale(std::optional<double> dpi, std::optional<double> inchPerMile,
+                                    std::optional<double> refDpi,
+                                    std::optional<double> refInchPerMile,
+                                    std::optional<double> refScale) {
     for (const auto& v : {dpi, inchPerMile, refDpi, refInchPerMile, refScale}) {
         if (!isPositiveFiniteValue(v)) return std::nullopt;
     }
     return *refScale * (*refInchPerMile / *inchPerMile) * (*refDpi / *dpi);
 }
 
-std::optional<double> nominalSheetScale(const SheetProject& project, const SheetLayer& sheet) {
+std::optional<double> scaleToMatchReference(const SheetProject& project, const SheetLayer& sheet) {
     return nominalScaleIn(project, sheet);
 }
-std::optional<double> nominalSheetScale(const SpliceProject& project, const SheetLayer& sheet) {
+std::optional<double> scaleToMatchReference(const SpliceProject& project, const SheetLayer& sheet) {
     return nominalScaleIn(project, sheet);
 }
 std::optional<double> effectiveInchPerMile(const SheetProject& project, const SheetLayer& sheet) {
@@ -69,12 +86,12 @@ std::optional<double> effectiveInchPerMile(const SpliceProject& project, const S
 }
 
 void rescaleSheetsToReference(SpliceProject& project, std::optional<std::int64_t> forcedId) {
-    const SpliceSheetLayer* skip = project.scaleReferenceMap();
+    const SpliceSheetLayer* skip = project.scaleReferenceSheet();
     // The reference's values are read while other sheets change; the reference itself never does.
     for (SpliceSheetLayer& sheet : project.maps) {
         if (&sheet == skip || sheet.affine) continue;
         if (sheet.joined && !(forcedId && sheet.id == *forcedId)) continue;
-        if (const std::optional<double> scale = nominalSheetScale(project, sheet)) {
+        if (const std::optional<double> scale = scaleToMatchReference(project, sheet)) {
             sheet.scale = *scale;
         }
     }

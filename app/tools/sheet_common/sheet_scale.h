@@ -20,20 +20,22 @@ bool isPositiveFiniteValue(std::optional<double> value);
 
 // 5280 ÷ (inches per mile × DPI): feet of ground per image pixel.
 std::optional<double> feetPerPixel(std::optional<double> inchPerMile, std::optional<double> dpi);
+// Feet of ground per world unit of a Map Splice project: the scale reference sheet's feet per
+// image pixel divided by its scale; none without a reference or a usable scale.
+std::optional<double> groundFeetPerUnit(const SpliceProject& project);
 // 5280 ÷ (DPI × feet per unit × scale factor): the printed scale at which a sheet is shown.
-std::optional<double> mapInchPerMile(std::optional<double> dpi, std::optional<double> feetPerUnit,
-                                     std::optional<double> scaleFactor);
+std::optional<double> inchPerMileAt(std::optional<double> dpi, std::optional<double> feetPerUnit,
+                                    std::optional<double> scaleFactor);
 // refScale × (refInchPerMile ÷ inchPerMile) × (refDpi ÷ dpi) when all five are positive.
-std::optional<double> scaleFromReference(std::optional<double> dpi,
-                                         std::optional<double> inchPerMile,
-                                         std::optional<double> refDpi,
-                                         std::optional<double> refInchPerMile,
-                                         std::optional<double> refScale);
+std::optional<double> matchingScale(std::optional<double> dpi, std::optional<double> inchPerMile,
+                                    std::optional<double> refDpi,
+                                    std::optional<double> refInchPerMile,
+                                    std::optional<double> refScale);
 
 // The scale a sheet should have to match the project's scale reference: none without a
 // reference; the reference's own scale for the reference itself.
-std::optional<double> nominalSheetScale(const SheetProject& project, const SheetLayer& sheet);
-std::optional<double> nominalSheetScale(const SpliceProject& project, const SheetLayer& sheet);
+std::optional<double> scaleToMatchReference(const SheetProject& project, const SheetLayer& sheet);
+std::optional<double> scaleToMatchReference(const SpliceProject& project, const SheetLayer& sheet);
 // The printed scale at which the sheet now lies on the canvas (its affine's scale factor when it
 // has one, else its scale).
 std::optional<double> effectiveInchPerMile(const SheetProject& project, const SheetLayer& sheet);

@@ -175,7 +175,7 @@ double polygonGap(const SheetPolygon& a, const SheetPolygon& b) {
 SeamReport SpliceProject::seamReport() const {
     const SpliceProject& project = *this;
     SeamReport report;
-    report.feetPerUnit = project.feetPerUnit();
+    report.feetPerUnit = groundFeetPerUnit(project);
     report.pixelsPerUnit = referencePixelsPerUnit();
     for (const SpliceSheetLayer& sheet : project.maps) {
         const auto joint = project.joints.find(sheet.id);

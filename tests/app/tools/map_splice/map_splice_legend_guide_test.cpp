@@ -2,10 +2,13 @@
 // steps and confirmation, the card commands with their undo steps) and the clean and rotate guide
 // of a new sheet.
 #include <QCheckBox>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "map_splice_rest_fixture.h"
 #include "shell/kits/kit_controls.h"
@@ -291,6 +294,44 @@ TEST_F(MapSpliceGuideTest, TheGuideComesBeforeTheSizePanelAndTheSizePanelBeforeT
     click("splice-guide-close");
     click("splice-nudge-close");
     EXPECT_NE(control<QWidget>("splice-text-panel"), nullptr);
+}
+
+// The guide, the size panel and the text panel stand raised over the canvas in the sheet tools'
+// card like every other tool panel, each in the card's own grey border.
+TEST_F(MapSpliceGuideTest, TheGuideSizeAndTextPanelsAreRaisedCardsInTheDefaultBorder) {
+    SpliceWorkspace& s = workspace();
+    s.updateProject([](SpliceProject& p) {
+        SheetAnnotation text;
+        text.id = 5;
+        text.type = SheetAnnotationType::text;
+        text.text = "Plot";
+        text.position = {150, 20};
+        text.size = 24;
+        p.annotations.push_back(text);
+        p.selectedId = 1;
+    });
+    struct Case {
+        const char* panel;
+        std::function<void()> show;
+    };
+    const std::vector<Case> cases = {
+        {"splice-text-panel",
+         [&] {
+             tap({155, 30});
+         }},
+        {"splice-nudge-panel", [&] { s.openNudgePanel(); }},
+        {"splice-guide-panel", [&] { s.startCleanGuide(1); }},
+    };
+    for (const Case& c : cases) {
+        c.show();
+        pumpTurns();
+        QWidget* panel = control<QWidget>(c.panel);
+        ASSERT_NE(panel, nullptr) << c.panel;
+        EXPECT_TRUE(panel->property("sheetToolCard").toBool()) << c.panel;
+        EXPECT_TRUE(panel->styleSheet().contains(QStringLiteral("#E0E3DE"))) << c.panel;
+        EXPECT_NE(qobject_cast<QGraphicsDropShadowEffect*>(panel->graphicsEffect()), nullptr)
+            << c.panel;
+    }
 }
 
 TEST_F(MapSpliceGuideTest, TheSliderDragIsOneUndoStepAndKeepsItsPanel) {

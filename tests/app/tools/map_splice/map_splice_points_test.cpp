@@ -1,6 +1,8 @@
 // Control points picked on two sheets through the wizard, then moved with Move Point: the joint
 // is fitted again as a point moves, each drag is one undo step named by a toast, the target side
 // moves the pairs' offsets, and the magnifier follows the finger.
+#include <QGraphicsDropShadowEffect>
+
 #include "map_splice_tools_fixture.h"
 
 namespace quillmark::sheets {
@@ -265,6 +267,38 @@ TEST_F(MapSplicePointsTest, ADragStepOnAJointThatHasGoneChangesNothing) {
     EXPECT_EQ(s.project().toJsonText(), before);
     ASSERT_TRUE(s.loupe());
     EXPECT_EQ(s.loupe()->screen, finger);
+}
+
+// The Move Point panel stands over the canvas as the other tool panels do: the sheet tools'
+// raised card bordered in its green tint, and the tools' 38-high action buttons, the last one
+// filled with its check mark.
+TEST_F(MapSplicePointsTest, TheMovePointPanelIsARaisedCardWithTheToolsActionButtons) {
+    joinTwoSheets();
+    SpliceWorkspace& s = *state;
+    s.beginRefine(2, false);
+    pumpTurns();
+    ASSERT_FALSE(s.undoStack().empty());
+    auto* panel = framework::findByKey<QWidget>(screen, "splice-move-point-panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->property("sheetToolCard").toBool());
+    EXPECT_TRUE(panel->styleSheet().contains(QStringLiteral("#A7F3D0")))
+        << panel->styleSheet().toStdString();
+    EXPECT_NE(qobject_cast<QGraphicsDropShadowEffect*>(panel->graphicsEffect()), nullptr);
+    struct Case {
+        const char* key;
+        const char* icon;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"splice-move-point-undo", "undo", true},
+                          Case{"splice-move-point-result", "analytics", true},
+                          Case{"splice-move-point-finish", "check", true}}) {
+        auto* button = framework::findByKey<QPushButton>(screen, c.key);
+        ASSERT_NE(button, nullptr) << c.key;
+        EXPECT_TRUE(panel->isAncestorOf(button)) << c.key;
+        EXPECT_GE(button->height(), 38) << c.key;
+        EXPECT_EQ(button->property("iconName").toString(), QString::fromLatin1(c.icon)) << c.key;
+        EXPECT_EQ(button->isEnabled(), c.enabled) << c.key;
+    }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(SpliceDialogsFlowTest, LoadingAsksTheScaleThenRescalesAndPlacesTheSheet) 
     EXPECT_EQ(ref.inchPerMile, 16.0);
     // The DPI typed equals the one the file gave: its source stays.
     EXPECT_EQ(ref.dpiSource, RescDpiSource::defaulted);
-    EXPECT_EQ(s.project().feetPerUnit(), feetPerPixel(16, 300));
+    EXPECT_EQ(groundFeetPerUnit(s.project()), feetPerPixel(16, 300));
     const std::size_t undoAfterFirst = s.undoStack().size();
 
     loadWithScale(2, "two.png", 2, "32", QString::fromUtf8("৬০০"));
@@ -63,7 +63,7 @@ TEST_F(SpliceDialogsFlowTest, LoadingAsksTheScaleThenRescalesAndPlacesTheSheet) 
     // Twice the printed scale and twice the DPI: a quarter of the reference's size per pixel,
     // so that one canvas unit is the same ground length on both.
     EXPECT_DOUBLE_EQ(sheet.scale, 0.25);
-    EXPECT_DOUBLE_EQ(*feetPerPixel(32, 600) / sheet.scale, *s.project().feetPerUnit());
+    EXPECT_DOUBLE_EQ(*feetPerPixel(32, 600) / sheet.scale, *groundFeetPerUnit(s.project()));
     EXPECT_DOUBLE_EQ(*effectiveInchPerMile(s.project(), sheet), 32);
     // Beside the reference (0 … 200 wide, 100 high), 4 % of the wider width apart.
     const double w = imageWidth * 0.25;

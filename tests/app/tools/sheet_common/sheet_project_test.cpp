@@ -531,8 +531,8 @@ TEST(SheetProjectOps, ContentOrderAndScaleReference) {
     b.id = 3;  // no source
     c.id = 1;  // base without scale values
     s.maps = {a, b, c};
-    ASSERT_NE(s.scaleReferenceMap(), nullptr);
-    EXPECT_EQ(s.scaleReferenceMap()->id, 8);
+    ASSERT_NE(s.scaleReferenceSheet(), nullptr);
+    EXPECT_EQ(s.scaleReferenceSheet()->id, 8);
 }
 
 TEST(SheetProjectOps, AutosaveRecordCarriesDocumentAndSources) {

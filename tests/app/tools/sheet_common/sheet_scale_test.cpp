@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "sheet_fixtures.h"
 #include "tools/sheet_common/sheet_geometry.h"
@@ -114,7 +115,7 @@ SpliceProject referenceProject() {
 
 TEST(SheetScale, NominalScaleAgainstTheReference) {
     const SpliceProject p = referenceProject();
-    EXPECT_NEAR(*p.feetPerUnit(), 1.1, 1e-12);
+    EXPECT_NEAR(*groundFeetPerUnit(p), 1.1, 1e-12);
     struct Case {
         double inchPerMile, dpi, scale;
     };
@@ -122,20 +123,62 @@ TEST(SheetScale, NominalScaleAgainstTheReference) {
         SpliceSheetLayer s = sheetOf(2, 10, 10, RescGroup::overlay);
         s.inchPerMile = c.inchPerMile;
         s.dpi = c.dpi;
-        EXPECT_DOUBLE_EQ(*nominalSheetScale(p, s), c.scale) << c.inchPerMile << " " << c.dpi;
+        EXPECT_DOUBLE_EQ(*scaleToMatchReference(p, s), c.scale) << c.inchPerMile << " " << c.dpi;
     }
     EXPECT_DOUBLE_EQ(*effectiveInchPerMile(p, p.maps[0]), 16);
     SpliceSheetLayer noDpi = sheetOf(2, 10, 10, RescGroup::overlay);
     noDpi.inchPerMile = 32;
-    EXPECT_FALSE(nominalSheetScale(p, noDpi));
+    EXPECT_FALSE(scaleToMatchReference(p, noDpi));
 
     // Without a reference (its DPI missing) nothing has a nominal scale or a read-out.
     SpliceProject none = referenceProject();
     none.maps[0].dpi.reset();
-    EXPECT_FALSE(nominalSheetScale(none, none.maps[0]));
+    EXPECT_FALSE(scaleToMatchReference(none, none.maps[0]));
     EXPECT_FALSE(effectiveInchPerMile(none, none.maps[0]));
+    EXPECT_FALSE(groundFeetPerUnit(none));
     EXPECT_FALSE(feetPerPixel(16, 0.0));
-    EXPECT_FALSE(mapInchPerMile(300, std::numeric_limits<double>::infinity(), 1));
+    EXPECT_FALSE(inchPerMileAt(300, std::numeric_limits<double>::infinity(), 1));
+}
+
+// The matching scale and the shown printed scale take only present, finite, positive values; any
+// other gives none instead of a number.
+TEST(SheetScale, MatchingScaleAndInchPerMileAtNeedPositiveFiniteValues) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct MatchCase {
+        std::optional<double> dpi, inchPerMile, refDpi, refInchPerMile, refScale;
+        std::optional<double> expected;
+    };
+    const MatchCase matches[] = {
+        {300, 32, 300, 16, 1, 0.5},
+        {600, 16, 300, 16, 1, 0.5},
+        {300, 16, 300, 16, 2, 2},
+        {150, 8, 300, 16, 0.25, 1},
+        {std::nullopt, 16, 300, 16, 1, std::nullopt},
+        {300, 0, 300, 16, 1, std::nullopt},
+        {300, 16, -300, 16, 1, std::nullopt},
+        {300, 16, 300, inf, 1, std::nullopt},
+        {300, 16, 300, 16, nan, std::nullopt},
+    };
+    for (const MatchCase& c : matches) {
+        const std::optional<double> got =
+            matchingScale(c.dpi, c.inchPerMile, c.refDpi, c.refInchPerMile, c.refScale);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.dpi.value_or(-1);
+        if (got) {
+            EXPECT_DOUBLE_EQ(*got, *c.expected);
+        }
+    }
+    // 5280 ÷ (300 × 1.1 × 1) = 16 inches per mile; a sheet shown at half the size reads 32.
+    EXPECT_DOUBLE_EQ(*inchPerMileAt(300, 1.1, 1), 16);
+    EXPECT_DOUBLE_EQ(*inchPerMileAt(300, 1.1, 0.5), 32);
+    EXPECT_FALSE(inchPerMileAt(std::nullopt, 1.1, 1));
+    EXPECT_FALSE(inchPerMileAt(300, 0, 1));
+    EXPECT_FALSE(inchPerMileAt(300, 1.1, -1));
+    EXPECT_FALSE(inchPerMileAt(300, 1.1, nan));
+    // The reference matches itself with its own scale.
+    SpliceProject p = referenceProject();
+    p.maps[0].scale = 0.75;
+    EXPECT_DOUBLE_EQ(*scaleToMatchReference(p, p.maps[0]), 0.75);
 }
 
 TEST(SheetScale, RescaleSkipsJoinedAndAffineSheetsUnlessForced) {
