@@ -127,8 +127,9 @@ bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::st
     data["dagNo"] = dagNo;
     if (finish.road) data["role"] = "road";
     data["lineStyle"] = setting(document, "newLineStyle");
+    // Written as a real whatever number form the settings hold it in.
     if (const Json spacing = setting(document, "newLineDashSpacing"); spacing.is_number()) {
-        data["dashSpacing"] = spacing;
+        data["dashSpacing"] = spacing.get<double>();
     }
     if (finish.bulges.is_object() && !finish.bulges.empty()) data["edgeBulge"] = finish.bulges;
     if (finish.plot && !finish.road) {

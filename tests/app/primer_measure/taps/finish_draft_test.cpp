@@ -212,6 +212,10 @@ TEST_F(FinishDraft, NewPlotDataAndCommit) {
                                {"lineStyle", "dashed"},
                                {"dashSpacing", 3},
                                {"hatch", {{"pattern", "dots"}}}}));
+    // The dash spacing is a real even where the settings hold a whole number, so the stored
+    // drawing writes it as one.
+    EXPECT_TRUE(item.data["dashSpacing"].is_number_float());
+    EXPECT_NE(item.data.dump().find("\"dashSpacing\":3.0"), std::string::npos) << item.data.dump();
     EXPECT_EQ(lastUndoLabel(), primer::kUndoPlotDone);
     EXPECT_FALSE(state->openPanel.has_value());
     EXPECT_FALSE(state->activeVertex.has_value());
