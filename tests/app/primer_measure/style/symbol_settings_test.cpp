@@ -273,6 +273,43 @@ TEST_F(SymbolSettings, ChangingSelectedSymbolsKeepsPlacesAndReachesTheTool) {
     EXPECT_EQ(state->symbolSettings["color"], "#16a34a");
 }
 
+// A stored symbol, colour or label that is not text opens as its text form; only a missing or
+// null one takes the default. So a number stored as a symbol's label survives a change of its
+// colour instead of being taken for an empty label and dropped.
+TEST_F(SymbolSettings, StoredValuesThatAreNoTextOpenAsTheirTextForm) {
+    const Json drawing{{"lineColor", "#2563eb"}};
+    struct Case {
+        Json settings;
+        std::string symbol;
+        std::string colour;
+        QString label;
+    };
+    const Case cases[] = {
+        {Json{{"symbol", 7}, {"color", 255}, {"label", 12}}, "7", "255", "12"},
+        {Json{{"label", 2.5}}, "arrow", "#2563eb", "2.5"},
+        {Json{{"label", true}}, "arrow", "#2563eb", "true"},
+        {Json{{"symbol", nullptr}, {"color", nullptr}, {"label", nullptr}}, "arrow", "#2563eb", ""},
+    };
+    for (const Case& c : cases) {
+        const primer::SymbolDialogState dialog = primer::symbolDialogState(c.settings, drawing);
+        EXPECT_EQ(dialog.symbol, c.symbol) << c.settings.dump();
+        EXPECT_EQ(dialog.colour, c.colour) << c.settings.dump();
+        EXPECT_EQ(dialog.labelText, c.label) << c.settings.dump();
+    }
+
+    const std::size_t placed =
+        add("symbol", {{1, 2}}, Json{{"symbol", "tree"}, {"color", "#dc2626"}, {"label", 12}});
+    state->itemSelection() = {placed};
+    auto done = primer::changeSymbols(*state);
+    ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
+    EXPECT_EQ(field("symbol-label")->text(), "12");
+    click("symbol-colour-preset-2");  // সবুজ #16a34a
+    click("symbol-confirm");
+    ASSERT_TRUE(pumpUntil([&] { return !undoLabels().empty(); }));
+    EXPECT_EQ(data(placed)["color"], "#16a34a");
+    EXPECT_EQ(data(placed)["label"], "12");
+}
+
 TEST_F(SymbolSettings, ChangeWithoutSymbolsOpensNothing) {
     state->itemSelection() = {addPlot()};
     auto done = primer::changeSymbols(*state);
