@@ -106,6 +106,16 @@ void resetMeasureDocument(MeasureDocument& document) {
     document = std::move(fresh);
 }
 
+void clearPlotDraft(MeasureDocument& document) {
+    document.currentPoints.clear();
+    document.nativeDraftBulge = Json::object();
+}
+
+void clearLineDraft(MeasureDocument& document) {
+    document.nativeLineDraft.clear();
+    document.nativeLineDraftBulge = Json::object();
+}
+
 void loadMeasureDocumentJson(MeasureDocument& document, const Json& stored) {
     if (!stored.is_object()) throw MeasureTypeError("a stored drawing is not a map");
     MeasureDocument d;

@@ -25,6 +25,11 @@ inline constexpr const char* kBadScaleMessage = "অবৈধ স্কেল";
 // service's display defaults, no scale (0), the name "Primer Measure", an empty project map.
 void resetMeasureDocument(MeasureDocument& document);
 
+// Empty the plot draft (its corners) or the line draft (its vertices); each takes a new, empty
+// bulge map, so a map handed out before keeps what it held.
+void clearPlotDraft(MeasureDocument& document);
+void clearLineDraft(MeasureDocument& document);
+
 // Reads a stored object into the document. On failure the document is left as it was: a
 // negative or non-finite "feetPerPixel" throws storage::StorageFormatError "অবৈধ স্কেল"; a value
 // of the wrong type (a "points" that is not a list, a point without numbers, a "nativeItems"

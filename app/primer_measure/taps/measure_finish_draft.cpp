@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "primer_measure/document/measure_document_format.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/taps/measure_tap_actions.h"
@@ -29,16 +30,6 @@ double cross(MeasurePoint u, MeasurePoint v) {
 
 MeasurePoint minus(MeasurePoint a, MeasurePoint b) {
     return {a.first - b.first, a.second - b.second};
-}
-
-// Distance to the segment a→b, the projection clamped to it; to a for a segment of no length.
-double pointSegmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
-    const MeasurePoint d = minus(b, a);
-    const double lengthSq = d.first * d.first + d.second * d.second;
-    if (lengthSq == 0) return pointDistance(p, a);
-    const double t = std::clamp(
-        ((p.first - a.first) * d.first + (p.second - a.second) * d.second) / lengthSq, 0.0, 1.0);
-    return pointDistance(p, {a.first + d.first * t, a.second + d.second * t});
 }
 
 bool sidesMeet(MeasurePoint a, MeasurePoint b, MeasurePoint c, MeasurePoint d) {
@@ -113,7 +104,7 @@ struct Finish {
     Json bulges;
 };
 
-bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::string& dagNo) {
+bool completeDrawing(MeasureEditorState& state, const Finish& finish, const std::string& dagNo) {
     MeasureEditor& editor = state.editor();
     MeasureDocument& document = editor.document;
     const char* label = finish.road ? kUndoRoad : finish.plot ? kUndoPlotDone : kUndoLineSaved;
@@ -139,11 +130,9 @@ bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::st
     }
     document.items.push_back(makeMeasureItem(finish.plot ? "plot" : "line", finish.points, data));
     if (finish.plot) {
-        document.currentPoints.clear();
-        document.nativeDraftBulge = Json::object();
+        clearPlotDraft(document);
     } else {
-        document.nativeLineDraft.clear();
-        document.nativeLineDraftBulge = Json::object();
+        clearLineDraft(document);
     }
     state.tool = MeasureEditorTool::pan;
     editor.tool = MeasureTool::pan;
@@ -155,14 +144,33 @@ bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::st
     state.activeVertex.reset();
     state.update();
 
-    if (auto& pulse = measureTapContext(state).surveyHaptic) {
-        pulse(finish.plot ? kPlotPulseMs : kLinePulseMs);
-    }
+    sendSurveyHaptic(state, finish.plot);
     state.scheduleAutosave();
     return true;
 }
 
 }  // namespace
+
+double pointSegmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
+    const MeasurePoint d = minus(b, a);
+    const double lengthSq = d.first * d.first + d.second * d.second;
+    if (lengthSq == 0) return pointDistance(p, a);
+    const double t = std::clamp(
+        ((p.first - a.first) * d.first + (p.second - a.second) * d.second) / lengthSq, 0.0, 1.0);
+    return pointDistance(p, {a.first + d.first * t, a.second + d.second * t});
+}
+
+void markDimensionAwaitingPosition(MeasureEditorState& state) {
+    state.dimensionAwaitsPosition = true;
+    state.setStatusHint(QString::fromUtf8(kFinishPathPosition));
+    state.update();
+}
+
+void sendSurveyHaptic(MeasureEditorState& state, bool strong) {
+    if (auto& pulse = measureTapContext(state).surveyHaptic) {
+        pulse(strong ? kPlotPulseMs : kLinePulseMs);
+    }
+}
 
 std::vector<MeasurePoint> cleanPolygonPoints(const std::vector<MeasurePoint>& points) {
     std::vector<MeasurePoint> kept = points;
@@ -197,9 +205,7 @@ framework::Future<bool> finishDraft(MeasureEditorState& state) {
             state.toast(QString::fromUtf8(kFinishNeedTwo), true);
             return framework::readyFuture(false);
         }
-        state.dimensionAwaitsPosition = true;
-        state.setStatusHint(QString::fromUtf8(kFinishPathPosition));
-        state.update();
+        markDimensionAwaitingPosition(state);
         return framework::readyFuture(true);
     }
     if (state.tool != T::draw && state.tool != T::line) return framework::readyFuture(false);
@@ -233,7 +239,7 @@ framework::Future<bool> finishDraft(MeasureEditorState& state) {
     MeasureTapContext& context = measureTapContext(state);
     if (!plot || finish.road || !context.askText) {
         if (!state.editor().mounted()) return framework::readyFuture(false);
-        return framework::readyFuture(commitFinish(state, finish, std::string()));
+        return framework::readyFuture(completeDrawing(state, finish, std::string()));
     }
     std::weak_ptr<MeasureEditor> editor = state.editorPtr();
     MeasureEditorState* target = &state;
@@ -250,7 +256,7 @@ framework::Future<bool> finishDraft(MeasureEditorState& state) {
             if (target->tool != MeasureEditorTool::draw || now.currentPoints != finish.points) {
                 return false;
             }
-            return commitFinish(*target, finish, dag->toStdString());
+            return completeDrawing(*target, finish, dag->toStdString());
         });
 }
 

@@ -452,3 +452,32 @@ TEST(MeasureDocumentFormat, MapSourceFileExtensions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clearing one draft leaves the other alone; the cleared draft's bulges go to a new map, so a
+// copy taken before (an undo step) keeps the bulges it held.
+TEST(MeasureDocumentFormat, ClearingADraftEmptiesItAlone) {
+    MeasureDocument document;
+    resetMeasureDocument(document);
+    document.currentPoints = {{0, 0}, {10, 0}, {10, 10}};
+    document.nativeDraftBulge = Json{{"0", 0.2}};
+    document.nativeLineDraft = {{1, 1}, {5, 5}};
+    document.nativeLineDraftBulge = Json{{"0", -0.1}};
+    const Json before = document.nativeDraftBulge;
+
+    clearPlotDraft(document);
+    EXPECT_TRUE(document.currentPoints.empty());
+    EXPECT_EQ(document.nativeDraftBulge, Json::object());
+    EXPECT_TRUE(document.nativeDraftBulge.is_object());
+    EXPECT_EQ(before, (Json{{"0", 0.2}}));
+    EXPECT_EQ(document.nativeLineDraft.size(), 2u);
+    EXPECT_EQ(document.nativeLineDraftBulge, (Json{{"0", -0.1}}));
+
+    clearLineDraft(document);
+    EXPECT_TRUE(document.nativeLineDraft.empty());
+    EXPECT_TRUE(document.nativeLineDraftBulge.is_object());
+    EXPECT_TRUE(document.nativeLineDraftBulge.empty());
+}
+
+}  // namespace

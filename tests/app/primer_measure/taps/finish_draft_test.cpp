@@ -290,6 +290,39 @@ TEST_F(FinishDraft, DagNumberIsAskedWithTheAppsPrompt) {
     EXPECT_EQ(editor->document.items.back().data["dagNo"], "৭৭");
 }
 
+// The vibration on its own: strong for plots and roads, light for lines, a light one unless said.
+TEST_F(FinishDraft, SurveyHapticIsStrongOrLight) {
+    primer::sendSurveyHaptic(*state, true);
+    primer::sendSurveyHaptic(*state, false);
+    primer::sendSurveyHaptic(*state);
+    EXPECT_EQ(pulses, (std::vector<int>{120, 25, 25}));
+}
+
+TEST_F(FinishDraft, MarkingThePathDoneWaitsForThePosition) {
+    state->setStatusHint("before");
+    primer::markDimensionAwaitingPosition(*state);
+    EXPECT_TRUE(state->dimensionAwaitsPosition);
+    EXPECT_EQ(state->statusHint(), QString::fromUtf8("Dimension-এর অবস্থানে ট্যাপ করুন"));
+}
+
+TEST(PointSegmentDistance, Table) {
+    struct Case {
+        MeasurePoint p, a, b;
+        double distance;
+    };
+    const Case cases[] = {
+        {{5, 3}, {0, 0}, {10, 0}, 3},    // over the segment: straight down to it
+        {{-3, 4}, {0, 0}, {10, 0}, 5},   // before its start: to the start
+        {{13, -4}, {0, 0}, {10, 0}, 5},  // past its end: to the end
+        {{3, 4}, {0, 0}, {0, 0}, 5},     // a segment of no length: to its point
+        {{2, 2}, {0, 0}, {4, 4}, 0},     // on it
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(primer::pointSegmentDistance(c.p, c.a, c.b), c.distance, 1e-12)
+            << c.p.first << "," << c.p.second;
+    }
+}
+
 TEST(SimplePolygon, Table) {
     struct Case {
         const char* name;
