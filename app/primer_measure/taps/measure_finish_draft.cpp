@@ -85,16 +85,19 @@ std::vector<std::size_t> repeatedCorners(const std::vector<MeasurePoint>& points
     return repeats;
 }
 
-// Removes the draft's corner at `index` (never the first) with the side that ends at it, the side
-// of no length from the corner it repeats; the later sides' bulges move down by one. At the end
-// of the draft this drops the last side with the last corner.
-void dropDraftCorner(std::vector<MeasurePoint>& draft, Json& bulges, std::size_t index) {
-    if (index == 0 || index >= draft.size()) return;
-    draft.erase(draft.begin() + static_cast<std::ptrdiff_t>(index));
-    if (!bulges.is_object()) return;
-    Json holder = Json{{"edgeBulge", std::move(bulges)}};
-    renumberSidesAfterRemoval(holder, static_cast<int>(index) - 1);
-    bulges = holder.contains("edgeBulge") ? std::move(holder["edgeBulge"]) : Json::object();
+// Removes the plot draft's corner at `index` (never the first) with the side that ends at it, the
+// side of no length from the corner it repeats; the later sides' bulges move down by one. At the
+// end of the draft this drops the last side with the last corner.
+void dropDraftCorner(MeasureDocument& document, std::size_t index) {
+    if (index == 0 || index >= document.currentPoints.size()) return;
+    editDraftAsItem(document, false, [index](MeasureItem& item) {
+        const long long side = static_cast<long long>(index) - 1;
+        remapSides(item, [side](long long s) -> std::optional<long long> {
+            if (s == side) return std::nullopt;
+            return s > side ? s - 1 : s;
+        });
+        item.points.erase(item.points.begin() + static_cast<std::ptrdiff_t>(index));
+    });
 }
 
 struct Finish {
@@ -218,7 +221,7 @@ framework::Future<bool> finishDraft(MeasureEditorState& state) {
         // Each repeat goes with its own side of no length, so a corner set twice inside the
         // draft costs none of the corners after it.
         const std::vector<std::size_t> repeats = repeatedCorners(draft);
-        for (std::size_t index : repeats) dropDraftCorner(draft, bulges, index);
+        for (std::size_t index : repeats) dropDraftCorner(document, index);
         if (!repeats.empty()) state.update();
         if (draft.size() >= 3 && !isSimplePolygon(draft)) {
             state.toast(QString::fromUtf8(kFinishCrossing), true);

@@ -305,6 +305,53 @@ TEST_F(FinishDraft, MarkingThePathDoneWaitsForThePosition) {
     EXPECT_EQ(state->statusHint(), QString::fromUtf8("Dimension-এর অবস্থানে ট্যাপ করুন"));
 }
 
+// Side-keyed data through a mapping: removing the last point of a four-corner plot drops side 3;
+// a from and a to side also give the old style of the one to the other. Keys that are no side
+// index go, a map or list left empty goes, one that was empty stays as it was.
+TEST(RemapSides, Table) {
+    const primer::SideMapping dropLast = [](long long s) -> std::optional<long long> {
+        if (s == 3) return std::nullopt;
+        return s;
+    };
+    const primer::SideMapping shiftUp = [](long long s) -> std::optional<long long> {
+        return s >= 2 ? s + 1 : s;
+    };
+    struct Case {
+        const char* name;
+        Json data;
+        primer::SideMapping mapping;
+        std::optional<long long> from, to;
+        Json after;
+    };
+    const Case cases[] = {
+        {"drop side 3",
+         Json{{"edgeStyles", {{"0", "dashed"}, {"2", "dotted"}, {"3", "dashed"}}},
+              {"edgeBulge", {{"1", 0.5}, {"3", 0.1}}},
+              {"hiddenEdges", {0, 3}}},
+         dropLast, std::nullopt, std::nullopt,
+         Json{{"edgeStyles", {{"0", "dashed"}, {"2", "dotted"}}},
+              {"edgeBulge", {{"1", 0.5}}},
+              {"hiddenEdges", {0}}}},
+        {"side 1 also to side 2",
+         Json{{"edgeStyles", {{"1", "dashed"}}}, {"hiddenEdges", {1}}}, dropLast, 1, 2,
+         Json{{"edgeStyles", {{"1", "dashed"}, {"2", "dashed"}}}, {"hiddenEdges", {1, 2}}}},
+        {"the copy takes the old side's value",
+         Json{{"edgeBulge", {{"1", 0.2}, {"2", 0.7}}}}, shiftUp, 2, 2,
+         Json{{"edgeBulge", {{"1", 0.2}, {"3", 0.7}, {"2", 0.7}}}}},
+        {"left empty goes, no side index goes",
+         Json{{"edgeBulge", {{"3", 0.1}, {"x", 0.4}}}, {"hiddenEdges", {3, "a"}}}, dropLast,
+         std::nullopt, std::nullopt, Json::object()},
+        {"empty stays", Json{{"edgeStyles", Json::object()}, {"hiddenEdges", Json::array()}},
+         dropLast, std::nullopt, std::nullopt,
+         Json{{"edgeStyles", Json::object()}, {"hiddenEdges", Json::array()}}},
+    };
+    for (const Case& c : cases) {
+        primer::MeasureItem item{"plot", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, c.data};
+        primer::remapSides(item, c.mapping, c.from, c.to);
+        EXPECT_EQ(item.data, c.after) << c.name << ": " << item.data.dump();
+    }
+}
+
 TEST(PointSegmentDistance, Table) {
     struct Case {
         MeasurePoint p, a, b;
