@@ -241,7 +241,7 @@ QWidget* symbolDialogContent(const std::shared_ptr<SymbolDialogState>& dialog,
     return frame;
 }
 
-framework::Future<std::optional<Json>> editSymbolSettings(MeasureEditorState& state,
+framework::Future<std::optional<Json>> showSymbolSettingsDialog(MeasureEditorState& state,
                                                           const Json& settings,
                                                           const QString& buttonText) {
     auto dialog = std::make_shared<SymbolDialogState>(
@@ -262,10 +262,10 @@ void armSymbolTool(MeasureEditorState& state, const Json& settings) {
         state.setStatusHint(QString::fromUtf8(kSymbolPlaceHint));
 }
 
-framework::Future<void> placeSymbol(MeasureEditorState& state) {
+framework::Future<void> chooseSymbol(MeasureEditorState& state) {
     std::weak_ptr<MeasureEditor> weakEditor = state.editorPtr();
     MeasureEditorState* statePtr = &state;
-    return editSymbolSettings(state, state.symbolSettings, QString::fromUtf8(kSymbolPlaceButton))
+    return showSymbolSettingsDialog(state, state.symbolSettings, QString::fromUtf8(kSymbolPlaceButton))
         .then([weakEditor, statePtr](const std::optional<Json>& result) {
             const auto editor = weakEditor.lock();
             if (!result || !editor || !editor->mounted() || statePtr->disposed()) return;
@@ -284,13 +284,13 @@ void changeSymbolsTo(MeasureEditorState& state, const std::vector<std::size_t>& 
     state.scheduleAutosave();
 }
 
-framework::Future<void> changeSymbols(MeasureEditorState& state) {
+framework::Future<void> editSelectedSymbols(MeasureEditorState& state) {
     const std::vector<std::size_t> symbols = selectedSymbols(state);
     if (symbols.empty()) return framework::readyFuture();
     const Json first = state.editor().document.items[symbols.front()].data;
     std::weak_ptr<MeasureEditor> weakEditor = state.editorPtr();
     MeasureEditorState* statePtr = &state;
-    return editSymbolSettings(state, first, QString::fromUtf8(kSymbolApplyButton))
+    return showSymbolSettingsDialog(state, first, QString::fromUtf8(kSymbolApplyButton))
         .then([weakEditor, statePtr, symbols](const std::optional<Json>& result) {
             const auto editor = weakEditor.lock();
             if (!result || !editor || !editor->mounted() || statePtr->disposed()) return;
