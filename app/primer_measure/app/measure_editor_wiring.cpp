@@ -320,8 +320,8 @@ MeasureRibbonCommands ribbonCommands(MeasureEditorWiring& wiring,
     fill(c.selectionStyleSheet, [](MeasureEditorState& s) { letRun(openStyleSheet(s)); });
     fill(c.editHatchOfSelection, [](MeasureEditorState& s) { letRun(editHatchOfSelection(s)); });
     fill(c.editSelectionHatch, [](MeasureEditorState& s) { letRun(editHatchOfSelection(s)); });
-    fill(c.placeSymbols, [](MeasureEditorState& s) { letRun(placeSymbol(s)); });
-    fill(c.editSelectedSymbols, [](MeasureEditorState& s) { letRun(changeSymbols(s)); });
+    fill(c.placeSymbols, [](MeasureEditorState& s) { letRun(chooseSymbol(s)); });
+    fill(c.editSelectedSymbols, [](MeasureEditorState& s) { letRun(editSelectedSymbols(s)); });
     fill(c.cycleLineArrows, [](MeasureEditorState& s) { cycleLineArrows(s); });
     fill(c.setSelectedSideStyle, [](MeasureEditorState& s, std::optional<std::string> style) {
         setSideLineStyle(s, style);
@@ -537,7 +537,7 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
         commands.showMapAdjustSheet = [](MeasureEditorState& s) { showMapAdjustSheet(s); };
     }
     if (!commands.chooseSymbol) {
-        commands.chooseSymbol = [](MeasureEditorState& s) { letRun(placeSymbol(s)); };
+        commands.chooseSymbol = [](MeasureEditorState& s) { letRun(chooseSymbol(s)); };
     }
     if (!commands.showLayerSheet) {
         commands.showLayerSheet = [w](MeasureEditorState& s) {

@@ -106,6 +106,36 @@ void resetMeasureDocument(MeasureDocument& document) {
     document = std::move(fresh);
 }
 
+void clearPlotDraft(MeasureDocument& document) {
+    document.currentPoints.clear();
+    document.nativeDraftBulge = Json::object();
+}
+
+void clearLineDraft(MeasureDocument& document) {
+    document.nativeLineDraft.clear();
+    document.nativeLineDraftBulge = Json::object();
+}
+
+void editDraftAsItem(MeasureDocument& document, bool lineDraft,
+                     const std::function<void(MeasureItem&)>& edit) {
+    std::vector<MeasurePoint>& points = lineDraft ? document.nativeLineDraft : document.currentPoints;
+    Json& bulges = lineDraft ? document.nativeLineDraftBulge : document.nativeDraftBulge;
+    MeasureItem item;
+    item.kind = "line";
+    item.data = Json::object();
+    if (bulges.is_object() && !bulges.empty()) item.data["edgeBulge"] = bulges;
+    // The item works on the draft's own points; they go back whatever the edit does.
+    item.points = std::move(points);
+    struct GiveBack {
+        std::vector<MeasurePoint>& to;
+        MeasureItem& from;
+        ~GiveBack() { to = std::move(from.points); }
+    } giveBack{points, item};
+    edit(item);
+    const auto kept = item.data.find("edgeBulge");
+    bulges = kept != item.data.end() && kept->is_object() ? *kept : Json::object();
+}
+
 void loadMeasureDocumentJson(MeasureDocument& document, const Json& stored) {
     if (!stored.is_object()) throw MeasureTypeError("a stored drawing is not a map");
     MeasureDocument d;

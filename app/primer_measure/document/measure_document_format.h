@@ -9,6 +9,7 @@
 // The drawing part of an undo snapshot uses the same item and point forms.
 
 #include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -24,6 +25,17 @@ inline constexpr const char* kBadScaleMessage = "অবৈধ স্কেল";
 // Empties the document: no items, drafts or bulges, the normalised default settings with the
 // service's display defaults, no scale (0), the name "Primer Measure", an empty project map.
 void resetMeasureDocument(MeasureDocument& document);
+
+// Empty the plot draft (its corners) or the line draft (its vertices); each takes a new, empty
+// bulge map, so a map handed out before keeps what it held.
+void clearPlotDraft(MeasureDocument& document);
+void clearLineDraft(MeasureDocument& document);
+
+// Lets `edit` change a draft (the line draft when `lineDraft`, else the plot draft) as a line
+// item holding its points and, as "edgeBulge", its bulges; the points and the bulges the item
+// has afterwards become the draft's.
+void editDraftAsItem(MeasureDocument& document, bool lineDraft,
+                     const std::function<void(MeasureItem&)>& edit);
 
 // Reads a stored object into the document. On failure the document is left as it was: a
 // negative or non-finite "feetPerPixel" throws storage::StorageFormatError "অবৈধ স্কেল"; a value

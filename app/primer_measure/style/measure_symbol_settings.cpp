@@ -19,6 +19,7 @@
 #include "primer_measure/document/measure_colour_picker.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_symbols.h"
 #include "primer_measure/document/measure_tools.h"
@@ -48,6 +49,13 @@ const Json* valueOf(const Json& map, const char* key) {
 std::string textOr(const Json& map, const char* key, const std::string& fallback) {
     const Json* value = valueOf(map, key);
     return value && value->is_string() ? value->get<std::string>() : fallback;
+}
+
+// A stored value in its text form (a number stays the number it was); the fallback only when
+// the key is missing or null.
+std::string textFormOr(const Json& map, const char* key, const std::string& fallback) {
+    const Json* value = valueOf(map, key);
+    return value && !value->is_null() ? jsonValueText(*value) : fallback;
 }
 
 double numberOr(const Json& map, const char* key, double fallback) {
@@ -85,13 +93,13 @@ SymbolDialogState symbolDialogState(const Json& settings, const Json& drawingSet
     const std::string lineColour = textOr(
         drawingSettings, "lineColor", textOr(drawingSettingsDefaults(), "lineColor", "#000000"));
     SymbolDialogState dialog;
-    dialog.symbol = textOr(settings, "symbol", "arrow");
-    dialog.colour = textOr(settings, "color", lineColour);
+    dialog.symbol = textFormOr(settings, "symbol", "arrow");
+    dialog.colour = textFormOr(settings, "color", lineColour);
     dialog.sizeText = QString::fromStdString(
         trimNumberText(numberOr(settings, "sizeFt", kDefaultSymbolSizeFt), 2));
     dialog.rotationText =
         QString::fromStdString(trimNumberText(numberOr(settings, "rotation", 0), 1));
-    dialog.labelText = QString::fromStdString(textOr(settings, "label", ""));
+    dialog.labelText = QString::fromStdString(textFormOr(settings, "label", ""));
     return dialog;
 }
 
@@ -233,7 +241,7 @@ QWidget* symbolDialogContent(const std::shared_ptr<SymbolDialogState>& dialog,
     return frame;
 }
 
-framework::Future<std::optional<Json>> editSymbolSettings(MeasureEditorState& state,
+framework::Future<std::optional<Json>> showSymbolSettingsDialog(MeasureEditorState& state,
                                                           const Json& settings,
                                                           const QString& buttonText) {
     auto dialog = std::make_shared<SymbolDialogState>(
@@ -254,10 +262,10 @@ void armSymbolTool(MeasureEditorState& state, const Json& settings) {
         state.setStatusHint(QString::fromUtf8(kSymbolPlaceHint));
 }
 
-framework::Future<void> placeSymbol(MeasureEditorState& state) {
+framework::Future<void> chooseSymbol(MeasureEditorState& state) {
     std::weak_ptr<MeasureEditor> weakEditor = state.editorPtr();
     MeasureEditorState* statePtr = &state;
-    return editSymbolSettings(state, state.symbolSettings, QString::fromUtf8(kSymbolPlaceButton))
+    return showSymbolSettingsDialog(state, state.symbolSettings, QString::fromUtf8(kSymbolPlaceButton))
         .then([weakEditor, statePtr](const std::optional<Json>& result) {
             const auto editor = weakEditor.lock();
             if (!result || !editor || !editor->mounted() || statePtr->disposed()) return;
@@ -276,13 +284,13 @@ void changeSymbolsTo(MeasureEditorState& state, const std::vector<std::size_t>& 
     state.scheduleAutosave();
 }
 
-framework::Future<void> changeSymbols(MeasureEditorState& state) {
+framework::Future<void> editSelectedSymbols(MeasureEditorState& state) {
     const std::vector<std::size_t> symbols = selectedSymbols(state);
     if (symbols.empty()) return framework::readyFuture();
     const Json first = state.editor().document.items[symbols.front()].data;
     std::weak_ptr<MeasureEditor> weakEditor = state.editorPtr();
     MeasureEditorState* statePtr = &state;
-    return editSymbolSettings(state, first, QString::fromUtf8(kSymbolApplyButton))
+    return showSymbolSettingsDialog(state, first, QString::fromUtf8(kSymbolApplyButton))
         .then([weakEditor, statePtr, symbols](const std::optional<Json>& result) {
             const auto editor = weakEditor.lock();
             if (!result || !editor || !editor->mounted() || statePtr->disposed()) return;

@@ -56,20 +56,20 @@ QWidget* symbolDialogContent(const std::shared_ptr<SymbolDialogState>& dialog,
                              const QString& buttonText);
 
 // Shows the dialog for `settings`; completes with the result map or none.
-framework::Future<std::optional<nlohmann::ordered_json>> editSymbolSettings(
+framework::Future<std::optional<nlohmann::ordered_json>> showSymbolSettingsDialog(
     MeasureEditorState& state, const nlohmann::ordered_json& settings, const QString& buttonText);
 
 // The result becomes the current symbol settings; then the symbol tool (with its refusals), and
 // its hint while it is active.
 void armSymbolTool(MeasureEditorState& state, const nlohmann::ordered_json& settings);
 // Asks for the settings ("বসান") and arms the symbol tool with them.
-framework::Future<void> placeSymbol(MeasureEditorState& state);
+framework::Future<void> chooseSymbol(MeasureEditorState& state);
 
 // Lays the result over the current symbol settings, records "চিহ্ন বদলান" and lays it over every
 // listed symbol (an empty label removes "label").
 void changeSymbolsTo(MeasureEditorState& state, const std::vector<std::size_t>& symbols,
                      const nlohmann::ordered_json& result);
 // The selected symbols' dialog ("প্রয়োগ") from the first one's data, then changeSymbolsTo.
-framework::Future<void> changeSymbols(MeasureEditorState& state);
+framework::Future<void> editSelectedSymbols(MeasureEditorState& state);
 
 }  // namespace quillmark::primer

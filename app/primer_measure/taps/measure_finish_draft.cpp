@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "primer_measure/document/measure_document_format.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/taps/measure_tap_actions.h"
@@ -29,16 +30,6 @@ double cross(MeasurePoint u, MeasurePoint v) {
 
 MeasurePoint minus(MeasurePoint a, MeasurePoint b) {
     return {a.first - b.first, a.second - b.second};
-}
-
-// Distance to the segment a→b, the projection clamped to it; to a for a segment of no length.
-double pointSegmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
-    const MeasurePoint d = minus(b, a);
-    const double lengthSq = d.first * d.first + d.second * d.second;
-    if (lengthSq == 0) return pointDistance(p, a);
-    const double t = std::clamp(
-        ((p.first - a.first) * d.first + (p.second - a.second) * d.second) / lengthSq, 0.0, 1.0);
-    return pointDistance(p, {a.first + d.first * t, a.second + d.second * t});
 }
 
 bool sidesMeet(MeasurePoint a, MeasurePoint b, MeasurePoint c, MeasurePoint d) {
@@ -94,16 +85,19 @@ std::vector<std::size_t> repeatedCorners(const std::vector<MeasurePoint>& points
     return repeats;
 }
 
-// Removes the draft's corner at `index` (never the first) with the side that ends at it, the side
-// of no length from the corner it repeats; the later sides' bulges move down by one. At the end
-// of the draft this drops the last side with the last corner.
-void dropDraftCorner(std::vector<MeasurePoint>& draft, Json& bulges, std::size_t index) {
-    if (index == 0 || index >= draft.size()) return;
-    draft.erase(draft.begin() + static_cast<std::ptrdiff_t>(index));
-    if (!bulges.is_object()) return;
-    Json holder = Json{{"edgeBulge", std::move(bulges)}};
-    renumberSidesAfterRemoval(holder, static_cast<int>(index) - 1);
-    bulges = holder.contains("edgeBulge") ? std::move(holder["edgeBulge"]) : Json::object();
+// Removes the plot draft's corner at `index` (never the first) with the side that ends at it, the
+// side of no length from the corner it repeats; the later sides' bulges move down by one. At the
+// end of the draft this drops the last side with the last corner.
+void dropDraftCorner(MeasureDocument& document, std::size_t index) {
+    if (index == 0 || index >= document.currentPoints.size()) return;
+    editDraftAsItem(document, false, [index](MeasureItem& item) {
+        const long long side = static_cast<long long>(index) - 1;
+        remapSides(item, [side](long long s) -> std::optional<long long> {
+            if (s == side) return std::nullopt;
+            return s > side ? s - 1 : s;
+        });
+        item.points.erase(item.points.begin() + static_cast<std::ptrdiff_t>(index));
+    });
 }
 
 struct Finish {
@@ -113,7 +107,7 @@ struct Finish {
     Json bulges;
 };
 
-bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::string& dagNo) {
+bool completeDrawing(MeasureEditorState& state, const Finish& finish, const std::string& dagNo) {
     MeasureEditor& editor = state.editor();
     MeasureDocument& document = editor.document;
     const char* label = finish.road ? kUndoRoad : finish.plot ? kUndoPlotDone : kUndoLineSaved;
@@ -127,8 +121,9 @@ bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::st
     data["dagNo"] = dagNo;
     if (finish.road) data["role"] = "road";
     data["lineStyle"] = setting(document, "newLineStyle");
+    // Written as a real whatever number form the settings hold it in.
     if (const Json spacing = setting(document, "newLineDashSpacing"); spacing.is_number()) {
-        data["dashSpacing"] = spacing;
+        data["dashSpacing"] = spacing.get<double>();
     }
     if (finish.bulges.is_object() && !finish.bulges.empty()) data["edgeBulge"] = finish.bulges;
     if (finish.plot && !finish.road) {
@@ -138,11 +133,9 @@ bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::st
     }
     document.items.push_back(makeMeasureItem(finish.plot ? "plot" : "line", finish.points, data));
     if (finish.plot) {
-        document.currentPoints.clear();
-        document.nativeDraftBulge = Json::object();
+        clearPlotDraft(document);
     } else {
-        document.nativeLineDraft.clear();
-        document.nativeLineDraftBulge = Json::object();
+        clearLineDraft(document);
     }
     state.tool = MeasureEditorTool::pan;
     editor.tool = MeasureTool::pan;
@@ -154,14 +147,33 @@ bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::st
     state.activeVertex.reset();
     state.update();
 
-    if (auto& pulse = measureTapContext(state).surveyHaptic) {
-        pulse(finish.plot ? kPlotPulseMs : kLinePulseMs);
-    }
+    sendSurveyHaptic(state, finish.plot);
     state.scheduleAutosave();
     return true;
 }
 
 }  // namespace
+
+double pointSegmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
+    const MeasurePoint d = minus(b, a);
+    const double lengthSq = d.first * d.first + d.second * d.second;
+    if (lengthSq == 0) return pointDistance(p, a);
+    const double t = std::clamp(
+        ((p.first - a.first) * d.first + (p.second - a.second) * d.second) / lengthSq, 0.0, 1.0);
+    return pointDistance(p, {a.first + d.first * t, a.second + d.second * t});
+}
+
+void markDimensionAwaitingPosition(MeasureEditorState& state) {
+    state.dimensionAwaitsPosition = true;
+    state.setStatusHint(QString::fromUtf8(kFinishPathPosition));
+    state.update();
+}
+
+void sendSurveyHaptic(MeasureEditorState& state, bool strong) {
+    if (auto& pulse = measureTapContext(state).surveyHaptic) {
+        pulse(strong ? kPlotPulseMs : kLinePulseMs);
+    }
+}
 
 std::vector<MeasurePoint> cleanPolygonPoints(const std::vector<MeasurePoint>& points) {
     std::vector<MeasurePoint> kept = points;
@@ -196,9 +208,7 @@ framework::Future<bool> finishDraft(MeasureEditorState& state) {
             state.toast(QString::fromUtf8(kFinishNeedTwo), true);
             return framework::readyFuture(false);
         }
-        state.dimensionAwaitsPosition = true;
-        state.setStatusHint(QString::fromUtf8(kFinishPathPosition));
-        state.update();
+        markDimensionAwaitingPosition(state);
         return framework::readyFuture(true);
     }
     if (state.tool != T::draw && state.tool != T::line) return framework::readyFuture(false);
@@ -211,7 +221,7 @@ framework::Future<bool> finishDraft(MeasureEditorState& state) {
         // Each repeat goes with its own side of no length, so a corner set twice inside the
         // draft costs none of the corners after it.
         const std::vector<std::size_t> repeats = repeatedCorners(draft);
-        for (std::size_t index : repeats) dropDraftCorner(draft, bulges, index);
+        for (std::size_t index : repeats) dropDraftCorner(document, index);
         if (!repeats.empty()) state.update();
         if (draft.size() >= 3 && !isSimplePolygon(draft)) {
             state.toast(QString::fromUtf8(kFinishCrossing), true);
@@ -232,7 +242,7 @@ framework::Future<bool> finishDraft(MeasureEditorState& state) {
     MeasureTapContext& context = measureTapContext(state);
     if (!plot || finish.road || !context.askText) {
         if (!state.editor().mounted()) return framework::readyFuture(false);
-        return framework::readyFuture(commitFinish(state, finish, std::string()));
+        return framework::readyFuture(completeDrawing(state, finish, std::string()));
     }
     std::weak_ptr<MeasureEditor> editor = state.editorPtr();
     MeasureEditorState* target = &state;
@@ -249,7 +259,7 @@ framework::Future<bool> finishDraft(MeasureEditorState& state) {
             if (target->tool != MeasureEditorTool::draw || now.currentPoints != finish.points) {
                 return false;
             }
-            return commitFinish(*target, finish, dag->toStdString());
+            return completeDrawing(*target, finish, dag->toStdString());
         });
 }
 

@@ -25,6 +25,17 @@ inline constexpr const char* kUndoLineSaved = "লাইন সেভ";
 inline constexpr const char* kRoadNamePrefix = "রাস্তা ";
 inline constexpr const char* kPlotNamePrefix = "প্লট ";
 
+// The path of the total dimension is done: the next tap places the dimension, the hint says so.
+void markDimensionAwaitingPosition(MeasureEditorState& state);
+
+// The vibration of a finished drawing: strong (120 ms) for a plot or a road, light (25 ms) for a
+// line. Not awaited; a failing call falls back to the platform's own feedback.
+void sendSurveyHaptic(MeasureEditorState& state, bool strong = false);
+
+// The distance from p to the segment a→b, the projection clamped to the segment; the distance to
+// a when the segment has no length.
+double pointSegmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b);
+
 // Finishes the current tool's draft (draw: plot, line: line, totalDimension: the path waits for
 // its position). Completes with true when an item was made or the path now waits.
 framework::Future<bool> finishDraft(MeasureEditorState& state);

@@ -89,13 +89,14 @@ std::optional<long long> sideMember(const Json& value) {
 }
 
 // Rewrites the side-keyed maps and the hidden side list through `move` (new index or none to
-// drop); `copyFrom`/`copyTo` also copies the entry of one new side to another.
+// drop); `copy` (from side, to side) also puts what the old data held for the from side under the
+// to side. An empty map or list is left as it is.
 template <class Move>
 void rewriteSides(Json& data, Move move, std::optional<std::pair<long long, long long>> copy) {
     if (!data.is_object()) return;
     for (const char* key : {"edgeStyles", "edgeBulge"}) {
         auto it = data.find(key);
-        if (it == data.end() || !it->is_object()) continue;
+        if (it == data.end() || !it->is_object() || it->empty()) continue;
         Json rewritten = Json::object();
         for (auto entry = it->begin(); entry != it->end(); ++entry) {
             const std::optional<long long> s = sideKey(entry.key());
@@ -105,8 +106,8 @@ void rewriteSides(Json& data, Move move, std::optional<std::pair<long long, long
             }
         }
         if (copy) {
-            auto from = rewritten.find(std::to_string(copy->first));
-            if (from != rewritten.end()) rewritten[std::to_string(copy->second)] = Json(*from);
+            auto from = it->find(std::to_string(copy->first));
+            if (from != it->end()) rewritten[std::to_string(copy->second)] = Json(*from);
         }
         if (rewritten.empty()) {
             data.erase(key);
@@ -115,16 +116,14 @@ void rewriteSides(Json& data, Move move, std::optional<std::pair<long long, long
         }
     }
     auto hidden = data.find("hiddenEdges");
-    if (hidden != data.end() && hidden->is_array()) {
+    if (hidden != data.end() && hidden->is_array() && !hidden->empty()) {
         Json rewritten = Json::array();
         bool copyHidden = false;
         for (const Json& member : *hidden) {
             const std::optional<long long> s = sideMember(member);
             if (!s) continue;
-            if (const std::optional<long long> to = move(*s)) {
-                rewritten.push_back(*to);
-                if (copy && *to == copy->first) copyHidden = true;
-            }
+            if (copy && *s == copy->first) copyHidden = true;
+            if (const std::optional<long long> to = move(*s)) rewritten.push_back(*to);
         }
         if (copyHidden) rewritten.push_back(copy->second);
         if (rewritten.empty()) {
@@ -574,6 +573,13 @@ std::set<std::size_t> expandSelectionToGroups(const MeasureDocument& document,
         }
     }
     return result;
+}
+
+void remapSides(MeasureItem& item, const SideMapping& mapping, std::optional<long long> fromSide,
+                std::optional<long long> toSide) {
+    std::optional<std::pair<long long, long long>> copy;
+    if (fromSide && toSide) copy = std::make_pair(*fromSide, *toSide);
+    rewriteSides(item.data, mapping, copy);
 }
 
 void renumberSidesAfterRemoval(Json& data, int side) {

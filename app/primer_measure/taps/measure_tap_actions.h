@@ -101,6 +101,14 @@ void removeItemPoint(MeasureItem& item, std::size_t index);
 // to the new side and later sides move up by one. With `curved`, the split side's bulge is halved
 // along its arc on both new sides.
 void insertItemPoint(MeasureItem& item, std::size_t index, MeasurePoint point, bool curved);
+// Old side index → new side index, none to drop the side.
+using SideMapping = std::function<std::optional<long long>(long long)>;
+// The side-keyed data ("edgeStyles", "edgeBulge", "hiddenEdges") taken through `mapping`; with a
+// from side and a to side, what the side `fromSide` held is also given to `toSide`. Entries that
+// are no side index are dropped; a map or list left empty goes.
+void remapSides(MeasureItem& item, const SideMapping& mapping,
+                std::optional<long long> fromSide = std::nullopt,
+                std::optional<long long> toSide = std::nullopt);
 // Side-keyed data ("edgeStyles", "edgeBulge", "hiddenEdges") after side `side` was removed.
 void renumberSidesAfterRemoval(nlohmann::ordered_json& data, int side);
 

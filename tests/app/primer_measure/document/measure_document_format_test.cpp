@@ -452,3 +452,68 @@ TEST(MeasureDocumentFormat, MapSourceFileExtensions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clearing one draft leaves the other alone; the cleared draft's bulges go to a new map, so a
+// copy taken before (an undo step) keeps the bulges it held.
+TEST(MeasureDocumentFormat, ClearingADraftEmptiesItAlone) {
+    MeasureDocument document;
+    resetMeasureDocument(document);
+    document.currentPoints = {{0, 0}, {10, 0}, {10, 10}};
+    document.nativeDraftBulge = Json{{"0", 0.2}};
+    document.nativeLineDraft = {{1, 1}, {5, 5}};
+    document.nativeLineDraftBulge = Json{{"0", -0.1}};
+    const Json before = document.nativeDraftBulge;
+
+    clearPlotDraft(document);
+    EXPECT_TRUE(document.currentPoints.empty());
+    EXPECT_EQ(document.nativeDraftBulge, Json::object());
+    EXPECT_TRUE(document.nativeDraftBulge.is_object());
+    EXPECT_EQ(before, (Json{{"0", 0.2}}));
+    EXPECT_EQ(document.nativeLineDraft.size(), 2u);
+    EXPECT_EQ(document.nativeLineDraftBulge, (Json{{"0", -0.1}}));
+
+    clearLineDraft(document);
+    EXPECT_TRUE(document.nativeLineDraft.empty());
+    EXPECT_TRUE(document.nativeLineDraftBulge.is_object());
+    EXPECT_TRUE(document.nativeLineDraftBulge.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A draft edited as a line item: the item holds the draft's points and bulges, and what the edit
+// leaves becomes the draft again; the other draft stays as it was.
+TEST(MeasureDocumentFormat, DraftEditedAsALineItem) {
+    MeasureDocument document;
+    resetMeasureDocument(document);
+    document.currentPoints = {{0, 0}, {10, 0}, {10, 10}};
+    document.nativeDraftBulge = Json{{"0", 0.2}, {"1", 0.3}};
+    document.nativeLineDraft = {{1, 1}, {5, 5}};
+
+    editDraftAsItem(document, false, [](MeasureItem& item) {
+        EXPECT_EQ(item.kind, "line");
+        EXPECT_EQ(item.points.size(), 3u);
+        EXPECT_EQ(item.data, (Json{{"edgeBulge", {{"0", 0.2}, {"1", 0.3}}}}));
+        item.points.pop_back();
+        item.data["edgeBulge"].erase("1");
+    });
+    EXPECT_EQ(document.currentPoints, (std::vector<MeasurePoint>{{0, 0}, {10, 0}}));
+    EXPECT_EQ(document.nativeDraftBulge, (Json{{"0", 0.2}}));
+    EXPECT_EQ(document.nativeLineDraft.size(), 2u);
+
+    // A draft without bulges hands the item none; an edit that drops them all leaves an empty map.
+    editDraftAsItem(document, true, [](MeasureItem& item) {
+        EXPECT_FALSE(item.data.contains("edgeBulge"));
+        item.points.push_back({9, 9});
+    });
+    EXPECT_EQ(document.nativeLineDraft.size(), 3u);
+    EXPECT_EQ(document.nativeLineDraftBulge, Json::object());
+    editDraftAsItem(document, false, [](MeasureItem& item) { item.data.erase("edgeBulge"); });
+    EXPECT_TRUE(document.nativeDraftBulge.is_object());
+    EXPECT_TRUE(document.nativeDraftBulge.empty());
+}
+
+}  // namespace

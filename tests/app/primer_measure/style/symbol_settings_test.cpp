@@ -96,7 +96,7 @@ TEST_F(SymbolSettings, ConfirmChecksSizeAndRotation) {
 
 TEST_F(SymbolSettings, PlacingArmsTheToolWithTheChosenLook) {
     editor->document.feetPerPixel = 1;
-    auto done = primer::placeSymbol(*state);
+    auto done = primer::chooseSymbol(*state);
     ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
     EXPECT_EQ(field("symbol-size")->text(), "20");
     EXPECT_EQ(framework::findByKey<QPushButton>(symbolDialog(), "symbol-confirm")->text(),
@@ -132,7 +132,7 @@ TEST_F(SymbolSettings, PlacingArmsTheToolWithTheChosenLook) {
 // The catalogue's tiles draw their symbols in the chosen colour; choosing a tile moves the
 // selection at once, and a colour from the row redraws every tile.
 TEST_F(SymbolSettings, TilesFollowTheChosenSymbolAndColour) {
-    auto done = primer::placeSymbol(*state);
+    auto done = primer::chooseSymbol(*state);
     ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
     // The tile class carries no meta-object of its own: found as buttons, then cast.
     std::vector<primer::SymbolTile*> tiles;
@@ -187,7 +187,7 @@ TEST_F(SymbolSettings, TilesFollowTheChosenSymbolAndColour) {
 // Each group of the catalogue stands under its name: 12 px semibold grey, in catalogue order,
 // painted in that grey.
 TEST_F(SymbolSettings, GroupNamesStandSmallAndGreyInCatalogueOrder) {
-    auto done = primer::placeSymbol(*state);
+    auto done = primer::chooseSymbol(*state);
     ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
     std::vector<QString> groupNames;
     for (const auto& [group, entries] : primer::symbolGroups()) {
@@ -226,7 +226,7 @@ TEST_F(SymbolSettings, GroupNamesStandSmallAndGreyInCatalogueOrder) {
 TEST_F(SymbolSettings, CancellingKeepsTheToolAndSettings) {
     const Json before = state->symbolSettings;
     state->tool = primer::MeasureEditorTool::line;
-    auto done = primer::placeSymbol(*state);
+    auto done = primer::chooseSymbol(*state);
     ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
     click("symbol-cancel");
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
@@ -250,7 +250,7 @@ TEST_F(SymbolSettings, ChangingSelectedSymbolsKeepsPlacesAndReachesTheTool) {
     const std::size_t plot = addPlot();
     const std::size_t c = add("symbol", {{5, 6}}, Json{{"symbol", "well"}, {"label", "খ"}});
     state->itemSelection() = {b, plot, a, c};
-    auto done = primer::changeSymbols(*state);
+    auto done = primer::editSelectedSymbols(*state);
     ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
     EXPECT_EQ(field("symbol-size")->text(), "9") << "from the first selected symbol";
     EXPECT_EQ(framework::findByKey<QPushButton>(symbolDialog(), "symbol-confirm")->text(),
@@ -273,9 +273,46 @@ TEST_F(SymbolSettings, ChangingSelectedSymbolsKeepsPlacesAndReachesTheTool) {
     EXPECT_EQ(state->symbolSettings["color"], "#16a34a");
 }
 
+// A stored symbol, colour or label that is not text opens as its text form; only a missing or
+// null one takes the default. So a number stored as a symbol's label survives a change of its
+// colour instead of being taken for an empty label and dropped.
+TEST_F(SymbolSettings, StoredValuesThatAreNoTextOpenAsTheirTextForm) {
+    const Json drawing{{"lineColor", "#2563eb"}};
+    struct Case {
+        Json settings;
+        std::string symbol;
+        std::string colour;
+        QString label;
+    };
+    const Case cases[] = {
+        {Json{{"symbol", 7}, {"color", 255}, {"label", 12}}, "7", "255", "12"},
+        {Json{{"label", 2.5}}, "arrow", "#2563eb", "2.5"},
+        {Json{{"label", true}}, "arrow", "#2563eb", "true"},
+        {Json{{"symbol", nullptr}, {"color", nullptr}, {"label", nullptr}}, "arrow", "#2563eb", ""},
+    };
+    for (const Case& c : cases) {
+        const primer::SymbolDialogState dialog = primer::symbolDialogState(c.settings, drawing);
+        EXPECT_EQ(dialog.symbol, c.symbol) << c.settings.dump();
+        EXPECT_EQ(dialog.colour, c.colour) << c.settings.dump();
+        EXPECT_EQ(dialog.labelText, c.label) << c.settings.dump();
+    }
+
+    const std::size_t placed =
+        add("symbol", {{1, 2}}, Json{{"symbol", "tree"}, {"color", "#dc2626"}, {"label", 12}});
+    state->itemSelection() = {placed};
+    auto done = primer::editSelectedSymbols(*state);
+    ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
+    EXPECT_EQ(field("symbol-label")->text(), "12");
+    click("symbol-colour-preset-2");  // সবুজ #16a34a
+    click("symbol-confirm");
+    ASSERT_TRUE(pumpUntil([&] { return !undoLabels().empty(); }));
+    EXPECT_EQ(data(placed)["color"], "#16a34a");
+    EXPECT_EQ(data(placed)["label"], "12");
+}
+
 TEST_F(SymbolSettings, ChangeWithoutSymbolsOpensNothing) {
     state->itemSelection() = {addPlot()};
-    auto done = primer::changeSymbols(*state);
+    auto done = primer::editSelectedSymbols(*state);
     pumpTurns();
     EXPECT_EQ(dialogPage(), nullptr);
 }

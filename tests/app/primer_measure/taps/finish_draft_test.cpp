@@ -212,6 +212,10 @@ TEST_F(FinishDraft, NewPlotDataAndCommit) {
                                {"lineStyle", "dashed"},
                                {"dashSpacing", 3},
                                {"hatch", {{"pattern", "dots"}}}}));
+    // The dash spacing is a real even where the settings hold a whole number, so the stored
+    // drawing writes it as one.
+    EXPECT_TRUE(item.data["dashSpacing"].is_number_float());
+    EXPECT_NE(item.data.dump().find("\"dashSpacing\":3.0"), std::string::npos) << item.data.dump();
     EXPECT_EQ(lastUndoLabel(), primer::kUndoPlotDone);
     EXPECT_FALSE(state->openPanel.has_value());
     EXPECT_FALSE(state->activeVertex.has_value());
@@ -284,6 +288,86 @@ TEST_F(FinishDraft, DagNumberIsAskedWithTheAppsPrompt) {
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_TRUE(done.value());
     EXPECT_EQ(editor->document.items.back().data["dagNo"], "৭৭");
+}
+
+// The vibration on its own: strong for plots and roads, light for lines, a light one unless said.
+TEST_F(FinishDraft, SurveyHapticIsStrongOrLight) {
+    primer::sendSurveyHaptic(*state, true);
+    primer::sendSurveyHaptic(*state, false);
+    primer::sendSurveyHaptic(*state);
+    EXPECT_EQ(pulses, (std::vector<int>{120, 25, 25}));
+}
+
+TEST_F(FinishDraft, MarkingThePathDoneWaitsForThePosition) {
+    state->setStatusHint("before");
+    primer::markDimensionAwaitingPosition(*state);
+    EXPECT_TRUE(state->dimensionAwaitsPosition);
+    EXPECT_EQ(state->statusHint(), QString::fromUtf8("Dimension-এর অবস্থানে ট্যাপ করুন"));
+}
+
+// Side-keyed data through a mapping: removing the last point of a four-corner plot drops side 3;
+// a from and a to side also give the old style of the one to the other. Keys that are no side
+// index go, a map or list left empty goes, one that was empty stays as it was.
+TEST(RemapSides, Table) {
+    const primer::SideMapping dropLast = [](long long s) -> std::optional<long long> {
+        if (s == 3) return std::nullopt;
+        return s;
+    };
+    const primer::SideMapping shiftUp = [](long long s) -> std::optional<long long> {
+        return s >= 2 ? s + 1 : s;
+    };
+    struct Case {
+        const char* name;
+        Json data;
+        primer::SideMapping mapping;
+        std::optional<long long> from, to;
+        Json after;
+    };
+    const Case cases[] = {
+        {"drop side 3",
+         Json{{"edgeStyles", {{"0", "dashed"}, {"2", "dotted"}, {"3", "dashed"}}},
+              {"edgeBulge", {{"1", 0.5}, {"3", 0.1}}},
+              {"hiddenEdges", {0, 3}}},
+         dropLast, std::nullopt, std::nullopt,
+         Json{{"edgeStyles", {{"0", "dashed"}, {"2", "dotted"}}},
+              {"edgeBulge", {{"1", 0.5}}},
+              {"hiddenEdges", {0}}}},
+        {"side 1 also to side 2",
+         Json{{"edgeStyles", {{"1", "dashed"}}}, {"hiddenEdges", {1}}}, dropLast, 1, 2,
+         Json{{"edgeStyles", {{"1", "dashed"}, {"2", "dashed"}}}, {"hiddenEdges", {1, 2}}}},
+        {"the copy takes the old side's value",
+         Json{{"edgeBulge", {{"1", 0.2}, {"2", 0.7}}}}, shiftUp, 2, 2,
+         Json{{"edgeBulge", {{"1", 0.2}, {"3", 0.7}, {"2", 0.7}}}}},
+        {"left empty goes, no side index goes",
+         Json{{"edgeBulge", {{"3", 0.1}, {"x", 0.4}}}, {"hiddenEdges", {3, "a"}}}, dropLast,
+         std::nullopt, std::nullopt, Json::object()},
+        {"empty stays", Json{{"edgeStyles", Json::object()}, {"hiddenEdges", Json::array()}},
+         dropLast, std::nullopt, std::nullopt,
+         Json{{"edgeStyles", Json::object()}, {"hiddenEdges", Json::array()}}},
+    };
+    for (const Case& c : cases) {
+        primer::MeasureItem item{"plot", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, c.data};
+        primer::remapSides(item, c.mapping, c.from, c.to);
+        EXPECT_EQ(item.data, c.after) << c.name << ": " << item.data.dump();
+    }
+}
+
+TEST(PointSegmentDistance, Table) {
+    struct Case {
+        MeasurePoint p, a, b;
+        double distance;
+    };
+    const Case cases[] = {
+        {{5, 3}, {0, 0}, {10, 0}, 3},    // over the segment: straight down to it
+        {{-3, 4}, {0, 0}, {10, 0}, 5},   // before its start: to the start
+        {{13, -4}, {0, 0}, {10, 0}, 5},  // past its end: to the end
+        {{3, 4}, {0, 0}, {0, 0}, 5},     // a segment of no length: to its point
+        {{2, 2}, {0, 0}, {4, 4}, 0},     // on it
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(primer::pointSegmentDistance(c.p, c.a, c.b), c.distance, 1e-12)
+            << c.p.first << "," << c.p.second;
+    }
 }
 
 TEST(SimplePolygon, Table) {
