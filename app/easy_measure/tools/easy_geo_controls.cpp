@@ -180,7 +180,7 @@ void MapControlButton::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    if (busy_) return;  // the ring stands where the sign would
+    // While busy the ring child goes round the sign, which stays in sight under it.
     p.translate(width() / 2.0, height() / 2.0);
     p.rotate(signTurn_);
     paintSign(p, glyph_, QRectF(-11, -11, 22, 22), selected ? QColor(Qt::white) : dark);

@@ -460,6 +460,17 @@ TEST_F(EasyGeoScreenTest, WhileLocatingTheLocateButtonShowsItsRingAndIgnoresPres
     EXPECT_EQ(ring->size(), QSize(36, 36));
     EXPECT_EQ(ring->geometry().center(), locate->rect().center());
     EXPECT_FALSE(locate->isEnabled());
+    // The ring goes round the button's icon, which stays in sight: the dark dot at the heart of
+    // the location sign is painted inside the ring, on the white button.
+    {
+        const QImage painted = locate->grab().toImage();
+        const qreal ratio = painted.devicePixelRatio();
+        const QColor heart = painted.pixelColor((QPointF(locate->rect().center()) * ratio).toPoint());
+        EXPECT_LT(heart.lightness(), 100) << heart.name().toStdString();
+        const QColor beside =
+            painted.pixelColor((QPointF(locate->rect().center() + QPoint(0, 14)) * ratio).toPoint());
+        EXPECT_GT(beside.lightness(), 200) << beside.name().toStdString();
+    }
     const int askedBefore = *asked;
     QTest::mouseClick(locate, Qt::LeftButton, {}, locate->rect().center());
     pumpTurns();
