@@ -80,7 +80,7 @@ void toastWhileShown(const QPointer<QWidget>& context, const char* message) {
 
 }  // namespace
 
-framework::Future<bool> savedMapsClearDialog(QWidget* context) {
+framework::Future<bool> confirmClearSavedMapsDialog(QWidget* context) {
     framework::DialogOptions options;
     options.key = QStringLiteral("map-storage-dialog");
     options.maxWidth = 420;
@@ -97,7 +97,7 @@ framework::Future<void> confirmClearSavedMaps(QWidget* context, MapHubService& h
                 return framework::readyFuture();
             }
             if (!screen) return framework::readyFuture();
-            return savedMapsClearDialog(screen).then(
+            return confirmClearSavedMapsDialog(screen).then(
                 [screen, &hub](bool confirmed) -> framework::Future<void> {
                     if (!confirmed) return framework::readyFuture();
                     return hub.clearSavedMaps().then([screen](MapStorageClear result) {

@@ -17,7 +17,7 @@ extern const char* const kSavedMapsClearedMessage;
 
 // The confirmation dialog over the navigator of `context`: true only for "মুছুন"
 // ("map-storage-confirm"); "থাক" ("map-storage-cancel") and a dismissal answer false.
-framework::Future<bool> savedMapsClearDialog(QWidget* context);
+framework::Future<bool> confirmClearSavedMapsDialog(QWidget* context);
 
 // The clearing button's action: during the cooldown only the cooldown toast; else the dialog,
 // and after "মুছুন" the clearing and its toast. Toasts are shown only while `context` is shown.

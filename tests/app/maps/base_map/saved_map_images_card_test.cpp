@@ -56,7 +56,7 @@ TEST_F(SavedMapImagesCardTest, ClearingAsksFirst) {
     SavedMapImagesEnvironment env;
     int clearings = 0;
     env.clear = [&clearings](QWidget* context) {
-        return savedMapsClearDialog(context).then([&clearings](bool yes) {
+        return confirmClearSavedMapsDialog(context).then([&clearings](bool yes) {
             if (yes) ++clearings;
         });
     };
@@ -86,7 +86,9 @@ TEST_F(SavedMapImagesCardTest, ClearingAsksFirst) {
 TEST_F(SavedMapImagesCardTest, TheDialogKeepsAsATextButtonAndClearsAsAFilledOne) {
     KitWindow window;
     SavedMapImagesEnvironment env;
-    env.clear = [](QWidget* context) { return savedMapsClearDialog(context).then([](bool) {}); };
+    env.clear = [](QWidget* context) {
+        return confirmClearSavedMapsDialog(context).then([](bool) {});
+    };
     auto* card = window.place(new SavedMapImagesCard(env, nullptr));
     tap(framework::findByKey<QPushButton>(card, QStringLiteral("map-storage-clear")));
     QPushButton* keep = nullptr;
