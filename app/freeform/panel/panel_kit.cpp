@@ -389,7 +389,7 @@ ColourSwatchRow::ColourSwatchRow(std::optional<QString> selected,
                                  std::function<void(const QString&)> onSelect,
                                  const QString& keyPrefix, QWidget* parent)
     : QWidget(parent) {
-    if (selected) selected = selected->trimmed().toLower();
+    if (selected) selected = selected->toLower();
     for (const QString& colour : swatchColours()) {
         const bool isSelected = selected && *selected == colour;
         if (isSelected) selected_ = colour;

@@ -298,6 +298,8 @@ framework::Future<void> createTable(MeasureEditorState& state) {
         const auto field = [&](const char* label, const char* key, QString* value) {
             framework::TextField* made = nullptr;
             content.push_back(labelledField(QString::fromUtf8(label), {}, {}, key, *value, &made));
+            // Counts and sizes: an on-screen keyboard offers its number pad.
+            made->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             QObject::connect(made, &QLineEdit::textChanged,
                              [value](const QString& text) { *value = text; });
         };
@@ -458,6 +460,8 @@ framework::Future<std::optional<double>> promptLength(MeasureEditorState& state,
     framework::ContentBuilder builder = [text, title](QWidget*) -> QWidget* {
         auto* field = new framework::TextField;
         field->setText(*text);
+        // A length: an on-screen keyboard offers its number pad.
+        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         framework::setKey(field, "length-prompt-field");
         QObject::connect(field, &QLineEdit::textChanged,
                          [text](const QString& typed) { *text = typed; });

@@ -59,7 +59,9 @@ TEST_F(PanelKit, TheSwatchRowRingsTheSelectedColourWhateverItsCaseAndReportsTaps
     };
     const std::vector<Case> cases = {{QStringLiteral("#2563EB"), QStringLiteral("#2563eb")},
                                      {std::nullopt, std::nullopt},
-                                     {QStringLiteral("#123456"), std::nullopt}};
+                                     {QStringLiteral("#123456"), std::nullopt},
+                                     // Only the letters' case is forgiven, not spaces around.
+                                     {QStringLiteral(" #2563eb "), std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected.value_or(QStringLiteral("none")).toStdString());
         std::vector<QString> reported;

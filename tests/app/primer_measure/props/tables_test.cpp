@@ -152,6 +152,34 @@ TEST_F(Tables, CreateDialogKeepsBadEntriesAndBuildsTheTable) {
     EXPECT_TRUE(editor->dirty);
 }
 
+// The four size fields of the table dialog and the length prompt ask for a number keyboard;
+// the cell texts ask for an ordinary one.
+TEST_F(Tables, NumberFieldsAskForTheNumberKeyboard) {
+    auto created = primer::createTable(*state);
+    ASSERT_TRUE(waitDialog());
+    for (const char* key :
+         {"table-rows", "table-columns", "table-column-width", "table-row-height"}) {
+        auto* field = inDialog<QLineEdit>(key);
+        ASSERT_NE(field, nullptr) << key;
+        EXPECT_TRUE(field->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly)) << key;
+    }
+    auto* cells = inDialog<QPlainTextEdit>("table-cells");
+    ASSERT_NE(cells, nullptr);
+    EXPECT_FALSE(cells->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly));
+    press("table-cancel");
+    ASSERT_TRUE(waitNoDialog());
+
+    items().push_back(itemOf("line", {{0, 0}, {100, 0}}));
+    auto edited = primer::editSideLength(*state, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return inDialog("length-prompt") != nullptr; }));
+    auto* length = inDialog<QLineEdit>("length-prompt-field");
+    ASSERT_NE(length, nullptr);
+    EXPECT_TRUE(length->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly));
+    press("length-prompt-cancel");
+    ASSERT_TRUE(waitNoDialog());
+    EXPECT_TRUE(state->history.undoEntries.empty()) << "a dismissed prompt changes nothing";
+}
+
 // The new table's items go after the drawing's own and become the whole selection: whatever was
 // selected before, items, CAD entities or a CAD text, is let go, and the select tool takes over
 // from the open panel.
