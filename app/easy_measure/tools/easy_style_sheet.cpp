@@ -184,6 +184,12 @@ QWidget* styleChoiceStrip(const QString& group, const QString& current,
         face->addStretch(1);
         if (tile) {
             face->addWidget(tile(value, selected));
+        } else if (!option.icon.isEmpty()) {
+            auto* icon = new QLabel();
+            showSign(icon, option.icon, 18, selected ? QColor(Qt::white) : kText);
+            icon->setAlignment(Qt::AlignCenter);
+            icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+            face->addWidget(icon);
         } else {
             // At most two lines, the second ending in an ellipsis on a narrow sheet.
             auto* l = new kit::ElidedLinesLabel(option.label, 2);

@@ -36,12 +36,15 @@ struct MeasureViewSettings;
 struct StyleChoice {
     QString value;
     QString label;
+    // A sign of the icon font shown instead of the label (the label stays the tooltip).
+    QString icon = {};
 };
 
 // A strip of equal tiles, one per option (key "easy-style-" + group + "-" + value, the label as
 // tooltip, property "selected"); the tile whose value is `current` is selected. A tap reports the
-// tile's value, also when it is already selected. `tile` builds a tile's own face when given;
-// `extra` adds a control to the tile of a value.
+// tile's value, also when it is already selected. `tile` builds a tile's own face when given,
+// else an option's icon (18, white when selected) stands in for its label; `extra` adds a control
+// to the tile of a value.
 QWidget* styleChoiceStrip(const QString& group, const QString& current,
                           const std::vector<StyleChoice>& options,
                           std::function<void(const QString&)> select,
