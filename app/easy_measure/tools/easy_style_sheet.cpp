@@ -248,7 +248,7 @@ void resetLineTextStyleOn(EasyWorkspaceModel& model, const MeasureDisplayDefault
     s.remoteApplied = patch;
 }
 
-EasyStyleSheet::EasyStyleSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleSheetOptions options,
+CadLineTextSheet::CadLineTextSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleSheetOptions options,
                                QWidget* parent)
     : QWidget(parent), model_(std::move(model)), options_(std::move(options)) {
     framework::setKey(this, QStringLiteral("easy-style-sheet"));
@@ -273,14 +273,14 @@ EasyStyleSheet::EasyStyleSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleS
     rebuild();
 }
 
-int EasyStyleSheet::heightForWidth(int width) const {
+int CadLineTextSheet::heightForWidth(int width) const {
     const int natural = layout()->totalHeightForWidth(width);
     const QWidget* top = window();
     if (top == this) return natural;
     return std::max(0, std::min(natural, top->height() - 76));
 }
 
-bool EasyStyleSheet::event(QEvent* event) {
+bool CadLineTextSheet::event(QEvent* event) {
     // The height limit follows the window the card stands in: the card is made before it has
     // one, and the window can change its height while the card is shown. The layouts above keep
     // the height they asked for last, so they ask again.
@@ -295,12 +295,12 @@ bool EasyStyleSheet::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-bool EasyStyleSheet::eventFilter(QObject* watched, QEvent* event) {
+bool CadLineTextSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedWindow_ && event->type() == QEvent::Resize) askForHeightAgain();
     return QWidget::eventFilter(watched, event);
 }
 
-void EasyStyleSheet::askForHeightAgain() {
+void CadLineTextSheet::askForHeightAgain() {
     // A layout takes a widget's height from the widget's own layout, held to its maximum: the
     // limit is set as the maximum, so that every layout above keeps to it.
     const QWidget* top = window();
@@ -311,12 +311,12 @@ void EasyStyleSheet::askForHeightAgain() {
     }
 }
 
-QSize EasyStyleSheet::sizeHint() const {
+QSize CadLineTextSheet::sizeHint() const {
     const QSize natural = QWidget::sizeHint();
     return {natural.width(), heightForWidth(natural.width())};
 }
 
-void EasyStyleSheet::applyStyleSetting(const std::function<void(MeasureViewSettings&)>& change,
+void CadLineTextSheet::applyStyleSetting(const std::function<void(MeasureViewSettings&)>& change,
                                        bool rebuildNow) {
     change(model_->settings());
     if (rebuildNow) {
@@ -329,14 +329,14 @@ void EasyStyleSheet::applyStyleSetting(const std::function<void(MeasureViewSetti
     if (options_.onChange) options_.onChange();
 }
 
-void EasyStyleSheet::chooseDimTextStroke(const QString& choice) {
+void CadLineTextSheet::chooseDimTextStroke(const QString& choice) {
     if (choice == QStringLiteral("none")) {
         applyStyleSetting([](MeasureViewSettings& s) { s.dimTextStroke = false; });
         return;
     }
     if (choice == QStringLiteral("other")) {
         ColorTextPrompt prompt = options_.prompt ? options_.prompt : colorTextPromptAt(this);
-        QPointer<EasyStyleSheet> self(this);
+        QPointer<CadLineTextSheet> self(this);
         prompt(QStringLiteral("রং বাছুন"),
                QString::fromStdString(model_->settings().dimTextStrokeColor))
             .then([self](const std::optional<QString>& picked) {
@@ -360,14 +360,14 @@ void EasyStyleSheet::chooseDimTextStroke(const QString& choice) {
     });
 }
 
-void EasyStyleSheet::resetLineTextStyle() {
+void CadLineTextSheet::resetLineTextStyle() {
     const MeasureDisplayDefaults defaults =
         options_.resetDefaults ? options_.resetDefaults() : resetServiceDefaults();
     applyStyleSetting(
         [this, defaults](MeasureViewSettings&) { resetLineTextStyleOn(*model_, defaults); });
 }
 
-QWidget* EasyStyleSheet::row(const QString& caption, QWidget* control, const QString& value) {
+QWidget* CadLineTextSheet::row(const QString& caption, QWidget* control, const QString& value) {
     auto* r = new QWidget();
     r->setMinimumHeight(48);
     auto* layout = new QHBoxLayout(r);
@@ -389,7 +389,7 @@ QWidget* EasyStyleSheet::row(const QString& caption, QWidget* control, const QSt
     return r;
 }
 
-QWidget* EasyStyleSheet::slider(const QString& key, double value, double minimum, double maximum,
+QWidget* CadLineTextSheet::slider(const QString& key, double value, double minimum, double maximum,
                                 double step, std::function<void(double)> onChange) {
     PanelStepSliderOptions o;
     o.value = value;
@@ -401,7 +401,7 @@ QWidget* EasyStyleSheet::slider(const QString& key, double value, double minimum
     return new PanelStepSlider(std::move(o));
 }
 
-void EasyStyleSheet::rebuild() {
+void CadLineTextSheet::rebuild() {
     const int scrolled = scroll_->verticalScrollBar()->value();
     if (body_) {
         body_->hide();
@@ -639,7 +639,7 @@ void EasyStyleSheet::rebuild() {
     auto* colourLayout = new QHBoxLayout(colourRow);
     colourLayout->setContentsMargins(0, 0, 0, 0);
     colourLayout->setSpacing(4);
-    QPointer<EasyStyleSheet> self(this);
+    QPointer<CadLineTextSheet> self(this);
     for (const ColourTile& c : colours) {
         auto* tile = new QWidget();
         tile->setFixedHeight(44);
@@ -836,7 +836,7 @@ framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace, const QS
                            if (shown) shown->hide();
                        });
                    }
-                   auto* sheet = new EasyStyleSheet(model, std::move(so));
+                   auto* sheet = new CadLineTextSheet(model, std::move(so));
                    column->addWidget(sheet);
                    *holder = sheet;
                    if (!hint.isEmpty()) {

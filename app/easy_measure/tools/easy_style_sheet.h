@@ -69,9 +69,9 @@ struct StyleSheetOptions {
     std::function<MeasureDisplayDefaults()> resetDefaults;
 };
 
-class EasyStyleSheet : public QWidget {
+class CadLineTextSheet : public QWidget {
   public:
-    EasyStyleSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleSheetOptions options,
+    CadLineTextSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleSheetOptions options,
                    QWidget* parent = nullptr);
 
     // Runs `change` on the settings, rebuilds unless a continuous control reports it, marks the

@@ -33,7 +33,7 @@ class EasyStyleSheetTest : public EasyScreenFixture {
         model = std::make_shared<EasyWorkspaceModel>();
         listening = model->listen([this] { ++notified; });
     }
-    EasyStyleSheet* open() {
+    CadLineTextSheet* open() {
         StyleSheetOptions o;
         o.onChange = [this] { ++saved; };
         o.onClose = [this] { ++closed; };
@@ -42,7 +42,7 @@ class EasyStyleSheetTest : public EasyScreenFixture {
             return framework::readyFuture(promptAnswer);
         };
         o.resetDefaults = [this] { return defaults; };
-        sheet = new EasyStyleSheet(model, std::move(o), anchor);
+        sheet = new CadLineTextSheet(model, std::move(o), anchor);
         sheet->resize(360, 900);
         sheet->show();
         pumpTurns();
@@ -66,7 +66,7 @@ class EasyStyleSheetTest : public EasyScreenFixture {
 
     std::shared_ptr<EasyWorkspaceModel> model;
     framework::ListenerHandle listening;
-    EasyStyleSheet* sheet = nullptr;
+    CadLineTextSheet* sheet = nullptr;
     MeasureDisplayDefaults defaults = builtInMeasureDefaults();
     std::vector<std::pair<QString, QString>> prompts;
     std::optional<QString> promptAnswer;
