@@ -156,14 +156,14 @@ MeasureDisplayDefaults resetServiceDefaults() {
 
 }  // namespace
 
-QWidget* styleChoiceStrip(const QString& group, const QString& current,
-                          const std::vector<StyleChoice>& options,
-                          std::function<void(const QString&)> select,
-                          std::function<QWidget*(const QString&, bool)> tile,
-                          std::function<QWidget*(const QString&)> extra) {
-    auto* strip = new QWidget();
-    strip->setFixedHeight(46);
-    auto* row = new QHBoxLayout(strip);
+StyleChoiceStrip::StyleChoiceStrip(const QString& group, const QString& current,
+                                   const std::vector<StyleChoice>& options,
+                                   std::function<void(const QString&)> select,
+                                   std::function<QWidget*(const QString&, bool)> tile,
+                                   std::function<QWidget*(const QString&)> extra, QWidget* parent)
+    : QWidget(parent) {
+    setFixedHeight(46);
+    auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     for (const StyleChoice& option : options) {
@@ -208,7 +208,6 @@ QWidget* styleChoiceStrip(const QString& group, const QString& current,
         face->addStretch(1);
         row->addWidget(t, 1);
     }
-    return strip;
 }
 
 QString dimTextStrokeChoice(const MeasureViewSettings& settings) {
@@ -549,14 +548,14 @@ void CadLineTextSheet::rebuild() {
     };
     column->addWidget(row(
         QStringLiteral("জুমে"),
-        styleChoiceStrip(
+        new StyleChoiceStrip(
             QStringLiteral("zoom"), QString::fromStdString(s.labelScaleMode),
             {{QStringLiteral("drawing"), QStringLiteral("নকশার সাথে")},
              {QStringLiteral("screen"), QStringLiteral("একই সাইজ")}},
             store([](MeasureViewSettings& st, const std::string& v) { st.labelScaleMode = v; }))));
     column->addWidget(row(
         QStringLiteral("ধরন"),
-        styleChoiceStrip(
+        new StyleChoiceStrip(
             QStringLiteral("line"), QString::fromStdString(s.newLineStyle),
             {{QStringLiteral("normal"), QStringLiteral("সলিড")},
              {QStringLiteral("dashed"), QStringLiteral("ড্যাশ")},
@@ -581,7 +580,7 @@ void CadLineTextSheet::rebuild() {
     const QColor lineColour = colorOrRed(QString::fromStdString(s.lineColor));
     column->addWidget(
         row(QStringLiteral("পয়েন্ট"),
-            styleChoiceStrip(
+            new StyleChoiceStrip(
                 QStringLiteral("point"), QString::fromStdString(markerShapeKey(s.pointRingStyle)),
                 {{QStringLiteral("dot"), QStringLiteral("ছোট ডট")},
                  {QStringLiteral("ring"), QStringLiteral("রিং")},
@@ -681,7 +680,7 @@ void CadLineTextSheet::rebuild() {
     const QColor strokeColour = colorOrRed(QString::fromStdString(s.dimTextStrokeColor));
     column->addWidget(row(
         QStringLiteral("Dim. স্ট্রোক"),
-        styleChoiceStrip(
+        new StyleChoiceStrip(
             QStringLiteral("dim-stroke"), strokeChoice,
             {{QStringLiteral("none"), QStringLiteral("নেই")},
              {QStringLiteral("#ffffff"), QStringLiteral("সাদা")},

@@ -45,11 +45,15 @@ struct StyleChoice {
 // tile's value, also when it is already selected. `tile` builds a tile's own face when given,
 // else an option's icon (18, white when selected) stands in for its label; `extra` adds a control
 // to the tile of a value.
-QWidget* styleChoiceStrip(const QString& group, const QString& current,
-                          const std::vector<StyleChoice>& options,
-                          std::function<void(const QString&)> select,
-                          std::function<QWidget*(const QString&, bool)> tile = {},
-                          std::function<QWidget*(const QString&)> extra = {});
+class StyleChoiceStrip : public QWidget {
+  public:
+    StyleChoiceStrip(const QString& group, const QString& current,
+                     const std::vector<StyleChoice>& options,
+                     std::function<void(const QString&)> select,
+                     std::function<QWidget*(const QString&, bool)> tile = {},
+                     std::function<QWidget*(const QString&)> extra = {},
+                     QWidget* parent = nullptr);
+};
 
 // The current choice of the dimension text outline: "none", "#ffffff", "#111827" or "other".
 QString dimTextStrokeChoice(const MeasureViewSettings& settings);

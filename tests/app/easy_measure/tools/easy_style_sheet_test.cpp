@@ -232,7 +232,7 @@ TEST_F(EasyStyleSheetTest, AChoiceTilesLabelIsCutAtTwoLinesWithAnEllipsis) {
 
 TEST_F(EasyStyleSheetTest, AChoiceWithAnIconShowsTheIconWhiteWhenSelected) {
     std::vector<QString> picked;
-    std::unique_ptr<QWidget> strip(styleChoiceStrip(
+    std::unique_ptr<QWidget> strip(new StyleChoiceStrip(
         QStringLiteral("pin"), QStringLiteral("zoom"),
         {{QStringLiteral("fixed"), QStringLiteral("স্থির"), QStringLiteral("push_pin")},
          {QStringLiteral("zoom"), QStringLiteral("জুমে"), QStringLiteral("zoom_in")},
