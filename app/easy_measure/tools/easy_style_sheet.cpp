@@ -156,14 +156,14 @@ MeasureDisplayDefaults resetServiceDefaults() {
 
 }  // namespace
 
-QWidget* styleChoiceStrip(const QString& group, const QString& current,
-                          const std::vector<StyleChoice>& options,
-                          std::function<void(const QString&)> select,
-                          std::function<QWidget*(const QString&, bool)> tile,
-                          std::function<QWidget*(const QString&)> extra) {
-    auto* strip = new QWidget();
-    strip->setFixedHeight(46);
-    auto* row = new QHBoxLayout(strip);
+StyleChoiceStrip::StyleChoiceStrip(const QString& group, const QString& current,
+                                   const std::vector<StyleChoice>& options,
+                                   std::function<void(const QString&)> select,
+                                   std::function<QWidget*(const QString&, bool)> tile,
+                                   std::function<QWidget*(const QString&)> extra, QWidget* parent)
+    : QWidget(parent) {
+    setFixedHeight(46);
+    auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     for (const StyleChoice& option : options) {
@@ -184,6 +184,12 @@ QWidget* styleChoiceStrip(const QString& group, const QString& current,
         face->addStretch(1);
         if (tile) {
             face->addWidget(tile(value, selected));
+        } else if (!option.icon.isEmpty()) {
+            auto* icon = new QLabel();
+            showSign(icon, option.icon, 18, selected ? QColor(Qt::white) : kText);
+            icon->setAlignment(Qt::AlignCenter);
+            icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+            face->addWidget(icon);
         } else {
             // At most two lines, the second ending in an ellipsis on a narrow sheet.
             auto* l = new kit::ElidedLinesLabel(option.label, 2);
@@ -202,7 +208,6 @@ QWidget* styleChoiceStrip(const QString& group, const QString& current,
         face->addStretch(1);
         row->addWidget(t, 1);
     }
-    return strip;
 }
 
 QString dimTextStrokeChoice(const MeasureViewSettings& settings) {
@@ -242,7 +247,7 @@ void resetLineTextStyleOn(EasyWorkspaceModel& model, const MeasureDisplayDefault
     s.remoteApplied = patch;
 }
 
-EasyStyleSheet::EasyStyleSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleSheetOptions options,
+CadLineTextSheet::CadLineTextSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleSheetOptions options,
                                QWidget* parent)
     : QWidget(parent), model_(std::move(model)), options_(std::move(options)) {
     framework::setKey(this, QStringLiteral("easy-style-sheet"));
@@ -267,14 +272,14 @@ EasyStyleSheet::EasyStyleSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleS
     rebuild();
 }
 
-int EasyStyleSheet::heightForWidth(int width) const {
+int CadLineTextSheet::heightForWidth(int width) const {
     const int natural = layout()->totalHeightForWidth(width);
     const QWidget* top = window();
     if (top == this) return natural;
     return std::max(0, std::min(natural, top->height() - 76));
 }
 
-bool EasyStyleSheet::event(QEvent* event) {
+bool CadLineTextSheet::event(QEvent* event) {
     // The height limit follows the window the card stands in: the card is made before it has
     // one, and the window can change its height while the card is shown. The layouts above keep
     // the height they asked for last, so they ask again.
@@ -289,12 +294,12 @@ bool EasyStyleSheet::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-bool EasyStyleSheet::eventFilter(QObject* watched, QEvent* event) {
+bool CadLineTextSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedWindow_ && event->type() == QEvent::Resize) askForHeightAgain();
     return QWidget::eventFilter(watched, event);
 }
 
-void EasyStyleSheet::askForHeightAgain() {
+void CadLineTextSheet::askForHeightAgain() {
     // A layout takes a widget's height from the widget's own layout, held to its maximum: the
     // limit is set as the maximum, so that every layout above keeps to it.
     const QWidget* top = window();
@@ -305,12 +310,12 @@ void EasyStyleSheet::askForHeightAgain() {
     }
 }
 
-QSize EasyStyleSheet::sizeHint() const {
+QSize CadLineTextSheet::sizeHint() const {
     const QSize natural = QWidget::sizeHint();
     return {natural.width(), heightForWidth(natural.width())};
 }
 
-void EasyStyleSheet::applyStyleSetting(const std::function<void(MeasureViewSettings&)>& change,
+void CadLineTextSheet::applyStyleSetting(const std::function<void(MeasureViewSettings&)>& change,
                                        bool rebuildNow) {
     change(model_->settings());
     if (rebuildNow) {
@@ -323,14 +328,14 @@ void EasyStyleSheet::applyStyleSetting(const std::function<void(MeasureViewSetti
     if (options_.onChange) options_.onChange();
 }
 
-void EasyStyleSheet::chooseDimTextStroke(const QString& choice) {
+void CadLineTextSheet::chooseDimTextStroke(const QString& choice) {
     if (choice == QStringLiteral("none")) {
         applyStyleSetting([](MeasureViewSettings& s) { s.dimTextStroke = false; });
         return;
     }
     if (choice == QStringLiteral("other")) {
         ColorTextPrompt prompt = options_.prompt ? options_.prompt : colorTextPromptAt(this);
-        QPointer<EasyStyleSheet> self(this);
+        QPointer<CadLineTextSheet> self(this);
         prompt(QStringLiteral("রং বাছুন"),
                QString::fromStdString(model_->settings().dimTextStrokeColor))
             .then([self](const std::optional<QString>& picked) {
@@ -354,14 +359,14 @@ void EasyStyleSheet::chooseDimTextStroke(const QString& choice) {
     });
 }
 
-void EasyStyleSheet::resetLineTextStyle() {
+void CadLineTextSheet::resetLineTextStyle() {
     const MeasureDisplayDefaults defaults =
         options_.resetDefaults ? options_.resetDefaults() : resetServiceDefaults();
     applyStyleSetting(
         [this, defaults](MeasureViewSettings&) { resetLineTextStyleOn(*model_, defaults); });
 }
 
-QWidget* EasyStyleSheet::row(const QString& caption, QWidget* control, const QString& value) {
+QWidget* CadLineTextSheet::row(const QString& caption, QWidget* control, const QString& value) {
     auto* r = new QWidget();
     r->setMinimumHeight(48);
     auto* layout = new QHBoxLayout(r);
@@ -383,7 +388,7 @@ QWidget* EasyStyleSheet::row(const QString& caption, QWidget* control, const QSt
     return r;
 }
 
-QWidget* EasyStyleSheet::slider(const QString& key, double value, double minimum, double maximum,
+QWidget* CadLineTextSheet::slider(const QString& key, double value, double minimum, double maximum,
                                 double step, std::function<void(double)> onChange) {
     PanelStepSliderOptions o;
     o.value = value;
@@ -395,7 +400,7 @@ QWidget* EasyStyleSheet::slider(const QString& key, double value, double minimum
     return new PanelStepSlider(std::move(o));
 }
 
-void EasyStyleSheet::rebuild() {
+void CadLineTextSheet::rebuild() {
     const int scrolled = scroll_->verticalScrollBar()->value();
     if (body_) {
         body_->hide();
@@ -543,14 +548,14 @@ void EasyStyleSheet::rebuild() {
     };
     column->addWidget(row(
         QStringLiteral("জুমে"),
-        styleChoiceStrip(
+        new StyleChoiceStrip(
             QStringLiteral("zoom"), QString::fromStdString(s.labelScaleMode),
             {{QStringLiteral("drawing"), QStringLiteral("নকশার সাথে")},
              {QStringLiteral("screen"), QStringLiteral("একই সাইজ")}},
             store([](MeasureViewSettings& st, const std::string& v) { st.labelScaleMode = v; }))));
     column->addWidget(row(
         QStringLiteral("ধরন"),
-        styleChoiceStrip(
+        new StyleChoiceStrip(
             QStringLiteral("line"), QString::fromStdString(s.newLineStyle),
             {{QStringLiteral("normal"), QStringLiteral("সলিড")},
              {QStringLiteral("dashed"), QStringLiteral("ড্যাশ")},
@@ -575,7 +580,7 @@ void EasyStyleSheet::rebuild() {
     const QColor lineColour = colorOrRed(QString::fromStdString(s.lineColor));
     column->addWidget(
         row(QStringLiteral("পয়েন্ট"),
-            styleChoiceStrip(
+            new StyleChoiceStrip(
                 QStringLiteral("point"), QString::fromStdString(markerShapeKey(s.pointRingStyle)),
                 {{QStringLiteral("dot"), QStringLiteral("ছোট ডট")},
                  {QStringLiteral("ring"), QStringLiteral("রিং")},
@@ -633,7 +638,7 @@ void EasyStyleSheet::rebuild() {
     auto* colourLayout = new QHBoxLayout(colourRow);
     colourLayout->setContentsMargins(0, 0, 0, 0);
     colourLayout->setSpacing(4);
-    QPointer<EasyStyleSheet> self(this);
+    QPointer<CadLineTextSheet> self(this);
     for (const ColourTile& c : colours) {
         auto* tile = new QWidget();
         tile->setFixedHeight(44);
@@ -675,7 +680,7 @@ void EasyStyleSheet::rebuild() {
     const QColor strokeColour = colorOrRed(QString::fromStdString(s.dimTextStrokeColor));
     column->addWidget(row(
         QStringLiteral("Dim. স্ট্রোক"),
-        styleChoiceStrip(
+        new StyleChoiceStrip(
             QStringLiteral("dim-stroke"), strokeChoice,
             {{QStringLiteral("none"), QStringLiteral("নেই")},
              {QStringLiteral("#ffffff"), QStringLiteral("সাদা")},
@@ -830,7 +835,7 @@ framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace, const QS
                            if (shown) shown->hide();
                        });
                    }
-                   auto* sheet = new EasyStyleSheet(model, std::move(so));
+                   auto* sheet = new CadLineTextSheet(model, std::move(so));
                    column->addWidget(sheet);
                    *holder = sheet;
                    if (!hint.isEmpty()) {

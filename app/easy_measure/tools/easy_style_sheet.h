@@ -36,17 +36,24 @@ struct MeasureViewSettings;
 struct StyleChoice {
     QString value;
     QString label;
+    // A sign of the icon font shown instead of the label (the label stays the tooltip).
+    QString icon = {};
 };
 
 // A strip of equal tiles, one per option (key "easy-style-" + group + "-" + value, the label as
 // tooltip, property "selected"); the tile whose value is `current` is selected. A tap reports the
-// tile's value, also when it is already selected. `tile` builds a tile's own face when given;
-// `extra` adds a control to the tile of a value.
-QWidget* styleChoiceStrip(const QString& group, const QString& current,
-                          const std::vector<StyleChoice>& options,
-                          std::function<void(const QString&)> select,
-                          std::function<QWidget*(const QString&, bool)> tile = {},
-                          std::function<QWidget*(const QString&)> extra = {});
+// tile's value, also when it is already selected. `tile` builds a tile's own face when given,
+// else an option's icon (18, white when selected) stands in for its label; `extra` adds a control
+// to the tile of a value.
+class StyleChoiceStrip : public QWidget {
+  public:
+    StyleChoiceStrip(const QString& group, const QString& current,
+                     const std::vector<StyleChoice>& options,
+                     std::function<void(const QString&)> select,
+                     std::function<QWidget*(const QString&, bool)> tile = {},
+                     std::function<QWidget*(const QString&)> extra = {},
+                     QWidget* parent = nullptr);
+};
 
 // The current choice of the dimension text outline: "none", "#ffffff", "#111827" or "other".
 QString dimTextStrokeChoice(const MeasureViewSettings& settings);
@@ -66,9 +73,9 @@ struct StyleSheetOptions {
     std::function<MeasureDisplayDefaults()> resetDefaults;
 };
 
-class EasyStyleSheet : public QWidget {
+class CadLineTextSheet : public QWidget {
   public:
-    EasyStyleSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleSheetOptions options,
+    CadLineTextSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleSheetOptions options,
                    QWidget* parent = nullptr);
 
     // Runs `change` on the settings, rebuilds unless a continuous control reports it, marks the

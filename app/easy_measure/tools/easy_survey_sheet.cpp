@@ -411,8 +411,11 @@ std::vector<SurveyPointSheetRow> surveyPointSheetRows(const SurveyPointSheetInpu
     if (input.frame && input.fileCoordinates) {
         const int decimals = input.latLon ? 8 : 3;
         const SurveyFileCoordinates& c = *input.fileCoordinates;
-        const double first = input.northFirst ? c.north : c.east;
-        const double second = input.northFirst ? c.east : c.north;
+        // Each caption shows the value of its own axis: a layout this program does not know
+        // is captioned northing first, whatever order its file coordinates were worked out in.
+        const bool eastFirst = !input.latLon && input.firstLabel == QStringLiteral("E (ইস্টিং)");
+        const double first = eastFirst ? c.east : c.north;
+        const double second = eastFirst ? c.north : c.east;
         rows.push_back({0, input.firstLabel, fixedBn(first, decimals)});
         rows.push_back({0, input.secondLabel, fixedBn(second, decimals)});
     }

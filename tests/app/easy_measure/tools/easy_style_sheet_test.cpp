@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <algorithm>
+#include <set>
 #include <QLabel>
 #include <QToolTip>
 
@@ -32,7 +33,7 @@ class EasyStyleSheetTest : public EasyScreenFixture {
         model = std::make_shared<EasyWorkspaceModel>();
         listening = model->listen([this] { ++notified; });
     }
-    EasyStyleSheet* open() {
+    CadLineTextSheet* open() {
         StyleSheetOptions o;
         o.onChange = [this] { ++saved; };
         o.onClose = [this] { ++closed; };
@@ -41,7 +42,7 @@ class EasyStyleSheetTest : public EasyScreenFixture {
             return framework::readyFuture(promptAnswer);
         };
         o.resetDefaults = [this] { return defaults; };
-        sheet = new EasyStyleSheet(model, std::move(o), anchor);
+        sheet = new CadLineTextSheet(model, std::move(o), anchor);
         sheet->resize(360, 900);
         sheet->show();
         pumpTurns();
@@ -65,7 +66,7 @@ class EasyStyleSheetTest : public EasyScreenFixture {
 
     std::shared_ptr<EasyWorkspaceModel> model;
     framework::ListenerHandle listening;
-    EasyStyleSheet* sheet = nullptr;
+    CadLineTextSheet* sheet = nullptr;
     MeasureDisplayDefaults defaults = builtInMeasureDefaults();
     std::vector<std::pair<QString, QString>> prompts;
     std::optional<QString> promptAnswer;
@@ -227,6 +228,57 @@ TEST_F(EasyStyleSheetTest, AChoiceTilesLabelIsCutAtTwoLinesWithAnEllipsis) {
     EXPECT_LE(label->text().count(QLatin1Char('\n')), 1) << "at most two lines";
     EXPECT_LE(label->heightForWidth(label->width()), 2 * line + 2);
     EXPECT_EQ(tile->toolTip(), QStringLiteral("সলিড"));
+}
+
+TEST_F(EasyStyleSheetTest, AChoiceWithAnIconShowsTheIconWhiteWhenSelected) {
+    std::vector<QString> picked;
+    std::unique_ptr<QWidget> strip(new StyleChoiceStrip(
+        QStringLiteral("pin"), QStringLiteral("zoom"),
+        {{QStringLiteral("fixed"), QStringLiteral("স্থির"), QStringLiteral("push_pin")},
+         {QStringLiteral("zoom"), QStringLiteral("জুমে"), QStringLiteral("zoom_in")},
+         {QStringLiteral("plain"), QStringLiteral("সাধারণ")}},
+        [&picked](const QString& value) { picked.push_back(value); }));
+    strip->resize(300, 46);
+    strip->show();
+    pumpTurns();
+    // The image of an icon label: the pixels of its glyph in one colour.
+    auto glyphColours = [](QLabel* label) {
+        std::set<QRgb> colours;
+        const QImage image = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() == 255) colours.insert(c.rgb());
+            }
+        }
+        return colours;
+    };
+    struct Case {
+        const char* key;
+        bool selected;
+    };
+    for (const Case& c : {Case{"easy-style-pin-fixed", false}, Case{"easy-style-pin-zoom", true}}) {
+        QWidget* tile = framework::findByKey<QWidget>(strip.get(), QString::fromLatin1(c.key));
+        ASSERT_NE(tile, nullptr) << c.key;
+        auto* icon = tile->findChild<QLabel*>();
+        ASSERT_NE(icon, nullptr) << c.key;
+        EXPECT_TRUE(icon->text().isEmpty()) << "the icon stands in for the label: " << c.key;
+        ASSERT_FALSE(icon->pixmap().isNull()) << c.key;
+        EXPECT_EQ(icon->pixmap().deviceIndependentSize().toSize(), QSize(18, 18)) << c.key;
+        const auto colours = glyphColours(icon);
+        ASSERT_FALSE(colours.empty()) << c.key;
+        EXPECT_EQ(colours.count(QColor(Qt::white).rgb()) == 1, c.selected) << c.key;
+    }
+    // An option without an icon keeps its label.
+    QWidget* plain = framework::findByKey<QWidget>(strip.get(), QStringLiteral("easy-style-pin-plain"));
+    ASSERT_NE(plain, nullptr);
+    auto* label = plain->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("সাধারণ"));
+    QWidget* fixed = framework::findByKey<QWidget>(strip.get(), QStringLiteral("easy-style-pin-fixed"));
+    QTest::mouseClick(fixed, Qt::LeftButton, {}, fixed->rect().center());
+    pumpTurns();
+    EXPECT_EQ(picked, std::vector<QString>{QStringLiteral("fixed")});
 }
 
 TEST_F(EasyStyleSheetTest, ASelectedMarkerShapeTappedAgainStillCountsAsChosen) {

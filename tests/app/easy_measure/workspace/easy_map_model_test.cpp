@@ -256,6 +256,24 @@ TEST(EasyMapManager, PromotedMapTwoKeepsTheDrawingOnItsImage) {
     EXPECT_DOUBLE_EQ(m.drawing().calibrationReference->feet, 440);
 }
 
+TEST(EasyMapManager, PromotingAMapTwoWithoutItsOwnScaleKeepsTheDrawingMeasurable) {
+    // A map 2 whose scale was never set would divide the drawing by zero: it is taken at the
+    // drawing's scale instead, so the plots stay where they were over its image.
+    EasyWorkspaceModel m;
+    m.maps.push_back(layerOf(fakeSource(1000, 800), 1.1));
+    mapfolders::MapImageLayer layer = layerOf(fakeSource(400, 300), 0);
+    layer.x = 1070;
+    m.maps.push_back(layer);
+    m.drawing().feetPerPixel = 1.1;
+    m.drawing().plots.push_back(square(1070 + 20, 10, 40));
+    const double area = plotSqft(m, 0);
+    removeMap(m, 0);
+    ASSERT_EQ(m.maps.size(), 1u);
+    EXPECT_DOUBLE_EQ(m.drawing().feetPerPixel, 1.1);
+    EXPECT_EQ(m.drawing().plots[0].points[0], (EasyPoint{20, 10}));
+    EXPECT_NEAR(plotSqft(m, 0), area, 1e-6);
+}
+
 TEST(EasyMapManager, RenamingKeepsSixtyCharactersOrTheOldName) {
     EasyWorkspaceModel m;
     m.maps.push_back(layerOf(fakeSource(10, 10), 1.1));

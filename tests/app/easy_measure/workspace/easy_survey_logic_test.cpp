@@ -440,6 +440,45 @@ TEST(EasySurveySheet, HeightsAndOrderWithAndWithoutAFrame) {
     EXPECT_EQ(rows[1].label, QStringLiteral("দ্রাঘিমাংশ"));
 }
 
+TEST(EasySurveySheet, EachCoordinateCaptionShowsItsOwnAxis) {
+    // A project written by another program may name a layout this one does not know: the
+    // captions fall back to northing then easting, and each must still show its own value.
+    EasyWorkspaceModel model;
+    EasySurveyPoint p;
+    p.id = "1";
+    p.x = 30;
+    p.y = 40;
+    model.drawing().surveyPoints = {p};
+    struct Case {
+        std::string layout;
+        QString firstLabel;
+        bool firstIsNorth;
+    };
+    const std::vector<Case> cases{{"pnezd", QStringLiteral("N (নর্দিং)"), true},
+                                  {"nez", QStringLiteral("N (নর্দিং)"), true},
+                                  {"penzd", QStringLiteral("E (ইস্টিং)"), false},
+                                  {"enz", QStringLiteral("E (ইস্টিং)"), false},
+                                  {"xyz", QStringLiteral("N (নর্দিং)"), true}};
+    for (const Case& c : cases) {
+        EasySurveyFrame frame;
+        frame.layout = c.layout;
+        frame.unit = "foot";
+        frame.a0 = 1000;
+        frame.b0 = 5000;
+        model.drawing().surveyFrame = frame;
+        const auto input = surveyPointSheetInput(model, 0);
+        ASSERT_TRUE(input.has_value());
+        const SurveyFileCoordinates file = *input->fileCoordinates;
+        const auto rows = surveyPointSheetRows(*input);
+        ASSERT_GE(rows.size(), 2u);
+        auto bn = [](double v) { return formatBengaliDigits(QString::number(v, 'f', 3)); };
+        EXPECT_EQ(rows[0].label, c.firstLabel) << c.layout;
+        EXPECT_EQ(rows[0].value, bn(c.firstIsNorth ? file.north : file.east)) << c.layout;
+        EXPECT_EQ(rows[1].value, bn(c.firstIsNorth ? file.east : file.north)) << c.layout;
+        EXPECT_NE(file.north, file.east) << c.layout;
+    }
+}
+
 TEST(EasySurveyActions, EntriesAreEnabledByThePointCount) {
     EasyWorkspaceModel model;
     struct Case {
