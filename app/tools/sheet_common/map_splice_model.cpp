@@ -181,7 +181,7 @@ const SpliceSheetLayer* nextSheetToJoin(const SpliceProject& project) {
     return last;
 }
 
-void removeSpliceSheet(SpliceProject& project, std::int64_t sheetId) {
+void removeSheet(SpliceProject& project, std::int64_t sheetId) {
     const auto it = std::find_if(project.maps.begin(), project.maps.end(),
                                  [&](const SpliceSheetLayer& s) { return s.id == sheetId; });
     if (it == project.maps.end()) return;

@@ -206,7 +206,7 @@ TEST(MapSpliceRemoval, JointsThatUsedTheSheetAreRepairedOrDropped) {
         return project;
     };
     SpliceProject project = build();
-    removeSpliceSheet(project, 2);
+    removeSheet(project, 2);
 
     EXPECT_FALSE(project.findSheet(2));
     EXPECT_FALSE(project.joints.contains(2));
@@ -231,10 +231,10 @@ TEST(MapSpliceRemoval, JointsThatUsedTheSheetAreRepairedOrDropped) {
     SpliceProject single;
     single.maps = {sheetWith(7, RescGroup::base)};
     single.selectedId = 7;
-    removeSpliceSheet(single, 7);
+    removeSheet(single, 7);
     EXPECT_FALSE(single.selectedId);
     const std::string before = project.toJsonText();
-    removeSpliceSheet(project, 99);
+    removeSheet(project, 99);
     EXPECT_EQ(project.toJsonText(), before);
 }
 
