@@ -187,7 +187,7 @@ void removeSheet(SpliceProject& project, std::int64_t sheetId) {
     if (it == project.maps.end()) return;
     project.maps.erase(it);
     if (project.matching.baseId == sheetId || project.matching.overlayId == sheetId) {
-        project.matching.clearPoints();
+        project.matching.clear();
     }
     if (project.selectedId == sheetId) {
         project.selectedId =

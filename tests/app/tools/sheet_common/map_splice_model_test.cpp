@@ -238,6 +238,25 @@ TEST(MapSpliceRemoval, JointsThatUsedTheSheetAreRepairedOrDropped) {
     EXPECT_EQ(project.toJsonText(), before);
 }
 
+TEST(SheetMatchingTest, ClearEmptiesThePointsAndTheFitButKeepsTheSheetsAndMode) {
+    SheetMatching matching;
+    matching.baseId = 1;
+    matching.overlayId = 2;
+    matching.mode = RescAlignMode::affine;
+    matching.basePoints = {{1, 1}, {2, 2}};
+    matching.overlayPoints = {{3, 3}};
+    matching.targetOffsets = {{0, 1}};
+    matching.fit = FitReport{};
+    matching.clear();
+    EXPECT_TRUE(matching.basePoints.empty());
+    EXPECT_TRUE(matching.overlayPoints.empty());
+    EXPECT_TRUE(matching.targetOffsets.empty());
+    EXPECT_FALSE(matching.fit);
+    EXPECT_EQ(matching.baseId, 1);
+    EXPECT_EQ(matching.overlayId, 2);
+    EXPECT_EQ(matching.mode, RescAlignMode::affine);
+}
+
 TEST(MapSpliceSheetCard, StatusFollowsTheFirstRuleThatApplies) {
     struct Case {
         RescGroup group;
