@@ -55,7 +55,7 @@ bool resetProjectMatching(SpliceProject& project) {
         matching.targetOffsets.empty() && !matching.fit) {
         return false;
     }
-    matching.clearPoints();
+    matching.clear();
     return true;
 }
 

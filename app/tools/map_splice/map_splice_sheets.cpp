@@ -402,7 +402,7 @@ framework::Future<void> SpliceWorkspace::deleteSheetWithConfirmation(std::int64_
             }
             pushUndoSnapshot();
             setState([&] {
-                removeSpliceSheet(project_, sheetId);
+                removeSheet(project_, sheetId);
                 nudgePanelOpen_ = false;
             });
             return framework::readyFuture();

@@ -116,7 +116,7 @@ framework::Future<bool> RescalerState::loadMapFile(std::int64_t mapId,
                     }
                     SheetMatching& matching = project_.matching;
                     if (matching.baseId == mapId || matching.overlayId == mapId) {
-                        matching.clearPoints();
+                        matching.clear();
                     }
                     workStarted_ = true;
                     clearHistory();

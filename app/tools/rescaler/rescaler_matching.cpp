@@ -56,7 +56,7 @@ framework::Future<void> RescalerState::startMatching() {
                 tool_ = RescTool::wizard;
                 project_.matching.baseId = baseId;
                 project_.matching.overlayId = overlayId;
-                project_.matching.clearPoints();
+                project_.matching.clear();
                 matchStep_ = 1;
                 pointRedo_.clear();
             });
@@ -93,7 +93,7 @@ void RescalerState::selectMatchMap(std::optional<std::int64_t> baseId,
     setState([&] {
         if (baseId) project_.matching.baseId = baseId;
         if (overlayId) project_.matching.overlayId = overlayId;
-        project_.matching.clearPoints();
+        project_.matching.clear();
         matchStep_ = 1;
         pointRedo_.clear();
     });

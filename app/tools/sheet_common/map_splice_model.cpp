@@ -181,13 +181,13 @@ const SpliceSheetLayer* nextSheetToJoin(const SpliceProject& project) {
     return last;
 }
 
-void removeSpliceSheet(SpliceProject& project, std::int64_t sheetId) {
+void removeSheet(SpliceProject& project, std::int64_t sheetId) {
     const auto it = std::find_if(project.maps.begin(), project.maps.end(),
                                  [&](const SpliceSheetLayer& s) { return s.id == sheetId; });
     if (it == project.maps.end()) return;
     project.maps.erase(it);
     if (project.matching.baseId == sheetId || project.matching.overlayId == sheetId) {
-        project.matching.clearPoints();
+        project.matching.clear();
     }
     if (project.selectedId == sheetId) {
         project.selectedId =

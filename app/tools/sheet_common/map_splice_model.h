@@ -71,7 +71,7 @@ const SpliceSheetLayer* nextSheetToJoin(const SpliceProject& project);
 // selection moves to the first remaining sheet, the sheet's own joint goes, and every other
 // joint that picked points on it keeps the pairs on other sheets (two or more), else it goes and
 // its sheet is no longer joined. Nothing for an unknown id.
-void removeSpliceSheet(SpliceProject& project, std::int64_t sheetId);
+void removeSheet(SpliceProject& project, std::int64_t sheetId);
 
 // The third line of a sheet card, with its colour.
 struct SheetStatusLabel {

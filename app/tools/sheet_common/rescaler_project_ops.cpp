@@ -159,7 +159,7 @@ void removeRescalerMap(SheetProject& project, std::int64_t mapId) {
     if (it == project.maps.end()) return;
     project.maps.erase(it);
     if (project.matching.baseId == mapId || project.matching.overlayId == mapId) {
-        project.matching.clearPoints();
+        project.matching.clear();
     }
     if (project.selectedId == mapId) {
         project.selectedId = project.maps.empty()

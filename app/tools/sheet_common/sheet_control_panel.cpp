@@ -737,10 +737,19 @@ void SheetControlPanel::buildLayersTab(QWidget* body, const SheetPanelView& view
         opacity->setRange(10, 100);
         opacity->setValue(static_cast<int>(
             std::lround(std::isfinite(a.opacity) ? std::clamp(a.opacity, 10.0, 100.0) : 100.0)));
-        QObject::connect(opacity, &QSlider::sliderPressed, opacity, [this, undoSimple] {
-            sliderHeld_ = true;
-            if (undoSimple && host_.pushUndo) host_.pushUndo();
-        });
+        const double stored = a.opacity;
+        QObject::connect(opacity, &QSlider::sliderPressed, opacity,
+                         [this, undoSimple, opacity, editLayer, stored] {
+                             sliderHeld_ = true;
+                             if (undoSimple && host_.pushUndo) host_.pushUndo();
+                             // A value outside the slider's range (an older file) takes the value
+                             // the slider shows as soon as it is touched.
+                             const int shown = opacity->value();
+                             if (stored != shown) {
+                                 editLayer(false,
+                                           [shown](SheetAnnotation& x) { x.opacity = shown; });
+                             }
+                         });
         QObject::connect(opacity, &QSlider::sliderReleased, opacity, [this] {
             sliderHeld_ = false;
             refresh();

@@ -330,7 +330,7 @@ std::optional<FitReport> fitReportFromJson(const Json* value) {
     return report;
 }
 
-void SheetMatching::clearPoints() {
+void SheetMatching::clear() {
     basePoints.clear();
     overlayPoints.clear();
     targetOffsets.clear();

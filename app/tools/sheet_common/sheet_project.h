@@ -163,7 +163,7 @@ struct SheetMatching {
     std::optional<FitReport> fit;
 
     // Empties the three point lists and drops the fit; ids and mode stay.
-    void clearPoints();
+    void clear();
     Json toJson() const;
     static SheetMatching fromJson(const Json* value);
 };

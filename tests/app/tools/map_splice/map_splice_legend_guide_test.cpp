@@ -386,7 +386,7 @@ TEST_F(MapSpliceGuideTest, TheRotateStepTurnsWithoutUndoStepsAndEnds) {
     EXPECT_DOUBLE_EQ(s.project().findSheet(2)->rotation, 12.35);
 
     // A deleted sheet hides the panel while the step is kept.
-    s.updateProject([](SpliceProject& p) { removeSpliceSheet(p, 2); });
+    s.updateProject([](SpliceProject& p) { removeSheet(p, 2); });
     pumpTurns();
     EXPECT_EQ(control<QWidget>("splice-guide-panel"), nullptr);
     EXPECT_EQ(s.guideMode(), std::optional<std::string>("rotate"));

@@ -155,7 +155,7 @@ TEST_F(MapSpliceToolsTest, TheEraserTitleNamesItsTarget) {
     EXPECT_EQ(textOf("splice-eraser-title"),
               u("ইরেজার · ") + QString::fromStdString(s.project().findSheet(2)->name));
     // The target sheet deleted: nothing after the dot, and the eraser has nothing to work on.
-    s.updateProject([](SpliceProject& p) { removeSpliceSheet(p, 2); });
+    s.updateProject([](SpliceProject& p) { removeSheet(p, 2); });
     pumpTurns();
     EXPECT_EQ(textOf("splice-eraser-title"), u("ইরেজার · "));
     EXPECT_TRUE(s.eraseTargets().empty());

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include "shell/kits/dialog_frame.h"
 #include "shell/panels/choices.h"
@@ -393,6 +395,55 @@ TEST_F(SplicePanelTest, LayersAreListedWithOpacityVisibilityLockAndRemoval) {
     EXPECT_FALSE(s.project().annotations[0].locked);
     s.undo();
     EXPECT_TRUE(s.project().annotations[1].visible);
+}
+
+TEST_F(SplicePanelTest, TouchingAFaintLayersOpacityTakesTheSlidersLowestValue) {
+    openWithTwoSheets();
+    SpliceWorkspace& s = *state;
+    s.updateProject([](SpliceProject& p) {
+        SheetAnnotation text;
+        text.id = 21;
+        text.name = "ফিকে";
+        text.opacity = 5;  // below the slider's range, as an older file may hold it
+        SheetAnnotation full;
+        full.id = 22;
+        full.name = "পূর্ণ";
+        full.opacity = 100;
+        p.annotations = {text, full};
+    });
+    panel->refresh();
+    click(QStringLiteral("sheet-panel-tab-layers"));
+    const std::size_t before = undoSteps();
+    // A press and release on the handle itself, without moving it.
+    const auto touchHandle = [&](const QString& key) {
+        auto* slider = control<QSlider>(key);
+        EXPECT_NE(slider, nullptr) << key.toStdString();
+        if (!slider) return;
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                             QStyle::SC_SliderHandle, slider);
+        QTest::mousePress(slider, Qt::LeftButton, {}, handle.center());
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, handle.center());
+        pumpTurns();
+    };
+    touchHandle(QStringLiteral("sheet-panel-layer-opacity-0"));
+    ASSERT_EQ(s.project().annotations.size(), 2u);
+    EXPECT_DOUBLE_EQ(s.project().annotations[0].opacity, 10);
+    EXPECT_EQ(undoSteps(), before + 1);
+    // Undo gives the stored value back.
+    s.undo();
+    EXPECT_DOUBLE_EQ(s.project().annotations[0].opacity, 5);
+
+    // A layer already inside the range keeps its value when only touched.
+    panel->refresh();
+    touchHandle(QStringLiteral("sheet-panel-layer-opacity-1"));
+    EXPECT_DOUBLE_EQ(s.project().annotations[1].opacity, 100);
 }
 
 }  // namespace

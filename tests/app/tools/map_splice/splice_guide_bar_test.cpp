@@ -39,7 +39,7 @@ TEST_F(GuideBarTest, EachStateOfTheWorkShowsItsNextStep) {
         {"the reference loaded, no overlay sheet left",
          [this] {
              load(1, "one.png", 1);
-             state->updateProject([](SpliceProject& p) { removeSpliceSheet(p, 2); });
+             state->updateProject([](SpliceProject& p) { removeSheet(p, 2); });
          },
          "পরের ধাপ: পাশের সিট যোগ করুন", "সিট যোগ", "splice-new-map-dialog"},
         {"both loaded, the reference without scale",

@@ -206,7 +206,7 @@ TEST(MapSpliceRemoval, JointsThatUsedTheSheetAreRepairedOrDropped) {
         return project;
     };
     SpliceProject project = build();
-    removeSpliceSheet(project, 2);
+    removeSheet(project, 2);
 
     EXPECT_FALSE(project.findSheet(2));
     EXPECT_FALSE(project.joints.contains(2));
@@ -231,11 +231,30 @@ TEST(MapSpliceRemoval, JointsThatUsedTheSheetAreRepairedOrDropped) {
     SpliceProject single;
     single.maps = {sheetWith(7, RescGroup::base)};
     single.selectedId = 7;
-    removeSpliceSheet(single, 7);
+    removeSheet(single, 7);
     EXPECT_FALSE(single.selectedId);
     const std::string before = project.toJsonText();
-    removeSpliceSheet(project, 99);
+    removeSheet(project, 99);
     EXPECT_EQ(project.toJsonText(), before);
+}
+
+TEST(SheetMatchingTest, ClearEmptiesThePointsAndTheFitButKeepsTheSheetsAndMode) {
+    SheetMatching matching;
+    matching.baseId = 1;
+    matching.overlayId = 2;
+    matching.mode = RescAlignMode::affine;
+    matching.basePoints = {{1, 1}, {2, 2}};
+    matching.overlayPoints = {{3, 3}};
+    matching.targetOffsets = {{0, 1}};
+    matching.fit = FitReport{};
+    matching.clear();
+    EXPECT_TRUE(matching.basePoints.empty());
+    EXPECT_TRUE(matching.overlayPoints.empty());
+    EXPECT_TRUE(matching.targetOffsets.empty());
+    EXPECT_FALSE(matching.fit);
+    EXPECT_EQ(matching.baseId, 1);
+    EXPECT_EQ(matching.overlayId, 2);
+    EXPECT_EQ(matching.mode, RescAlignMode::affine);
 }
 
 TEST(MapSpliceSheetCard, StatusFollowsTheFirstRuleThatApplies) {
