@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <algorithm>
 #include <cmath>
@@ -2278,6 +2279,37 @@ TEST_F(EasyStartProgramTest, AUserPresetsDeleteButtonShowsTheBinAndRemovesIt) {
     }
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-user-0-delete")));
     EXPECT_TRUE(waitGone(QStringLiteral("easy-colour-user-0"))) << shownKeys();
+}
+
+// Turned dark from its header, the start page draws its cards dark too: the cards inside the
+// page's sections take the dark card surface and icon box, not the light ones they were made with.
+TEST_F(EasyStartProgramTest, TheStartPageTurnedDarkDrawsItsSectionCardsDark) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    QWidget* lightCard = waitShown(QStringLiteral("easy-start-cloud"));
+    ASSERT_NE(lightCard, nullptr) << shownKeys();
+    pumpTurns(20);
+    const auto fillOf = [](QWidget* card) {
+        const QImage image = card->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() - 4).rgb();
+    };
+    const auto iconBoxOf = [](QWidget* card) {
+        const QImage image =
+            card->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).front()->grab().toImage();
+        return image.pixelColor(image.width() / 2, 3).rgb();
+    };
+    EXPECT_EQ(fillOf(lightCard), QColor(Qt::white).rgb());
+    EXPECT_EQ(iconBoxOf(lightCard), QColor(0xE4, 0xF0, 0xEA).rgb());
+    const QPointer<QWidget> before(lightCard);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-theme")));
+    QWidget* darkCard = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        darkCard = findShown(QStringLiteral("easy-start-cloud"));
+        return darkCard && darkCard != before.data();
+    })) << shownKeys();
+    pumpTurns(30);
+    shoot(QStringLiteral("easy-start-dark"));
+    EXPECT_EQ(fillOf(darkCard), QColor(0x17, 0x22, 0x1D).rgb());
+    EXPECT_EQ(iconBoxOf(darkCard), QColor(0x1F, 0x3B, 0x31).rgb());
 }
 
 // The tool rail's buttons, the finish button and the hide control each show the icon font's glyph
