@@ -188,6 +188,9 @@ StartPanelGrid::StartPanelGrid(std::vector<QWidget*> children, bool dark, int ma
     // A scroll area fills its widget's background; the page's own background shows through.
     content->setAutoFillBackground(false);
     outer->addWidget(scroll_);
+    // The children were made, and their sections' cards polished, before they stood under this
+    // page: only now do they reach its palette, so a dark page's cards would keep the light look.
+    refreshLookTree(this);
 }
 
 StartPanelGrid::~StartPanelGrid() {

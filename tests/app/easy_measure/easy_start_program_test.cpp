@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <algorithm>
 #include <cmath>
@@ -2278,6 +2279,41 @@ TEST_F(EasyStartProgramTest, AUserPresetsDeleteButtonShowsTheBinAndRemovesIt) {
     }
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-user-0-delete")));
     EXPECT_TRUE(waitGone(QStringLiteral("easy-colour-user-0"))) << shownKeys();
+}
+
+// Turned dark from its header, the start page draws its cards dark too: the cards inside the
+// page's sections take the dark card surface and icon box, not the light ones they were made with.
+TEST_F(EasyStartProgramTest, TheStartPageTurnedDarkDrawsItsSectionCardsDark) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NE(waitShown(QStringLiteral("easy-start-cloud")), nullptr) << shownKeys();
+    pumpTurns(20);
+    // The start page is built anew whenever what it offers changes: the card is looked up each
+    // time it is painted.
+    const auto fillOf = [] {
+        QWidget* card = findShown(QStringLiteral("easy-start-cloud"));
+        if (!card) return QRgb(0);
+        const QImage image = card->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() - 4).rgb();
+    };
+    const auto iconBoxOf = [] {
+        QWidget* card = findShown(QStringLiteral("easy-start-cloud"));
+        if (!card) return QRgb(0);
+        const QImage image =
+            card->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).front()->grab().toImage();
+        return image.pixelColor(image.width() / 2, 3).rgb();
+    };
+    EXPECT_EQ(fillOf(), QColor(Qt::white).rgb());
+    EXPECT_EQ(iconBoxOf(), QColor(0xE4, 0xF0, 0xEA).rgb());
+    const QPointer<QWidget> before(findShown(QStringLiteral("easy-start-cloud")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-theme")));
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* card = findShown(QStringLiteral("easy-start-cloud"));
+        return card && card != before.data();
+    })) << shownKeys();
+    pumpTurns(30);
+    shoot(QStringLiteral("easy-start-dark"));
+    EXPECT_EQ(fillOf(), QColor(0x17, 0x22, 0x1D).rgb());
+    EXPECT_EQ(iconBoxOf(), QColor(0x1F, 0x3B, 0x31).rgb());
 }
 
 // The tool rail's buttons, the finish button and the hide control each show the icon font's glyph

@@ -190,6 +190,33 @@ TEST_F(StartItemsTest, FocusedCardsAndButtonsLookAsTheyDoWithoutFocus) {
     }
 }
 
+// A dark start page gives its dark look to every card inside it: the cards of a section, built
+// before the page, take the dark surface and icon box as the page first shows, just as the rows
+// placed directly on it do.
+TEST_F(StartItemsTest, ADarkStartPageDrawsTheCardsOfItsSectionsDark) {
+    auto* plain = new StartPanelAction(QIcon(), QStringLiteral("Cloud থেকে"),
+                                       QStringLiteral("মৌজা ম্যাপ থেকে বাছুন"), [] {});
+    auto* primary = new StartPanelAction(QIcon(), QStringLiteral("Device থেকে"),
+                                         QStringLiteral("নকশা খুলুন"), [] {}, QString(), true);
+    auto* section = new StartPanelSection(QStringLiteral("মৌজা নকশা লোড"),
+                                          QStringLiteral("নতুন কাজ শুরু করুন"), {primary, plain});
+    // Made straight under its window, as a tool's start card makes its page.
+    window->resize(640, 400);
+    auto* grid = new StartPanelGrid({section}, true, 620, window.get());
+    place(grid);
+    pumpTurns(4);
+    ASSERT_TRUE(plain->isVisible());
+    const PanelPalette& dark = PanelPalette::dark();
+    EXPECT_EQ(plain->shownSurface(), dark.cardSurface);
+    EXPECT_EQ(plain->shownShadow(), dark.cardShadow);
+    EXPECT_EQ(primary->shownSurface(), dark.cardSurface);
+    // What is painted: the card's fill below its texts, and the plain card's icon box.
+    const QImage card = plain->grab().toImage();
+    EXPECT_EQ(card.pixelColor(card.width() / 2, card.height() - 4).rgb(), dark.cardSurface.rgb());
+    const QImage box = plain->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).front()->grab().toImage();
+    EXPECT_EQ(box.pixelColor(box.width() / 2, 3).rgb(), dark.iconBox.rgb());
+}
+
 // A start card on a page turned dark glides to the dark card surface over 200 ms: first from the
 // light one it showed, through colours between, to #17221D, its shadow with it.
 TEST_F(StartItemsTest, AStartCardGlidesToANewPagesLook) {
