@@ -267,16 +267,21 @@ TEST_F(MapSpliceGuideTest, TheCleanStepFoldsItsHelpAndHidesTheLevelForOriginalCo
     EXPECT_EQ(s.shownToolPanel(), SpliceWorkspace::ToolPanel::guide);
 }
 
+// A text "Plot" (id 5) whose box a tap at (155, 30) hits.
+SheetAnnotation plotText() {
+    SheetAnnotation text;
+    text.id = 5;
+    text.type = SheetAnnotationType::text;
+    text.text = "Plot";
+    text.position = {150, 20};
+    text.size = 24;
+    return text;
+}
+
 TEST_F(MapSpliceGuideTest, TheGuideComesBeforeTheSizePanelAndTheSizePanelBeforeTheText) {
     SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
-        SheetAnnotation text;
-        text.id = 5;
-        text.type = SheetAnnotationType::text;
-        text.text = "Plot";
-        text.position = {150, 20};
-        text.size = 24;
-        p.annotations.push_back(text);
+        p.annotations.push_back(plotText());
     });
     tap({155, 30});
     ASSERT_EQ(s.selectedAnnotationId(), 5);
@@ -301,13 +306,7 @@ TEST_F(MapSpliceGuideTest, TheGuideComesBeforeTheSizePanelAndTheSizePanelBeforeT
 TEST_F(MapSpliceGuideTest, TheGuideSizeAndTextPanelsAreRaisedCardsInTheDefaultBorder) {
     SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) {
-        SheetAnnotation text;
-        text.id = 5;
-        text.type = SheetAnnotationType::text;
-        text.text = "Plot";
-        text.position = {150, 20};
-        text.size = 24;
-        p.annotations.push_back(text);
+        p.annotations.push_back(plotText());
         p.selectedId = 1;
     });
     struct Case {
