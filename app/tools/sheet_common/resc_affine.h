@@ -34,7 +34,7 @@ struct RescAffine {
 };
 
 // Degrees brought into (−180, 180]; 0 for a value that is infinite or not a number.
-double normaliseAngle(double degrees);
+double normaliseDegrees(double degrees);
 
 // Rotates and scales an image of size (w, h) about its centre by θ degrees and s, and puts the
 // image centre at `centre`.
@@ -48,6 +48,6 @@ struct SimilarityParts {
     double rotationDeg = 0;
     double scale = 1;
 };
-SimilarityParts decomposeSimilarity(const RescAffine& transform, SheetPoint imageCentre);
+SimilarityParts nearestSimilarity(const RescAffine& transform, SheetPoint imageCentre);
 
 }  // namespace quillmark::sheets

@@ -86,11 +86,11 @@ FitResult fitMatching(SheetProject& project, std::optional<RescAlignMode> reques
     if (mode != RescAlignMode::affine) {
         overlay->affine.reset();
         overlay->center = t.apply(centre);
-        overlay->rotation = normaliseAngle(std::atan2(t.b, t.a) * 180.0 / M_PI);
+        overlay->rotation = normaliseDegrees(std::atan2(t.b, t.a) * 180.0 / M_PI);
         overlay->scale = t.scaleFactor();
     } else {
         overlay->affine = t;
-        const SimilarityParts parts = decomposeSimilarity(t, centre);
+        const SimilarityParts parts = nearestSimilarity(t, centre);
         overlay->center = parts.centre;
         overlay->rotation = parts.rotationDeg;
         overlay->scale = parts.scale;

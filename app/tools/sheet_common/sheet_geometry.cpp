@@ -136,10 +136,10 @@ std::optional<SheetRect> visibleSheetsBounds(const std::vector<const Layer*>& sh
 template std::optional<SheetRect> visibleSheetsBounds(const std::vector<const SheetLayer*>&);
 template std::optional<SheetRect> visibleSheetsBounds(const std::vector<const SpliceSheetLayer*>&);
 
-void dropAffine(SheetLayer& sheet) {
+void bakeAffinePlacement(SheetLayer& sheet) {
     if (!sheet.affine) return;
     const SimilarityParts parts =
-        decomposeSimilarity(*sheet.affine, {sheet.imageWidth() / 2, sheet.imageHeight() / 2});
+        nearestSimilarity(*sheet.affine, {sheet.imageWidth() / 2, sheet.imageHeight() / 2});
     sheet.center = parts.centre;
     sheet.rotation = parts.rotationDeg;
     sheet.scale = parts.scale;

@@ -50,6 +50,6 @@ std::optional<SheetRect> visibleSheetsBounds(const std::vector<const Layer*>& sh
 
 // Replaces an affine placement by its nearest similarity about the image centre; nothing
 // without one.
-void dropAffine(SheetLayer& sheet);
+void bakeAffinePlacement(SheetLayer& sheet);
 
 }  // namespace quillmark::sheets

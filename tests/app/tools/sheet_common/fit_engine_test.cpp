@@ -289,16 +289,17 @@ TEST(RescAffineOps, InverseScaleFactorAndPlacement) {
     const SheetPoint c = place.apply({20, 10});
     EXPECT_NEAR(c.x, 100, 1e-12);
     EXPECT_NEAR(c.y, 50, 1e-12);
-    const SimilarityParts parts = decomposeSimilarity(place, {20, 10});
+    const SimilarityParts parts = nearestSimilarity(place, {20, 10});
     EXPECT_NEAR(parts.rotationDeg, 30, 1e-12);
     EXPECT_NEAR(parts.scale, 2, 1e-12);
 }
 
-TEST(RescAffineOps, NormaliseAngle) {
+TEST(RescAffineOps, NormaliseDegrees) {
     const std::vector<std::pair<double, double>> cases = {{270, -90}, {-180, 180}, {180, 180},
                                                           {540, 180}, {-190, 170}, {725, 5},
-                                                          {0, 0},     {kNaN, 0},   {kInf, 0}};
-    for (const auto& [in, out] : cases) EXPECT_DOUBLE_EQ(normaliseAngle(in), out) << in;
+                                                          {0, 0},     {kNaN, 0},   {kInf, 0},
+                                                          {-kInf, 0}};
+    for (const auto& [in, out] : cases) EXPECT_DOUBLE_EQ(normaliseDegrees(in), out) << in;
 }
 
 }  // namespace

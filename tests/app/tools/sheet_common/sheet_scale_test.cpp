@@ -90,15 +90,29 @@ TEST(SheetGeometry, ImageRectAndDroppingAnAffine) {
     m.c += 0.3;
     m.tx -= 0.3 * 10;  // keep the image centre (20, 10) at (7, 9)
     skewed.affine = m;
-    dropAffine(skewed);
+    bakeAffinePlacement(skewed);
     EXPECT_FALSE(skewed.affine);
     EXPECT_NEAR(skewed.center.x, 7, 1e-9);
     EXPECT_NEAR(skewed.center.y, 9, 1e-9);
     SpliceSheetLayer rotated = sheetOf(3, 40, 20, RescGroup::overlay);
     rotated.affine = sheetPlacementTransform({1, 2}, 40, 20, 30, 2);
-    dropAffine(rotated);
+    bakeAffinePlacement(rotated);
     EXPECT_NEAR(rotated.rotation, 30, 1e-9);
     EXPECT_NEAR(rotated.scale, 2, 1e-12);
+
+    // Without an image the placement turns about (0.5, 0.5), so that point keeps its place.
+    SpliceSheetLayer blank;
+    blank.id = 4;
+    blank.affine = RescAffine{0, 3, -3, 0, 10, 20};
+    const SheetPoint kept = blank.affine->apply({0.5, 0.5});
+    bakeAffinePlacement(blank);
+    EXPECT_FALSE(blank.affine);
+    EXPECT_NEAR(blank.center.x, kept.x, 1e-12);
+    EXPECT_NEAR(blank.center.y, kept.y, 1e-12);
+    EXPECT_NEAR(blank.rotation, 90, 1e-9);
+    EXPECT_NEAR(blank.scale, 3, 1e-12);
+    bakeAffinePlacement(blank);  // no affine: nothing changes
+    EXPECT_NEAR(blank.center.x, kept.x, 1e-12);
 }
 
 // ----- scale arithmetic -----
