@@ -22,6 +22,10 @@ std::optional<RescAffine> RescAffine::inverse() const {
         d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det};
 }
 
+std::array<double, 16> RescAffine::toMatrix4() const {
+    return {a, b, 0, 0, c, d, 0, 0, 0, 0, 1, 0, tx, ty, 0, 1};
+}
+
 double normaliseDegrees(double degrees) {
     if (!std::isfinite(degrees)) return 0;
     double r = std::fmod(degrees, 360.0);

@@ -2,6 +2,7 @@
 // The 2 x 3 transform that carries a sheet's image pixels onto the common canvas plane of the
 // sheet tools, with the small angle and placement helpers built on it.
 
+#include <array>
 #include <optional>
 
 namespace quillmark::sheets {
@@ -29,6 +30,8 @@ struct RescAffine {
     double scaleFactor() const;
     // None when the determinant is not finite or its magnitude is below 1e-300.
     std::optional<RescAffine> inverse() const;
+    // The canvas matrix, 4 × 4 column-major: (a, b, 0, 0, c, d, 0, 0, 0, 0, 1, 0, tx, ty, 0, 1).
+    std::array<double, 16> toMatrix4() const;
 
     friend bool operator==(const RescAffine&, const RescAffine&) = default;
 };
