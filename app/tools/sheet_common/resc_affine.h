@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace quillmark::sheets {
 
@@ -35,6 +36,19 @@ struct RescAffine {
 
     friend bool operator==(const RescAffine&, const RescAffine&) = default;
 };
+
+// {left, top, right, bottom}.
+struct SheetRect {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    double width() const { return right - left; }
+    double height() const { return bottom - top; }
+    friend bool operator==(const SheetRect&, const SheetRect&) = default;
+};
+
+using SheetPolygon = std::vector<SheetPoint>;
 
 // Degrees brought into (−180, 180]; 0 for a value that is infinite or not a number.
 double normaliseDegrees(double degrees);

@@ -115,7 +115,7 @@ std::optional<ViewPlacement> fitViewFor(const std::vector<const SheetLayer*>& ma
                   -std::numeric_limits<double>::infinity()};
     for (const SheetLayer* map : maps) {
         if (!map || !map->source || !map->visible) continue;
-        for (const SheetPoint& p : sheetCorners(*map)) {
+        for (const SheetPoint& p : map->corners()) {
             box.left = std::min(box.left, p.x);
             box.top = std::min(box.top, p.y);
             box.right = std::max(box.right, p.x);

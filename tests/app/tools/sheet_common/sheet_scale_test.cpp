@@ -57,7 +57,7 @@ TEST(SheetGeometry, ConvexityAndClippingInEitherWinding) {
 TEST(SheetGeometry, KeepMasksCropTheOutline) {
     SpliceSheetLayer sheet = sheetOf(1, 100, 50, RescGroup::base);
     sheet.center = {50, 25};  // image pixels land on canvas units one to one
-    EXPECT_EQ(sheetCorners(sheet)[2], (SheetPoint{100, 50}));
+    EXPECT_EQ(sheet.corners()[2], (SheetPoint{100, 50}));
     sheet.masks.push_back({"keep", {{0, 0}, {40, 0}, {40, 50}, {0, 50}}, 0});
     std::vector<const SpliceSheetLayer*> list = {&sheet};
     EXPECT_EQ(visibleSheetsBounds(list), (SheetRect{0, 0, 40, 50}));
@@ -66,7 +66,7 @@ TEST(SheetGeometry, KeepMasksCropTheOutline) {
     EXPECT_EQ(visibleSheetsBounds(list), (SheetRect{0, 0, 40, 50}));
     // Two disjoint keep masks leave nothing: the sheet then counts with its full corners.
     sheet.masks.push_back({"keep", {{60, 0}, {90, 0}, {90, 50}, {60, 50}}, 0});
-    EXPECT_TRUE(keepClippedOutline(sheet).empty());
+    EXPECT_TRUE(sheet.visibleOutline().empty());
     EXPECT_EQ(visibleSheetsBounds(list), (SheetRect{0, 0, 100, 50}));
     // Hidden sheets and sheets without an image do not count.
     sheet.visible = false;
@@ -77,12 +77,12 @@ TEST(SheetGeometry, ImageRectAndDroppingAnAffine) {
     SpliceSheetLayer sheet = sheetOf(1, 100, 50, RescGroup::base);
     sheet.center = {100, 50};
     sheet.scale = 2;
-    const auto rect = sheetImageRectFor(sheet, SheetRect{0, 0, 100, 50});
+    const auto rect = sheet.imageRectFor(SheetRect{0, 0, 100, 50});
     ASSERT_TRUE(rect);
     EXPECT_NEAR(rect->left, 0, 1e-12);
     EXPECT_NEAR(rect->right, 50, 1e-12);
     sheet.scale = 0;
-    EXPECT_FALSE(sheetImageRectFor(sheet, SheetRect{0, 0, 1, 1}));
+    EXPECT_FALSE(sheet.imageRectFor(SheetRect{0, 0, 1, 1}));
 
     // A 30° rotation at scale 2 followed by a shear: the shear is dropped, the centre kept.
     SpliceSheetLayer skewed = sheetOf(2, 40, 20, RescGroup::overlay);
