@@ -163,7 +163,7 @@ void SpliceWorkspace::resizeSelectedText(bool larger) {
 void SpliceWorkspace::rotateSelectedText(double degrees) {
     setState([&] {
         SheetAnnotation* text = annotationById(project_, selectedAnnotationId_);
-        if (text) text->rotate = normaliseAngle(text->rotate + degrees);
+        if (text) text->rotate = normaliseDegrees(text->rotate + degrees);
     });
 }
 

@@ -80,7 +80,7 @@ void SpliceCanvasPainter::paintSpliceCanvas(QPainter& canvas, QSizeF size) const
         const auto image = sheet ? input.images.find(sheet->id) : input.images.end();
         if (sheet && sheet->matchesPainterSet(input.images) && image->second) {
             QPolygonF outline;
-            for (const SheetPoint& p : sheetCorners(*sheet)) outline << QPointF(p.x, p.y);
+            for (const SheetPoint& p : sheet->corners()) outline << QPointF(p.x, p.y);
             QColor colour = kIndigo;
             colour.setAlpha(204);
             canvas.setBrush(Qt::NoBrush);

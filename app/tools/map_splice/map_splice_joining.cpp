@@ -92,7 +92,7 @@ std::vector<SheetPoint> SpliceWorkspace::snapCandidates(
     for (std::int64_t id : sheetIds) {
         const SpliceSheetLayer* sheet = project_.findSheet(id);
         if (!sheet || !sheet->source) continue;
-        for (const SheetPoint& corner : keepClippedOutline(*sheet)) candidates.push_back(corner);
+        for (const SheetPoint& corner : sheet->visibleOutline()) candidates.push_back(corner);
     }
     const bool drafting = jointDraft_.has_value();
     const std::int64_t own = drafting ? jointDraft_->sheetId : 0;

@@ -40,7 +40,7 @@ std::optional<QRectF> referenceInsetBounds(const SpliceProject& project,
         for (const std::int64_t id : inset.sheetIds) {
             const SpliceSheetLayer* sheet = project.findSheet(id);
             if (!sheet || !sheet->source) continue;
-            for (const SheetPoint& corner : sheetCorners(*sheet)) points.push_back(corner);
+            for (const SheetPoint& corner : sheet->corners()) points.push_back(corner);
         }
     }
     if (points.empty()) return std::nullopt;
@@ -162,7 +162,7 @@ std::vector<SpliceOutline> spliceOverlapOutlines(const SpliceProject& project,
     for (const SpliceSheetLayer& sheet : project.maps) {
         if (!sheet.source || !sheet.visible) continue;
         if (std::find(drawable.begin(), drawable.end(), sheet.id) == drawable.end()) continue;
-        outlines.push_back({sheet.id, keepClippedOutline(sheet)});
+        outlines.push_back({sheet.id, sheet.visibleOutline()});
     }
     return outlines;
 }

@@ -19,6 +19,7 @@
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/resc_affine.h"
 #include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_geometry.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 
 namespace quillmark::sheets {
@@ -29,19 +30,6 @@ namespace {
 constexpr double kGrowStep = 1.01;
 constexpr double kShrinkStep = 0.9900990099009901;
 
-// The sheet's free transform, if any, as centre, rotation and scale.
-void bakeAffinePlacement(SpliceSheetLayer& sheet) {
-    if (!sheet.affine) return;
-    const SheetPoint imageCentre =
-        sheet.source ? SheetPoint{sheet.source->width / 2, sheet.source->height / 2}
-                     : SheetPoint{0.5, 0.5};
-    const SimilarityParts parts = decomposeSimilarity(*sheet.affine, imageCentre);
-    sheet.center = parts.centre;
-    sheet.rotation = normaliseAngle(parts.rotationDeg);
-    sheet.scale = parts.scale;
-    sheet.affine.reset();
-}
-
 }  // namespace
 
 void SpliceWorkspace::rotateSheetBy(std::int64_t sheetId, double degrees) {
@@ -51,7 +39,7 @@ void SpliceWorkspace::rotateSheetBy(std::int64_t sheetId, double degrees) {
     setState([&] {
         SpliceSheetLayer* turning = project_.findSheet(sheetId);
         bakeAffinePlacement(*turning);
-        turning->rotation = normaliseAngle(turning->rotation + degrees);
+        turning->rotation = normaliseDegrees(turning->rotation + degrees);
     });
 }
 

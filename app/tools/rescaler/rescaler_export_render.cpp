@@ -35,7 +35,7 @@ std::optional<SheetRect> rescalerExportRect(const SpliceProject& exported, bool 
     };
     for (const SpliceSheetLayer& map : exported.maps) {
         if (!map.visible || !map.source) continue;
-        for (const SheetPoint& corner : sheetCorners(map)) grow(corner.x, corner.y);
+        for (const SheetPoint& corner : map.corners()) grow(corner.x, corner.y);
     }
     const SymbolLegend& legend = exported.legend;
     if (withLegend && legend.isShown() && legend.confirmed) {

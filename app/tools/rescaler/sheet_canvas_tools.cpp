@@ -601,7 +601,7 @@ void RescalerState::resizeSelectedText(bool larger) {
 void RescalerState::rotateSelectedText(double degrees) {
     setState([&] {
         if (SheetAnnotation* a = findAnnotation(project_, editingTextId_)) {
-            a->rotate = normaliseAngle(a->rotate + degrees);
+            a->rotate = normaliseDegrees(a->rotate + degrees);
         }
     });
 }

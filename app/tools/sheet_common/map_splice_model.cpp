@@ -120,7 +120,7 @@ FitResult runJoint(SpliceProject& project, const SheetJoint& joint,
     const RescAffine& t = result.transform;
     const SheetPoint imageCentre{target->source->width / 2, target->source->height / 2};
     if (model == RescAlignMode::affine) {
-        const SimilarityParts parts = decomposeSimilarity(t, imageCentre);
+        const SimilarityParts parts = nearestSimilarity(t, imageCentre);
         target->affine = t;
         target->center = parts.centre;
         target->rotation = parts.rotationDeg;
@@ -128,7 +128,7 @@ FitResult runJoint(SpliceProject& project, const SheetJoint& joint,
     } else {
         target->affine.reset();
         target->center = t.apply(imageCentre);
-        target->rotation = normaliseAngle(std::atan2(t.b, t.a) * 180.0 / std::numbers::pi);
+        target->rotation = normaliseDegrees(std::atan2(t.b, t.a) * 180.0 / std::numbers::pi);
         target->scale = t.scaleFactor();
     }
     SheetJoint stored = joint;

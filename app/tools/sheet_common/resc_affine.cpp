@@ -22,7 +22,11 @@ std::optional<RescAffine> RescAffine::inverse() const {
         d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det};
 }
 
-double normaliseAngle(double degrees) {
+std::array<double, 16> RescAffine::toMatrix4() const {
+    return {a, b, 0, 0, c, d, 0, 0, 0, 0, 1, 0, tx, ty, 0, 1};
+}
+
+double normaliseDegrees(double degrees) {
     if (!std::isfinite(degrees)) return 0;
     double r = std::fmod(degrees, 360.0);
     if (r < 0) r += 360.0;
@@ -44,12 +48,12 @@ RescAffine sheetPlacementTransform(SheetPoint centre, double width, double heigh
                       centre.y - (b * width / 2 + a * height / 2)};
 }
 
-SimilarityParts decomposeSimilarity(const RescAffine& t, SheetPoint imageCentre) {
+SimilarityParts nearestSimilarity(const RescAffine& t, SheetPoint imageCentre) {
     const double meanCos = (t.a + t.d) / 2;
     const double meanSin = (t.b - t.c) / 2;
     SimilarityParts out;
     out.centre = t.apply(imageCentre);
-    out.rotationDeg = normaliseAngle(std::atan2(meanSin, meanCos) * 180.0 / std::numbers::pi);
+    out.rotationDeg = normaliseDegrees(std::atan2(meanSin, meanCos) * 180.0 / std::numbers::pi);
     out.scale = std::sqrt(meanCos * meanCos + meanSin * meanSin);
     return out;
 }

@@ -2,7 +2,9 @@
 // The 2 x 3 transform that carries a sheet's image pixels onto the common canvas plane of the
 // sheet tools, with the small angle and placement helpers built on it.
 
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace quillmark::sheets {
 
@@ -29,12 +31,27 @@ struct RescAffine {
     double scaleFactor() const;
     // None when the determinant is not finite or its magnitude is below 1e-300.
     std::optional<RescAffine> inverse() const;
+    // The canvas matrix, 4 × 4 column-major: (a, b, 0, 0, c, d, 0, 0, 0, 0, 1, 0, tx, ty, 0, 1).
+    std::array<double, 16> toMatrix4() const;
 
     friend bool operator==(const RescAffine&, const RescAffine&) = default;
 };
 
+// {left, top, right, bottom}.
+struct SheetRect {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    double width() const { return right - left; }
+    double height() const { return bottom - top; }
+    friend bool operator==(const SheetRect&, const SheetRect&) = default;
+};
+
+using SheetPolygon = std::vector<SheetPoint>;
+
 // Degrees brought into (−180, 180]; 0 for a value that is infinite or not a number.
-double normaliseAngle(double degrees);
+double normaliseDegrees(double degrees);
 
 // Rotates and scales an image of size (w, h) about its centre by θ degrees and s, and puts the
 // image centre at `centre`.
@@ -48,6 +65,6 @@ struct SimilarityParts {
     double rotationDeg = 0;
     double scale = 1;
 };
-SimilarityParts decomposeSimilarity(const RescAffine& transform, SheetPoint imageCentre);
+SimilarityParts nearestSimilarity(const RescAffine& transform, SheetPoint imageCentre);
 
 }  // namespace quillmark::sheets

@@ -57,7 +57,7 @@ void paintRescalerCanvas(QPainter& canvas, QSizeF size, const RescalerCanvasInpu
         const SheetLayer* sheet = project.findSheet(*input.highlightedId);
         if (sheet && sheet->matchesPainterSet(input.images)) {
             QPolygonF outline;
-            for (const SheetPoint& p : sheetCorners(*sheet)) outline << QPointF(p.x, p.y);
+            for (const SheetPoint& p : sheet->corners()) outline << QPointF(p.x, p.y);
             QColor colour = kIndigo;
             colour.setAlpha(204);
             canvas.setBrush(Qt::NoBrush);

@@ -86,11 +86,11 @@ FitResult fitMatching(SheetProject& project, std::optional<RescAlignMode> reques
     if (mode != RescAlignMode::affine) {
         overlay->affine.reset();
         overlay->center = t.apply(centre);
-        overlay->rotation = normaliseAngle(std::atan2(t.b, t.a) * 180.0 / M_PI);
+        overlay->rotation = normaliseDegrees(std::atan2(t.b, t.a) * 180.0 / M_PI);
         overlay->scale = t.scaleFactor();
     } else {
         overlay->affine = t;
-        const SimilarityParts parts = decomposeSimilarity(t, centre);
+        const SimilarityParts parts = nearestSimilarity(t, centre);
         overlay->center = parts.centre;
         overlay->rotation = parts.rotationDeg;
         overlay->scale = parts.scale;
@@ -115,7 +115,7 @@ std::optional<ViewPlacement> fitViewFor(const std::vector<const SheetLayer*>& ma
                   -std::numeric_limits<double>::infinity()};
     for (const SheetLayer* map : maps) {
         if (!map || !map->source || !map->visible) continue;
-        for (const SheetPoint& p : sheetCorners(*map)) {
+        for (const SheetPoint& p : map->corners()) {
             box.left = std::min(box.left, p.x);
             box.top = std::min(box.top, p.y);
             box.right = std::max(box.right, p.x);

@@ -143,7 +143,7 @@ const std::vector<ScaleStepChoice>& scaleStepChoices() {
 // ---- sheet edits ----
 
 void setSheetScale(SheetLayer& sheet, double value) {
-    dropAffine(sheet);
+    bakeAffinePlacement(sheet);
     // A value that is not a number leaves the scale as it is rather than breaking the sheet.
     if (!std::isnan(value)) sheet.scale = std::clamp(value, kMinSheetScale, kMaxSheetScale);
 }
@@ -159,13 +159,13 @@ void multiplySheetScale(SheetLayer& sheet, double factor) {
 }
 
 void setSheetRotation(SheetLayer& sheet, double degrees) {
-    dropAffine(sheet);
+    bakeAffinePlacement(sheet);
     if (std::isfinite(degrees)) sheet.rotation = std::round(degrees * 100) / 100;
 }
 
 void turnSheet(SheetLayer& sheet, double delta) {
-    dropAffine(sheet);
-    sheet.rotation = normaliseAngle(sheet.rotation + delta);
+    bakeAffinePlacement(sheet);
+    sheet.rotation = normaliseDegrees(sheet.rotation + delta);
 }
 
 bool hasCropMask(const SheetLayer& sheet) {

@@ -24,7 +24,7 @@ std::optional<SheetRect> exportRegion(const SpliceProject& project, bool withLeg
     };
     for (const SpliceSheetLayer& sheet : project.maps) {
         if (!sheet.visible || !sheet.source) continue;
-        const SheetPolygon outline = keepClippedOutline(sheet);
+        const SheetPolygon outline = sheet.visibleOutline();
         if (outline.empty()) continue;  // its crop leaves nothing
         for (const SheetPoint& p : outline) grow({p.x, p.y, p.x, p.y});
     }

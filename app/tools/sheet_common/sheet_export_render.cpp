@@ -58,7 +58,7 @@ void SheetTileCache::init(SheetExportSource source_, const SpliceSheetLayer& she
     sheet = sheet_;
     tiles.clear();
     sourceRect.reset();
-    if (const std::optional<SheetRect> under = sheetImageRectFor(sheet, region)) {
+    if (const std::optional<SheetRect> under = sheet.imageRectFor(region)) {
         const SheetRect clipped =
             intersect(*under, SheetRect{0, 0, sheet.imageWidth(), sheet.imageHeight()});
         if (hasArea(clipped)) sourceRect = clipped;
@@ -145,7 +145,7 @@ struct TileWant {
 std::vector<TileWant> neededTiles(const SheetTileCache& cache, const SheetRect& r) {
     std::vector<TileWant> wants;
     if (!cache.sourceRect) return wants;
-    const std::optional<SheetRect> under = sheetImageRectFor(cache.sheet, r);
+    const std::optional<SheetRect> under = cache.sheet.imageRectFor(r);
     if (!under) return wants;
     const SheetRect a = intersect(*under, *cache.sourceRect);
     if (!hasArea(a)) return wants;

@@ -5,18 +5,18 @@
 
 namespace quillmark::sheets {
 
-std::array<SheetPoint, 4> sheetCorners(const SheetLayer& sheet) {
-    const RescAffine place = sheet.placement();
-    const double w = sheet.imageWidth();
-    const double h = sheet.imageHeight();
+std::array<SheetPoint, 4> SheetLayer::corners() const {
+    const RescAffine place = placement();
+    const double w = imageWidth();
+    const double h = imageHeight();
     return {place.apply({0, 0}), place.apply({w, 0}), place.apply({w, h}), place.apply({0, h})};
 }
 
-SheetPolygon keepClippedOutline(const SheetLayer& sheet) {
-    const auto corners = sheetCorners(sheet);
-    SheetPolygon outline(corners.begin(), corners.end());
-    const RescAffine place = sheet.placement();
-    for (const SheetMask& mask : sheet.masks) {
+SheetPolygon SheetLayer::visibleOutline() const {
+    const auto placed = corners();
+    SheetPolygon outline(placed.begin(), placed.end());
+    const RescAffine place = placement();
+    for (const SheetMask& mask : masks) {
         if (!mask.isKeep()) continue;
         SheetPolygon clip;
         clip.reserve(mask.points.size());
@@ -28,8 +28,8 @@ SheetPolygon keepClippedOutline(const SheetLayer& sheet) {
     return outline;
 }
 
-std::optional<SheetRect> sheetImageRectFor(const SheetLayer& sheet, const SheetRect& r) {
-    const std::optional<RescAffine> inverse = sheet.placement().inverse();
+std::optional<SheetRect> SheetLayer::imageRectFor(const SheetRect& r) const {
+    const std::optional<RescAffine> inverse = placement().inverse();
     if (!inverse) return std::nullopt;
     const SheetPoint points[] = {inverse->apply({r.left, r.top}), inverse->apply({r.right, r.top}),
                                  inverse->apply({r.left, r.bottom}),
@@ -123,9 +123,9 @@ std::optional<SheetRect> visibleSheetsBounds(const std::vector<const Layer*>& sh
     };
     for (const Layer* sheet : sheets) {
         if (!sheet || !sheet->source || !sheet->visible) continue;
-        SheetPolygon outline = keepClippedOutline(*sheet);
+        SheetPolygon outline = sheet->visibleOutline();
         if (outline.empty()) {
-            const auto corners = sheetCorners(*sheet);
+            const auto corners = sheet->corners();
             outline.assign(corners.begin(), corners.end());
         }
         for (const SheetPoint& p : outline) take(p);
@@ -136,10 +136,10 @@ std::optional<SheetRect> visibleSheetsBounds(const std::vector<const Layer*>& sh
 template std::optional<SheetRect> visibleSheetsBounds(const std::vector<const SheetLayer*>&);
 template std::optional<SheetRect> visibleSheetsBounds(const std::vector<const SpliceSheetLayer*>&);
 
-void dropAffine(SheetLayer& sheet) {
+void bakeAffinePlacement(SheetLayer& sheet) {
     if (!sheet.affine) return;
     const SimilarityParts parts =
-        decomposeSimilarity(*sheet.affine, {sheet.imageWidth() / 2, sheet.imageHeight() / 2});
+        nearestSimilarity(*sheet.affine, {sheet.imageWidth() / 2, sheet.imageHeight() / 2});
     sheet.center = parts.centre;
     sheet.rotation = parts.rotationDeg;
     sheet.scale = parts.scale;

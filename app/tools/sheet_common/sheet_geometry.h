@@ -11,29 +11,6 @@
 
 namespace quillmark::sheets {
 
-// {left, top, right, bottom}.
-struct SheetRect {
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    double width() const { return right - left; }
-    double height() const { return bottom - top; }
-    friend bool operator==(const SheetRect&, const SheetRect&) = default;
-};
-
-using SheetPolygon = std::vector<SheetPoint>;
-
-// The placement applied to (0, 0), (w, 0), (w, h), (0, h) (1 × 1 without a source).
-std::array<SheetPoint, 4> sheetCorners(const SheetLayer& sheet);
-
-// The corners clipped by each convex "keep" mask carried onto the canvas, in mask order; a keep
-// mask that is not convex leaves the outline as it is. Empty as soon as a clip leaves nothing.
-SheetPolygon keepClippedOutline(const SheetLayer& sheet);
-
-// The bounding box, in image pixels, of the canvas rectangle's corners carried back through the
-// inverse placement; none when the placement has no inverse.
-std::optional<SheetRect> sheetImageRectFor(const SheetLayer& sheet, const SheetRect& canvasRect);
 
 // At least three points, not all on one line, turning one way throughout (1e-12 tolerance).
 bool isConvexPolygon(const SheetPolygon& points);
@@ -50,6 +27,6 @@ std::optional<SheetRect> visibleSheetsBounds(const std::vector<const Layer*>& sh
 
 // Replaces an affine placement by its nearest similarity about the image centre; nothing
 // without one.
-void dropAffine(SheetLayer& sheet);
+void bakeAffinePlacement(SheetLayer& sheet);
 
 }  // namespace quillmark::sheets

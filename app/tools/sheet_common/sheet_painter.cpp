@@ -140,7 +140,7 @@ void paintSheetLayer(QPainter& canvas, const SheetLayer& sheet, const SheetRect&
                      const SheetImageDrawer& drawImage, bool skipRecolor) {
     if (!sheet.source || !sheet.visible || !drawImage) return;
     const QRectF imageRect(0, 0, sheet.imageWidth(), sheet.imageHeight());
-    const std::optional<SheetRect> under = sheetImageRectFor(sheet, visibleWorld);
+    const std::optional<SheetRect> under = sheet.imageRectFor(visibleWorld);
     if (!under) return;
     const QRectF visible =
         QRectF(QPointF(under->left, under->top), QPointF(under->right, under->bottom))

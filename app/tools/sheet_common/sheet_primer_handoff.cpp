@@ -69,7 +69,7 @@ struct LayerPlacement {
 LayerPlacement layerPlacement(const SheetLayer& sheet) {
     if (!sheet.affine) return {sheet.center, sheet.rotation, sheet.scale};
     const SimilarityParts parts =
-        decomposeSimilarity(*sheet.affine, {sheet.imageWidth() / 2.0, sheet.imageHeight() / 2.0});
+        nearestSimilarity(*sheet.affine, {sheet.imageWidth() / 2.0, sheet.imageHeight() / 2.0});
     return {parts.centre, parts.rotationDeg, parts.scale};
 }
 

@@ -6,6 +6,7 @@
 // "project.json", the project ZIP's "project.json" and one step of the undo history.
 
 #include <QSizeF>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -77,6 +78,14 @@ struct SheetLayer {
     double imageHeight() const { return source ? source->height : 1; }
     // The stored affine transform, else the placement from centre, rotation and scale.
     RescAffine placement() const;
+    // The placement applied to (0, 0), (w, 0), (w, h), (0, h), in this order.
+    std::array<SheetPoint, 4> corners() const;
+    // The corners clipped by each convex "keep" mask carried onto the canvas, in mask order; a
+    // concave keep leaves the outline as it is; empty once the keeps leave nothing.
+    SheetPolygon visibleOutline() const;
+    // The bounding box, in image pixels, of the canvas rectangle's corners carried back through
+    // the inverse placement; none when the placement has no inverse.
+    std::optional<SheetRect> imageRectFor(const SheetRect& world) const;
     // The affine's scale factor when there is one, else the stored scale.
     double effectiveScale() const { return affine ? affine->scaleFactor() : scale; }
     // Whether a painter that holds `ids` (a set or a map keyed by sheet id) draws this sheet's

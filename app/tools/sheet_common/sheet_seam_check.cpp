@@ -197,7 +197,7 @@ SeamReport SpliceProject::seamReport() const {
     std::sort(candidates.begin(), candidates.end(),
               [](const SpliceSheetLayer* a, const SpliceSheetLayer* b) { return a->id < b->id; });
     std::vector<SheetPolygon> outlines;
-    for (const SpliceSheetLayer* sheet : candidates) outlines.push_back(keepClippedOutline(*sheet));
+    for (const SpliceSheetLayer* sheet : candidates) outlines.push_back(sheet->visibleOutline());
     auto names = [&project](std::int64_t jointOf, std::int64_t other) {
         const auto joint = project.joints.find(jointOf);
         if (joint == project.joints.end()) return false;

@@ -116,7 +116,7 @@ SheetOpenResult importWebRescalerProject(const Json& document, const ZipEntryRea
             }
         }
         sheet.center = {numberOr(map, "x", 0), numberOr(map, "y", 0)};
-        sheet.rotation = normaliseAngle(numberOr(map, "rotate", 0));
+        sheet.rotation = normaliseDegrees(numberOr(map, "rotate", 0));
         // A sheet's scale must be positive to be read back; a web map without a usable one
         // keeps the web default of 1.
         double webScale = numberOr(map, "scale", 1);

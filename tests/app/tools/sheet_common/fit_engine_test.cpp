@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -289,16 +290,28 @@ TEST(RescAffineOps, InverseScaleFactorAndPlacement) {
     const SheetPoint c = place.apply({20, 10});
     EXPECT_NEAR(c.x, 100, 1e-12);
     EXPECT_NEAR(c.y, 50, 1e-12);
-    const SimilarityParts parts = decomposeSimilarity(place, {20, 10});
+    const SimilarityParts parts = nearestSimilarity(place, {20, 10});
     EXPECT_NEAR(parts.rotationDeg, 30, 1e-12);
     EXPECT_NEAR(parts.scale, 2, 1e-12);
 }
 
-TEST(RescAffineOps, NormaliseAngle) {
+TEST(RescAffineOps, CanvasMatrixIsColumnMajor) {
+    const RescAffine t{2, 3, 5, 7, 11, 13};
+    const std::array<double, 16> m = t.toMatrix4();
+    const std::array<double, 16> expected = {2, 3, 0, 0, 5, 7, 0, 0, 0, 0, 1, 0, 11, 13, 0, 1};
+    EXPECT_EQ(m, expected);
+    // The matrix carries a point (x, y, 0, 1) where apply carries (x, y).
+    const SheetPoint p = t.apply({-4, 9});
+    EXPECT_DOUBLE_EQ(m[0] * -4 + m[4] * 9 + m[12], p.x);
+    EXPECT_DOUBLE_EQ(m[1] * -4 + m[5] * 9 + m[13], p.y);
+}
+
+TEST(RescAffineOps, NormaliseDegrees) {
     const std::vector<std::pair<double, double>> cases = {{270, -90}, {-180, 180}, {180, 180},
                                                           {540, 180}, {-190, 170}, {725, 5},
-                                                          {0, 0},     {kNaN, 0},   {kInf, 0}};
-    for (const auto& [in, out] : cases) EXPECT_DOUBLE_EQ(normaliseAngle(in), out) << in;
+                                                          {0, 0},     {kNaN, 0},   {kInf, 0},
+                                                          {-kInf, 0}};
+    for (const auto& [in, out] : cases) EXPECT_DOUBLE_EQ(normaliseDegrees(in), out) << in;
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(MapSpliceJoint, AffineRunKeepsTheTransformAndASimilarityRunClearsItAgain) {
     ASSERT_TRUE(target.affine);
     EXPECT_NEAR(target.affine->c, truth.c, 1e-6);
     // The plain fields describe the nearest similarity with the image centre in place.
-    const SimilarityParts parts = decomposeSimilarity(*target.affine, {100, 50});
+    const SimilarityParts parts = nearestSimilarity(*target.affine, {100, 50});
     EXPECT_NEAR(target.center.x, parts.centre.x, 1e-9);
     EXPECT_NEAR(target.scale, parts.scale, 1e-9);
     ASSERT_TRUE(project.joints.at(2).fit->metrics);

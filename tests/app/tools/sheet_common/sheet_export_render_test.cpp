@@ -173,7 +173,7 @@ TEST_F(SheetExportRenderTest, ARotatedSheetMatchesTheSheetPainterAcrossTilesAndB
     project.background = std::nullopt;
     sources = {{1, {"src-1", false}}};
     SheetRect region{1e9, 1e9, -1e9, -1e9};
-    for (const SheetPoint& corner : sheetCorners(sheet)) {
+    for (const SheetPoint& corner : sheet.corners()) {
         region = {std::min(region.left, corner.x), std::min(region.top, corner.y),
                   std::max(region.right, corner.x), std::max(region.bottom, corner.y)};
     }

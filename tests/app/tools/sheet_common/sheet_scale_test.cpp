@@ -57,7 +57,7 @@ TEST(SheetGeometry, ConvexityAndClippingInEitherWinding) {
 TEST(SheetGeometry, KeepMasksCropTheOutline) {
     SpliceSheetLayer sheet = sheetOf(1, 100, 50, RescGroup::base);
     sheet.center = {50, 25};  // image pixels land on canvas units one to one
-    EXPECT_EQ(sheetCorners(sheet)[2], (SheetPoint{100, 50}));
+    EXPECT_EQ(sheet.corners()[2], (SheetPoint{100, 50}));
     sheet.masks.push_back({"keep", {{0, 0}, {40, 0}, {40, 50}, {0, 50}}, 0});
     std::vector<const SpliceSheetLayer*> list = {&sheet};
     EXPECT_EQ(visibleSheetsBounds(list), (SheetRect{0, 0, 40, 50}));
@@ -66,7 +66,7 @@ TEST(SheetGeometry, KeepMasksCropTheOutline) {
     EXPECT_EQ(visibleSheetsBounds(list), (SheetRect{0, 0, 40, 50}));
     // Two disjoint keep masks leave nothing: the sheet then counts with its full corners.
     sheet.masks.push_back({"keep", {{60, 0}, {90, 0}, {90, 50}, {60, 50}}, 0});
-    EXPECT_TRUE(keepClippedOutline(sheet).empty());
+    EXPECT_TRUE(sheet.visibleOutline().empty());
     EXPECT_EQ(visibleSheetsBounds(list), (SheetRect{0, 0, 100, 50}));
     // Hidden sheets and sheets without an image do not count.
     sheet.visible = false;
@@ -77,12 +77,12 @@ TEST(SheetGeometry, ImageRectAndDroppingAnAffine) {
     SpliceSheetLayer sheet = sheetOf(1, 100, 50, RescGroup::base);
     sheet.center = {100, 50};
     sheet.scale = 2;
-    const auto rect = sheetImageRectFor(sheet, SheetRect{0, 0, 100, 50});
+    const auto rect = sheet.imageRectFor(SheetRect{0, 0, 100, 50});
     ASSERT_TRUE(rect);
     EXPECT_NEAR(rect->left, 0, 1e-12);
     EXPECT_NEAR(rect->right, 50, 1e-12);
     sheet.scale = 0;
-    EXPECT_FALSE(sheetImageRectFor(sheet, SheetRect{0, 0, 1, 1}));
+    EXPECT_FALSE(sheet.imageRectFor(SheetRect{0, 0, 1, 1}));
 
     // A 30° rotation at scale 2 followed by a shear: the shear is dropped, the centre kept.
     SpliceSheetLayer skewed = sheetOf(2, 40, 20, RescGroup::overlay);
@@ -90,15 +90,29 @@ TEST(SheetGeometry, ImageRectAndDroppingAnAffine) {
     m.c += 0.3;
     m.tx -= 0.3 * 10;  // keep the image centre (20, 10) at (7, 9)
     skewed.affine = m;
-    dropAffine(skewed);
+    bakeAffinePlacement(skewed);
     EXPECT_FALSE(skewed.affine);
     EXPECT_NEAR(skewed.center.x, 7, 1e-9);
     EXPECT_NEAR(skewed.center.y, 9, 1e-9);
     SpliceSheetLayer rotated = sheetOf(3, 40, 20, RescGroup::overlay);
     rotated.affine = sheetPlacementTransform({1, 2}, 40, 20, 30, 2);
-    dropAffine(rotated);
+    bakeAffinePlacement(rotated);
     EXPECT_NEAR(rotated.rotation, 30, 1e-9);
     EXPECT_NEAR(rotated.scale, 2, 1e-12);
+
+    // Without an image the placement turns about (0.5, 0.5), so that point keeps its place.
+    SpliceSheetLayer blank;
+    blank.id = 4;
+    blank.affine = RescAffine{0, 3, -3, 0, 10, 20};
+    const SheetPoint kept = blank.affine->apply({0.5, 0.5});
+    bakeAffinePlacement(blank);
+    EXPECT_FALSE(blank.affine);
+    EXPECT_NEAR(blank.center.x, kept.x, 1e-12);
+    EXPECT_NEAR(blank.center.y, kept.y, 1e-12);
+    EXPECT_NEAR(blank.rotation, 90, 1e-9);
+    EXPECT_NEAR(blank.scale, 3, 1e-12);
+    bakeAffinePlacement(blank);  // no affine: nothing changes
+    EXPECT_NEAR(blank.center.x, kept.x, 1e-12);
 }
 
 // ----- scale arithmetic -----
