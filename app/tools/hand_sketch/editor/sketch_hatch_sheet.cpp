@@ -1,7 +1,6 @@
 #include "tools/hand_sketch/editor/sketch_hatch_sheet.h"
 
 #include <QColor>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "shell/frame/wrap_layout.h"
 #include "tools/hand_sketch/document/sketch_editor_report.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -100,28 +100,25 @@ framework::Future<void> SketchEditor::editPlotHatch(int index) {
             };
         };
         column->addWidget(makeSketchSectionHeader(QStringLiteral("জমির ধরন (Legend সহ)"), body));
+        // The land types flow like the other chip rows: each chip as wide as its label.
         auto* presets = new QWidget(body);
-        auto* grid = new QGridLayout(presets);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(6);
-        int i = 0;
+        auto* flow = new kit::WrapLayout(presets, 6, 6, Qt::AlignLeft);
+        flow->setContentsMargins(0, 0, 0, 0);
         for (const auto& preset : sketchHatchPresets()) {
             const std::string key = preset.id;
-            grid->addWidget(
-                makeSketchChoiceChip(QString::fromUtf8(preset.label), hatch.preset == key,
-                                     change([key, label](SketchPlot& target) {
-                                         applyHatchPreset(target, key);
-                                         *label = q(target.hatch->label);
-                                     }),
-                                     QStringLiteral("hs-hatch-preset-") + q(key), presets),
-                i / 3, i % 3);
-            ++i;
+            flow->addWidget(makeSketchChoiceChip(QString::fromUtf8(preset.label),
+                                                 hatch.preset == key,
+                                                 change([key, label](SketchPlot& target) {
+                                                     applyHatchPreset(target, key);
+                                                     *label = q(target.hatch->label);
+                                                 }),
+                                                 QStringLiteral("hs-hatch-preset-") + q(key),
+                                                 presets));
         }
-        grid->addWidget(
+        flow->addWidget(
             makeSketchChoiceChip(QStringLiteral("নিজস্ব"), hatch.preset.empty(),
                                  change([](SketchPlot& target) { target.hatch->preset.clear(); }),
-                                 QStringLiteral("hs-hatch-preset-custom"), presets),
-            i / 3, i % 3);
+                                 QStringLiteral("hs-hatch-preset-custom"), presets));
         column->addWidget(presets);
         column->addWidget(makeSketchOptionChips(
             QStringLiteral("ধরন"),

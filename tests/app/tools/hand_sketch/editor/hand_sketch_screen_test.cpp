@@ -757,3 +757,32 @@ TEST(HandSketchScreen, ThePointsToolAddsAndDeletesCornersAndCutsALine) {
     EXPECT_NE(first.id, second.id);
     EXPECT_DOUBLE_EQ(second.points[1].x, 300);
 }
+
+// The land-type chips of the hatch sheet flow like the other chip rows: each as wide as its
+// label, six pixels after the one before it, a new line where the next no longer fits.
+TEST(HandSketchScreen, HatchPresetChipsFlowAtTheirOwnWidths) {
+    HandSketchPage page;
+    page.openWithPlots({squarePlot(100, 100, 120)});
+    auto edit = page.editor().editPlotHatch(0);
+    ASSERT_TRUE(pumpUntil([&] { return page.visible(u("hs-hatch-preset-dhani")); }));
+    pumpTurns();
+    std::vector<QPushButton*> chips;
+    for (const char* key : {"dhani", "bari", "pukur", "rasta", "bagan", "khas", "custom"}) {
+        auto* chip = page.find<QPushButton>(u("hs-hatch-preset-") + QString::fromLatin1(key));
+        ASSERT_NE(chip, nullptr) << key;
+        chips.push_back(chip);
+    }
+    int sameLine = 0;
+    for (std::size_t i = 0; i < chips.size(); ++i) {
+        EXPECT_EQ(chips[i]->width(), chips[i]->sizeHint().width()) << i;
+        if (i == 0) continue;
+        const QRect before = chips[i - 1]->geometry(), now = chips[i]->geometry();
+        if (now.top() == before.top()) {
+            ++sameLine;
+            EXPECT_EQ(now.left() - before.right() - 1, 6) << i;
+        } else {
+            EXPECT_GT(now.top(), before.bottom()) << i;
+        }
+    }
+    EXPECT_GT(sameLine, 0);
+}
