@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QTextItem>
 #include <algorithm>
+#include <utility>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
@@ -232,24 +233,28 @@ class RecordingPaintEngine : public drawing_export::PathRecordingEngine {
   private:
     void recordPath(const QPainterPath& path, bool fillable, bool points) override {
         if (path.isEmpty()) return;
-        const QPainter& painter = *this->painter();
-        const std::optional<QColor> fill = fillable ? brushColour(painter.brush()) : std::nullopt;
-        const QPen pen = painter.pen();
-        std::optional<QColor> stroke;
-        if (pen.style() != Qt::NoPen) stroke = brushColour(pen.brush());
+        // Sampling the path is the costly step: nothing to paint, nothing to sample.
+        const auto [fill, stroke] = paintColours(fillable);
         if (!fill && !stroke) return;
         drawVector(points ? dotsOf(path) : vectorPathOf(path), fillable, points,
                    path.fillRule() == Qt::OddEvenFill);
+    }
+
+    // The brush's colour (when the shape takes a fill) and the pen's (unless there is no pen).
+    std::pair<std::optional<QColor>, std::optional<QColor>> paintColours(bool fillable) const {
+        const QPainter& painter = *this->painter();
+        std::optional<QColor> fill = fillable ? brushColour(painter.brush()) : std::nullopt;
+        std::optional<QColor> stroke;
+        if (painter.pen().style() != Qt::NoPen) stroke = brushColour(painter.pen().brush());
+        return {fill, stroke};
     }
 
     // Fills with the brush, then strokes with the pen, in the painter's group.
     void drawVector(const VectorPath& vector, bool fillable, bool points, bool evenOdd) {
         if (vector.numbers.empty()) return;
         const QPainter& painter = *this->painter();
-        const std::optional<QColor> fill = fillable ? brushColour(painter.brush()) : std::nullopt;
         const QPen pen = painter.pen();
-        std::optional<QColor> stroke;
-        if (pen.style() != Qt::NoPen) stroke = brushColour(pen.brush());
+        const auto [fill, stroke] = paintColours(fillable);
         if (!fill && !stroke) return;
         canvas_.openGroup(painter);
         if (fill) {
