@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 #include "maps/base_map/base_map_hub.h"
 #include "maps/base_map/tile_cache.h"
 #include "maps/model/tile_sources.h"
+#include "tests/app/maps/sources/map_sources_test_support.h"
 #include "tests/app/services/client/service_fakes.h"
 #include "tests/app/services/client/test_await.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -62,13 +62,8 @@ inline std::string tileImageFailure(const framework::Future<QImage>& loading) {
 
 // A 256 px square tile of one colour, as PNG bytes.
 inline std::string plainTilePng(const QColor& colour) {
-    QImage picture(256, 256, QImage::Format_ARGB32);
-    picture.fill(colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return png.toStdString();
+    const std::vector<std::uint8_t> png = pngOf(filledImage(256, 256, colour));
+    return std::string(png.begin(), png.end());
 }
 
 inline std::string bytesText(const std::optional<maps::TileBytes>& bytes) {
