@@ -14,8 +14,8 @@ using KeyHandler = bool (*)(FreeformWorkspace&, const CanvasKeyEvent&);
 class CadCommandTool : public CanvasTool {
   public:
     CadCommandTool(std::string id, KeyHandler onKey) : id_(std::move(id)), onKey_(onKey) {}
-    std::string id() const override { return id_; }
-    std::set<FreeformWorkflow> allowedPhases() const override {
+    std::string id(const FreeformWorkspace&) const override { return id_; }
+    std::set<FreeformWorkflow> allowedPhases(const FreeformWorkspace&) const override {
         using P = FreeformWorkflow;
         return {P::drawing, P::inputting, P::result, P::partition};
     }
@@ -30,9 +30,10 @@ class CadCommandTool : public CanvasTool {
 
 }  // namespace
 
-std::vector<std::shared_ptr<CanvasTool>> cadCommandTools() {
-    return {std::make_shared<CadCommandTool>(kCadLineTool, &handleLineToolKey),
-            std::make_shared<CadCommandTool>(kCadBoundaryTool, &handleBoundaryToolKey)};
+std::vector<std::pair<std::string, std::shared_ptr<CanvasTool>>> cadCommandTools() {
+    return {{kCadLineTool, std::make_shared<CadCommandTool>(kCadLineTool, &handleLineToolKey)},
+            {kCadBoundaryTool,
+             std::make_shared<CadCommandTool>(kCadBoundaryTool, &handleBoundaryToolKey)}};
 }
 
 std::vector<std::pair<std::string, CommandHandler>> cadCommandHandlers() {

@@ -50,7 +50,7 @@ void startLineCommand(FreeformWorkspace& workspace) {
     state.segmentCount = 0;
     state.pathId = newObjectId(workspace.ids(), "LINEPATH");
     ui.lineCommand = std::move(state);
-    if (!workspace.activeTool() || workspace.activeTool()->id() != kCadLineTool) {
+    if (!workspace.activeTool() || workspace.activeTool()->id(workspace) != kCadLineTool) {
         workspace.startCadTool(kCadLineTool);
     }
     workspace.refreshSelection();
@@ -157,7 +157,7 @@ void activateBoundaryCommand(FreeformWorkspace& workspace) {
     BoundaryCommandState* state = boundaryCommandState(workspace);
     state->active = true;
     state->pickedArea.reset();
-    if (!workspace.activeTool() || workspace.activeTool()->id() != kCadBoundaryTool) {
+    if (!workspace.activeTool() || workspace.activeTool()->id(workspace) != kCadBoundaryTool) {
         workspace.startCadTool(kCadBoundaryTool);
     }
 }

@@ -15,7 +15,7 @@ constexpr const char* kAnnotationEditTool = "annot-edit";
 
 std::string activeToolId(const FreeformWorkspace& workspace) {
     const CanvasTool* tool = workspace.activeTool();
-    return tool ? tool->id() : std::string();
+    return tool ? tool->id(workspace) : std::string();
 }
 
 // Switches to annotation editing (the tool in use becomes the one to return to) and answers the

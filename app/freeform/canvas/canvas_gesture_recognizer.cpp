@@ -86,7 +86,7 @@ void CanvasGestureRecognizer::rebuild() {
 }
 
 void CanvasGestureRecognizer::clearToolHover() {
-    if (CanvasTool* tool = workspace_->activeTool()) tool->clearPreview();
+    if (CanvasTool* tool = workspace_->activeTool()) tool->clearPreview(*workspace_);
 }
 
 void CanvasGestureRecognizer::panBy(double dx, double dy) {
@@ -121,7 +121,7 @@ bool CanvasGestureRecognizer::loupeVisible() const {
 
 std::string CanvasGestureRecognizer::loupeLabel() const {
     const CanvasTool* tool = workspace_->activeTool();
-    if (tool && tool->id() == "curve") return "CURVE PRECISION";
+    if (tool && tool->id(*workspace_) == "curve") return "CURVE PRECISION";
     const SnapPreview& preview = snapPreviewOf(*workspace_);
     if (!preview.target) return "PRECISION";
     return "SNAP · " + loupeSnapLabel(preview.target->kind);

@@ -204,7 +204,7 @@ void polylineKeyCommand(QWidget* context, FreeformWorkspace& workspace) {
 bool drawingKeyCommand(FreeformWorkspace& workspace, const CanvasKeyEvent& event) {
     if (!event.down || workspace.phase() != Phase::drawing) return false;
     const CanvasTool* tool = workspace.activeTool();
-    if (!tool || tool->id() != "draw" || !isRepeatKey(event)) return false;
+    if (!tool || tool->id(workspace) != "draw" || !isRepeatKey(event)) return false;
     if (QWidget* context = keyStateOf(workspace).context.data()) {
         polylineKeyCommand(context, workspace);
     }
@@ -217,7 +217,7 @@ bool partitionKeyCommand(FreeformWorkspace& workspace, const CanvasKeyEvent& eve
     if (workspace.phase() != Phase::partition || !event.down || event.key != Qt::Key_Escape)
         return false;
     const CanvasTool* tool = workspace.activeTool();
-    if (tool && tool->id() == "partition") {
+    if (tool && tool->id(workspace) == "partition") {
         PartitionPhaseState& state = partitionPhaseStateOf(workspace);
         // Escape closes the label rotation panel and drops a side change waiting for its end.
         if (!state.labelRotatePlot && !state.pendingSideEdit) return false;

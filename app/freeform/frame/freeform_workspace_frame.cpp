@@ -456,9 +456,9 @@ void FreeformWorkspaceFrame::rebuildBottomStack(FreeformWorkspace& ws) {
     QWidget* toolBar = nullptr;
     if (tool != nullptr && barOverCanvas) {
         if (toolCardHost_ == nullptr) toolCardHost_ = new CanvasCardHost(ws, canvasArea_);
-        toolBar = tool->bottomPanel(toolCardHost_, ws);
+        toolBar = tool->bottomPanel(ws, toolCardHost_);
     } else if (tool != nullptr) {
-        if (QWidget* built = tool->bottomPanel(content, ws)) add(built);
+        if (QWidget* built = tool->bottomPanel(ws, content)) add(built);
     }
     if (toolCardHost_ != nullptr) toolCardHost_->showCard(toolBar);
     if (pieces == 0) {

@@ -33,12 +33,12 @@ bool isEscapeDown(const CanvasKeyEvent& event) {
 
 FeatureTool::FeatureTool(FeatureToolSpec spec) : spec_(std::move(spec)) {}
 
-std::string FeatureTool::id() const {
-    return spec_.inner ? spec_.inner->id() : spec_.id;
+std::string FeatureTool::id(const FreeformWorkspace& workspace) const {
+    return spec_.inner ? spec_.inner->id(workspace) : spec_.id;
 }
 
-std::set<FreeformWorkflow> FeatureTool::allowedPhases() const {
-    return spec_.inner ? spec_.inner->allowedPhases() : spec_.phases;
+std::set<FreeformWorkflow> FeatureTool::allowedPhases(const FreeformWorkspace& workspace) const {
+    return spec_.inner ? spec_.inner->allowedPhases(workspace) : spec_.phases;
 }
 
 void FeatureTool::attach(FreeformWorkspace& workspace) {
@@ -87,8 +87,8 @@ void FeatureTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointerEve
     if (spec_.inner) spec_.inner->onDragEnd(workspace, pointer);
 }
 
-void FeatureTool::clearPreview() {
-    if (spec_.inner) spec_.inner->clearPreview();
+void FeatureTool::clearPreview(FreeformWorkspace& workspace) {
+    if (spec_.inner) spec_.inner->clearPreview(workspace);
 }
 
 bool FeatureTool::showsPrecisionLoupe(const FreeformWorkspace& workspace) const {
@@ -101,9 +101,9 @@ bool FeatureTool::ownsLongPress(const FreeformWorkspace& workspace) const {
     return spec_.inner && spec_.inner->ownsLongPress(workspace);
 }
 
-QWidget* FeatureTool::bottomPanel(QWidget* parent, FreeformWorkspace& workspace) {
+QWidget* FeatureTool::bottomPanel(FreeformWorkspace& workspace, QWidget* parent) {
     if (spec_.bottomPanel) return spec_.bottomPanel(parent, workspace);
-    return spec_.inner ? spec_.inner->bottomPanel(parent, workspace) : nullptr;
+    return spec_.inner ? spec_.inner->bottomPanel(workspace, parent) : nullptr;
 }
 
 void FeatureTool::paintOverlay(QPainter& painter, const CanvasPaintContext& context) const {

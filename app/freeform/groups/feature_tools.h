@@ -33,7 +33,8 @@ struct FeatureToolSpec {
     // The tool's own drawing over every layer (see `CanvasToolOverlay`).
     std::function<void(QPainter&, const CanvasPaintContext&)> paintOverlay;
     std::function<QWidget*(QWidget*, FreeformWorkspace&)> bottomPanel;
-    // A tool built by another feature whose id, phases, activation and keys are kept.
+    // A tool built by another feature whose id, phases, activation and keys are kept. `id` still
+    // names it while the groups are put together, before there is a workspace to ask it.
     std::shared_ptr<CanvasTool> inner;
 };
 
@@ -43,9 +44,11 @@ class FeatureTool : public CanvasTool, public CanvasToolOverlay {
 
     // Later features fill in what the tool does with the pointer (its group builds it first).
     FeatureToolSpec& spec() { return spec_; }
+    // The id the group registered the tool under, readable before there is a workspace.
+    const std::string& registeredId() const { return spec_.id; }
 
-    std::string id() const override;
-    std::set<FreeformWorkflow> allowedPhases() const override;
+    std::string id(const FreeformWorkspace& workspace) const override;
+    std::set<FreeformWorkflow> allowedPhases(const FreeformWorkspace& workspace) const override;
     void attach(FreeformWorkspace& workspace) override;
     void detach(FreeformWorkspace& workspace) override;
     bool handleKey(FreeformWorkspace& workspace, const CanvasKeyEvent& event) override;
@@ -55,10 +58,10 @@ class FeatureTool : public CanvasTool, public CanvasToolOverlay {
     DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
     void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
     void onDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
-    void clearPreview() override;
+    void clearPreview(FreeformWorkspace& workspace) override;
     bool showsPrecisionLoupe(const FreeformWorkspace& workspace) const override;
     bool ownsLongPress(const FreeformWorkspace& workspace) const override;
-    QWidget* bottomPanel(QWidget* parent, FreeformWorkspace& workspace) override;
+    QWidget* bottomPanel(FreeformWorkspace& workspace, QWidget* parent) override;
     void paintOverlay(QPainter& painter, const CanvasPaintContext& context) const override;
 
   private:

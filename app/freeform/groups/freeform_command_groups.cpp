@@ -94,8 +94,11 @@ bool FeatureGroup::handleKey(FreeformWorkspace& workspace, const CanvasKeyEvent&
 }
 
 std::shared_ptr<CanvasTool> FeatureGroup::toolById(const std::string& id) const {
+    // Asked while the groups are put together, before any workspace: the group's own tools
+    // answer by the id they were registered under.
     for (const auto& tool : tools_) {
-        if (tool && tool->id() == id) return tool;
+        const auto* feature = dynamic_cast<const FeatureTool*>(tool.get());
+        if (feature && feature->registeredId() == id) return tool;
     }
     return nullptr;
 }
@@ -288,10 +291,11 @@ std::shared_ptr<FeatureGroup> partitionGroup(PartitionOperations operations) {
 
 std::shared_ptr<FeatureGroup> annotationsGroup() {
     auto group = std::make_shared<FeatureGroup>("annotations");
-    for (auto& cad : cadCommandTools()) {
+    for (auto& [id, cad] : cadCommandTools()) {
         FeatureToolSpec spec;
+        spec.id = id;
         spec.inner = cad;
-        if (cad->id() == "cad-line") spec.press = cadLinePressMode;
+        if (id == "cad-line") spec.press = cadLinePressMode;
         group->addTool(std::make_shared<FeatureTool>(std::move(spec)));
     }
     FeatureToolSpec dimension;
@@ -319,12 +323,12 @@ std::shared_ptr<FeatureGroup> annotationsGroup() {
     // hands the canvas to the new phase's own tool. The result phase is annotation editing.
     group->addPhaseHook([](FreeformWorkspace& workspace, P oldPhase, P newPhase) {
         const CanvasTool* tool = workspace.activeTool();
-        if (oldPhase != newPhase && tool && FreeformWorkspace::isCadTool(tool->id())) {
+        if (oldPhase != newPhase && tool && FreeformWorkspace::isCadTool(tool->id(workspace))) {
             releaseAnnotationSteps(workspace);
             workspaceUiStateOf(workspace).returnTool.reset();
             std::optional<std::string> next = workspace.defaultToolForPhase(newPhase);
             const CanvasTool* candidate = workspace.toolFor(next);
-            if (!candidate || !candidate->allowedIn(newPhase)) next.reset();
+            if (!candidate || !candidate->allowedIn(workspace, newPhase)) next.reset();
             workspace.setToolMode(next);
         }
         if (newPhase == P::result && !workspace.activeTool())

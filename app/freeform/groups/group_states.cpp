@@ -75,7 +75,7 @@ void syncPartitionState(FreeformWorkspace& workspace) {
          outlineSize(document, state.areaFix->plotIndex) != state.areaFix->pointCount)) {
         state.areaFix.reset();
         const CanvasTool* tool = workspace.activeTool();
-        if (tool && tool->id() == "partition-area-fix") workspace.setToolMode("partition");
+        if (tool && tool->id(workspace) == "partition-area-fix") workspace.setToolMode("partition");
     }
 
     state.plotFlags.resize(static_cast<std::size_t>(n), false);
@@ -90,7 +90,7 @@ void followMouzaTraceMode(FreeformWorkspace& workspace) {
     if (workspace.phase() != FreeformWorkflow::drawing) return;
     if (workspace.document().mouzaTraceMode != true) return;
     const CanvasTool* tool = workspace.activeTool();
-    if (tool && tool->id() == "draw") workspace.setToolMode("mouza-trace");
+    if (tool && tool->id(workspace) == "draw") workspace.setToolMode("mouza-trace");
 }
 
 void followMouzaTracePhase(FreeformWorkspace& workspace, FreeformWorkflow oldPhase,

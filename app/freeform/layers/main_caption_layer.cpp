@@ -52,7 +52,7 @@ namespace {
 bool plotShownWhole(const FreeformWorkspace& workspace) {
     if (!workspace.document().subPlots.empty()) return false;
     const CanvasTool* tool = workspace.activeTool();
-    return !tool || tool->id() == "partition";
+    return !tool || tool->id(workspace) == "partition";
 }
 
 }  // namespace

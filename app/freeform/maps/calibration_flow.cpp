@@ -43,7 +43,7 @@ bool hasBothPoints(const MapCalibrationRun& run) {
 
 std::optional<std::string> activeToolId(const FreeformWorkspace& workspace) {
     const CanvasTool* tool = workspace.activeTool();
-    return tool ? std::optional<std::string>(tool->id()) : std::nullopt;
+    return tool ? std::optional<std::string>(tool->id(workspace)) : std::nullopt;
 }
 
 // The tool the drawing phase works with when the document is not traced from a map.

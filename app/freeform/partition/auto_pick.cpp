@@ -302,7 +302,7 @@ void autoPickTap(FreeformWorkspace& workspace, PartitionPhaseState& phaseState, 
 
 bool autoPickBarVisible(const FreeformWorkspace& workspace, const PartitionPhaseState& phaseState) {
     const CanvasTool* tool = workspace.activeTool();
-    return tool && tool->id() == kAutoPickTool && phaseState.panelState &&
+    return tool && tool->id(workspace) == kAutoPickTool && phaseState.panelState &&
            phaseState.panelState->pickMode.has_value();
 }
 

@@ -135,7 +135,7 @@ std::vector<PaletteEntry> partitionPaletteEntries(const FreeformWorkspace& works
 bool partitionPaletteVisible(const FreeformWorkspace& workspace) {
     if (workspace.phase() != FreeformWorkflow::partition) return false;
     if (const CanvasTool* tool = workspace.activeTool()) {
-        const std::string id = tool->id();
+        const std::string id = tool->id(workspace);
         if (id != kPartitionTool && id != kRoadEditTool) return false;
     }
     const PartitionPhaseState& state = partitionPhaseStateOf(mutableWorkspace(workspace));

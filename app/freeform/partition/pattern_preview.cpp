@@ -296,7 +296,7 @@ void keepPattern(FreeformWorkspace& workspace, PartitionPhaseState& phaseState) 
 void cancelAutoPartition(FreeformWorkspace& workspace, PartitionPhaseState& phaseState) {
     const std::shared_ptr<PartitionPanelState> state = phaseState.panelState;
     phaseState.panelState.reset();
-    if (workspace.activeTool() && workspace.activeTool()->id() == kAutoPickTool) {
+    if (workspace.activeTool() && workspace.activeTool()->id(workspace) == kAutoPickTool) {
         workspace.setToolMode(std::string(kPartitionTool));
     }
     // A preview on the canvas means the records of before it were kept (possibly none).

@@ -85,7 +85,7 @@ void followPartitionPhase(FreeformWorkspace& workspace, FreeformWorkflow oldPhas
     if (newPhase == FreeformWorkflow::partition) {
         if (oldPhase != FreeformWorkflow::partition) state.statusShown = true;
         const CanvasTool* tool = workspace.activeTool();
-        if (!tool || tool->id().rfind("partition", 0) != 0) {
+        if (!tool || tool->id(workspace).rfind("partition", 0) != 0) {
             workspace.setToolMode(std::string(kPartitionTool));
         }
         return;

@@ -29,7 +29,7 @@ bool roadDisplaySwitchVisible(const FreeformWorkspace& workspace) {
     }
     if (!hasRoad) return false;
     if (const CanvasTool* tool = workspace.activeTool()) {
-        const std::string id = tool->id();
+        const std::string id = tool->id(workspace);
         if (id == kRoadPenTool || id == kRoadNetworkTool || id == kRoadExtensionTool) return false;
     }
     return true;

@@ -25,7 +25,7 @@ void switchRoadTool(FreeformWorkspace& workspace, const std::string& toolId) {
     RoadToolState& state = roadToolStateOf(workspace);
     const CanvasTool* active = workspace.activeTool();
     const std::optional<std::string> current =
-        active ? std::optional<std::string>(active->id()) : std::nullopt;
+        active ? std::optional<std::string>(active->id(workspace)) : std::nullopt;
     if (!current || !isRoadToolId(*current)) state.rememberedTool = current;
     if (toolId != kRoadPenTool) state.penSession.reset();
     if (toolId != kRoadNetworkTool) state.networkEdit.reset();
@@ -42,7 +42,7 @@ void selectRoad(FreeformWorkspace& workspace, int itemIndex) {
     if (workspace.phase() != FreeformWorkflow::partition) return;
     workspace.setActiveSubPlotIdx(itemIndex);
     const CanvasTool* active = workspace.activeTool();
-    if (!active || active->id() != kRoadEditTool) switchRoadTool(workspace, kRoadEditTool);
+    if (!active || active->id(workspace) != kRoadEditTool) switchRoadTool(workspace, kRoadEditTool);
     CanvasSelection selection;
     selection.kind = "road";
     selection.index = itemIndex;

@@ -128,7 +128,7 @@ void resetRoadTools(FreeformWorkspace& workspace) {
     state.extensionPlacement.reset();
 
     CanvasTool* tool = workspace.toolFor(remembered);
-    if (tool && tool->allowedPhases().count(workspace.phase()) != 0) {
+    if (tool && tool->allowedPhases(workspace).count(workspace.phase()) != 0) {
         workspace.setToolMode(remembered);
     } else {
         workspace.setToolMode(std::nullopt);

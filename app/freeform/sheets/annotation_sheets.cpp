@@ -83,7 +83,7 @@ void editDimension(FreeformWorkspace& workspace, const std::string& id, Edit edi
 
 void ensureAnnotEditTool(FreeformWorkspace& workspace) {
     const CanvasTool* tool = workspace.activeTool();
-    if (!tool || tool->id() != "annot-edit") workspace.startCadTool("annot-edit");
+    if (!tool || tool->id(workspace) != "annot-edit") workspace.startCadTool("annot-edit");
 }
 
 // ---------------------------------------------------------------- text sheet

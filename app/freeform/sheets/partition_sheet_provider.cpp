@@ -30,14 +30,14 @@ bool hasSubPlotRecord(const ProjectDocument& document) {
 bool isPartitionSheetTool(const FreeformWorkspace& workspace) {
     const CanvasTool* tool = workspace.activeTool();
     if (!tool) return false;
-    const std::string id = tool->id();
+    const std::string id = tool->id(workspace);
     return id == "partition" || id == "partition-point";
 }
 
 bool isRoadDrawingTool(const FreeformWorkspace& workspace) {
     const CanvasTool* tool = workspace.activeTool();
     if (!tool) return false;
-    const std::string id = tool->id();
+    const std::string id = tool->id(workspace);
     return id == "road-pen" || id == "road-network" || id == "road-extension";
 }
 

@@ -33,7 +33,7 @@ bool started(const FreeformWorkspace& workspace) {
 
 std::string activeToolId(const FreeformWorkspace& workspace) {
     const CanvasTool* tool = workspace.activeTool();
-    return tool ? tool->id() : std::string();
+    return tool ? tool->id(workspace) : std::string();
 }
 
 }  // namespace

@@ -793,12 +793,12 @@ std::vector<RailItem> pinnedCadToolRailItems(FreeformWorkspace& workspace) {
         item.phases = {FreeformWorkflow::drawing, FreeformWorkflow::inputting,
                        FreeformWorkflow::result, FreeformWorkflow::partition};
         item.order = 79 + 0.01 * static_cast<double>(i);
-        item.active = pin.activeTool && active && active->id() == pin.activeTool;
+        item.active = pin.activeTool && active && active->id(workspace) == pin.activeTool;
         // The two boundary pins tell apart by whether the running BO adds dimensions.
         if (std::string(pin.id) == "boundary" || std::string(pin.id) == "autoBoundary") {
             const BoundaryCommandState* bo = boundaryCommandState(workspace);
             const bool withDimensions = bo && bo->addDimensions;
-            item.active = active && active->id() == kCadBoundaryTool &&
+            item.active = active && active->id(workspace) == kCadBoundaryTool &&
                           withDimensions == (std::string(pin.id) == "autoBoundary");
         }
         const std::string id = pin.id;

@@ -124,7 +124,7 @@ void paintCadGeometry(QPainter& painter, const FreeformWorkspace& workspace) {
     }
 
     const CanvasTool* tool = workspace.activeTool();
-    const bool moveTool = tool != nullptr && tool->id() == "move";
+    const bool moveTool = tool != nullptr && tool->id(workspace) == "move";
     const bool drawingPhase = workspace.phase() == FreeformWorkflow::drawing;
     // A LINE command stays open between its chains; its ends show only once it is closed.
     const bool lineOpen = lineCommandState(workspace) != nullptr;

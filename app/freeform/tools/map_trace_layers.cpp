@@ -209,7 +209,7 @@ void paintMouzaTrace(QPainter& painter, const FreeformWorkspace& workspace) {
         std::isfinite(settings.lineThicknessScale) ? settings.lineThicknessScale : 1.0;
     const CanvasTool* tool = workspace.activeTool();
     const bool handles = workspace.phase() == FreeformWorkflow::drawing && tool != nullptr &&
-                         tool->id() == "mouza-trace" &&
+                         tool->id(workspace) == "mouza-trace" &&
                          document.polylineCommandActive == false;
     const QColor labelColour = colorOrDefault(std::string_view(settings.annotationGlobalColor));
     // The traced corner the trace tool's tap (or the corner's long press) selected.
@@ -310,7 +310,7 @@ void paintTraceGuide(QPainter& painter, const FreeformWorkspace& workspace) {
     // The polyline command is on unless it is exactly false.
     if (document.polylineCommandActive == false) return;
     const CanvasTool* tool = workspace.activeTool();
-    if (tool == nullptr || tool->id() != "mouza-trace") return;
+    if (tool == nullptr || tool->id(workspace) != "mouza-trace") return;
     const SnapPreview& preview = snapPreviewOf(readableWorkspace(workspace));
     const std::optional<CanvasPoint> pending = mapUnderlayOf(readableWorkspace(workspace)).tracePending;
     if (!pending) return;

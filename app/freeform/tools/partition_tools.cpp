@@ -261,11 +261,11 @@ AreaFixPick pickAreaFixSide(const AreaFixPick& pick, PlanePoint p,
 
 // --- "partition-auto-pick" ---
 
-std::string PartitionAutoPickTool::id() const {
+std::string PartitionAutoPickTool::id(const FreeformWorkspace&) const {
     return kAutoPickTool;
 }
 
-std::set<FreeformWorkflow> PartitionAutoPickTool::allowedPhases() const {
+std::set<FreeformWorkflow> PartitionAutoPickTool::allowedPhases(const FreeformWorkspace&) const {
     return {P::partition};
 }
 
@@ -325,11 +325,11 @@ bool PartitionTool::tapPendingSideEdit(FreeformWorkspace& workspace, const Canva
     return true;
 }
 
-std::string PartitionTool::id() const {
+std::string PartitionTool::id(const FreeformWorkspace&) const {
     return kPartitionTool;
 }
 
-std::set<FreeformWorkflow> PartitionTool::allowedPhases() const {
+std::set<FreeformWorkflow> PartitionTool::allowedPhases(const FreeformWorkspace&) const {
     return {P::partition};
 }
 
@@ -497,11 +497,11 @@ bool PartitionTool::showsPrecisionLoupe(const FreeformWorkspace& workspace) cons
 
 // --- "partition-split" ---
 
-std::string PartitionSplitTool::id() const {
+std::string PartitionSplitTool::id(const FreeformWorkspace&) const {
     return kDirectSplitTool;
 }
 
-std::set<FreeformWorkflow> PartitionSplitTool::allowedPhases() const {
+std::set<FreeformWorkflow> PartitionSplitTool::allowedPhases(const FreeformWorkspace&) const {
     return {P::partition};
 }
 
@@ -651,11 +651,11 @@ bool PartitionSplitTool::showsPrecisionLoupe(const FreeformWorkspace& workspace)
 
 // --- "partition-area-fix" ---
 
-std::string PartitionAreaFixTool::id() const {
+std::string PartitionAreaFixTool::id(const FreeformWorkspace&) const {
     return "partition-area-fix";
 }
 
-std::set<FreeformWorkflow> PartitionAreaFixTool::allowedPhases() const {
+std::set<FreeformWorkflow> PartitionAreaFixTool::allowedPhases(const FreeformWorkspace&) const {
     return {P::partition};
 }
 
@@ -685,7 +685,7 @@ CanvasHitHandler subPlotLabelDragHandler() {
     handler.isActive = [](const FreeformWorkspace& workspace) {
         if (workspace.phase() != P::partition || workspace.settings().textsLocked) return false;
         const CanvasTool* tool = workspace.activeTool();
-        return !tool || tool->id() == kPartitionTool;
+        return !tool || tool->id(workspace) == kPartitionTool;
     };
     handler.claimDrag = [](FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) {
         const PlanePoint press = toPlanePoint(pointer.pressPlanPoint);

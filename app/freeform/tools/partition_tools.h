@@ -117,16 +117,16 @@ AreaFixPick pickAreaFixSide(const AreaFixPick& pick, PlanePoint p,
 // The tools themselves (one per workspace, kept by the partition group).
 class PartitionAutoPickTool : public CanvasTool {
   public:
-    std::string id() const override;
-    std::set<FreeformWorkflow> allowedPhases() const override;
+    std::string id(const FreeformWorkspace& workspace) const override;
+    std::set<FreeformWorkflow> allowedPhases(const FreeformWorkspace& workspace) const override;
     void onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
 };
 
 class PartitionTool : public CanvasTool {
   public:
     explicit PartitionTool(PartitionToolHooks hooks = {}) : hooks_(std::move(hooks)) {}
-    std::string id() const override;
-    std::set<FreeformWorkflow> allowedPhases() const override;
+    std::string id(const FreeformWorkspace& workspace) const override;
+    std::set<FreeformWorkflow> allowedPhases(const FreeformWorkspace& workspace) const override;
     void onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
     DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
     void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
@@ -142,8 +142,8 @@ class PartitionTool : public CanvasTool {
 
 class PartitionSplitTool : public CanvasTool {
   public:
-    std::string id() const override;
-    std::set<FreeformWorkflow> allowedPhases() const override;
+    std::string id(const FreeformWorkspace& workspace) const override;
+    std::set<FreeformWorkflow> allowedPhases(const FreeformWorkspace& workspace) const override;
     // Opening the tool opens a new cut; leaving it drops the cut.
     void attach(FreeformWorkspace& workspace) override;
     void detach(FreeformWorkspace& workspace) override;
@@ -156,8 +156,8 @@ class PartitionSplitTool : public CanvasTool {
 
 class PartitionAreaFixTool : public CanvasTool {
   public:
-    std::string id() const override;
-    std::set<FreeformWorkflow> allowedPhases() const override;
+    std::string id(const FreeformWorkspace& workspace) const override;
+    std::set<FreeformWorkflow> allowedPhases(const FreeformWorkspace& workspace) const override;
     void detach(FreeformWorkspace& workspace) override;
     void onTap(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer) override;
 };

@@ -72,7 +72,7 @@ QString railText(const std::string& utf8) {
 
 bool toolIs(const FreeformWorkspace& workspace, const char* id) {
     const CanvasTool* tool = workspace.activeTool();
-    return tool && tool->id() == id;
+    return tool && tool->id(workspace) == id;
 }
 
 RailItem railEntry(std::string id, std::string label, std::string icon, std::string tooltip,

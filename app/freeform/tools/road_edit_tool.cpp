@@ -37,7 +37,7 @@ struct RoadAutoSelect {
 
 bool choosesPlots(const FreeformWorkspace& workspace) {
     const CanvasTool* tool = workspace.activeTool();
-    return !tool || tool->id() == "partition";
+    return !tool || tool->id(workspace) == "partition";
 }
 
 // A road that became the active item while plots are being chosen is taken up for editing: the
@@ -111,7 +111,7 @@ void installRoadCommands(const CommandGroupList& groups) {
     group->addKeyHandler([](FreeformWorkspace& workspace, const CanvasKeyEvent& event) {
         if (!isEscapeDown(event)) return false;
         const CanvasTool* tool = workspace.activeTool();
-        const std::string id = tool ? tool->id() : std::string();
+        const std::string id = tool ? tool->id(workspace) : std::string();
         if (id == "road-network") {
             cancelRoadNetwork(workspace);
             return true;

@@ -25,7 +25,7 @@ bool wizardPanelVisible(const FreeformWorkspace& workspace) {
     if (roadToolStateOf(mutableOf(workspace)).penSession) return true;
     // The pen is switched on before its session is opened: the panel is there to follow it.
     const CanvasTool* tool = workspace.activeTool();
-    return tool && tool->id() == kRoadPenTool;
+    return tool && tool->id(workspace) == kRoadPenTool;
 }
 
 }  // namespace

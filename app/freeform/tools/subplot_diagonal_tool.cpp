@@ -77,7 +77,7 @@ ManualDiagonalEdit newDiagonalPick(int index, const SubPlot& plot) {
 
 void toggleDiagonalTool(FreeformWorkspace& workspace) {
     const CanvasTool* tool = workspace.activeTool();
-    if (tool && tool->id() == kDiagonalTool) {
+    if (tool && tool->id(workspace) == kDiagonalTool) {
         closeDiagonalTool(workspace);
         return;
     }

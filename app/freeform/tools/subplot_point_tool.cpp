@@ -185,7 +185,7 @@ void togglePointEditMode(FreeformWorkspace& workspace) {
         return;
     }
     const CanvasTool* tool = workspace.activeTool();
-    if (tool && tool->id() == kPointModeTool) {
+    if (tool && tool->id(workspace) == kPointModeTool) {
         closePointMode(workspace);
         return;
     }

@@ -34,7 +34,7 @@ void installCornerTapIntent(const CommandGroupList& groups) {
         [](const FreeformWorkspace& workspace) {
             if (workspace.phase() != FreeformWorkflow::result) return false;
             const CanvasTool* tool = workspace.activeTool();
-            return !tool || tool->id() == "annot-edit";
+            return !tool || tool->id(workspace) == "annot-edit";
         }));
 }
 

@@ -16,14 +16,14 @@ DragClaim CanvasTool::onDragStart(FreeformWorkspace&, const CanvasPointerEvent&)
 }
 void CanvasTool::onDragUpdate(FreeformWorkspace&, const CanvasPointerEvent&) {}
 void CanvasTool::onDragEnd(FreeformWorkspace&, const CanvasPointerEvent&) {}
-void CanvasTool::clearPreview() {}
+void CanvasTool::clearPreview(FreeformWorkspace&) {}
 bool CanvasTool::showsPrecisionLoupe(const FreeformWorkspace&) const {
     return false;
 }
 bool CanvasTool::ownsLongPress(const FreeformWorkspace&) const {
     return false;
 }
-QWidget* CanvasTool::bottomPanel(QWidget*, FreeformWorkspace&) {
+QWidget* CanvasTool::bottomPanel(FreeformWorkspace&, QWidget*) {
     return nullptr;
 }
 

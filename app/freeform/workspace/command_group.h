@@ -18,9 +18,13 @@ namespace quillmark::freeform {
 class CanvasTool {
   public:
     virtual ~CanvasTool();
-    virtual std::string id() const = 0;
-    virtual std::set<FreeformWorkflow> allowedPhases() const = 0;
-    bool allowedIn(FreeformWorkflow phase) const { return allowedPhases().count(phase) != 0; }
+    // Every operation is handed the workspace the tool works in, so that no tool needs to keep
+    // a workspace (or state of its own) to answer.
+    virtual std::string id(const FreeformWorkspace& workspace) const = 0;
+    virtual std::set<FreeformWorkflow> allowedPhases(const FreeformWorkspace& workspace) const = 0;
+    bool allowedIn(const FreeformWorkspace& workspace, FreeformWorkflow phase) const {
+        return allowedPhases(workspace).count(phase) != 0;
+    }
     virtual void attach(FreeformWorkspace& workspace);
     virtual void detach(FreeformWorkspace& workspace);
     // Answers true when the tool handled the key; others may handle it otherwise.
@@ -39,12 +43,12 @@ class CanvasTool {
     virtual void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
     virtual void onDragEnd(FreeformWorkspace& workspace, const CanvasPointerEvent& pointer);
     // After a touch release, at every drag or pinch start and on cancel.
-    virtual void clearPreview();
+    virtual void clearPreview(FreeformWorkspace& workspace);
     // Whether the magnifier follows the current drag.
     virtual bool showsPrecisionLoupe(const FreeformWorkspace& workspace) const;
     virtual bool ownsLongPress(const FreeformWorkspace& workspace) const;
     // The tool's own panel under the canvas (the frame's bottom stack), or none.
-    virtual QWidget* bottomPanel(QWidget* parent, FreeformWorkspace& workspace);
+    virtual QWidget* bottomPanel(FreeformWorkspace& workspace, QWidget* parent);
 };
 
 // Something a tap on the canvas can trigger besides the active tool.

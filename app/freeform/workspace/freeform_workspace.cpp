@@ -159,7 +159,7 @@ void FreeformWorkspace::collectContributions() {
     for (const auto& group : groups_) {
         for (auto& layer : group->canvasLayers()) layers_.push_back(std::move(layer));
         for (auto& tool : group->tools()) {
-            if (tool) tools_[tool->id()] = std::move(tool);
+            if (tool) tools_[tool->id(*this)] = std::move(tool);
         }
         for (auto& action : group->actions()) actions_.push_back(std::move(action));
         for (auto& item : group->priorityItems()) priorityItems_.push_back(std::move(item));
@@ -463,7 +463,7 @@ void FreeformWorkspace::changeTool(std::shared_ptr<CanvasTool> tool) {
 }
 
 void FreeformWorkspace::ensureToolForPhase() {
-    if (activeTool_ && activeTool_->allowedIn(phase_)) return;
+    if (activeTool_ && activeTool_->allowedIn(*this, phase_)) return;
     std::optional<std::string> id;
     if (phase_ == Phase::drawing) {
         id = drawingDefaultTool();
@@ -476,7 +476,7 @@ void FreeformWorkspace::ensureToolForPhase() {
         const auto found = tools_.find(*id);
         if (found != tools_.end()) tool = found->second;
     }
-    if (tool && !tool->allowedIn(phase_)) {
+    if (tool && !tool->allowedIn(*this, phase_)) {
         changeTool(nullptr);
         return;
     }
@@ -496,7 +496,7 @@ void FreeformWorkspace::setToolMode(const std::optional<std::string>& id) {
 
 void FreeformWorkspace::startCadTool(const std::string& id) {
     const std::optional<std::string> activeId =
-        activeTool_ ? std::optional<std::string>(activeTool_->id()) : std::nullopt;
+        activeTool_ ? std::optional<std::string>(activeTool_->id(*this)) : std::nullopt;
     std::optional<std::string>& returnTool = workspaceUiStateOf(*this).returnTool;
     if (!activeId) {
         returnTool.reset();
@@ -516,7 +516,7 @@ void FreeformWorkspace::restoreTool() {
     returnTool.reset();
     if (remembered) {
         CanvasTool* tool = toolFor(remembered);
-        if (tool && tool->allowedIn(phase_)) {
+        if (tool && tool->allowedIn(*this, phase_)) {
             setToolMode(remembered);
             refreshSelection();
             return;
@@ -524,7 +524,7 @@ void FreeformWorkspace::restoreTool() {
     }
     std::optional<std::string> fallback = defaultToolForPhase(phase_);
     CanvasTool* tool = toolFor(fallback);
-    if (!tool || !tool->allowedIn(phase_)) fallback.reset();
+    if (!tool || !tool->allowedIn(*this, phase_)) fallback.reset();
     setToolMode(fallback);
     refreshSelection();
 }

@@ -140,7 +140,7 @@ class FreeformDividerUse : public testing::FreeformPageFixture {
     void openPage() {
         ASSERT_NO_FATAL_FAILURE(openDrawingPage());
         ASSERT_NE(ws->activeTool(), nullptr);
-        ASSERT_EQ(ws->activeTool()->id(), "draw");
+        ASSERT_EQ(ws->activeTool()->id(*ws), "draw");
         ASSERT_GT(canvas->width(), 500);
         ASSERT_GT(canvas->height(), 400);
     }
@@ -1157,7 +1157,7 @@ namespace quillmark::freeform {
 namespace {
 
 std::string activeToolIdOf(const FreeformWorkspace& workspace) {
-    return workspace.activeTool() ? workspace.activeTool()->id() : std::string("none");
+    return workspace.activeTool() ? workspace.activeTool()->id(workspace) : std::string("none");
 }
 
 std::unique_ptr<FreeformWorkspace> assembledWorkspaceWithSquare() {

@@ -419,7 +419,7 @@ TEST_F(FreeformDividerBehaviour, TheDimensionToolPlacesAnAttachedDimensionWithTh
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-dimension")));
     ASSERT_TRUE(
-        pumpUntil([&] { return ws->activeTool() && ws->activeTool()->id() == "dimension"; }));
+        pumpUntil([&] { return ws->activeTool() && ws->activeTool()->id(*ws) == "dimension"; }));
 
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(3, 2));
     quillmark::testing::pumpTurns(3);
@@ -441,7 +441,7 @@ TEST_F(FreeformDividerBehaviour, TheDimensionToolPlacesAnAttachedDimensionWithTh
     EXPECT_NEAR(dimension.offset.value_or(0), 60 / ws->zoom(), 1e-6);
     EXPECT_EQ(ws->selection().kind, "dimension");
     ASSERT_NE(ws->activeTool(), nullptr);
-    EXPECT_EQ(ws->activeTool()->id(), "draw") << "the tool before the command comes back";
+    EXPECT_EQ(ws->activeTool()->id(*ws), "draw") << "the tool before the command comes back";
 }
 
 TEST_F(FreeformDividerBehaviour, TheRailTurnsTheWholePlanAndBack) {
@@ -574,10 +574,10 @@ TEST_F(FreeformDividerBehaviour, ThePaletteMovesAPinnedToolOutOfItsCategoryOntoT
     closeDialogs();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-arc")));
     ASSERT_NE(ws->activeTool(), nullptr);
-    EXPECT_EQ(ws->activeTool()->id(), "curve");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "curve");
     EXPECT_EQ(ws->document().drawingMode, std::optional<std::string>("curve"));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
-    EXPECT_EQ(ws->activeTool()->id(), "cad-line");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "cad-line");
 }
 
 TEST_F(FreeformDividerBehaviour, SurveyReferencePointsAreMarkedOnTheDividedPlotUntilHidden) {

@@ -125,7 +125,7 @@ class FreeformDividerControls : public AssembledDividerPage {
             try {
                 QTest::mouseClick(button, Qt::LeftButton);
                 quillmark::testing::pumpTurns(6);
-                if (selected && ws->activeTool()) selected->insert(ws->activeTool()->id());
+                if (selected && ws->activeTool()) selected->insert(ws->activeTool()->id(*ws));
                 closeDialogs();
             } catch (const std::exception& error) {
                 ADD_FAILURE() << key.toStdString() << " threw: " << error.what();
@@ -229,7 +229,7 @@ TEST_F(FreeformDividerControls, EveryToolTheControlsSelectIsInstalledAndAnswersT
         quillmark::testing::pumpTurns(4);
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
         ASSERT_NO_FATAL_FAILURE(click(chip));
-        if (ws->activeTool()) selected.insert(ws->activeTool()->id());
+        if (ws->activeTool()) selected.insert(ws->activeTool()->id(*ws));
         closeDialogs();
     }
     // The controls reach the pen, the CAD commands, the dimension tool and the partition tools;

@@ -291,7 +291,7 @@ TEST_F(FreeformDividerLayersUse, ACadLineDrawnWithTheLineCommandIsPainted) {
     ws->runCommand("annotations.startLine", canvas);
     quillmark::testing::pumpTurns(2);
     ASSERT_NE(ws->activeTool(), nullptr);
-    ASSERT_EQ(ws->activeTool()->id(), "cad-line");
+    ASSERT_EQ(ws->activeTool()->id(*ws), "cad-line");
     const QImage before = painted();
     click({300, 520});
     click({700, 520});
@@ -336,7 +336,7 @@ TEST_F(FreeformDividerLayersUse, ABoundaryFoundWithBoAndItsDimensionsArePainted)
     ASSERT_TRUE(ws->hasCommand("annotations.startBoundary"));
     ws->runCommand("annotations.startBoundary", canvas);
     quillmark::testing::pumpTurns(2);
-    ASSERT_EQ(ws->activeTool()->id(), "cad-boundary");
+    ASSERT_EQ(ws->activeTool()->id(*ws), "cad-boundary");
     const QImage before = painted();
     click({450, 350});
     // The found area shows as the green preview before it is kept.
@@ -429,7 +429,7 @@ TEST_F(FreeformDividerLayersUse, AMouzaPlotTracedWithBoIsPaintedInRed) {
     // With the trace tool its corners are handles, hidden while a trace is open.
     ws->setToolMode(std::string("mouza-trace"));
     quillmark::testing::pumpTurns(2);
-    ASSERT_EQ(ws->activeTool()->id(), "mouza-trace");
+    ASSERT_EQ(ws->activeTool()->id(*ws), "mouza-trace");
     ws->applyChange([](ProjectDocument& d) { d.polylineCommandActive = false; });
     const QImage withHandles = painted();
     EXPECT_TRUE(colourNear(withHandles, {301, 221}, 0, QColor(0xEF, 0x44, 0x44), 60));
@@ -575,7 +575,7 @@ TEST_F(FreeformDividerLayersUse, TheCornerThePartitionToolSelectsIsMarked) {
     ws->setToolMode(std::string("partition"));
     quillmark::testing::pumpTurns(2);
     ASSERT_NE(ws->activeTool(), nullptr);
-    ASSERT_EQ(ws->activeTool()->id(), "partition");
+    ASSERT_EQ(ws->activeTool()->id(*ws), "partition");
     const QPoint corner = screenAt(60, 40);
     const QColor red(0xEF, 0x44, 0x44);
     // A click inside the right plot selects it, a click on its corner selects the corner.

@@ -29,7 +29,7 @@ struct CadHarness {
     }
     FreeformWorkspace& ws() { return *workspace; }
     std::string tool() const {
-        return workspace->activeTool() ? workspace->activeTool()->id() : "none";
+        return workspace->activeTool() ? workspace->activeTool()->id(*workspace) : "none";
     }
     std::string lastToast() const {
         return workspace->toasts().empty() ? "" : workspace->toasts().back().text;

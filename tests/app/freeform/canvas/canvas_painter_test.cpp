@@ -35,8 +35,8 @@ CanvasLayer recordingLayer(const std::string& id, double order, bool visible, Lo
 class OverlayTool : public CanvasTool, public CanvasToolOverlay {
   public:
     explicit OverlayTool(Log log) : log_(std::move(log)) {}
-    std::string id() const override { return "overlay-tool"; }
-    std::set<FreeformWorkflow> allowedPhases() const override {
+    std::string id(const FreeformWorkspace&) const override { return "overlay-tool"; }
+    std::set<FreeformWorkflow> allowedPhases(const FreeformWorkspace&) const override {
         return {FreeformWorkflow::start, FreeformWorkflow::drawing};
     }
     void paintOverlay(QPainter&, const CanvasPaintContext& context) const override {

@@ -102,7 +102,7 @@ class PickTools : public ::testing::Test {
     void use(const char* tool) {
         ws().setToolMode(std::string(tool));
         ASSERT_NE(ws().activeTool(), nullptr);
-        ASSERT_EQ(ws().activeTool()->id(), tool);
+        ASSERT_EQ(ws().activeTool()->id(ws()), tool);
     }
     freeform::CanvasTool& tool() { return *ws().activeTool(); }
     std::string lastToast() const {
@@ -691,7 +691,7 @@ TEST_F(PickTools, TwoTapsDrawTheLineAndTheSplitIsOneUndoStep) {
         EXPECT_EQ(cutState()->p2, c.second);
 
         ASSERT_TRUE(freeform::confirmCut(ws()));
-        EXPECT_EQ(ws().activeTool()->id(), freeform::kPartitionTool);
+        EXPECT_EQ(ws().activeTool()->id(ws()), freeform::kPartitionTool);
         EXPECT_EQ(lastToast(), freeform::straightCutDoneMessage("প্লট ১", "প্লট ২"));
         const std::vector<double> areas = storedAreas();
         ASSERT_EQ(areas.size(), 2u);
@@ -764,7 +764,7 @@ TEST_F(PickTools, ACutThroughAnInwardCornerIsRefusedAndOthersStillCut) {
         use(freeform::kDirectSplitTool);
         ASSERT_EQ(cutState()->target, std::optional<int>(0));
         QWidget window;
-        ASSERT_NE(tool().bottomPanel(&window, ws()), nullptr);
+        ASSERT_NE(tool().bottomPanel(ws(), &window), nullptr);
         cutState()->p1 = c.p1;
         cutState()->p2 = c.p2;
         ws().refreshSelection();
@@ -823,7 +823,7 @@ TEST_F(PickTools, FailedConfirmKeepsTheCutOpenAndTheDocument) {
     EXPECT_EQ(ws().undoHistory().undoStack().size(), undoBefore);
     freeform::cancelCut(ws());
     EXPECT_EQ(lastToast(), "কাট বাতিল · প্লট আগের মতোই আছে");
-    EXPECT_EQ(ws().activeTool()->id(), freeform::kPartitionTool);
+    EXPECT_EQ(ws().activeTool()->id(ws()), freeform::kPartitionTool);
 }
 
 TEST_F(PickTools, AStaleTargetNeverCutsOtherSubPlots) {
@@ -1148,7 +1148,7 @@ TEST_F(PickTools, SplitAndCutBarsFollowTheCut) {
     use(freeform::kDirectSplitTool);
     QWidget window;
     new freeform::SplitBar(ws(), &window);
-    QWidget* bottom = tool().bottomPanel(&window, ws());
+    QWidget* bottom = tool().bottomPanel(ws(), &window);
     ASSERT_NE(bottom, nullptr);
     auto key = [&](const char* name) {
         return framework::findByKey<QWidget>(&window, QString::fromUtf8(name));
@@ -1198,7 +1198,7 @@ TEST_F(PickTools, SplitAndCutBarsFollowTheCut) {
     // The cut button splits and the tool goes back to selection.
     confirm->click();
     EXPECT_EQ(ws().document().subPlots.size(), 2u);
-    EXPECT_EQ(ws().activeTool()->id(), freeform::kPartitionTool);
+    EXPECT_EQ(ws().activeTool()->id(ws()), freeform::kPartitionTool);
     EXPECT_EQ(label("split-step")->text().toStdString(), "");
 }
 
@@ -1251,7 +1251,7 @@ TEST_F(PickTools, SplitBarAsksForAPlotFirstAndClosesToSelection) {
     auto* close = framework::findByKey<QPushButton>(&window, QStringLiteral("split-cancel"));
     ASSERT_NE(close, nullptr);
     close->click();
-    EXPECT_EQ(ws().activeTool()->id(), freeform::kPartitionTool);
+    EXPECT_EQ(ws().activeTool()->id(ws()), freeform::kPartitionTool);
     EXPECT_FALSE(cutState().has_value());
 }
 

@@ -221,7 +221,7 @@ TEST_F(AnnotationEditTest, TapOnNothingClearsTheTextsAndLeavesTheToolOutsideTheR
     tool().onTap(ws(), pointerAt(600, 600));
     EXPECT_TRUE(ui().selectedTextIds.empty());
     EXPECT_TRUE(ws().selection().isNone());
-    EXPECT_EQ(ws().activeTool()->id(), "partition");
+    EXPECT_EQ(ws().activeTool()->id(ws()), "partition");
 }
 
 TEST_F(AnnotationEditTest, DraggingOneOfTwoSelectedTextsMovesBothInOneUndoStep) {

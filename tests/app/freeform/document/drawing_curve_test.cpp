@@ -80,7 +80,7 @@ TEST(EditShapeCommand, TakesTheMeasuredPlotBackToDrawingWithTheRightToast) {
         EXPECT_EQ(h.ws().phase(), FreeformWorkflow::drawing);
         EXPECT_TRUE(h.ws().editingShape());
         ASSERT_NE(h.ws().activeTool(), nullptr);
-        EXPECT_EQ(h.ws().activeTool()->id(), "move");
+        EXPECT_EQ(h.ws().activeTool()->id(h.ws()), "move");
         EXPECT_EQ(h.ws().document().drawingMode, std::optional<std::string>("move"));
         EXPECT_TRUE(h.ws().fitPending() || h.ws().viewportSize().width == 0);
         EXPECT_EQ(h.toasts(), (std::vector<std::pair<std::string, ToastKind>>{

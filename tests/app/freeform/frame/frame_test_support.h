@@ -45,15 +45,15 @@ class PanelTool : public CanvasTool {
   public:
     explicit PanelTool(std::string id = "draw", int panelHeight = 0)
         : id_(std::move(id)), panelHeight_(panelHeight) {}
-    std::string id() const override { return id_; }
-    std::set<FreeformWorkflow> allowedPhases() const override {
+    std::string id(const FreeformWorkspace&) const override { return id_; }
+    std::set<FreeformWorkflow> allowedPhases(const FreeformWorkspace&) const override {
         return {FreeformWorkflow::drawing};
     }
     bool handleKey(FreeformWorkspace&, const CanvasKeyEvent& event) override {
         keys.push_back(event.key);
         return true;
     }
-    QWidget* bottomPanel(QWidget* parent, FreeformWorkspace&) override {
+    QWidget* bottomPanel(FreeformWorkspace&, QWidget* parent) override {
         if (panelHeight_ <= 0) return nullptr;
         auto* panel = new QLabel(QStringLiteral("tool panel"), parent);
         panel->setObjectName(QStringLiteral("tool-bottom-panel"));

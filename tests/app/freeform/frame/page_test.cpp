@@ -90,7 +90,7 @@ TEST(FreeformPage, ScreenShowsTheFrameAndRoutesKeysToTheActiveTool) {
     ASSERT_NE(frame, nullptr);
     FreeformWorkspace& ws = frame->workspace();
     ws.setPhase(P::drawing);
-    ASSERT_EQ(ws.activeTool()->id(), "draw");
+    ASSERT_EQ(ws.activeTool()->id(ws), "draw");
 
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(screen.get(), &key);

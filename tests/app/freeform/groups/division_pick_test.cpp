@@ -84,7 +84,7 @@ class DivisionPick : public KitFixture {
     PartitionPhaseState& phase() { return freeform::partitionPhaseStateOf(ws()); }
     std::shared_ptr<PartitionPanelState> panel() { return phase().panelState; }
     std::string tool() const {
-        return workspace->activeTool() ? workspace->activeTool()->id() : "none";
+        return workspace->activeTool() ? workspace->activeTool()->id(*workspace) : "none";
     }
     std::string lastToast() const {
         return workspace->toasts().empty() ? "" : workspace->toasts().back().text;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ struct GroupsHarness {
     }
     FreeformWorkspace& ws() { return *workspace; }
     std::string activeToolId() const {
-        return workspace->activeTool() ? workspace->activeTool()->id() : "none";
+        return workspace->activeTool() ? workspace->activeTool()->id(*workspace) : "none";
     }
     // Draws `n` corners of a square-ish outline.
     void drawPoints(int n) {
@@ -200,11 +201,11 @@ TEST(FreeformGroups, ComeInTheirOrderWithTheirTools) {
         EXPECT_EQ(group->name(), expected[i].first);
         EXPECT_EQ(group->name(), kFreeformGroupNames[i]);
         std::vector<std::string> ids;
-        for (const auto& tool : group->tools()) ids.push_back(tool->id());
+        for (const auto& tool : group->tools()) ids.push_back(tool->id(h.ws()));
         EXPECT_EQ(ids, expected[i].second) << group->name();
         for (const auto& id : expected[i].second) {
             ASSERT_NE(h.ws().toolFor(id), nullptr) << id;
-            EXPECT_EQ(h.ws().toolFor(id)->id(), id);
+            EXPECT_EQ(h.ws().toolFor(id)->id(h.ws()), id);
         }
         toolCount += expected[i].second.size();
     }
@@ -232,20 +233,46 @@ TEST(FreeformGroups, TheMeasurementGroupDrawsTheMeasurementPromptsAndCurveHighli
 
 TEST(FreeformGroups, ToolsDeclareTheirPhases) {
     GroupsHarness h;
+    const std::set<FreeformWorkflow> cad = {P::drawing, P::inputting, P::result, P::partition};
     const std::vector<std::pair<std::string, std::set<FreeformWorkflow>>> cases = {
+        {"cad-line", cad},
+        {"cad-boundary", cad},
+        {"dimension", cad},
+        {"annot-edit", {P::drawing, P::result}},
+        {"curve", {P::drawing}},
         {"draw", {P::drawing}},
         {"move", {P::drawing}},
-        {"curve", {P::drawing}},
+        {"map-calibration", {P::drawing}},
+        {"mouza-trace", {P::drawing}},
         {"measure-input", {P::inputting}},
-        {"annot-edit", {P::drawing, P::result}},
-        {"dimension", {P::drawing, P::inputting, P::result, P::partition}},
-        {"cad-line", {P::drawing, P::inputting, P::result, P::partition}},
+        {"partition-auto-pick", {P::partition}},
+        {"partition-split", {P::partition}},
+        {"partition", {P::partition}},
+        {"partition-point", {P::partition}},
         {"partition-area-fix", {P::partition}},
+        {"partition-diag", {P::partition}},
         {"road-pen", {P::partition}},
-        {"mouza-trace", {P::drawing}}};
+        {"road-edit", {P::partition}},
+        {"road-network", {P::partition}},
+        {"road-extension", {P::partition}}};
+    // Every registered tool is in the table, and each answers through its contract, given the
+    // workspace it works in.
+    ASSERT_EQ(h.ws().tools().size(), cases.size());
+    std::set<std::set<FreeformWorkflow>> distinct;
     for (const auto& [id, phases] : cases) {
-        EXPECT_EQ(h.ws().toolFor(id)->allowedPhases(), phases) << id;
+        const CanvasTool* tool = h.ws().toolFor(id);
+        ASSERT_NE(tool, nullptr) << id;
+        EXPECT_EQ(tool->id(h.ws()), id);
+        const std::set<FreeformWorkflow> allowed = tool->allowedPhases(h.ws());
+        EXPECT_EQ(allowed, phases) << id;
+        for (P phase :
+             {P::start, P::drawing, P::inputting, P::result, P::partition, P::calculating})
+            EXPECT_EQ(tool->allowedIn(h.ws(), phase), phases.count(phase) != 0) << id;
+        distinct.insert(allowed);
     }
+    EXPECT_EQ(distinct,
+              (std::set<std::set<FreeformWorkflow>>{
+                  cad, {P::drawing, P::result}, {P::drawing}, {P::inputting}, {P::partition}}));
     // The workflow's default tools come from the groups.
     h.drawPoints(3);
     h.ws().setPhase(P::drawing);

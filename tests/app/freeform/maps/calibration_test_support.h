@@ -75,7 +75,7 @@ struct CalibrationHarness {
 
     std::optional<std::string> toolId() const {
         const CanvasTool* tool = workspace->activeTool();
-        return tool ? std::optional<std::string>(tool->id()) : std::nullopt;
+        return tool ? std::optional<std::string>(tool->id(*workspace)) : std::nullopt;
     }
     std::string lastToast() const {
         return workspace->toasts().empty() ? std::string() : workspace->toasts().back().text;

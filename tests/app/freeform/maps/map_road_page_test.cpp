@@ -217,7 +217,7 @@ TEST_F(MapRoadPage, MapsAndTheTracedPlotComeBackWithTheProject) {
     ASSERT_TRUE(pumpUntil([&] { return layer(sheet)->calibration.has_value(); }));
     click(QStringLiteral("map-verify-later"));
     ASSERT_TRUE(pumpUntil([&] {
-        return ws->activeTool() && ws->activeTool()->id() == "mouza-trace" &&
+        return ws->activeTool() && ws->activeTool()->id(*ws) == "mouza-trace" &&
                ws->document().polylineCommandActive == true;
     }));
 
@@ -569,7 +569,7 @@ TEST_F(MapRoadPage, UndoTakesBackTracingButNeitherClosesNorBringsBackAMap) {
     ASSERT_TRUE(pumpUntil([&] { return layer(scan)->calibration.has_value(); }));
     click(QStringLiteral("map-verify-later"));
     ASSERT_TRUE(
-        pumpUntil([&] { return ws->activeTool() && ws->activeTool()->id() == "mouza-trace"; }));
+        pumpUntil([&] { return ws->activeTool() && ws->activeTool()->id(*ws) == "mouza-trace"; }));
 
     clickCanvas(onLayer(scan, 0.3, 0.3));
     clickCanvas(onLayer(scan, 0.7, 0.3));

@@ -47,7 +47,7 @@ class MouzaTracePage : public AssembledDividerPage {
         });
         ws->setToolMode("mouza-trace");
         pumpTurns(3);
-        ASSERT_EQ(ws->activeTool()->id(), "mouza-trace");
+        ASSERT_EQ(ws->activeTool()->id(*ws), "mouza-trace");
     }
 
     QPoint screenAt(double x, double y) const {

@@ -334,7 +334,7 @@ TEST_F(CommandsTest, TheOtherPartitionCommandsRunTheEnginesOperations) {
 
     EXPECT_TRUE(await(workspace->runCommand("partition.directSplit", anchor)));
     ASSERT_NE(workspace->activeTool(), nullptr);
-    EXPECT_EQ(workspace->activeTool()->id(), "partition-split");
+    EXPECT_EQ(workspace->activeTool()->id(*workspace), "partition-split");
 }
 
 TEST_F(CommandsTest, CommandsWithoutTheirOperationAreNotRegistered) {

@@ -50,14 +50,14 @@ class AreaFixWorkspace : public PartitionWorkspaceFixture {
     std::optional<AreaFixPick>& pick() { return freeform::areaFixPickOf(ws()); }
     QWidget* showBar() {
         EXPECT_NE(ws().activeTool(), nullptr);
-        QWidget* bar = ws().activeTool()->bottomPanel(anchor, ws());
+        QWidget* bar = ws().activeTool()->bottomPanel(ws(), anchor);
         EXPECT_NE(bar, nullptr);
         if (bar != nullptr) place(bar, QRect(0, 400, 640, 220));
         pumpTurns();
         return bar;
     }
     std::string toolId() const {
-        return workspace->activeTool() ? workspace->activeTool()->id() : std::string();
+        return workspace->activeTool() ? workspace->activeTool()->id(*workspace) : std::string();
     }
     freeform::BarChip* chip(const char* name) { return key<freeform::BarChip>(name); }
     double yOf(int plot, int vertex) const {

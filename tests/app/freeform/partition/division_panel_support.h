@@ -88,7 +88,7 @@ class DivisionFixture : public KitFixture {
     FreeformWorkspace& ws() { return *workspace; }
     freeform::PartitionPhaseState& phase() { return freeform::partitionPhaseStateOf(ws()); }
     std::string tool() const {
-        return workspace->activeTool() ? workspace->activeTool()->id() : "none";
+        return workspace->activeTool() ? workspace->activeTool()->id(*workspace) : "none";
     }
     std::vector<std::string> toastTexts() const {
         std::vector<std::string> texts;

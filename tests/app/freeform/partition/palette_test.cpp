@@ -406,7 +406,7 @@ TEST_F(Palette, PointModeBarClosesBackToThePartitionTool) {
     build();
     load(rectangle(halves()));
     ws().setToolMode(std::string(freeform::kPointModeTool));
-    QWidget* bar = ws().activeTool()->bottomPanel(nullptr, ws());
+    QWidget* bar = ws().activeTool()->bottomPanel(ws(), nullptr);
     ASSERT_NE(bar, nullptr);
     show(bar);
     EXPECT_NE(find(bar, QStringLiteral("point-tool-bar")), nullptr);
@@ -428,7 +428,7 @@ TEST_F(Palette, SubToolBarsByTool) {
     for (const auto& [id, expected] : hasBar) {
         ws().setToolMode(id);
         ASSERT_EQ(tool(), id);
-        std::unique_ptr<QWidget> bar(ws().activeTool()->bottomPanel(nullptr, ws()));
+        std::unique_ptr<QWidget> bar(ws().activeTool()->bottomPanel(ws(), nullptr));
         EXPECT_EQ(bar != nullptr, expected) << id;
         if (id == "partition-auto-pick" && bar) {
             EXPECT_NE(qobject_cast<freeform::AutoPickBar*>(bar.get()), nullptr);

@@ -86,7 +86,7 @@ class PaletteFixture : public KitFixture {
     FreeformWorkspace& ws() { return *workspace; }
     freeform::PartitionPhaseState& phase() { return freeform::partitionPhaseStateOf(ws()); }
     std::string tool() const {
-        return workspace->activeTool() ? workspace->activeTool()->id() : "none";
+        return workspace->activeTool() ? workspace->activeTool()->id(*workspace) : "none";
     }
     std::string lastToast() const {
         return workspace->toasts().empty() ? "" : workspace->toasts().back().text;

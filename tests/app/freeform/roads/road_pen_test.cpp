@@ -740,7 +740,7 @@ TEST_F(RoadPen, ResetRoadToolsReturnsToTheRememberedToolOnlyWhenThePhaseAllowsIt
         auto listening = state().listen([&told] { ++told; });
         freeform::resetRoadTools(ws());
         const freeform::CanvasTool* tool = ws().activeTool();
-        EXPECT_EQ(tool ? std::optional<std::string>(tool->id()) : std::nullopt, c.active)
+        EXPECT_EQ(tool ? std::optional<std::string>(tool->id(ws())) : std::nullopt, c.active)
             << c.remembered.value_or("none");
         EXPECT_FALSE(state().penSession.has_value());
         EXPECT_FALSE(state().extensionPlacement.has_value());
@@ -772,7 +772,7 @@ TEST_F(RoadPen, CancelRoadNetworkRestoresTheRecordsWithoutAnUndoStep) {
     EXPECT_GT(ws().revision(), revision);
     EXPECT_FALSE(state().networkEdit.has_value());
     ASSERT_NE(ws().activeTool(), nullptr);
-    EXPECT_EQ(ws().activeTool()->id(), "partition");
+    EXPECT_EQ(ws().activeTool()->id(ws()), "partition");
 }
 
 TEST_F(RoadPen, EnsureContentVisibleBringsTheDrawingIntoTheUsableViewport) {

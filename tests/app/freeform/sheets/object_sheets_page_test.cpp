@@ -54,7 +54,7 @@ class ObjectSheetsPage : public AssembledDividerPage {
         ASSERT_EQ(tool(), "partition");
     }
 
-    std::string tool() const { return ws->activeTool() ? ws->activeTool()->id() : "none"; }
+    std::string tool() const { return ws->activeTool() ? ws->activeTool()->id(*ws) : "none"; }
 
     QPoint screenOf(PlanePoint p) const {
         return QPoint(static_cast<int>(std::lround(p.x * ws->zoom() + ws->panX())),

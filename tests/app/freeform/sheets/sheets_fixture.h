@@ -114,7 +114,7 @@ class SheetsFixture : public KitFixture {
     }
 
     std::string tool() const {
-        return workspace->activeTool() ? workspace->activeTool()->id() : "none";
+        return workspace->activeTool() ? workspace->activeTool()->id(*workspace) : "none";
     }
     std::string lastToast() const {
         return workspace->toasts().empty() ? "" : workspace->toasts().back().text;

@@ -147,7 +147,7 @@ TEST_F(CadToolsTest, TapsAddChainedLinesSharingOnePathId) {
     load(ProjectDocument{});
     ws().updateSettings([](WorkspaceSettings& s) { s.displayLengthUnit = "ft"; });
     startLineCommand(ws());
-    ASSERT_EQ(ws().activeTool()->id(), "cad-line");
+    ASSERT_EQ(ws().activeTool()->id(ws()), "cad-line");
     const std::size_t depth = undoDepth();
 
     tap(0, 0);
@@ -308,7 +308,7 @@ TEST_F(CadToolsTest, ThreeTapsPlaceAPlainOrAScalelessDimension) {
         document.points = squarePoints(40, 40, 100);
         load(std::move(document));
         startDimension(ws(), manual);
-        ASSERT_EQ(ws().activeTool()->id(), "dimension");
+        ASSERT_EQ(ws().activeTool()->id(ws()), "dimension");
         tap(40, 40);
         tap(140, 40);
         tap(90, 20);
@@ -357,7 +357,7 @@ TEST_F(CadToolsTest, TapInsideAClosedAreaThenEnterStoresOneBoundary) {
     document.cadLines = hashLines();
     load(std::move(document));
     startBoundaryRepeat(ws());
-    ASSERT_EQ(ws().activeTool()->id(), "cad-boundary");
+    ASSERT_EQ(ws().activeTool()->id(ws()), "cad-boundary");
     const std::size_t depth = undoDepth();
 
     tap(4, 6);

@@ -107,7 +107,7 @@ class CanvasEditingPage : public testing::FreeformPageFixture {
     }
 
     std::string toolId() const {
-        return ws->activeTool() ? ws->activeTool()->id() : std::string("none");
+        return ws->activeTool() ? ws->activeTool()->id(*ws) : std::string("none");
     }
 
     const SubPlot& model(int index) {

@@ -76,7 +76,7 @@ class DrawToolsTest : public quillmark::testing::KitFixture {
     FreeformWorkspace& ws() { return *workspace; }
     CanvasTool& tool() { return *ws().activeTool(); }
     std::string toolId() const {
-        return workspace->activeTool() ? workspace->activeTool()->id() : "none";
+        return workspace->activeTool() ? workspace->activeTool()->id(*workspace) : "none";
     }
     void load(ProjectDocument document, FreeformWorkflow phase = FreeformWorkflow::drawing) {
         ws().loadDocument(std::move(document), phase);

@@ -57,7 +57,7 @@ struct HandlersHarness {
     }
     FreeformWorkspace& ws() { return *workspace; }
     std::string toolId() const {
-        return workspace->activeTool() ? workspace->activeTool()->id() : "none";
+        return workspace->activeTool() ? workspace->activeTool()->id(*workspace) : "none";
     }
     void tap(CanvasPoint at) {
         gestures->onPointerDown(1, at, CanvasPointerKind::mouse);

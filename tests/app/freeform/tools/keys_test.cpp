@@ -41,7 +41,7 @@ struct KeysHarness {
   public:
     FreeformWorkspace& ws() { return *workspace; }
     std::string toolId() const {
-        return workspace->activeTool() ? workspace->activeTool()->id() : "none";
+        return workspace->activeTool() ? workspace->activeTool()->id(*workspace) : "none";
     }
     bool key(int code, std::string text = {}, bool control = false, bool withContext = true) {
         CanvasKeyInput input;

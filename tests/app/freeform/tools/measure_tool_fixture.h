@@ -113,7 +113,7 @@ class MeasureToolFixture : public KitFixture {
     }
     void tap(freeform::PlanePoint p, bool touch = false) {
         ASSERT_NE(ws().activeTool(), nullptr);
-        ASSERT_EQ(ws().activeTool()->id(), "measure-input");
+        ASSERT_EQ(ws().activeTool()->id(ws()), "measure-input");
         ws().activeTool()->onTap(ws(), pointerAt(p, touch));
         pumpTurns();
     }

@@ -34,8 +34,8 @@ class RecordingPointerTool : public freeform::CanvasTool {
     bool dragLoupe = false;
     bool suppressMenu = false;
 
-    std::string id() const override { return id_; }
-    std::set<FreeformWorkflow> allowedPhases() const override {
+    std::string id(const FreeformWorkspace&) const override { return id_; }
+    std::set<FreeformWorkflow> allowedPhases(const FreeformWorkspace&) const override {
         using P = FreeformWorkflow;
         return {P::start, P::drawing, P::inputting, P::result, P::partition};
     }
@@ -59,7 +59,7 @@ class RecordingPointerTool : public freeform::CanvasTool {
     void onDragEnd(FreeformWorkspace&, const freeform::CanvasPointerEvent& p) override {
         log_->push_back(id_ + ":dragEnd " + pointText(p.screenPoint));
     }
-    void clearPreview() override { log_->push_back(id_ + ":clearPreview"); }
+    void clearPreview(FreeformWorkspace&) override { log_->push_back(id_ + ":clearPreview"); }
     bool showsPrecisionLoupe(const FreeformWorkspace&) const override { return dragLoupe; }
     bool ownsLongPress(const FreeformWorkspace&) const override { return suppressMenu; }
 

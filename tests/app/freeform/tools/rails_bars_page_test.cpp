@@ -119,7 +119,7 @@ TEST_F(FreeformRailPage, TheDrawingRailStandsInItsOrderAndTheCurveToolBendsASide
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-curve")));
     ASSERT_NE(ws->activeTool(), nullptr);
-    EXPECT_EQ(ws->activeTool()->id(), "curve");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "curve");
     EXPECT_TRUE(toastShown(*ws, "যে বাহুটি বাঁকা করবেন, তার মাঝামাঝি ধরে কাঙ্ক্ষিত দিকে টানুন।"));
     ASSERT_NE(rail("curve"), nullptr);
     EXPECT_TRUE(rail("curve")->spec().selected);
@@ -273,7 +273,7 @@ TEST_F(FreeformRailPage, TheMeasuringRailOpensTheThicknessAndFontDialogs) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-edit-shape")));
     EXPECT_EQ(ws->phase(), P::drawing);
     ASSERT_NE(ws->activeTool(), nullptr);
-    EXPECT_EQ(ws->activeTool()->id(), "move");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "move");
     EXPECT_TRUE(ws->editingShape());
 }
 
@@ -307,10 +307,10 @@ TEST_F(FreeformRailPage, ThePartitionRailCarriesTheViewEntries) {
 
     // The point tool on and off.
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-point-edit")));
-    EXPECT_EQ(ws->activeTool()->id(), "partition-point");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "partition-point");
     EXPECT_TRUE(rail("part-point-edit")->spec().selected);
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-point-edit")));
-    EXPECT_EQ(ws->activeTool()->id(), "partition");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "partition");
     EXPECT_TRUE(toastShown(*ws, "Point mode বন্ধ।"));
 
     // The status card hides and comes back.
@@ -324,7 +324,7 @@ TEST_F(FreeformRailPage, ThePartitionRailCarriesTheViewEntries) {
     // Diagonals want a plot of four sides: the triangle alone is refused.
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-diags")));
     EXPECT_TRUE(toastShown(*ws, "কর্ণ দেখাতে অন্তত চার বাহুর একটি সাব-প্লট প্রয়োজন।"));
-    EXPECT_NE(ws->activeTool()->id(), "partition-diag");
+    EXPECT_NE(ws->activeTool()->id(*ws), "partition-diag");
 
     // Two squares with their diagonal modes "y" and "x": the view starts on "y" and shows both.
     addSubPlots({SubPlotRecord(std::string("PLOT_a"), std::string("A"), std::nullopt,
@@ -333,12 +333,12 @@ TEST_F(FreeformRailPage, ThePartitionRailCarriesTheViewEntries) {
                                square(10, 0, 10), true, std::nullopt, std::string("x"))});
     EXPECT_EQ(rail("part-diags")->spec().colour, QColor(0x10, 0xB9, 0x81));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-diags")));
-    EXPECT_EQ(ws->activeTool()->id(), "partition-diag");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "partition-diag");
     ASSERT_TRUE(partitionPhaseStateOf(*ws).diagonalEdit.has_value());
     EXPECT_EQ(partitionPhaseStateOf(*ws).diagonalEdit->mode, "y");
     EXPECT_EQ(partitionPhaseStateOf(*ws).diagonalEdit->selected, (std::vector<bool>{true, true}));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-diags")));
-    EXPECT_EQ(ws->activeTool()->id(), "partition");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "partition");
     EXPECT_FALSE(partitionPhaseStateOf(*ws).diagonalEdit.has_value());
 
     // An active locked plot offers the magic fix.
@@ -424,7 +424,7 @@ TEST_F(FreeformRailPage, ASelectedEntryPaintsItsIconInTheSelectedIndigoOverItsOw
     EXPECT_GT(count(rail("part-diags"), kGreen), 10) << "the diagonals shown, not selected";
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-diags")));
-    ASSERT_EQ(ws->activeTool()->id(), "partition-diag");
+    ASSERT_EQ(ws->activeTool()->id(*ws), "partition-diag");
     quillmark::testing::pumpTurns(3);
     PaletteToolButton* selected = rail("part-diags");
     ASSERT_NE(selected, nullptr);
@@ -598,7 +598,7 @@ TEST_F(FreeformCanvasBars, TheLineBarFollowsTheCommandFromFirstPointToRepeat) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("line-tool-cancel")));
     EXPECT_TRUE(waitGone("line-tool-bar"));
     ASSERT_NE(ws->activeTool(), nullptr);
-    EXPECT_NE(ws->activeTool()->id(), "cad-line");
+    EXPECT_NE(ws->activeTool()->id(*ws), "cad-line");
     EXPECT_EQ(ws->document().cadLines.size(), 1u);
 }
 
@@ -619,7 +619,7 @@ TEST_F(FreeformCanvasBars, TheDimensionBarSwitchesScalelessAndCancels) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("dimension-cancel")));
     EXPECT_TRUE(waitGone("dimension-tool-bar"));
     ASSERT_NE(ws->activeTool(), nullptr);
-    EXPECT_EQ(ws->activeTool()->id(), "partition");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "partition");
 }
 
 TEST_F(FreeformCanvasBars, TheBoundaryBarFindsTheAreaAndFinishesIt) {
@@ -673,7 +673,7 @@ TEST_F(FreeformCanvasBars, TheCadCommandBarOfATraceRunsItsToggles) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-repeat-polyline")));
     EXPECT_EQ(ws->document().polylineCommandActive, std::optional<bool>(true));
     ASSERT_NE(ws->activeTool(), nullptr);
-    EXPECT_EQ(ws->activeTool()->id(), "mouza-trace");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "mouza-trace");
     EXPECT_TRUE(toastShown(*ws, "Polyline সক্রিয়—প্রথম point দিন।"));
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-mouza-partition")));
@@ -1018,7 +1018,7 @@ TEST_F(FreeformCanvasBars, TheTextPanelWritesATextThatTheCanvasPaintsAndEditsItL
     EXPECT_TRUE(toastShown(*ws, "টেক্সট যোগ/আপডেট করা হয়েছে।"));
     EXPECT_TRUE(waitGone("text-annotation-panel"));
     ASSERT_NE(ws->activeTool(), nullptr);
-    EXPECT_EQ(ws->activeTool()->id(), "annot-edit");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "annot-edit");
     EXPECT_EQ(ws->selection().kind, "text");
     EXPECT_GT(changed(empty, painted(), canvas->rect()), 200) << "the text is not painted";
 
@@ -1292,7 +1292,7 @@ TEST_F(FreeformRailPage, TheBoundaryPinsTellApartWhetherTheBoAddsDimensions) {
     EXPECT_LT(at("rail-pin-autoBoundary"), at("rail-pin-text"));
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-autoBoundary")));
-    EXPECT_EQ(ws->activeTool()->id(), "cad-boundary");
+    EXPECT_EQ(ws->activeTool()->id(*ws), "cad-boundary");
     EXPECT_TRUE(rail("pin-autoBoundary")->spec().selected);
     EXPECT_FALSE(rail("pin-boundary")->spec().selected);
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("boundary-cancel")));

@@ -299,6 +299,6 @@ TEST(CanvasIntents, AToolPressesNormallyUnlessItSaysOtherwise) {
     WorkspaceHarness h;
     ASSERT_FALSE(h.group->toolList.empty());
     for (const auto& tool : h.group->toolList) {
-        EXPECT_EQ(tool->pointerMode(h.ws()), PressMode::normal) << tool->id();
+        EXPECT_EQ(tool->pointerMode(h.ws()), PressMode::normal) << tool->id(h.ws());
     }
 }

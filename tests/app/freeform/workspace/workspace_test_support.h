@@ -25,8 +25,10 @@ class LoggingTool : public freeform::CanvasTool {
   public:
     LoggingTool(std::string id, std::set<FreeformWorkflow> phases, Log log)
         : id_(std::move(id)), phases_(std::move(phases)), log_(std::move(log)) {}
-    std::string id() const override { return id_; }
-    std::set<FreeformWorkflow> allowedPhases() const override { return phases_; }
+    std::string id(const FreeformWorkspace&) const override { return id_; }
+    std::set<FreeformWorkflow> allowedPhases(const FreeformWorkspace&) const override {
+        return phases_;
+    }
     void attach(FreeformWorkspace&) override { log_->push_back("+" + id_); }
     void detach(FreeformWorkspace&) override { log_->push_back("-" + id_); }
 
@@ -135,7 +137,7 @@ struct WorkspaceHarness {
     }
     FreeformWorkspace& ws() { return *workspace; }
     std::string activeToolId() const {
-        return workspace->activeTool() ? workspace->activeTool()->id() : "none";
+        return workspace->activeTool() ? workspace->activeTool()->id(*workspace) : "none";
     }
 };
 
