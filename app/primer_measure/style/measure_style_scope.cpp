@@ -7,6 +7,7 @@
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_labels.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/maptools/label_size_rescale.h"
 #include "primer_measure/partition/editor_sheets.h"
 
 namespace quillmark::primer {
@@ -85,6 +86,10 @@ DrawingStyleSheetInputs styleSheetInputs(MeasureEditorState& state, const StyleS
     inputs.cadOnly = scope.targets.empty();
     inputs.dimensionStyle = scope.dimensionOnly;
     inputs.mapScale = mapScaleRounded(state);
+    // A restore brings the sizes the user did not set back to the map's scale, as a new map does.
+    inputs.rescaleSizes = [](Json& settings, double scale) {
+        return rescaleLabelSizes(settings, scale, std::nullopt);
+    };
     MeasureEditorState* statePtr = &state;
     const std::set<std::size_t> targets(scope.targets.begin(), scope.targets.end());
     inputs.apply = [statePtr, targets](const std::string& key, const Json& value,

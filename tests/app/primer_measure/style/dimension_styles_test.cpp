@@ -13,6 +13,8 @@
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_style_sheet.h"
+#include "primer_measure/maptools/label_size_rescale.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/style/measure_dimension_styles.h"
 #include "primer_measure/style/measure_style_scope.h"
 #include "style_test_support.h"
@@ -300,6 +302,47 @@ TEST_F(StyleSheetVisit, ScopeOfTheWholeSelectionTakesTheFirstItemsValues) {
     EXPECT_EQ(scope.copy["lineColor"], "#ff0000");
     EXPECT_EQ(scope.copy["fontHeightFt"], 3);
     EXPECT_EQ(scope.copy["dimensionColor"], "#0000aa") << "a key the plot is not reached by";
+}
+
+// The sheet opened by the editor brings the label sizes back to the map's scale after a restore:
+// the own defaults' sizes at 16 inches per mile, here at 8, so twice as large.
+TEST_F(StyleSheetVisit, RestoreFollowsTheMapScaleOfTheFirstLayer) {
+    editor->document.feetPerPixel = 1.1;
+    primer::MeasureMapLayer map;
+    map.image = QImage(1000, 10, QImage::Format_RGB32);
+    map.drawWidth = 2000;
+    map.drawHeight = 10;
+    editor->mapLayers.push_back(map);
+    ASSERT_TRUE(primer::mapScaleRounded(*state));
+    ASSERT_DOUBLE_EQ(*primer::mapScaleRounded(*state), 8);
+    settings()["fontHeightFt"] = 2.0;
+    settings()["userSizeKeys"] = Json::array({"fontHeightFt"});
+
+    auto done = primer::openStyleSheet(*state);
+    ASSERT_TRUE(pumpUntil([&] { return styleSheet() != nullptr; }));
+    QTest::mouseClick(framework::findByKey<QPushButton>(styleSheet(), "style-restore"),
+                      Qt::LeftButton);
+    const double textAt16 = primer::currentMeasureDisplayDefaults().textFtAt16;
+    const double text = *primer::labelSizeForMapScale(8, 1, textAt16);
+    const double arrow = *primer::labelSizeForMapScale(8, 0.5, textAt16);
+    ASSERT_NE(text, primer::drawingSettingsDefaults()["fontHeightFt"].get<double>());
+    EXPECT_NEAR(settings()["fontHeightFt"].get<double>(), text, 1e-9);
+    EXPECT_NEAR(settings()["dimensionFontHeightFt"].get<double>(), text, 1e-9);
+    EXPECT_NEAR(settings()["dimensionArrowSizeFt"].get<double>(), arrow, 1e-9);
+    EXPECT_FALSE(settings().contains("userSizeKeys"));
+    closeSheet();
+    EXPECT_EQ(undoLabels(), (std::vector<std::string>{"Style"}));
+}
+
+// Without a map layer there is no map scale: the restore leaves the default sizes.
+TEST_F(StyleSheetVisit, RestoreWithoutAMapLeavesTheDefaultSizes) {
+    settings()["fontHeightFt"] = 2.0;
+    auto done = primer::openStyleSheet(*state);
+    ASSERT_TRUE(pumpUntil([&] { return styleSheet() != nullptr; }));
+    QTest::mouseClick(framework::findByKey<QPushButton>(styleSheet(), "style-restore"),
+                      Qt::LeftButton);
+    EXPECT_EQ(settings()["fontHeightFt"], primer::drawingSettingsDefaults()["fontHeightFt"]);
+    closeSheet();
 }
 
 class CadStyleScope : public CadStateFixture {};
