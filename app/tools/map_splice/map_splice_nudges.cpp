@@ -295,7 +295,7 @@ QWidget* SpliceWorkspace::buildMovePointPanel() {
     titleRow->addWidget(toolPanelIcon("open_with", QColor(0x05, 0x96, 0x69)));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
-    auto* subtitle = new QLabel(u("যেকোনো পয়েন্ট ধরে সরান · মোড বন্ধ করলে সব পয়েন্ট লক হবে"));
+    auto* subtitle = new QLabel(u("যেকোনো পয়েন্ট ধরে সরান · মোড বন্ধ করলে সব পয়েন্ট লক হবে"));
     subtitle->setWordWrap(true);
     subtitle->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
     column->addWidget(subtitle);

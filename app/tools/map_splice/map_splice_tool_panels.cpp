@@ -472,7 +472,7 @@ QWidget* SpliceWorkspace::buildRestToolPanel(ToolPanel panel) {
             } else if (crop) {
                 row->addStretch(1);
                 row->addWidget(sheetToolActionButton(
-                    u("ক্রপ ওয়ার্কস্পেস"), QStringLiteral("splice-area-crop"),
+                    u("ক্রপ ওয়ার্কস্পেস"), QStringLiteral("splice-area-crop"),
                     [this] { cropWorkspace(); }, true, "crop"));
             } else {
                 row->addWidget(sheetToolActionButton(u("ইরেজ"), QStringLiteral("splice-area-erase"),
@@ -534,8 +534,8 @@ QWidget* SpliceWorkspace::buildRestToolPanel(ToolPanel panel) {
                                            [this] { closeToolPanel(); }));
             column->addLayout(head);
             column->addWidget(
-                toolPanelText(u(polygonCrop_ ? "রাখতে চাওয়া অংশের কোণে কোণে ট্যাপ করুন (বর্ডার ধরে)।"
-                                             : "রাখতে চাওয়া অংশের উপর আঙুল টেনে আয়ত আঁকুন।"),
+                toolPanelText(u(polygonCrop_ ? "রাখতে চাওয়া অংশের কোণে কোণে ট্যাপ করুন (বর্ডার ধরে)।"
+                                             : "রাখতে চাওয়া অংশের উপর আঙুল টেনে আয়ত আঁকুন।"),
                               QStringLiteral("splice-sheet-crop-hint"), u("#4A5A70")));
             auto* row = new QHBoxLayout();
             if (sheet && hasCropMask(*sheet)) {

@@ -171,6 +171,7 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
         layout->addWidget(new QLabel(QStringLiteral("DPI")));
         auto* field =
             keyed(new QLineEdit(q(o.customDpiText)), QStringLiteral("sheet-export-custom-dpi"));
+        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         layout->addWidget(field, 1);
         layout->addWidget(new QLabel(QString::fromUtf8("px/ইঞ্চি")));
         QObject::connect(field, &QLineEdit::textEdited, field, [model](const QString& text) {

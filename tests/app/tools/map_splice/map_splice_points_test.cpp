@@ -299,6 +299,13 @@ TEST_F(MapSplicePointsTest, TheMovePointPanelIsARaisedCardWithTheToolsActionButt
         EXPECT_EQ(button->property("iconName").toString(), QString::fromLatin1(c.icon)) << c.key;
         EXPECT_EQ(button->isEnabled(), c.enabled) << c.key;
     }
+    // The subtitle's ya with its dot is the one precomposed letter it is written with.
+    const QString subtitle = QString::fromUtf8("যেকোনো প") + QChar(0x09DF) +
+                             QString::fromUtf8("েন্ট ধরে সরান · মোড বন্ধ করলে সব প") +
+                             QChar(0x09DF) + QString::fromUtf8("েন্ট লক হবে");
+    bool shown = false;
+    for (QLabel* label : panel->findChildren<QLabel*>()) shown = shown || label->text() == subtitle;
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace

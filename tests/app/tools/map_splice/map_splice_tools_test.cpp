@@ -272,6 +272,33 @@ TEST_F(MapSpliceToolsTest, TheWorkspaceCropKeepsAnAreaOfEverySheetWithAnImage) {
     EXPECT_EQ(s.tool(), SplTool::move);
 }
 
+// The crop panels' texts carry the letter ya with its dot as the one precomposed character
+// (U+09DF) they are written with, never ya followed by a separate nukta: a search or a
+// comparison by the text finds them only in that form.
+TEST_F(MapSpliceToolsTest, TheCropPanelsTextsKeepTheirPrecomposedLetters) {
+    SpliceWorkspace& s = workspace();
+    const QChar ya(0x09DF);
+    const QChar nukta(0x09BC);
+    click("splice-rail-crop");
+    drag({{20, 20}, {80, 70}});
+    QPushButton* crop = control("splice-area-crop");
+    ASSERT_NE(crop, nullptr);
+    EXPECT_EQ(crop->text(), u("ক্রপ ও") + ya + u("ার্কস্পেস"));
+    EXPECT_FALSE(crop->text().contains(nukta));
+    click("splice-area-close");
+    click("splice-area-close");
+
+    s.updateProject([](SpliceProject& p) { p.selectedId = 2; });
+    click("splice-rail-sheet-crop");
+    ASSERT_EQ(s.tool(), SplTool::sheetCrop);
+    EXPECT_EQ(textOf("splice-sheet-crop-hint"), u("রাখতে চাও") + ya + u("া অংশের উপর আঙুল টেনে আ") +
+                                                     ya + u("ত আঁকুন।"));
+    click("splice-sheet-crop-corners");
+    EXPECT_EQ(textOf("splice-sheet-crop-hint"),
+              u("রাখতে চাও") + ya + u("া অংশের কোণে কোণে ট্যাপ করুন (বর্ডার ধরে)।"));
+    EXPECT_FALSE(textOf("splice-sheet-crop-hint").contains(nukta));
+}
+
 TEST_F(MapSpliceToolsTest, TheSheetCropCropsTheSelectedSheetAloneAndCanBeRemoved) {
     SpliceWorkspace& s = workspace();
     s.updateProject([](SpliceProject& p) { p.selectedId = 2; });

@@ -270,6 +270,8 @@ TEST_F(SheetExportDialogTest, ProposesTheResolutionAndAnswersTheChoice) {
     click("sheet-export-dpi-custom");
     auto* field = control<QLineEdit>("sheet-export-custom-dpi");
     ASSERT_NE(field, nullptr);
+    // A number field that takes decimals, as the sheet tools' other DPI fields are.
+    EXPECT_TRUE(field->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly));
     field->setText(QString::fromUtf8("১৫০"));
     emit field->textEdited(field->text());
     quillmark::testing::pumpTurns();

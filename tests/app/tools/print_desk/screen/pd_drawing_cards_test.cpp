@@ -322,9 +322,18 @@ TEST_F(DrawingCardsTest, AFreeformVectorFitsTheBodyInItsOwnProportion) {
     const PdJson before = controller->snapshot();
     fitFreeformVectorToBody(*controller);
     EXPECT_TRUE(deepEqualsJson(before, controller->snapshot()));
+    const int revision = controller->revision;
+    const std::size_t undoDepth = controller->undoDepth();
     resetFreeformVectorLayout(*controller);
     EXPECT_DOUBLE_EQ(find("plot")->rotation(), 0);
     EXPECT_DOUBLE_EQ(controller->document.bodyScale, 1);
+    // Without a size there is nothing to fit, yet the reset is one committed edit of its own: it
+    // repaints, can be undone and is saved, rather than waiting unseen for the next edit.
+    EXPECT_GT(controller->revision, revision);
+    EXPECT_EQ(controller->undoDepth(), undoDepth + 1);
+    controller->undo();
+    EXPECT_DOUBLE_EQ(find("plot")->rotation(), 30);
+    EXPECT_DOUBLE_EQ(controller->document.bodyScale, 2);
     EXPECT_EQ(status(), "Freeform original vector layout ফিরে এসেছে");
 }
 
