@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include "tests/app/program_fixture.h"
@@ -1058,6 +1059,122 @@ TEST_F(InheritanceProgramTest, ADeadHeirsTimingSwitchCrossFadesTheCardsContent) 
     }
     EXPECT_GT(inkless, 1000);
     EXPECT_GT(darker, 60) << "the old note is not painted part-way";
+}
+
+// The ease-out cubic, the Bézier through (0.215, 0.61) and (0.355, 1.0), at the time share `t`.
+double easeOutCubicAt(double t) {
+    const auto along = [](double a, double b, double s) {
+        return 3 * (1 - s) * (1 - s) * s * a + 3 * (1 - s) * s * s * b + s * s * s;
+    };
+    double low = 0.0;
+    double high = 1.0;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (low + high) / 2;
+        (along(0.215, 0.355, mid) < t ? low : high) = mid;
+    }
+    return along(0.61, 1.0, (low + high) / 2);
+}
+
+// How much of the ink at rest a part-way picture shows in `area` (in the widget's own pixels),
+// over the pixels drawn dark at rest (the badge's digit): the ink of a pixel is how far it is from
+// white, and a layer at opacity a over white keeps a of it. Light pixels are left out, their few
+// levels of ink round too coarsely.
+double inkShare(const QImage& partWay, const QImage& rest, const QRect& area) {
+    const qreal ratio = rest.devicePixelRatio();
+    long shown = 0;
+    long full = 0;
+    int counted = 0;
+    for (int y = qRound(area.top() * ratio); y < qRound((area.bottom() + 1) * ratio); ++y) {
+        for (int x = qRound(area.left() * ratio); x < qRound((area.right() + 1) * ratio); ++x) {
+            const int atRest = 255 - lightness(rest.pixelColor(x, y));
+            if (atRest < 100) continue;
+            full += atRest;
+            shown += 255 - lightness(partWay.pixelColor(x, y));
+            ++counted;
+        }
+    }
+    return counted < 10 ? -1.0 : static_cast<double>(shown) / static_cast<double>(full);
+}
+
+// The dag share calculator's explanation card fades its steps in as it opens and out as it
+// closes, on the ease-out cubic over 320 ms: the first step's badge is painted at the fade's
+// opacity part-way (its ink a share of the ink at rest), in full when open, and gone when closed.
+TEST_F(InheritanceProgramTest, TheExplanationCardFadesItsStepsInAndOut) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("dag-portion")));
+    QWidget* card = waitShown(QStringLiteral("dag-steps"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    QWidget* header = card->findChild<QWidget*>(QStringLiteral("steps-header"));
+    QWidget* body = card->findChild<QWidget*>(QStringLiteral("steps-body"));
+    auto* fade = card->findChild<QVariantAnimation*>(QStringLiteral("steps-fade"));
+    ASSERT_TRUE(header && body && fade);
+    ASSERT_NO_FATAL_FAILURE(bringIntoView(card));
+    ASSERT_TRUE(waitRested(card));
+    pumpTurns(20);
+    EXPECT_FALSE(body->isVisible());
+    const QString shots = QStringLiteral("explanation-");
+    shootPage(shots + QStringLiteral("closed"), QStringLiteral("dag-steps"));
+
+    // Stops the fade `atMs` into its run and answers what the window shows then.
+    const auto heldAt = [&](int atMs) {
+        fade->pause();
+        fade->setCurrentTime(atMs);
+        pumpTurns(6);
+        return programView()->grab().toImage();
+    };
+    // The first step's badge as far as the body shows it now: the badge keeps its place and size
+    // while the body grows or shrinks, so its ink compares with the ink at rest.
+    const auto firstBadge = [&] {
+        QWidget* first = nullptr;
+        for (QWidget* badge : body->findChildren<QWidget*>(QStringLiteral("steps-badge")))
+            if (!first || badge->y() < first->y()) first = badge;
+        if (!first) return QRect();
+        const QRect shown = first->geometry() & body->rect();
+        return QRect(body->mapTo(programView(), shown.topLeft()), shown.size());
+    };
+
+    QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, header->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return fade->state() != QAbstractAnimation::Stopped; }, 5000))
+        << "opening starts no fade";
+    EXPECT_EQ(fade->duration(), 320);
+    const QImage quarterIn = heldAt(80);
+    const QRect quarterBadge = firstBadge();
+    const QImage halfIn = heldAt(160);
+    const QRect halfBadge = firstBadge();
+    ASSERT_TRUE(body->isVisible());
+    shootPage(shots + QStringLiteral("opening"), QStringLiteral("dag-steps"));
+    fade->setCurrentTime(320);
+    pumpTurns(6);
+    ASSERT_EQ(fade->state(), QAbstractAnimation::Stopped);
+    ASSERT_TRUE(pumpUntil([&] { return body->maximumHeight() == QWIDGETSIZE_MAX; }));
+    pumpTurns(10);
+    const QImage open = programView()->grab().toImage();
+    shootPage(shots + QStringLiteral("open"), QStringLiteral("dag-steps"));
+    ASSERT_EQ(firstBadge(), halfBadge) << "the first badge moved";
+    ASSERT_EQ(firstBadge(), quarterBadge) << "the first badge moved";
+    ASSERT_EQ(inkShare(open, open, firstBadge()), 1.0) << "no badge painted when open";
+
+    struct Case {
+        const char* name;
+        const QImage& picture;
+        double opacity;
+    };
+    const Case opening[] = {{"a quarter in", quarterIn, easeOutCubicAt(0.25)},
+                            {"half-way in", halfIn, easeOutCubicAt(0.5)}};
+    for (const Case& c : opening) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(inkShare(c.picture, open, firstBadge()), c.opacity, 0.02);
+    }
+
+    QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, header->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return fade->state() != QAbstractAnimation::Stopped; }, 5000))
+        << "closing starts no fade";
+    const QImage halfOut = heldAt(160);
+    const QRect outBadge = firstBadge();
+    ASSERT_FALSE(outBadge.isEmpty()) << "the body is gone half-way out";
+    EXPECT_NEAR(inkShare(halfOut, open, outBadge), 1.0 - easeOutCubicAt(0.5), 0.02);
+    fade->setCurrentTime(320);
+    pumpTurns(6);
+    EXPECT_FALSE(body->isVisible());
 }
 }  // namespace
 }  // namespace quillmark::program_test

@@ -1,11 +1,15 @@
 #include "shell/panels/result_displays.h"
 
+#include <QChildEvent>
+#include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -282,7 +286,80 @@ class StepBadge : public QWidget {
     int number_;
 };
 
+// The column of the steps. While the body is shorter than the steps (part-way open or closed) the
+// rows keep their own heights and the body shows the top of them: squeezed into the shorter body
+// they would run over each other.
+class StepsColumn : public QVBoxLayout {
+  public:
+    using QVBoxLayout::QVBoxLayout;
+    void setGeometry(const QRect& rect) override {
+        const int natural =
+            hasHeightForWidth() ? heightForWidth(rect.width()) : sizeHint().height();
+        QVBoxLayout::setGeometry(
+            QRect(rect.topLeft(), QSize(rect.width(), std::max(rect.height(), natural))));
+    }
+};
+
 }  // namespace
+
+// The steps under the card's header. While they fade, the body draws a picture of its rows at the
+// fade's opacity and the rows' own paints are held back: the card sits inside the graphics
+// effects of its page (the page's own fade as it comes and goes), and Qt widgets cannot nest
+// graphics effects, so an opacity effect here would be drawn wrongly.
+class StepsBody : public QWidget {
+  public:
+    explicit StepsBody(QWidget* parent) : QWidget(parent) {}
+
+    double opacity() const { return opacity_; }
+    void setOpacity(double opacity) {
+        opacity_ = std::clamp(opacity, 0.0, 1.0);
+        takePicture();
+        update();
+    }
+
+  protected:
+    void childEvent(QChildEvent* event) override {
+        QWidget::childEvent(event);
+        if (event->added() && event->child()->isWidgetType())
+            event->child()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Part-way the rows are seen only through the picture, never at full strength over it.
+        if (event->type() == QEvent::Paint && fading() && !picturing_) return true;
+        return QWidget::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        takePicture();
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (picturing_ || !fading() || picture_.isNull()) return;
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+  private:
+    bool fading() const { return opacity_ > 0.0 && opacity_ < 1.0; }
+    void takePicture() {
+        if (!fading() || !isVisible()) {
+            picture_ = QPixmap();
+            return;
+        }
+        // Only the rows: the window colour behind them would hide the card's own fill.
+        const qreal ratio = devicePixelRatioF();
+        QPixmap picture(size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        picturing_ = true;
+        render(&picture, QPoint(), QRegion(rect()), QWidget::DrawChildren);
+        picturing_ = false;
+        picture_ = picture;
+    }
+    double opacity_ = 1.0;
+    bool picturing_ = false;
+    QPixmap picture_;
+};
 
 CalculationStepsCard::CalculationStepsCard(QStringList steps, const QString& title,
                                            const QString& footnote, QWidget* parent)
@@ -307,9 +384,9 @@ CalculationStepsCard::CalculationStepsCard(QStringList steps, const QString& tit
     header_->setObjectName(QStringLiteral("steps-header"));
     column->addWidget(header_);
 
-    body_ = new QWidget(content);
+    body_ = new StepsBody(content);
     body_->setObjectName(QStringLiteral("steps-body"));
-    stepsColumn_ = new QVBoxLayout(body_);
+    stepsColumn_ = new StepsColumn(body_);
     stepsColumn_->setContentsMargins(16, 0, 16, 14);
     stepsColumn_->setSpacing(10);
     footnote_ = new KitText(footnote, body_);
@@ -321,11 +398,20 @@ CalculationStepsCard::CalculationStepsCard(QStringList steps, const QString& tit
     setChild(content);
 
     const double shown = isExpanded() ? 1.0 : 0.0;
-    progress_ = std::make_unique<framework::ImplicitValue<double>>(
-        shown, milliseconds(320), framework::Curves::easeOutCubic, this);
+    progress_ = shown;
+    fade_ = new QVariantAnimation(this);
+    fade_->setObjectName(QStringLiteral("steps-fade"));
+    // Ease-out cubic, as the arrow's turn.
+    QEasingCurve easeOutCubic(QEasingCurve::BezierSpline);
+    easeOutCubic.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0),
+                                       QPointF(1.0, 1.0));
+    fade_->setEasingCurve(easeOutCubic);
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        progress_ = value.toDouble();
+        applyProgress();
+    });
     turn_ = std::make_unique<framework::ImplicitValue<double>>(
         shown * 0.5, milliseconds(180), framework::Curves::easeOutCubic, this);
-    progressTick_ = progress_->listen([this] { applyProgress(); });
     turnTick_ = turn_->listen([this] { refreshLook(); });
     prefsListener_ = appMeasurePreferences().addListener([this] {
         if (!expanded_) retarget();
@@ -336,9 +422,9 @@ CalculationStepsCard::CalculationStepsCard(QStringList steps, const QString& tit
 
 CalculationStepsCard::~CalculationStepsCard() {
     appMeasurePreferences().removeListener(prefsListener_);
-    progressTick_.reset();
+    fade_->disconnect(this);
+    fade_->stop();
     turnTick_.reset();
-    progress_->dispose();
     turn_->dispose();
 }
 
@@ -407,8 +493,16 @@ void CalculationStepsCard::toggle() {
     retarget();
 }
 
+QWidget* CalculationStepsCard::body() const {
+    return body_;
+}
+
 double CalculationStepsCard::bodyProgress() const {
-    return progress_->value();
+    return progress_;
+}
+
+double CalculationStepsCard::bodyOpacity() const {
+    return body_->opacity();
 }
 
 double CalculationStepsCard::arrowTurn() const {
@@ -417,20 +511,31 @@ double CalculationStepsCard::arrowTurn() const {
 
 void CalculationStepsCard::retarget() {
     const bool open = isExpanded();
-    progress_->setDuration(kitDuration(this, milliseconds(320)));
+    const double target = open ? 1.0 : 0.0;
+    const milliseconds fadeLength = kitDuration(this, milliseconds(320));
+    fade_->stop();
+    if (fadeLength.count() <= 0 || progress_ == target) {
+        // No motion: the steps come and go at once, at full strength.
+        progress_ = target;
+        applyProgress();
+    } else {
+        fade_->setDuration(static_cast<int>(fadeLength.count()));
+        fade_->setStartValue(progress_);
+        fade_->setEndValue(target);
+        fade_->start();
+    }
     turn_->setDuration(kitDuration(this, milliseconds(180)));
-    progress_->setTarget(open ? 1.0 : 0.0);
     turn_->setTarget(open ? 0.5 : 0.0);
 }
 
 void CalculationStepsCard::applyProgress() {
-    // The steps are revealed by height: an opacity effect here would sit inside the page's own
-    // fade, and Qt widgets cannot nest graphics effects.
-    const double p = progress_->value();
+    const double p = progress_;
     if (p <= 0.0) {
         body_->setVisible(false);
+        body_->setOpacity(0.0);
     } else {
         body_->setVisible(true);
+        body_->setOpacity(p);
         // The card's height follows the body as it fades in or out.
         const int full = body_->layout()->totalHeightForWidth(std::max(1, body_->width()));
         body_->setMaximumHeight(p >= 1.0 ? QWIDGETSIZE_MAX

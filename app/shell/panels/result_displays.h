@@ -13,6 +13,7 @@
 #include "shell/panels/tool_cards.h"
 
 class QLabel;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace quillmark {
@@ -135,11 +136,13 @@ class TwoColumnGrid : public KitWidget {
     std::vector<std::pair<KitText*, KitText*>> texts_;
 };
 
+class StepsBody;
+
 // A card whose header (the title and an arrow that turns half a turn when expanded) toggles the
 // steps below it. Until the first tap it is expanded exactly when the measuring preferences ask
 // to show steps (and follows them); the first tap fixes the opposite of what is shown. The steps
-// open and close over 320 ms, the card's height following: each a numbered badge and the step
-// text; the footnote follows.
+// fade in and out over 320 ms (ease-out cubic), the card's height following: each a numbered
+// badge and the step text; the footnote follows.
 class CalculationStepsCard : public ToolCard {
     Q_OBJECT
   public:
@@ -158,10 +161,12 @@ class CalculationStepsCard : public ToolCard {
     std::optional<bool> expandedChoice() const { return expanded_; }
     void toggle();
     PressableCard* header() const { return header_; }
-    QWidget* body() const { return body_; }
+    QWidget* body() const;
     // How far the body is shown now (0 to 1) and the arrow's turn (0 to 0.5).
     double bodyProgress() const;
     double arrowTurn() const;
+    // The opacity the body is painted with now (1 at rest).
+    double bodyOpacity() const;
 
     void refreshLook() override;
 
@@ -175,12 +180,13 @@ class CalculationStepsCard : public ToolCard {
     PressableCard* header_ = nullptr;
     KitText* title_ = nullptr;
     QLabel* arrow_ = nullptr;
-    QWidget* body_ = nullptr;
+    StepsBody* body_ = nullptr;
     std::vector<KitText*> stepTexts_;
     KitText* footnote_ = nullptr;
-    std::unique_ptr<framework::ImplicitValue<double>> progress_;
+    double progress_ = 0.0;
+    QVariantAnimation* fade_ = nullptr;
     std::unique_ptr<framework::ImplicitValue<double>> turn_;
-    framework::ListenerHandle progressTick_, turnTick_;
+    framework::ListenerHandle turnTick_;
     std::uint64_t prefsListener_ = 0;
 };
 

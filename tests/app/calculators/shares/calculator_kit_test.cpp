@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QVariantAnimation>
 
 #include "calculators/shares/ana_ganda_elements.h"
 #include "calculators/shares/calculator_page_frame.h"
@@ -251,6 +252,58 @@ TEST(ExplanationCardTest, NewStepsReplaceTheOldOnesAndTheOpenStateStays) {
     note = findByKey<KitText>(card, "steps-footnote");
     EXPECT_EQ(note->text(), QStringLiteral("শেষ কথা"));
     EXPECT_TRUE(note->isVisibleTo(card));
+}
+
+// The steps fade over the motion-adjusted length: in over 320 ms at full motion and 120 ms at
+// light, painted part-way at the fade's opacity; with motion off they come and go at once, at
+// full strength.
+TEST(ExplanationCardTest, TheStepsFadeOverTheMotionAdjustedLength) {
+    struct Case {
+        const char* name;
+        framework::MotionLevel level;
+        int fadeMs;  // 0: no fade
+    };
+    const Case cases[] = {{"full", framework::MotionLevel::full, 320},
+                          {"light", framework::MotionLevel::light, 120},
+                          {"off", framework::MotionLevel::off, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KitWindow w(QSize(900, 700), /*animations=*/true);
+        w.motion.set(c.level);
+        auto* card = w.place(new ExplanationCard(QStringLiteral("হিসাব কীভাবে হলো"),
+                                                 {QStringLiteral("প্রথম"), QStringLiteral("দ্বিতীয়")},
+                                                 QStringLiteral("নোট")));
+        auto* fade = card->findChild<QVariantAnimation*>(QStringLiteral("steps-fade"));
+        ASSERT_NE(fade, nullptr);
+        EXPECT_FALSE(card->body()->isVisible());
+        for (const bool opening : {true, false}) {
+            SCOPED_TRACE(opening ? "opening" : "closing");
+            tap(card->header());
+            ASSERT_EQ(card->isOpen(), opening);
+            if (c.fadeMs == 0) {
+                EXPECT_EQ(fade->state(), QAbstractAnimation::Stopped);
+                EXPECT_EQ(card->body()->isVisible(), opening);
+                if (opening) {
+                    EXPECT_EQ(card->bodyOpacity(), 1.0);
+                }
+                continue;
+            }
+            ASSERT_EQ(fade->state(), QAbstractAnimation::Running);
+            EXPECT_EQ(fade->duration(), c.fadeMs);
+            fade->pause();
+            fade->setCurrentTime(c.fadeMs / 2);
+            EXPECT_TRUE(card->body()->isVisible());
+            EXPECT_GT(card->bodyOpacity(), 0.0);
+            EXPECT_LT(card->bodyOpacity(), 1.0);
+            EXPECT_EQ(card->bodyOpacity(), card->bodyProgress());
+            fade->setCurrentTime(c.fadeMs);
+            EXPECT_EQ(fade->state(), QAbstractAnimation::Stopped);
+            EXPECT_EQ(card->body()->isVisible(), opening);
+            if (opening) {
+                EXPECT_EQ(card->bodyOpacity(), 1.0);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
