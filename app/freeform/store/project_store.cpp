@@ -196,9 +196,14 @@ framework::Future<void> FileProjectStore::writeBytes(const std::string& key,
                                                      std::vector<std::uint8_t> bytes) {
     const std::string path = blobFileFor(key);
     // Through the per-target write queue: a temporary file beside the blob, flushed, then
-    // renamed over it, so a reader never sees half an image. Missing folders are created.
+    // renamed over it, so a reader never sees half an image. Missing folders are created. A
+    // failure carries the file-system error of the step that failed.
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!writeFileAtomically(path, view)) return failedWrite("could not write " + path);
+    try {
+        writeFileNow(path, view);
+    } catch (...) {
+        return framework::Future<void>::failed(std::current_exception());
+    }
     return framework::readyFuture();
 }
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "freeform/store/project_store.h"
@@ -161,6 +162,49 @@ TEST(ProjectStoreBlobFiles, ReplacementSwapsTheWholeFileAndAFailedWriteKeepsTheO
     std::filesystem::remove_all(path + ".tmp");
     ASSERT_TRUE(settled(store->writeBytes(key, imageBytes(10, 4))));
     EXPECT_EQ(store->readBytes(key), imageBytes(10, 4));
+}
+
+// A failed write of a map's bytes fails with the file-system error of the step that failed: the
+// folder that could not be made, or the temporary file that could not be created.
+TEST(ProjectStoreBlobFiles, AFailedWriteFailsWithTheErrorOfItsStep) {
+    ensureCoreApp();
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& folder, const std::string& path)> block;
+        const char* step;
+    };
+    const Case cases[] = {
+        {"maps is a file",
+         [](const std::string& folder, const std::string&) {
+             std::filesystem::create_directories(folder);
+             std::ofstream(folder + "/maps") << "not a folder";
+         },
+         "cannot create the folder"},
+        {"temporary file blocked",
+         [](const std::string&, const std::string& path) {
+             std::filesystem::create_directories(path + ".tmp/blocked");
+         },
+         "cannot create"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString() + "/freeform";
+        auto store = std::make_shared<FileProjectStore>(folder);
+        const std::string key = "map-source:map-1";
+        c.block(folder, store->blobFileFor(key));
+        framework::Future<void> written = store->writeBytes(key, imageBytes(100, 3));
+        ASSERT_TRUE(pumpUntil([&] { return written.isCompleted(); })) << c.name;
+        ASSERT_TRUE(written.hasError()) << c.name;
+        try {
+            std::rethrow_exception(written.error());
+        } catch (const std::system_error& error) {
+            EXPECT_NE(error.code().value(), 0) << c.name;
+            EXPECT_NE(std::string(error.what()).find(c.step), std::string::npos)
+                << c.name << ": " << error.what();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << c.name << ": not a file-system error: " << error.what();
+        }
+    }
 }
 
 TEST(ProjectStoreBlobFiles, AFailedWriteInMemoryKeepsTheOldBlob) {
