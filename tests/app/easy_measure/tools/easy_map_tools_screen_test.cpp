@@ -405,5 +405,42 @@ TEST_F(EasyToolSideTest, CalibrationByTwoPointsAndADistance) {
     EXPECT_NEAR(state->model().drawing().feetPerPixel, 1.205, 1e-12);
 }
 
+// The confirm action looks at the points again when it runs: points gone or moved together
+// while the dialog was open give their hints and keep the dialog for another try.
+TEST_F(EasyToolSideTest, TheDistanceConfirmChecksThePointsAgain) {
+    openMapScreen();
+    loadMap();
+    state->startCalibration();
+    addCalibrationPoint(state->model(), {0, 0});
+    addCalibrationPoint(state->model(), {0, 100});
+    pumpTurns();
+    tapOnScreen("easy-calibrate-length");
+    auto* field = waitForKey<QLineEdit>("easy-calibration-feet");
+    ASSERT_NE(field, nullptr);
+    QWidget* dialog = waitForKey("easy-calibration-dialog");
+    ASSERT_NE(dialog, nullptr);
+    const double before = state->model().drawing().feetPerPixel;
+
+    const auto points = state->model().calibrationPoints;
+    state->model().calibrationPoints.pop_back();
+    tap("easy-calibration-apply");
+    EXPECT_EQ(state->hintText(), QStringLiteral("আগে দুইটি পয়েন্ট বসান।"));
+    EXPECT_EQ(waitForKey("easy-calibration-dialog"), dialog);
+
+    state->model().calibrationPoints = {{0, 0}, {0, 4}};
+    QTest::keyClick(field, Qt::Key_Return);
+    pumpTurns();
+    EXPECT_EQ(state->hintText(), QStringLiteral("লাইন খুব ছোট! আবার চেষ্টা করুন।"));
+    EXPECT_EQ(waitForKey("easy-calibration-dialog"), dialog);
+    EXPECT_EQ(state->model().drawing().feetPerPixel, before);
+
+    state->model().calibrationPoints = points;
+    field->setText(QStringLiteral("৩৩০"));
+    applyCalibrationLength(*state, dialog);
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+    EXPECT_NEAR(state->model().drawing().feetPerPixel, 3.3, 1e-12);
+    EXPECT_EQ(state->model().toolMode, toolmode::kDraw);
+}
+
 }  // namespace
 }  // namespace quillmark::easy::testing_support
