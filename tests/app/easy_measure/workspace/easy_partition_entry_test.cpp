@@ -90,6 +90,27 @@ TEST_F(EasyPartitionEntryTest, OnePlotArmsThePickAndATapSendsIt) {
     EXPECT_EQ(hint(), QStringLiteral("Freeform Divider খুলছে..."));
 }
 
+// A tap beside the plot asks for a tap inside it and keeps the pick armed; a new entry run
+// disarms it.
+TEST_F(EasyPartitionEntryTest, APickBesideThePlotKeepsThePickArmed) {
+    openScreen();
+    addPlot(0, "A");
+    startPartition(*state, "smart");
+    pumpTurns();
+    auto& gestures = state->canvasWidget()->gestures();
+    ASSERT_TRUE(gestures.freeformPickArmed);
+    const ViewPoint v = state->model().view.imageToView({300, 300});
+    const CanvasPointerEvent event{0, QPointF(v.x, v.y), QPointF(v.x, v.y), true, false};
+    gestures.startPress(event);
+    gestures.completePress(event);
+    pumpTurns();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(gestures.freeformPickArmed);
+    EXPECT_EQ(hint(), QStringLiteral("প্লটের ভেতরে ক্লিক করুন"));
+    startPartition(*state, "auto");
+    EXPECT_FALSE(gestures.freeformPickArmed);
+}
+
 TEST_F(EasyPartitionEntryTest, AnUnselectedRoadLeavesOneCandidateSentAtOnce) {
     openScreen();
     addPlot(0, "A");
