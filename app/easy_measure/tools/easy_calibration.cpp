@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QVBoxLayout>
 #include <cmath>
@@ -27,6 +28,7 @@ namespace {
 const QString kTooShortAsk = QStringLiteral("লাইন খুব ছোট! দুই প্রান্ত আরও দূরে বসান।");
 const QString kTooShortConfirm = QStringLiteral("লাইন খুব ছোট! আবার চেষ্টা করুন।");
 const QString kNeedTwo = QStringLiteral("আগে দুইটি পয়েন্ট বসান।");
+const QString kFeetFieldKey = QStringLiteral("easy-calibration-feet");
 
 framework::Future<void> showInvalidDistance(QWidget* context) {
     return showCompactDialog(context,
@@ -108,6 +110,29 @@ framework::Future<void> openCalibrationLength(EasyWorkspace& workspace) {
         [schedule]() mutable { schedule(); });
 }
 
+void applyCalibrationLength(EasyWorkspace& workspace, QWidget* dialog) {
+    EasyWorkspaceModel& model = workspace.model();
+    if (model.calibrationPoints.size() < 2) {
+        workspace.showHint(kNeedTwo);
+        return;
+    }
+    auto* field = dialog ? framework::findByKey<QLineEdit>(dialog, kFeetFieldKey) : nullptr;
+    const auto feet =
+        parseBengaliDecimal(field ? field->text().toStdString() : std::string());
+    if (!feet || !std::isfinite(*feet) || *feet <= 0) {
+        // Over the length dialog, which stays open for a new entry.
+        showInvalidDistance(dialog);
+        return;
+    }
+    const auto d = calibrationDistance(model);
+    if (!d || *d < kMinCalibrationPixels) {
+        workspace.showHint(kTooShortConfirm);
+        return;
+    }
+    if (dialog) framework::closeModal(dialog);
+    applyCalibration(model, *feet);
+}
+
 framework::Future<void> showCalibrationLengthDialog(EasyWorkspace& workspace) {
     const auto distance = calibrationDistance(workspace.model());
     if (!distance) {
@@ -128,29 +153,12 @@ framework::Future<void> showCalibrationLengthDialog(EasyWorkspace& workspace) {
                    entry.initialText = QStringLiteral("660");
                    entry.numeric = true;
                    entry.autofocus = true;
-                   entry.key = QStringLiteral("easy-calibration-feet");
+                   entry.key = kFeetFieldKey;
                    auto* field = new CompactTextField(std::move(entry));
                    field->selectAll();
                    // The confirm action: the button and the field's submit key.
-                   auto confirm = [ws, alive, holder, field] {
-                       if (!alive()) return;
-                       EasyWorkspaceModel& model = ws->model();
-                       if (model.calibrationPoints.size() < 2) {
-                           ws->showHint(kNeedTwo);
-                           return;
-                       }
-                       const auto feet = parseBengaliDecimal(field->text().toStdString());
-                       if (!feet || !std::isfinite(*feet) || *feet <= 0) {
-                           showInvalidDistance(holder);
-                           return;
-                       }
-                       const auto d = calibrationDistance(model);
-                       if (!d || *d < kMinCalibrationPixels) {
-                           ws->showHint(kTooShortConfirm);
-                           return;
-                       }
-                       framework::closeModal(holder);
-                       applyCalibration(model, *feet);
+                   auto confirm = [ws, alive, holder] {
+                       if (alive()) applyCalibrationLength(*ws, holder);
                    };
                    QObject::connect(field, &QLineEdit::returnPressed, holder, confirm);
                    CompactDialogOptions o;

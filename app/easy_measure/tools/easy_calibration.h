@@ -35,6 +35,11 @@ bool applyCalibration(EasyWorkspaceModel& model, double feet);
 framework::Future<void> openCalibrationLength(EasyWorkspace& workspace);
 // Checks the points and shows the real-distance dialog; completes when it closes.
 framework::Future<void> showCalibrationLengthDialog(EasyWorkspace& workspace);
+// The real-distance dialog's confirm action (its button and the field's submit key), `dialog`
+// being the dialog's own widget: fewer than two points give a hint and keep the dialog; an
+// unreadable or non-positive entry opens the small error dialog over it; points closer than the
+// least distance give a hint; otherwise the dialog closes and the scale is written.
+void applyCalibrationLength(EasyWorkspace& workspace, QWidget* dialog);
 
 // The calibrate row of the tool mode bar: the hint by the number of points, the length button
 // (active with two points) and the close button.

@@ -284,10 +284,35 @@ QWidget* buildProjectBar(EasyWorkspace& workspace, QWidget* parent) {
     return bar;
 }
 
+namespace {
+
+// The column's actions on the workspace's view, with the state it shows now.
+MapControlColumnConfig geoControlsConfig(EasyWorkspace& workspace) {
+    EasyWorkspace* ws = &workspace;
+    MapControlColumnConfig config;
+    config.locate = workspace.guarded(
+        [ws] { centreOnLocation(*ws, false).catchError([](std::exception_ptr) {}); });
+    config.locating = geoLocating(workspace);
+    config.zoomIn = workspace.guarded([ws] { zoomByPowerOfTwo(ws->model(), 1); });
+    config.zoomOut = workspace.guarded([ws] { zoomByPowerOfTwo(ws->model(), -1); });
+    config.rotation = workspace.model().view.rotation;
+    config.northUp = workspace.guarded([ws] { resetNorthUp(ws->model()); });
+    config.fit = workspace.guarded([ws] { fitToDrawing(ws->model()); });
+    return config;
+}
+
+}  // namespace
+
+MapControlColumn* buildGeoControls(EasyWorkspace& workspace, QWidget* parent) {
+    auto* column = new MapControlColumn(parent);
+    column->setConfig(geoControlsConfig(workspace));
+    return column;
+}
+
 void installEasyGeoLayers(EasyWorkspace& workspace, QWidget* root, QWidget* canvas) {
     auto* underlay = new EasyGeoUnderlay(workspace.sharedModel(), root);
     underlay->stackUnder(canvas);
-    new MapControlColumn(root);
+    buildGeoControls(workspace, root);
     buildProjectBar(workspace, root)->hide();
     syncEasyGeoLayers(workspace);
 }
@@ -307,17 +332,7 @@ void syncEasyGeoLayers(EasyWorkspace& workspace) {
             workspace.historyOpen() || workspace.rotatePanelOpen() || workspace.projectPanelOpen();
         const bool pasting = model.editAction == std::optional<std::string>("paste");
         controls->setVisible(geo && !sidePanel && !pasting);
-        EasyWorkspace* ws = &workspace;
-        MapControlColumnConfig config;
-        config.locate = workspace.guarded(
-            [ws] { centreOnLocation(*ws, false).catchError([](std::exception_ptr) {}); });
-        config.locating = geoLocating(workspace);
-        config.zoomIn = workspace.guarded([ws] { zoomByPowerOfTwo(ws->model(), 1); });
-        config.zoomOut = workspace.guarded([ws] { zoomByPowerOfTwo(ws->model(), -1); });
-        config.rotation = model.view.rotation;
-        config.northUp = workspace.guarded([ws] { resetNorthUp(ws->model()); });
-        config.fit = workspace.guarded([ws] { fitToDrawing(ws->model()); });
-        controls->setConfig(std::move(config));
+        controls->setConfig(geoControlsConfig(workspace));
         if (controls->isVisible()) controls->raise();
     }
     if (auto* bar = framework::findByKey<QWidget>(root, kProjectBarKey)) {

@@ -91,6 +91,10 @@ class MapControlButton : public QAbstractButton {
 // Whether the view is turned more than half a degree away from a whole turn.
 bool viewIsTurned(double rotationRadians);
 
+// The map control column bound to the workspace's view: locate (with the screen's locating
+// state), zoom in and out, north up (shown by the view's rotation) and fit to the drawing.
+MapControlColumn* buildGeoControls(EasyWorkspace& workspace, QWidget* parent = nullptr);
+
 // The dark bar with "Save Project", "Load Project" and a red close chip.
 QWidget* buildProjectBar(EasyWorkspace& workspace, QWidget* parent);
 

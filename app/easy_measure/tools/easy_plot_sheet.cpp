@@ -90,7 +90,7 @@ framework::Future<void> openPlotSheet(EasyWorkspace& ws, int index, QPointF glob
                         next = openHatchForPlots(ws.screen(), model, {i});
                         break;
                     case PlotSheetAction::divide:
-                        sendPlotsToFreeform(ws, {i});
+                        sendPlotToFreeform(ws, i);
                         break;
                     case PlotSheetAction::labelSize: {
                         auto apply = ws.guarded([model, target](const LabelSizeChoice& choice) {

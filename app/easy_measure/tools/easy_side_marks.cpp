@@ -133,6 +133,10 @@ measuring::SideMarkEditorInputs panelInputs(EasyWorkspace& ws) {
 
 }  // namespace
 
+SideAnnotationEditor* buildSideMarkPanel(EasyWorkspace& ws, QWidget* parent) {
+    return new SideAnnotationEditor(panelInputs(ws), parent);
+}
+
 void syncSideMarkPanel(EasyWorkspace& ws) {
     QWidget* screen = ws.screen();
     if (!screen) return;
@@ -143,7 +147,7 @@ void syncSideMarkPanel(EasyWorkspace& ws) {
         return;
     }
     if (!panel) {
-        panel = new SideAnnotationEditor(panelInputs(ws), screen);
+        panel = buildSideMarkPanel(ws, screen);
     } else {
         panel->setInputs(panelInputs(ws));
     }

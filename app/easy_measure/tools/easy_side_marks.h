@@ -45,6 +45,9 @@ void resetSideMarks(EasyWorkspaceModel& model, int plot);
 // Whether the panel shows now: no manage action and no side panel open, and the draw tool or
 // exactly one selected plot.
 bool sideMarkPanelShown(EasyWorkspace& workspace);
+// The panel's editor (key "easy-side-annotation") for the target now: the selected single plot,
+// else the defaults. Its choices find the target again when they are made.
+SideAnnotationEditor* buildSideMarkPanel(EasyWorkspace& workspace, QWidget* parent = nullptr);
 // Makes, refreshes or drops the panel by the state now, and places it below the top band.
 void syncSideMarkPanel(EasyWorkspace& workspace);
 void placeSideMarkPanel(EasyWorkspace& workspace, const QRect& area, int top);

@@ -701,7 +701,7 @@ void EasyWorkspace::createFrame() {
             return;
         }
         if (action == "smartPick") {
-            sendPlotsToFreeform(*this, {index});
+            sendPlotToFreeform(*this, index);
             return;
         }
         if (action == "mapRename") {

@@ -153,11 +153,10 @@ void setFreeformOpener(FreeformOpener opener) {
     freeformOpener() = std::move(opener);
 }
 
-void sendPlotsToFreeform(EasyWorkspace& workspace, const std::vector<int>& plotIndexes) {
-    const std::vector<Json> maps =
-        freeformHandoffsFor(workspace.model(), plotIndexes, QDateTime::currentMSecsSinceEpoch());
-    if (maps.empty()) return;
-    Json handoff = maps.size() == 1 ? maps.front() : Json(maps);
+namespace {
+
+// Shows that the divider is on its way and opens it with the one map or the list of maps.
+void openFreeformWith(EasyWorkspace& workspace, Json handoff) {
     workspace.model().showHint(QStringLiteral("Freeform Divider খুলছে..."), 2500);
     if (freeformOpener()) {
         freeformOpener()(workspace.screen(), handoff);
@@ -168,6 +167,22 @@ void sendPlotsToFreeform(EasyWorkspace& workspace, const std::vector<int>& plotI
     openHandoffTool(workspace.screen(), kFreeformSlug, std::any(std::move(arguments)));
 }
 
+}  // namespace
+
+void sendPlotToFreeform(EasyWorkspace& workspace, int plotIndex) {
+    const EasyWorkspaceModel& model = workspace.model();
+    if (!validIndex(model, plotIndex)) return;
+    openFreeformWith(workspace, buildFreeformHandoff(model, plotIndex, std::nullopt,
+                                                     QDateTime::currentMSecsSinceEpoch()));
+}
+
+void sendPlotsToFreeform(EasyWorkspace& workspace, const std::vector<int>& plotIndexes) {
+    const std::vector<Json> maps =
+        freeformHandoffsFor(workspace.model(), plotIndexes, QDateTime::currentMSecsSinceEpoch());
+    if (maps.empty()) return;
+    openFreeformWith(workspace, maps.size() == 1 ? maps.front() : Json(maps));
+}
+
 void chooseFreeformPlots(EasyWorkspace& workspace) {
     const EasyWorkspaceModel& model = workspace.model();
     const std::vector<int> candidates = freeformCandidates(model);
@@ -176,7 +191,7 @@ void chooseFreeformPlots(EasyWorkspace& workspace) {
         return;
     }
     if (candidates.size() == 1) {
-        sendPlotsToFreeform(workspace, candidates);
+        sendPlotToFreeform(workspace, candidates.front());
         return;
     }
     std::vector<PrintDeskPickItem> items;
@@ -214,7 +229,11 @@ void chooseFreeformPlots(EasyWorkspace& workspace) {
             for (int i : candidates) {
                 if (answer->contains(std::to_string(i))) chosen.push_back(i);
             }
-            sendPlotsToFreeform(*ws, chosen);
+            if (chosen.size() == 1) {
+                sendPlotToFreeform(*ws, chosen.front());
+            } else {
+                sendPlotsToFreeform(*ws, chosen);
+            }
         })
         .catchError([](std::exception_ptr) {});
 }

@@ -55,6 +55,10 @@ void openPartitionChooser(EasyWorkspace& workspace);
 using FreeformOpener = std::function<void(QWidget* context, const Json& handoff)>;
 void setFreeformOpener(FreeformOpener opener);
 
+// Sends one plot to the Freeform divider, its outline turned about its own centroid, with the
+// hint "Freeform Divider খুলছে...". Nothing for an index outside the plots.
+void sendPlotToFreeform(EasyWorkspace& workspace, int plotIndex);
+
 // Sends the chosen plots to the Freeform divider (one map, or a list turned about a common
 // point) with the hint "Freeform Divider খুলছে...". Nothing for an empty choice.
 void sendPlotsToFreeform(EasyWorkspace& workspace, const std::vector<int>& plotIndexes);

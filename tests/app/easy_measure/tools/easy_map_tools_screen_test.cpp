@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "easy_measure/canvas/easy_map_layer.h"
 #include "easy_measure/tools/easy_calibration.h"
 #include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_tool_rail.h"
@@ -403,6 +405,99 @@ TEST_F(EasyToolSideTest, CalibrationByTwoPointsAndADistance) {
     EXPECT_TRUE(state->model().calibrationPoints.empty());
     EXPECT_EQ(state->model().toolMode, toolmode::kDraw);
     EXPECT_NEAR(state->model().drawing().feetPerPixel, 1.205, 1e-12);
+}
+
+// The confirm action looks at the points again when it runs: points gone or moved together
+// while the dialog was open give their hints and keep the dialog for another try.
+TEST_F(EasyToolSideTest, TheDistanceConfirmChecksThePointsAgain) {
+    openMapScreen();
+    loadMap();
+    state->startCalibration();
+    addCalibrationPoint(state->model(), {0, 0});
+    addCalibrationPoint(state->model(), {0, 100});
+    pumpTurns();
+    tapOnScreen("easy-calibrate-length");
+    auto* field = waitForKey<QLineEdit>("easy-calibration-feet");
+    ASSERT_NE(field, nullptr);
+    QWidget* dialog = waitForKey("easy-calibration-dialog");
+    ASSERT_NE(dialog, nullptr);
+    const double before = state->model().drawing().feetPerPixel;
+
+    const auto points = state->model().calibrationPoints;
+    state->model().calibrationPoints.pop_back();
+    tap("easy-calibration-apply");
+    EXPECT_EQ(state->hintText(), QStringLiteral("আগে দুইটি পয়েন্ট বসান।"));
+    EXPECT_EQ(waitForKey("easy-calibration-dialog"), dialog);
+
+    state->model().calibrationPoints = {{0, 0}, {0, 4}};
+    QTest::keyClick(field, Qt::Key_Return);
+    pumpTurns();
+    EXPECT_EQ(state->hintText(), QStringLiteral("লাইন খুব ছোট! আবার চেষ্টা করুন।"));
+    EXPECT_EQ(waitForKey("easy-calibration-dialog"), dialog);
+    EXPECT_EQ(state->model().drawing().feetPerPixel, before);
+
+    state->model().calibrationPoints = points;
+    field->setText(QStringLiteral("৩৩০"));
+    applyCalibrationLength(*state, dialog);
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+    EXPECT_NEAR(state->model().drawing().feetPerPixel, 3.3, 1e-12);
+    EXPECT_EQ(state->model().toolMode, toolmode::kDraw);
+}
+
+// The map's header, pressed on the canvas: the title asks for a new name (trimmed, at most 60
+// characters, blank keeps the old one); the cross asks first, and the only map takes the
+// drawing with it.
+TEST_F(EasyToolSideTest, TheMapHeaderRenamesAndRemovesTheOnlyMap) {
+    openMapScreen();
+    loadMap();
+    state->model().drawing().plots.push_back(EasyPlot{});
+    state->model().drawing().plots.back().points = {{10, 10}, {60, 10}, {60, 60}};
+    state->model().commit("প্লট");
+    state->selectTool(toolmode::kPan);
+    pumpTurns();
+    QWidget* canvas = state->canvasWidget();
+    ASSERT_NE(canvas, nullptr);
+    auto press = [&](QPointF image) {
+        const ViewPoint v = state->model().view.imageToView({image.x(), image.y()});
+        QTest::mouseClick(canvas, Qt::LeftButton, {},
+                          QPoint(static_cast<int>(std::lround(v.x)),
+                                 static_cast<int>(std::lround(v.y))));
+        pumpTurns(4);
+    };
+    auto caption = [&] { return easycanvas::mapCaptions(state->model()).at(0); };
+    auto name = [&] { return QString::fromStdString(state->model().maps.at(0).name); };
+
+    const struct {
+        QString typed;
+        QString kept;
+    } renames[] = {{QStringLiteral("   "), QStringLiteral("১ নং ম্যাপ")},
+                   {QStringLiteral("  ") + QString(70, QLatin1Char('m')), QString(60, QLatin1Char('m'))}};
+    for (const auto& r : renames) {
+        press({caption().anchor.x(), caption().handleY});
+        EXPECT_EQ(textOf("easy-prompt-title"), QStringLiteral("ম্যাপের নাম লিখুন"));
+        auto* field = waitForKey<QLineEdit>("easy-prompt-field");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), name());
+        field->setText(r.typed);
+        tap("easy-prompt-ok");
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+        EXPECT_EQ(name(), r.kept);
+    }
+
+    const QString question = name() + QStringLiteral(" মুছে ফেললে সব ড্রইংও মুছে যাবে। নিশ্চিত?");
+    press(caption().removeHandle());
+    EXPECT_EQ(textOf("easy-confirm-text"), question);
+    tap("easy-confirm-no");
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+    EXPECT_EQ(state->model().maps.size(), 1u);
+    EXPECT_EQ(state->model().drawing().plots.size(), 1u);
+
+    press(caption().removeHandle());
+    EXPECT_EQ(textOf("easy-confirm-text"), question);
+    tap("easy-confirm-yes");
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+    EXPECT_TRUE(state->model().maps.empty());
+    EXPECT_TRUE(state->model().drawing().plots.empty());
 }
 
 }  // namespace

@@ -873,6 +873,17 @@ TEST_F(EasyLengthHandlesTest, ALabelWhoseSideLacksAnEndOpensNoDialog) {
     }
 }
 
+// A dimension's length is changed through the plot side it measures: its held label says so
+// and opens no dialog.
+TEST_F(EasyLengthHandlesTest, AHeldDimensionLabelPointsToThePlotSide) {
+    EasyWorkspace& s = open();
+    openLengthChange(s.screen(), s.sharedModel(), {"dimension", 0, -1, {200, 100}, false});
+    pumpTurns();
+    EXPECT_EQ(dialogKey("easy-length-panel"), nullptr);
+    EXPECT_EQ(nav->routeCount(), 1);
+    EXPECT_EQ(s.hintText(), QStringLiteral("Dimension-এর মাপ পরিবর্তন: প্লটের বাহু চেপে ধরুন"));
+}
+
 TEST_F(EasyLengthHandlesTest, EachHandleMovesOnlyItsOwnEndAlongTheSegment) {
     EasyWorkspace& s = open();
     s.model().drawing().feetPerPixel = 0.5;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <memory>
 
 #include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_layers_panel.h"
@@ -532,6 +533,36 @@ TEST_F(PlotSheetScreenTest, TheSideMarkPanelEditsTheDefaultsOrTheSelectedPlot) {
     s.chooseEditAction("delete");
     pumpTurns();
     EXPECT_FALSE(panel()->isVisible());
+}
+
+// The panel built for the workspace names its target: the one selected plot, else the defaults
+// of new plots; a choice made in it lands on that target.
+TEST_F(PlotSheetScreenTest, TheBuiltSideMarkPanelActsOnItsTarget) {
+    EasyWorkspace& s = open();
+    s.selectTool(toolmode::kDraw);
+    pumpTurns();
+    std::unique_ptr<SideAnnotationEditor> defaults(buildSideMarkPanel(s));
+    EXPECT_EQ(defaults->objectName(), QStringLiteral("easy-side-annotation"));
+    EXPECT_EQ(defaults->accessibleDescription(), QStringLiteral("বাহুর চিহ্ন · নতুন প্লট"));
+
+    s.selectTool(toolmode::kSelectTool);
+    s.model().selection.add("plot:0");
+    s.model().notifyListeners();
+    pumpTurns();
+    std::unique_ptr<SideAnnotationEditor> forPlot(buildSideMarkPanel(s));
+    EXPECT_EQ(forPlot->accessibleDescription(), QStringLiteral("বাহুর চিহ্ন · প্লট ১"));
+    forPlot->resize(600, 80);
+    forPlot->show();
+    pumpTurns();
+    QWidget* dimension = framework::findByKey<QWidget>(
+        forPlot.get(), QStringLiteral("side-annotation-kind-dimension"));
+    ASSERT_NE(dimension, nullptr);
+    QTest::mouseClick(dimension, Qt::LeftButton, {}, QPoint(4, 4));
+    pumpTurns();
+    ASSERT_TRUE(plot().sideAnnotation.has_value());
+    EXPECT_EQ(plot().sideAnnotation->kind, "dimension");
+    EXPECT_NE(s.model().settings().sideAnnotation, "dimension");
+    EXPECT_EQ(s.model().history.entries().back().label, "বাহুর চিহ্ন");
 }
 
 TEST_F(PlotSheetScreenTest, TheWorkFolderGoesOnlyWithTheLastMap) {

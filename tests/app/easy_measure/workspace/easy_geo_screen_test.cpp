@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "easy_measure/document/easy_image_export.h"
@@ -434,6 +435,33 @@ TEST_F(EasyGeoScreenTest, MapControlsZoomTurnUprightAndFit) {
     state->setHistoryOpen(true);
     pumpTurns();
     EXPECT_FALSE(key("map-controls")->isVisible());
+}
+
+// A column built for the workspace drives its view: zoom by two each way, north up only while
+// the view is turned, fit onto the drawing.
+TEST_F(EasyGeoScreenTest, TheBuiltControlColumnDrivesTheWorkspaceView) {
+    openGeoScreen();
+    model().view.rotation = kPi / 2;
+    std::unique_ptr<MapControlColumn> column(buildGeoControls(*state));
+    column->show();
+    pumpTurns();
+    EXPECT_EQ(column->objectName(), QStringLiteral("map-controls"));
+    const double start = model().view.zoom;
+    click(column.get(), "map-ctl-zoom-in");
+    EXPECT_NEAR(model().view.zoom, start * 2, 1e-9);
+    click(column.get(), "map-ctl-zoom-out");
+    EXPECT_NEAR(model().view.zoom, start, 1e-9);
+    click(column.get(), "map-ctl-north");
+    EXPECT_EQ(model().view.rotation, 0);
+    std::unique_ptr<MapControlColumn> upright(buildGeoControls(*state));
+    upright->show();
+    pumpTurns();
+    auto* north = framework::findByKey<QWidget>(upright.get(), QStringLiteral("map-ctl-north"));
+    ASSERT_NE(north, nullptr);
+    EXPECT_FALSE(north->isVisible());
+    drawSquare(5000);
+    click(upright.get(), "map-ctl-fit");
+    EXPECT_NEAR(centre().lat, geo().frame.pixelToLatLon(5005, 5).lat, 1e-9);
 }
 
 // While the device's position is looked up the locate button carries its ring and refuses

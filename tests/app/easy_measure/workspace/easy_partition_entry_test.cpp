@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -89,6 +90,27 @@ TEST_F(EasyPartitionEntryTest, OnePlotArmsThePickAndATapSendsIt) {
     EXPECT_EQ(hint(), QStringLiteral("Freeform Divider খুলছে..."));
 }
 
+// A tap beside the plot asks for a tap inside it and keeps the pick armed; a new entry run
+// disarms it.
+TEST_F(EasyPartitionEntryTest, APickBesideThePlotKeepsThePickArmed) {
+    openScreen();
+    addPlot(0, "A");
+    startPartition(*state, "smart");
+    pumpTurns();
+    auto& gestures = state->canvasWidget()->gestures();
+    ASSERT_TRUE(gestures.freeformPickArmed);
+    const ViewPoint v = state->model().view.imageToView({300, 300});
+    const CanvasPointerEvent event{0, QPointF(v.x, v.y), QPointF(v.x, v.y), true, false};
+    gestures.startPress(event);
+    gestures.completePress(event);
+    pumpTurns();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(gestures.freeformPickArmed);
+    EXPECT_EQ(hint(), QStringLiteral("প্লটের ভেতরে ক্লিক করুন"));
+    startPartition(*state, "auto");
+    EXPECT_FALSE(gestures.freeformPickArmed);
+}
+
 TEST_F(EasyPartitionEntryTest, AnUnselectedRoadLeavesOneCandidateSentAtOnce) {
     openScreen();
     addPlot(0, "A");
@@ -97,6 +119,29 @@ TEST_F(EasyPartitionEntryTest, AnUnselectedRoadLeavesOneCandidateSentAtOnce) {
     pumpTurns();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["plotName"], "A");
+}
+
+// One plot goes on its own, turned about its own centroid by the view's rotation, however many
+// plots the drawing holds; an index outside the plots sends nothing.
+TEST_F(EasyPartitionEntryTest, SendingOnePlotTurnsItAboutItsOwnCentre) {
+    openScreen();
+    addPlot(0, "A");
+    addPlot(40, "B");
+    state->model().view.rotation = std::acos(-1.0) / 2;
+    sendPlotToFreeform(*state, 7);
+    sendPlotToFreeform(*state, -1);
+    EXPECT_TRUE(sent.empty());
+    sendPlotToFreeform(*state, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(sent[0].is_object());
+    EXPECT_EQ(sent[0]["plotName"], "B");
+    // Corner (40, 0) turned a quarter about (45, 5): (50, 0).
+    const Json& first = sent[0]["points"][0];
+    EXPECT_NEAR(first["x"].get<double>(), 50, 1e-9);
+    EXPECT_NEAR(first["y"].get<double>(), 0, 1e-9);
+    EXPECT_EQ(sent[0]["exactPoints"], sent[0]["points"]);
+    EXPECT_EQ(hint(), QStringLiteral("Freeform Divider খুলছে..."));
+    EXPECT_EQ(state->model().drawing().plots.size(), 2u);
 }
 
 TEST_F(EasyPartitionEntryTest, TheChooserOffersFourWaysAndStartsTheTappedOne) {
