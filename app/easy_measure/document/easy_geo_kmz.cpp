@@ -610,8 +610,9 @@ bool isDetailTileFolder(const KmlFeature& feature) {
     return feature.id == georef::kDetailTilesFolderId;
 }
 
-std::array<GeoPoint, 4> KmlLatLonBox::corners() const {
-    const KmlLatLonBox& b = *this;
+std::array<GeoPoint, 4> KmlLatLonBox::corners() const { return latLonBoxCorners(*this); }
+
+std::array<GeoPoint, 4> latLonBoxCorners(const KmlLatLonBox& b) {
     std::array<GeoPoint, 4> out{
         GeoPoint{b.south, b.west, std::nullopt}, GeoPoint{b.south, b.east, std::nullopt},
         GeoPoint{b.north, b.east, std::nullopt}, GeoPoint{b.north, b.west, std::nullopt}};

@@ -83,9 +83,7 @@ struct KmlLatLonBox {
     double west = 0;
     double rotation = 0;  // degrees, anticlockwise
 
-    // The corners south-west, south-east, north-east, north-west: turned counter-clockwise
-    // about the box's centre by its rotation, with longitudes scaled to ground length at the
-    // centre; no altitudes.
+    // latLonBoxCorners of this box.
     std::array<GeoPoint, 4> corners() const;
 };
 
@@ -179,6 +177,10 @@ std::vector<GeoPoint> parseKmlCoordinates(const std::optional<std::string>& text
 std::vector<GeoPoint> dropClosingPoint(std::vector<GeoPoint> points);
 // Whether the feature is the folder of detail tiles the map export writes.
 bool isDetailTileFolder(const KmlFeature& feature);
+// The box's corners south-west, south-east, north-east, north-west, turned counter-clockwise
+// about its centre by its rotation (longitudes scaled to ground length at the centre latitude);
+// the plain corners for a rotation of exactly 0. No altitudes.
+std::array<GeoPoint, 4> latLonBoxCorners(const KmlLatLonBox& box);
 
 // Reads the bytes as a KMZ archive: its KML ("doc.kml" at the top, else the first KML file),
 // the detail tiles this program's export writes, and each overlay's picture. Throws

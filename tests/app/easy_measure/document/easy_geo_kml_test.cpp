@@ -789,6 +789,30 @@ TEST(EasyGeoKml, ValueReadersTakeCoordinatesColoursRingsAndBoxesAsWritten) {
     for (const GeoPoint& p : corners) EXPECT_FALSE(p.altitude.has_value());
 }
 
+// The corners of a box are had by name as well as from the box, and both agree: the plain
+// corners without a rotation, a counter-clockwise turn about the centre with one.
+TEST(EasyGeoKml, LatLonBoxCornersByNameTurnTheBoxAboutItsCentre) {
+    const auto near = [](const GeoPoint& p, double latitude, double longitude) {
+        return std::abs(p.latitude - latitude) < 1e-12 && std::abs(p.longitude - longitude) < 1e-12;
+    };
+    const std::array<GeoPoint, 4> plain = latLonBoxCorners({24, 23, 91, 90, 0});
+    EXPECT_TRUE(near(plain[0], 23, 90) && near(plain[1], 23, 91) && near(plain[2], 24, 91) &&
+                near(plain[3], 24, 90));
+    const KmlLatLonBox turned{24.2, 23.6, 90.9, 90.1, 30};
+    const std::array<GeoPoint, 4> corners = latLonBoxCorners(turned);
+    const double c = 23.9, m = 90.5, k = std::cos(c * std::numbers::pi / 180);
+    const double w = 0.4 * k, h = 0.3, r = 30 * std::numbers::pi / 180;
+    const double offsets[4][2] = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
+    for (int i = 0; i < 4; ++i) {
+        const double x = offsets[i][0], y = offsets[i][1];
+        EXPECT_TRUE(near(corners[i], c + x * std::sin(r) + y * std::cos(r),
+                         m + (x * std::cos(r) - y * std::sin(r)) / k))
+            << i << ": " << corners[i].latitude << " " << corners[i].longitude;
+        EXPECT_FALSE(corners[i].altitude.has_value());
+        EXPECT_TRUE(near(turned.corners()[i], corners[i].latitude, corners[i].longitude));
+    }
+}
+
 // Detail tiles are the archive's tiles/z/x/y.png entries, taken when the document holds this
 // program's tile folder; overlay pictures are the entries their hrefs name in normal form.
 TEST(EasyGeoKml, TilesAndPicturesAreFoundByTheirNormalisedEntryNames) {
