@@ -160,11 +160,10 @@ bool MapHubService::providerPasses(MapProvider provider, const TileProviderPolic
     const MapHubConfig& config = config_.value();
     switch (provider) {
         case MapProvider::google:
-            // A lease that probes Google lets it in whatever the lease itself says.
+            // The block is the service's own: a lease's block came into it when the lease was
+            // taken, and a later day quota sets it anew.
             return config.googleEnabled && !policy.googleKey.empty() &&
                    (!googleBlockedUntil_ || now >= *googleBlockedUntil_) &&
-                   (policy.googleProbe || !policy.googleBlockedUntil ||
-                    now >= *policy.googleBlockedUntil) &&
                    googleNetworkTiles_ < policy.googleAllowance;
         case MapProvider::arcgis:
             return config.arcgisEnabled && !policy.arcgisKey.empty() && !arcgisRefused_ &&

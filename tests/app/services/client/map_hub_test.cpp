@@ -290,10 +290,15 @@ TEST_F(MapHubTest, ProviderChoiceFollowsTheLeaseAndTheConfiguration) {
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::google)
         << "ArcGIS without a key fails; Google from the configuration's order passes";
 
+    // A block stands in the service once a lease is taken (requestLease), not by the policy
+    // value alone; a day quota blocks Google at once.
     lease.googleBlockedUntil = clock.now + 1min;
     hub->policy().setValue(lease);
     hub->selectProvider();
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::google);
+    hub->recordGoogleDayQuota(clock.now + 1min);
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::none);
+    clock.advance(1min);
 
     lease.googleBlockedUntil.reset();
     lease.expires = clock.now;
@@ -661,6 +666,26 @@ TEST_F(MapHubTest, ADayQuotaKeepsGoogleOutUntilItEndsOrALeaseProbes) {
     ASSERT_TRUE(await(hub->requestLease("map")).has_value());
     EXPECT_FALSE(hub->googleBlockedUntil().has_value());
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::google) << "a probe lets Google in";
+}
+
+// Google's block is the one the service holds: a lease's own block comes into it (the later of
+// the two), and a day quota recorded after that sets it to the quota's end, so Google comes back
+// when that end has passed.
+TEST_F(MapHubTest, GoogleIsBlockedByTheServicesOwnBlockAlone) {
+    makeAvailable();
+    remote->leaseBody = leaseJson(
+        "google", 100, 100, R"(,"google_blocked_until":")" + utcIsoText(clock.now + 2h) + "\"");
+    ASSERT_TRUE(await(hub->requestLease("map")).has_value());
+    EXPECT_EQ(hub->googleBlockedUntil(), clock.now + 2h);
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::arcgis) << "the lease's block counts";
+
+    hub->recordGoogleDayQuota(clock.now + 30min);
+    EXPECT_EQ(hub->googleBlockedUntil(), clock.now + 30min);
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::arcgis);
+    clock.advance(30min);
+    hub->selectProvider();
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::google)
+        << "the quota's end has passed, whatever the lease said before";
 }
 
 TEST_F(MapHubTest, ARefusedArcgisTokenKeepsArcgisOutUntilTheNextLease) {
