@@ -1321,14 +1321,17 @@ std::vector<std::uint8_t> buildKmzArchive(const KmlDocument& document) {
         std::string name;
         const std::string& href = overlay->href;
         if (!href.empty() && href.find("://") == std::string::npos) {
-            const std::string candidate = "files/" + href.substr(href.rfind('/') + 1);
+            std::string candidate = "files/" + href.substr(href.rfind('/') + 1);
+            // Checked in the form the entry and the href are written in (backslashes as "/"),
+            // so that two names apart only by a backslash's form or by case never share an
+            // entry.
+            std::replace(candidate.begin(), candidate.end(), '\\', '/');
             if (!used.contains(lower(candidate))) name = candidate;
         }
         if (name.empty()) {
             name =
                 "files/overlay-" + std::to_string(k) + "." + sniffImageExtension(*overlay->image);
         }
-        std::replace(name.begin(), name.end(), '\\', '/');
         used.insert(lower(name));
         overlay->href = name;
         entries.push_back(storedZipEntry(name, overlay->image));

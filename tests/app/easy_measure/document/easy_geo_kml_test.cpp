@@ -911,6 +911,36 @@ TEST(EasyGeoKml, PicturesGetFreeEntryNamesWhateverTheCaseOfTheirHrefs) {
                                         "files/overlay-3.gif", "files/overlay-4.webp", "doc.kml"}));
 }
 
+// A picture whose href ends in a name with a backslash is stored under that name with "/", and a
+// second picture of the same name (in any case) gets a numbered entry of its own: no two
+// entries share a name, and each overlay reads back its own picture.
+TEST(EasyGeoKml, PicturesNamedWithABackslashKeepEntriesOfTheirOwn) {
+    KmlDocument doc;
+    const auto overlay = [&](const std::string& href, std::vector<std::uint8_t> bytes) {
+        KmlFeature f(KmlFeature::Kind::groundOverlay);
+        f.href = href;
+        f.image = shared(std::move(bytes));
+        f.box = KmlLatLonBox{23.8, 23.7, 90.5, 90.4, 0};
+        doc.features.push_back(f);
+    };
+    const std::vector<std::uint8_t> first{0x89, 'P', 'N', 'G', 0, 0, 0, 1, 1};
+    const std::vector<std::uint8_t> second{0xFF, 0xD8, 0xFF, 0xE0, 2};
+    overlay("maps/sheet\\scan.png", first);
+    overlay("other/SHEET\\Scan.png", second);
+    const auto kmz = buildKmzArchive(doc);
+    ZipReader zip(kmz, 100);
+    std::vector<std::string> names;
+    for (const auto& e : zip.entries()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"files/sheet/scan.png", "files/overlay-2.jpg",
+                                               "doc.kml"}));
+    const KmlDocument read = readKmlOrKmz(kmz);
+    const auto overlays = read.groundOverlays();
+    ASSERT_EQ(overlays.size(), 2u);
+    ASSERT_TRUE(overlays[0]->image && overlays[1]->image);
+    EXPECT_EQ(*overlays[0]->image, first);
+    EXPECT_EQ(*overlays[1]->image, second);
+}
+
 // A deep copy can be changed without touching the document it came from; only the detail
 // tiles' bytes are shared.
 TEST(EasyGeoKml, ADeepCopyLeavesTheDocumentItCameFromAsItWas) {
