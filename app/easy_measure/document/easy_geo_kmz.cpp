@@ -1281,6 +1281,30 @@ std::string sniffImageExtension(std::span<const std::uint8_t> b) {
     return "png";
 }
 
+std::string writeKmlStyle(const KmlStyle& style, int indent) {
+    KmlWriter w;
+    w.style(style, indent);
+    return w.take();
+}
+
+std::string writeKmlFeatureHeader(const KmlFeature& feature, int indent) {
+    KmlWriter w;
+    w.header(feature, indent);
+    return w.take();
+}
+
+std::string writeKmlFeature(const KmlFeature& feature, int indent) {
+    KmlWriter w;
+    w.feature(feature, indent);
+    return w.take();
+}
+
+std::string writeKmlGeometry(const KmlGeometry& geometry, int indent) {
+    KmlWriter w;
+    w.geometry(&geometry, indent);
+    return w.take();
+}
+
 std::string writeKmlText(const KmlDocument& document) {
     KmlWriter w;
     w.line(0, R"(<?xml version="1.0" encoding="UTF-8"?>)");

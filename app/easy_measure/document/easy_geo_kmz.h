@@ -217,6 +217,15 @@ struct KmzArchiveEntry {
 // every backslash turned into "/", the time the present one in whole seconds.
 KmzArchiveEntry storedZipEntry(const std::string& name, KmlBytes bytes);
 
+// The lines of one part of the document, each ending in a line feed, as the whole text holds
+// them: a style, a feature with everything inside it and a geometry start at `indent` blanks;
+// a feature's header (its name, hidden flag and description) stands at `indent` plus two, right
+// under the feature's opening line at `indent`.
+std::string writeKmlStyle(const KmlStyle& style, int indent);
+std::string writeKmlFeatureHeader(const KmlFeature& feature, int indent);
+std::string writeKmlFeature(const KmlFeature& feature, int indent);
+std::string writeKmlGeometry(const KmlGeometry& geometry, int indent);
+
 // The whole document as KML 2.2 text (line feeds, two blanks per level). Throws
 // std::invalid_argument for a detail-tile key that is not three integers.
 std::string writeKmlText(const KmlDocument& document);

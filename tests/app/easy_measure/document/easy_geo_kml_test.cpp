@@ -1019,6 +1019,54 @@ TEST(EasyGeoKml, APicturesHrefNamesItsEntryWithForwardSlashes) {
     EXPECT_EQ(*back.groundOverlays()[0]->image, png);
 }
 
+// The writer's parts by name give the lines the whole text holds for them, at the indentation
+// asked for.
+TEST(EasyGeoKml, TheWritersPartsWriteTheirLinesAtTheGivenIndentation) {
+    KmlStyle plot;
+    plot.id = "easy-plot";
+    plot.line = KmlLineStyle{0xFFDC2626, 2};
+    plot.poly = KmlPolyStyle{0x33DC2626, true, true};
+    EXPECT_EQ(writeKmlStyle(plot, 2),
+              "  <Style id=\"easy-plot\">\n"
+              "    <LineStyle>\n      <color>ff2626dc</color>\n      <width>2</width>\n"
+              "    </LineStyle>\n"
+              "    <PolyStyle>\n      <color>332626dc</color>\n      <fill>1</fill>\n"
+              "      <outline>1</outline>\n    </PolyStyle>\n"
+              "  </Style>\n");
+    KmlStyle plain;
+    plain.label = KmlLabelStyle{0xFFFFFFFF, 1.25};
+    EXPECT_EQ(writeKmlStyle(plain, 0),
+              "<Style>\n  <LabelStyle>\n    <color>ffffffff</color>\n    <scale>1.25</scale>\n"
+              "  </LabelStyle>\n</Style>\n");
+
+    KmlFeature folder(KmlFeature::Kind::folder);
+    folder.id = "f";
+    folder.name = "A & B";
+    folder.description = "d";
+    folder.visible = false;
+    folder.open = false;
+    EXPECT_EQ(writeKmlFeatureHeader(folder, 2),
+              "    <name>A &amp; B</name>\n    <visibility>0</visibility>\n"
+              "    <description>d</description>\n");
+    KmlFeature point(KmlFeature::Kind::placemark);
+    point.id = "p";
+    point.geometry = std::make_unique<KmlPoint>(kmlCoordinate(GeoPoint{23.7, 90.4, std::nullopt}));
+    folder.features.push_back(std::move(point));
+    EXPECT_EQ(writeKmlFeature(folder, 2),
+              "  <Folder id=\"f\">\n    <name>A &amp; B</name>\n    <visibility>0</visibility>\n"
+              "    <description>d</description>\n    <open>0</open>\n"
+              "    <Placemark id=\"p\">\n"
+              "      <Point><coordinates>90.40000000,23.70000000,0.0</coordinates></Point>\n"
+              "    </Placemark>\n  </Folder>\n");
+    const KmlLineString line(KmlRing{kmlCoordinate(GeoPoint{23.7, 90.4, 5.0}),
+                                     kmlCoordinate(GeoPoint{23.8, 90.5, std::nullopt})},
+                             false);
+    EXPECT_EQ(writeKmlGeometry(line, 4),
+              "    <LineString>\n      <tessellate>0</tessellate>\n"
+              "      <coordinates>90.40000000,23.70000000,5.0 90.50000000,23.80000000,0.0"
+              "</coordinates>\n    </LineString>\n");
+}
+
 TEST(EasyGeoKml, TextFormsOfTheWriter) {
     EXPECT_EQ(escapeKmlText(R"(A & B <"c">)"), "A &amp; B &lt;&quot;c&quot;&gt;");
     EXPECT_EQ(formatKmlColor(0xFFDC2626), "ff2626dc");
