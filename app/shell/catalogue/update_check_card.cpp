@@ -168,18 +168,22 @@ UpdateCardEnvironment& updateCardEnvironment() {
 
 framework::Future<AppVersionInfo> loadAppVersionInfo(
     std::function<framework::Future<std::optional<QDateTime>>()> lastCheckTime) {
-    auto versionText =
+    // The version and the recorded check are shown together or not at all: when either read
+    // fails (a package answer that cannot be read counts as a failure), the card keeps what it
+    // showed before, so it never pairs a check time with a missing version or the other way
+    // round.
+    auto package =
         installedPackageInfo()
-            .then([](const std::optional<InstalledPackage>& package) -> std::optional<QString> {
-                if (!package || package->version.empty()) return std::nullopt;
-                return QString::fromStdString(package->version) + QStringLiteral(" (") +
-                       QString::fromStdString(package->buildNumber) + QStringLiteral(")");
-            })
-            .catchError([](std::exception_ptr) { return std::optional<QString>(); });
-    return versionText.then(
-        [lastCheckTime = std::move(lastCheckTime)](const std::optional<QString>& text) {
+            .then([](const std::optional<InstalledPackage>& read) { return read; })
+            .catchError([](std::exception_ptr) { return std::optional<InstalledPackage>(); });
+    return package.then(
+        [lastCheckTime = std::move(lastCheckTime)](const std::optional<InstalledPackage>& read) {
+            if (!read) return framework::readyFuture(AppVersionInfo{});
             AppVersionInfo info;
-            info.versionText = text;
+            if (!read->version.empty()) {
+                info.versionText = QString::fromStdString(read->version) + QStringLiteral(" (") +
+                                   QString::fromStdString(read->buildNumber) + QStringLiteral(")");
+            }
             if (!lastCheckTime) return framework::readyFuture(info);
             return lastCheckTime()
                 .then([info](const std::optional<QDateTime>& time) {
@@ -187,7 +191,7 @@ framework::Future<AppVersionInfo> loadAppVersionInfo(
                     known.lastCheck = time;
                     return known;
                 })
-                .catchError([info](std::exception_ptr) { return info; });
+                .catchError([](std::exception_ptr) { return AppVersionInfo{}; });
         });
 }
 

@@ -62,8 +62,8 @@ struct UpdateCardEnvironment {
 UpdateCardEnvironment& updateCardEnvironment();
 
 // What a card shows when it starts: the installed version name, " (", the build number and ")"
-// from the runner's package information (none when it cannot be read), and the time of the
-// last update check from `lastCheckTime` (none when it is empty or fails).
+// from the runner's package information, and the time of the last update check from
+// `lastCheckTime` (none when it is empty). When either cannot be read, neither is given.
 framework::Future<AppVersionInfo> loadAppVersionInfo(
     std::function<framework::Future<std::optional<QDateTime>>()> lastCheckTime);
 

@@ -286,38 +286,77 @@ TEST(UpdateCheckCard, StartsWithThePackageVersionAndBuildAndTheLastCheck) {
     EXPECT_EQ(checked->text(), QStringLiteral("চেক ৫ মার্চ ২০২৬"));
 }
 
-TEST(UpdateCheckCard, UnreadablePackageInformationStillShowsTheLastCheck) {
-    testing::NativeSide native;
-    native.answer("quillmark_plugins/package_info", "getAll",
-                  [](const embedding::EncodableValue&) { return std::nullopt; });
-    bool asked = false;
-    auto loaded = loadAppVersionInfo([&asked] {
-        asked = true;
-        return framework::readyFuture(
-            std::optional<QDateTime>(QDateTime(QDate(2026, 1, 2), QTime(8, 30))));
-    });
-    ASSERT_TRUE(testing::settle(loaded));
-    EXPECT_TRUE(asked);
-    EXPECT_FALSE(loaded.value().versionText.has_value());
-    EXPECT_EQ(loaded.value().lastCheck, QDateTime(QDate(2026, 1, 2), QTime(8, 30)));
-}
-
-TEST(UpdateCheckCard, AFailingLastCheckReadLeavesTheVersion) {
-    testing::NativeSide native;
-    native.answer("quillmark_plugins/package_info", "getAll", [](const embedding::EncodableValue&) {
+// The package information and the recorded check come together: when either read fails, the
+// card is left as it was, without a version and without a check time.
+TEST(UpdateCheckCard, AFailedReadLeavesBothTheVersionAndTheLastCheckUnset) {
+    const auto package =
+        [](const embedding::EncodableValue&) -> std::optional<embedding::EncodableValue> {
         return embedding::EncodableValue(embedding::EncodableMap{
             {embedding::EncodableValue("packageName"), embedding::EncodableValue("quillmark")},
             {embedding::EncodableValue("version"), embedding::EncodableValue("1.0.4")},
             {embedding::EncodableValue("buildNumber"), embedding::EncodableValue("9")}});
-    });
-    auto loaded = loadAppVersionInfo([] {
-        framework::Promise<std::optional<QDateTime>> failing;
-        failing.completeError(std::make_exception_ptr(std::runtime_error("unreadable")));
-        return failing.future();
-    });
-    ASSERT_TRUE(testing::settle(loaded));
-    EXPECT_EQ(loaded.value().versionText, std::optional<QString>(QStringLiteral("1.0.4 (9)")));
-    EXPECT_FALSE(loaded.value().lastCheck.has_value());
+    };
+    const auto unreadable =
+        [](const embedding::EncodableValue&) -> std::optional<embedding::EncodableValue> {
+        return std::nullopt;
+    };
+    const auto recorded = [] {
+        return framework::readyFuture(
+            std::optional<QDateTime>(QDateTime(QDate(2026, 1, 2), QTime(8, 30))));
+    };
+    const auto failing = [] {
+        framework::Promise<std::optional<QDateTime>> read;
+        read.completeError(std::make_exception_ptr(std::runtime_error("unreadable")));
+        return read.future();
+    };
+    struct Case {
+        const char* name;
+        bool packageReadable;
+        bool checkReadable;
+    };
+    for (const Case c :
+         {Case{"package unreadable", false, true}, Case{"last check unreadable", true, false},
+          Case{"neither readable", false, false}}) {
+        SCOPED_TRACE(c.name);
+        testing::NativeSide native;
+        if (c.packageReadable) {
+            native.answer("quillmark_plugins/package_info", "getAll", package);
+        } else {
+            native.answer("quillmark_plugins/package_info", "getAll", unreadable);
+        }
+        std::function<framework::Future<std::optional<QDateTime>>()> lastCheck = recorded;
+        if (!c.checkReadable) lastCheck = failing;
+        auto loaded = loadAppVersionInfo(lastCheck);
+        ASSERT_TRUE(testing::settle(loaded));
+        EXPECT_FALSE(loaded.value().versionText.has_value());
+        EXPECT_FALSE(loaded.value().lastCheck.has_value());
+    }
+}
+
+// On the card itself: the recorded check is not shown beside a version that could not be read.
+TEST(UpdateCheckCard, UnreadablePackageInformationShowsNoLastCheck) {
+    FakeUpdateWorld world;
+    testing::NativeSide native;
+    native.answer("quillmark_plugins/package_info", "getAll",
+                  [](const embedding::EncodableValue&) { return std::nullopt; });
+    KitWindow window;
+    UpdateCardEnvironment env = world.environment();
+    env.loadVersionInfo = nullptr;
+    bool asked = false;
+    env.lastCheckTime = [&asked] {
+        asked = true;
+        return framework::readyFuture(
+            std::optional<QDateTime>(QDateTime(QDate(2026, 3, 5), QTime(10, 0))));
+    };
+    auto* card = window.place(new UpdateCheckCard(env, nullptr));
+    pumpTurns(8);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(card->lastCheck().has_value());
+    EXPECT_EQ(card->installedVersionText(), QStringLiteral("—"));
+    auto* checked = framework::findByKey<QLabel>(card, "update-version-checked");
+    if (checked != nullptr) {
+        EXPECT_FALSE(checked->text().contains(QStringLiteral("মার্চ")));
+    }
 }
 
 }  // namespace
