@@ -1924,6 +1924,113 @@ TEST_F(SheetToolsProgramTest, TheHandSketchMenusAndPointEntryChipsShowIcons) {
     ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
 }
 
+// Counts the resizes, shows and hides of the widgets it watches.
+class GeometryChangeCounter : public QObject {
+  public:
+    int changes = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+            event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            ++changes;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The object menu's tiles are 2.6 times as wide as high in two columns 8 apart, in a narrow
+// window where the menu fits the sheet and in a wide one where the sheet scrolls through it;
+// in both the sheet comes to rest (the scroll bar does not come and go).
+TEST_F(SheetToolsProgramTest, TheHandSketchMenuTilesKeepTheirShapeAndComeToRest) {
+    WindowSizeKeeper keeper;
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    const QPoint c = canvas->rect().center();
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    for (const QPoint at : {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                            c + QPoint(-120, 80)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("hs-draft-finish")));
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000));
+
+    for (const int width : {480, 1280}) {
+        SCOPED_TRACE(width);
+        programView()->resize(width, 800);
+        pumpTurns(10);
+        click(waitShown(QStringLiteral("hs-tool-layers")));
+        click(waitShown(QStringLiteral("hs-object-plot-0")));
+        ASSERT_NE(waitShown(QString::fromUtf8("hs-menu-কোণার নাম")), nullptr) << shownKeys();
+        // The sheet has risen to its place at the window's foot.
+        QWidget* holder = waitShown(QStringLiteral("hs-sheet-holder"));
+        ASSERT_NE(holder, nullptr);
+        ASSERT_TRUE(pumpUntil([&] {
+            return holder->mapTo(holder->window(), QPoint(0, holder->height())).y() ==
+                   holder->window()->height();
+        }));
+        pumpTurns(30);
+        std::vector<QWidget*> tiles;
+        for (QWidget* tile : programView()->findChildren<QWidget*>()) {
+            if (tile->isVisible() && tile->objectName().startsWith(QStringLiteral("hs-menu-")) &&
+                tile->objectName() != QStringLiteral("hs-menu-icon") &&
+                tile->objectName() != QStringLiteral("hs-menu-label"))
+                tiles.push_back(tile);
+        }
+        ASSERT_EQ(tiles.size(), 11u);
+        const auto at = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)); };
+        std::sort(tiles.begin(), tiles.end(), [&](QWidget* a, QWidget* b) {
+            return std::pair(at(a).y(), at(a).x()) < std::pair(at(b).y(), at(b).x());
+        });
+        for (QWidget* tile : tiles) {
+            EXPECT_NEAR(tile->width() / 2.6, tile->height(), 1.0)
+                << tile->objectName().toStdString() << " " << tile->width() << "x"
+                << tile->height();
+        }
+        for (std::size_t i = 0; i + 1 < tiles.size(); i += 2) {
+            EXPECT_EQ(at(tiles[i + 1]).y(), at(tiles[i]).y());
+            EXPECT_EQ(at(tiles[i + 1]).x() - (at(tiles[i]).x() + tiles[i]->width()), 8);
+            EXPECT_NEAR(tiles[i + 1]->width(), tiles[i]->width(), 1);
+        }
+        for (std::size_t i = 0; i + 2 < tiles.size(); ++i)
+            EXPECT_EQ(at(tiles[i + 2]).y() - (at(tiles[i]).y() + tiles[i]->height()), 8);
+        // The tiles share the body's width between them.
+        QScrollArea* scroll = nullptr;
+        for (QWidget* w = tiles.front(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea*>(w);
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_NEAR(2 * tiles.front()->width() + 8, scroll->viewport()->width(), 1);
+        // Six rows of tiles as wide as this window's sheet are taller than the window: the
+        // sheet scrolls through them.
+        if (width == 1280) {
+            EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+        }
+
+        // At rest: nothing moves, grows or comes and goes any more.
+        GeometryChangeCounter counter;
+        std::vector<QWidget*> watched = tiles;
+        watched.push_back(scroll->verticalScrollBar());
+        watched.push_back(scroll);
+        watched.push_back(holder);
+        for (QWidget* w : watched) w->installEventFilter(&counter);
+        std::vector<QRect> before;
+        for (QWidget* tile : tiles) before.push_back(tile->geometry());
+        const bool barBefore = scroll->verticalScrollBar()->isVisible();
+        pumpTurns(40);
+        for (QWidget* w : watched) w->removeEventFilter(&counter);
+        EXPECT_EQ(counter.changes, 0);
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), barBefore);
+        for (std::size_t i = 0; i < tiles.size(); ++i) EXPECT_EQ(tiles[i]->geometry(), before[i]);
+        shoot(QStringLiteral("hand-sketch-object-menu-%1").arg(width));
+        click(waitShown(QStringLiteral("hs-sheet-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+    }
+}
+
 // The editor's sheets show their named icons: the close button of every sheet, the drawing
 // check's summary mark, the photo sheet's add-photo button, the measurement sheet's diagonal
 // button, the report details' chevron and the projects sheet's save and download buttons.

@@ -467,7 +467,7 @@ QWidget* makeSketchColorSwatches(const QString& title, const std::string& curren
 
 namespace {
 
-// A menu tile 2.6 times as wide as high: its icon, then its bold label in up to four lines.
+// A menu tile: its icon, then its bold label in up to four lines. The grid gives it its size.
 class SketchMenuTile : public QPushButton {
   public:
     SketchMenuTile(const SketchMenuEntry& entry, QWidget* parent)
@@ -499,24 +499,11 @@ class SketchMenuTile : public QPushButton {
         for (QLabel* part : {icon_, text_}) part->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon_, 0, Qt::AlignVCenter);
         row->addWidget(text_, 1, Qt::AlignVCenter);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(heightFor(sizeHint().width()));
         layLabel();
     }
-    // 2.6 times as wide as high on a phone-wide sheet; on the wider sheets of a desktop window
-    // the tiles stop growing at 72 px, so that the object menu's eleven tiles still fit a
-    // window without scrolling.
-    static int heightFor(int width) {
-        return std::clamp(static_cast<int>(std::lround(width / 2.6)), 46, 72);
-    }
-    QSize sizeHint() const override { return {182, heightFor(182)}; }
-    QSize minimumSizeHint() const override { return {96, 46}; }
-
   protected:
     void resizeEvent(QResizeEvent* event) override {
         QPushButton::resizeEvent(event);
-        // The height follows the width the grid's column gives the tile.
-        if (const int want = heightFor(width()); height() != want) setFixedHeight(want);
         layLabel();
     }
     // The tile's ground and border only: its icon and label are drawn by the labels inside.
@@ -544,26 +531,64 @@ class SketchMenuTile : public QPushButton {
     QLabel* text_ = nullptr;
 };
 
+// The tiles in two columns 8 apart, each tile 2.6 times as wide as high. The grid's height
+// follows the width it is given (a height for width the sheet's scroll area and holder ask
+// for), so the tiles are sized by the grid's own width when it is laid out and never feed a
+// height back that would bring the sheet's scroll bar and take it away again.
+class SketchMenuGrid : public QWidget {
+  public:
+    explicit SketchMenuGrid(QWidget* parent) : QWidget(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void addTile(QWidget* tile) {
+        tiles_.push_back(tile);
+        updateGeometry();
+    }
+    static constexpr int kGap = 8;
+    static int tileWidth(int width) { return std::max(1, (width - kGap) / 2); }
+    static int tileHeight(int width) {
+        return std::max(1, static_cast<int>(std::lround(tileWidth(width) / 2.6)));
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int rows = (static_cast<int>(tiles_.size()) + 1) / 2;
+        return rows == 0 ? 0 : rows * tileHeight(width) + (rows - 1) * kGap;
+    }
+    QSize sizeHint() const override {
+        const int width = 2 * 182 + kGap;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override {
+        const int width = 2 * 96 + kGap;
+        return {width, heightForWidth(width)};
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        // Room beyond the tiles' rows stays below them.
+        const int w = tileWidth(width()), h = tileHeight(width());
+        for (int i = 0; i < static_cast<int>(tiles_.size()); ++i)
+            tiles_[i]->setGeometry((i % 2) * (w + kGap), (i / 2) * (h + kGap), w, h);
+    }
+
+  private:
+    std::vector<QWidget*> tiles_;
+};
+
 }  // namespace
 
 QWidget* makeSketchMenuSheet(const std::vector<SketchMenuEntry>& entries, QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* grid = new QGridLayout(holder);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(8);
-    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-        const auto& entry = entries[i];
-        auto* tile = new SketchMenuTile(entry, holder);
+    auto* grid = new SketchMenuGrid(parent);
+    for (const auto& entry : entries) {
+        auto* tile = new SketchMenuTile(entry, grid);
         QObject::connect(tile, &QPushButton::clicked, tile, [action = entry.action] {
             if (action) action();
         });
-        grid->addWidget(tile, i / 2, i % 2);
+        grid->addTile(tile);
     }
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    // Room the sheet gives beyond the tiles goes below them; the tiles keep their 8 px gaps.
-    grid->setRowStretch((static_cast<int>(entries.size()) + 1) / 2, 1);
-    return holder;
+    return grid;
 }
 
 namespace {
