@@ -1951,8 +1951,8 @@ TEST_F(SheetToolsProgramTest, TheHandSketchMenuTilesKeepTheirShapeAndComeToRest)
     ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
     const QPoint c = canvas->rect().center();
     click(waitShown(QStringLiteral("hs-tool-plot")));
-    for (const QPoint at : {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
-                            c + QPoint(-120, 80)}) {
+    for (const QPoint at :
+         {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80), c + QPoint(-120, 80)}) {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
         pumpTurns(4);
     }

@@ -45,8 +45,8 @@ std::optional<std::pair<Vec2, Vec2>> editedSide(const SketchEditor& editor) {
 
 // Exactly two decimals in Bengali digits, never "-০.০০".
 QString twoDecimals(double h) {
-    return QString::fromStdString(formatBengaliDigits(
-        QString::number(std::abs(h) < 0.005 ? 0.0 : h, 'f', 2).toStdString()));
+    return QString::fromStdString(
+        formatBengaliDigits(QString::number(std::abs(h) < 0.005 ? 0.0 : h, 'f', 2).toStdString()));
 }
 
 QString bendText(double h) {

@@ -252,6 +252,10 @@ QWidget* makeSketchSwitchRow(const QString& label, bool value, std::function<voi
     auto* row = new QPushButton(parent);
     row->setFlat(true);
     row->setObjectName(QStringLiteral("hs-switch-") + label);
+    // One tappable row with rounded corners: a press tints the whole row, not a square panel.
+    row->setStyleSheet(QStringLiteral(
+        ".QPushButton{background:transparent;border:none;border-radius:10px;padding:0;}"
+        ".QPushButton:pressed{background:#E9EDE9;}"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(10);
@@ -501,6 +505,7 @@ class SketchMenuTile : public QPushButton {
         row->addWidget(text_, 1, Qt::AlignVCenter);
         layLabel();
     }
+
   protected:
     void resizeEvent(QResizeEvent* event) override {
         QPushButton::resizeEvent(event);
