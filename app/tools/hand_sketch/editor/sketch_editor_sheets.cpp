@@ -536,56 +536,65 @@ class SketchMenuTile : public QPushButton {
     QLabel* text_ = nullptr;
 };
 
-// The tiles in two columns 8 apart, each tile 2.6 times as wide as high. The grid's height
-// follows the width it is given (a height for width the sheet's scroll area and holder ask
-// for), so the tiles are sized by the grid's own width when it is laid out and never feed a
-// height back that would bring the sheet's scroll bar and take it away again.
-class SketchMenuGrid : public QWidget {
-  public:
-    explicit SketchMenuGrid(QWidget* parent) : QWidget(parent) {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    void addTile(QWidget* tile) {
-        tiles_.push_back(tile);
-        updateGeometry();
-    }
-    static constexpr int kGap = 8;
-    static int tileWidth(int width) { return std::max(1, (width - kGap) / 2); }
-    static int tileHeight(int width) {
-        return std::max(1, static_cast<int>(std::lround(tileWidth(width) / 2.6)));
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        const int rows = (static_cast<int>(tiles_.size()) + 1) / 2;
-        return rows == 0 ? 0 : rows * tileHeight(width) + (rows - 1) * kGap;
-    }
-    QSize sizeHint() const override {
-        const int width = 2 * 182 + kGap;
-        return {width, heightForWidth(width)};
-    }
-    QSize minimumSizeHint() const override {
-        const int width = 2 * 96 + kGap;
-        return {width, heightForWidth(width)};
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent*) override {
-        // Room beyond the tiles' rows stays below them.
-        const int w = tileWidth(width()), h = tileHeight(width());
-        for (int i = 0; i < static_cast<int>(tiles_.size()); ++i)
-            tiles_[i]->setGeometry((i % 2) * (w + kGap), (i / 2) * (h + kGap), w, h);
-    }
-
-  private:
-    std::vector<QWidget*> tiles_;
-};
-
 }  // namespace
 
+SketchTileGrid::SketchTileGrid(int columns, int gap, double ratio, int hintTileWidth,
+                               QWidget* parent)
+    : QWidget(parent),
+      columns_(std::max(columns, 1)),
+      gap_(std::max(gap, 0)),
+      ratio_(ratio > 0 ? ratio : 1),
+      hintTileWidth_(std::max(hintTileWidth, 1)) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void SketchTileGrid::addTile(QWidget* tile) {
+    tile->setParent(this);
+    tiles_.push_back(tile);
+    updateGeometry();
+}
+
+int SketchTileGrid::tileWidth(int width) const {
+    return std::max(1, (width - (columns_ - 1) * gap_) / columns_);
+}
+
+int SketchTileGrid::tileHeight(int width) const {
+    return std::max(1, static_cast<int>(std::lround(tileWidth(width) / ratio_)));
+}
+
+int SketchTileGrid::heightForWidth(int width) const {
+    const int count = static_cast<int>(tiles_.size());
+    const int rows = (count + columns_ - 1) / columns_;
+    return rows == 0 ? 0 : rows * tileHeight(width) + (rows - 1) * gap_;
+}
+
+int SketchTileGrid::widthFor(int tileWidth) const {
+    return columns_ * tileWidth + (columns_ - 1) * gap_;
+}
+
+QSize SketchTileGrid::sizeHint() const {
+    const int width = widthFor(hintTileWidth_);
+    return {width, heightForWidth(width)};
+}
+
+QSize SketchTileGrid::minimumSizeHint() const {
+    const int width = widthFor(std::min(hintTileWidth_, 44));
+    return {width, heightForWidth(width)};
+}
+
+void SketchTileGrid::resizeEvent(QResizeEvent*) {
+    // Room beyond the tiles' rows stays below them.
+    const int w = tileWidth(width()), h = tileHeight(width());
+    for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) {
+        tiles_[i]->setGeometry((i % columns_) * (w + gap_), (i / columns_) * (h + gap_), w, h);
+    }
+}
+
 QWidget* makeSketchMenuSheet(const std::vector<SketchMenuEntry>& entries, QWidget* parent) {
-    auto* grid = new SketchMenuGrid(parent);
+    // Two columns 8 apart, each tile 2.6 times as wide as high.
+    auto* grid = new SketchTileGrid(2, 8, 2.6, 182, parent);
     for (const auto& entry : entries) {
         auto* tile = new SketchMenuTile(entry, grid);
         QObject::connect(tile, &QPushButton::clicked, tile, [action = entry.action] {
