@@ -1232,7 +1232,9 @@ TEST_F(ProgramRoadTest, InheritanceAWifeASonAndADaughterReachTheSavedPdf) {
     } rows[] = {{"স্ত্রী", "৩/২৪", "১২.৫০%", "৩০.০০০"},
                 {"পুত্র", "১৪/২৪", "৫৮.৩৩%", "১৪০.০০০"},
                 {"কন্যা", "৭/২৪", "২৯.১৭%", "৭০.০০০"},
-                {"বণ্টিত সম্পত্তি", "২৪/২৪", "১০০.০০%", "২৪০.০০০"}};
+                // The total's label stands in the narrow first column, its second word on
+                // the line below.
+                {"বণ্টিত", "২৪/২৪", "১০০.০০%", "২৪০.০০০"}};
     const QStringList lines = text.split('\n');
     for (const auto& row : rows) {
         const QStringList cells = {QString::fromUtf8(row.heir), QString::fromUtf8(row.share),

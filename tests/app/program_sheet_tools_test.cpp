@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -1922,6 +1923,174 @@ TEST_F(SheetToolsProgramTest, TheHandSketchMenusAndPointEntryChipsShowIcons) {
     EXPECT_EQ(samePictures(pointTiles), "");
     click(waitShown(QStringLiteral("hs-sheet-close")));
     ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+}
+
+// Counts the resizes, shows and hides of the widgets it watches.
+class GeometryChangeCounter : public QObject {
+  public:
+    int changes = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+            event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            ++changes;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Waits for the sheet to rise to its place at the window's foot; the sheet's holder.
+QWidget* risenSheet() {
+    QWidget* holder = waitShown(QStringLiteral("hs-sheet-holder"));
+    if (!holder) return nullptr;
+    const bool risen = pumpUntil([&] {
+        return holder->mapTo(holder->window(), QPoint(0, holder->height())).y() ==
+               holder->window()->height();
+    });
+    pumpTurns(30);
+    return risen ? holder : nullptr;
+}
+
+// The tiles shown now whose keys `isTile` accepts, row by row, left to right.
+std::vector<QWidget*> shownTiles(const std::function<bool(const QString&)>& isTile) {
+    std::vector<QWidget*> tiles;
+    for (QWidget* tile : programView()->findChildren<QWidget*>()) {
+        if (tile->isVisible() && isTile(tile->objectName())) tiles.push_back(tile);
+    }
+    const auto at = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)); };
+    std::sort(tiles.begin(), tiles.end(), [&](QWidget* a, QWidget* b) {
+        return std::pair(at(a).y(), at(a).x()) < std::pair(at(b).y(), at(b).x());
+    });
+    return tiles;
+}
+
+// Tiles in `columns` columns across the sheet's body, `gap` apart both ways, each `ratio` times
+// as wide as high; and the sheet at rest: nothing moves, grows or comes and goes any more (the
+// scroll bar does not come and go). Answers whether the sheet's scroll bar shows.
+bool expectTileGridAtRest(const std::vector<QWidget*>& tiles, int columns, int gap, double ratio,
+                          QWidget* holder) {
+    const auto at = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)); };
+    for (QWidget* tile : tiles) {
+        EXPECT_NEAR(tile->width() / ratio, tile->height(), 1.0)
+            << tile->objectName().toStdString() << " " << tile->width() << "x" << tile->height();
+    }
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const std::size_t column = i % static_cast<std::size_t>(columns);
+        if (column > 0) {
+            EXPECT_EQ(at(tiles[i]).y(), at(tiles[i - 1]).y());
+            EXPECT_EQ(at(tiles[i]).x() - (at(tiles[i - 1]).x() + tiles[i - 1]->width()), gap);
+            EXPECT_NEAR(tiles[i]->width(), tiles[i - 1]->width(), 1);
+        }
+        if (i >= static_cast<std::size_t>(columns)) {
+            QWidget* above = tiles[i - static_cast<std::size_t>(columns)];
+            EXPECT_EQ(at(tiles[i]).y() - (at(above).y() + above->height()), gap);
+        }
+    }
+    // The tiles share their grid's width between them, and the grid spans the sheet's body (a
+    // scroll bar's width may be kept free where the body just fits without one).
+    QScrollArea* scroll = nullptr;
+    for (QWidget* w = tiles.front(); w && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(w);
+    EXPECT_NE(scroll, nullptr);
+    if (!scroll) return false;
+    const QWidget* grid = tiles.front()->parentWidget();
+    EXPECT_NEAR(columns * tiles.front()->width() + (columns - 1) * gap, grid->width(), columns);
+    EXPECT_LE(grid->width(), scroll->viewport()->width());
+    EXPECT_GE(grid->width(),
+              scroll->viewport()->width() - scroll->verticalScrollBar()->sizeHint().width());
+
+    GeometryChangeCounter counter;
+    std::vector<QWidget*> watched = tiles;
+    watched.push_back(scroll->verticalScrollBar());
+    watched.push_back(scroll);
+    watched.push_back(holder);
+    for (QWidget* w : watched) w->installEventFilter(&counter);
+    std::vector<QRect> before;
+    for (QWidget* tile : tiles) before.push_back(tile->geometry());
+    const bool bar = scroll->verticalScrollBar()->isVisible();
+    pumpTurns(60);
+    for (QWidget* w : watched) w->removeEventFilter(&counter);
+    EXPECT_EQ(counter.changes, 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), bar);
+    for (std::size_t i = 0; i < tiles.size(); ++i) EXPECT_EQ(tiles[i]->geometry(), before[i]);
+    return bar;
+}
+
+// The object menu's tiles are 2.6 times as wide as high in two columns 8 apart, in a narrow
+// window where the menu fits the sheet and in a wide one where the sheet scrolls through it;
+// in both the sheet comes to rest (the scroll bar does not come and go).
+TEST_F(SheetToolsProgramTest, TheHandSketchMenuTilesKeepTheirShapeAndComeToRest) {
+    WindowSizeKeeper keeper;
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    const QPoint c = canvas->rect().center();
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    for (const QPoint at :
+         {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80), c + QPoint(-120, 80)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("hs-draft-finish")));
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000));
+
+    for (const int width : {480, 1280}) {
+        SCOPED_TRACE(width);
+        programView()->resize(width, 800);
+        pumpTurns(10);
+        click(waitShown(QStringLiteral("hs-tool-layers")));
+        click(waitShown(QStringLiteral("hs-object-plot-0")));
+        ASSERT_NE(waitShown(QString::fromUtf8("hs-menu-কোণার নাম")), nullptr) << shownKeys();
+        QWidget* holder = risenSheet();
+        ASSERT_NE(holder, nullptr);
+        const auto tiles = shownTiles([](const QString& key) {
+            return key.startsWith(QStringLiteral("hs-menu-")) &&
+                   key != QStringLiteral("hs-menu-icon") && key != QStringLiteral("hs-menu-label");
+        });
+        ASSERT_EQ(tiles.size(), 11u);
+        const bool scrolls = expectTileGridAtRest(tiles, 2, 8, 2.6, holder);
+        // Six rows of tiles as wide as this window's sheet are taller than the window: the
+        // sheet scrolls through them.
+        if (width == 1280) {
+            EXPECT_TRUE(scrolls);
+        }
+        shoot(QStringLiteral("hand-sketch-object-menu-%1").arg(width));
+        click(waitShown(QStringLiteral("hs-sheet-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+    }
+}
+
+// The marking sheet's kind tiles are a little narrower than high (0.95) in four columns 6
+// apart, and the sheet comes to rest at window sizes where its body scrolls.
+TEST_F(SheetToolsProgramTest, TheHandSketchMarkTilesKeepTheirShapeAndComeToRest) {
+    WindowSizeKeeper keeper;
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    for (const QSize size : {QSize(1280, 800), QSize(900, 760), QSize(480, 800)}) {
+        SCOPED_TRACE(size.width());
+        programView()->resize(size);
+        pumpTurns(10);
+        click(waitShown(QStringLiteral("hs-tool-marks")));
+        QWidget* holder = risenSheet();
+        ASSERT_NE(holder, nullptr) << shownKeys();
+        const auto tiles = shownTiles([](const QString& key) {
+            return key.startsWith(QStringLiteral("hs-mark-")) &&
+                   key != QStringLiteral("hs-mark-name") && key != QStringLiteral("hs-mark-kinds");
+        });
+        ASSERT_EQ(tiles.size(), 10u);
+        EXPECT_EQ(tiles.front()->objectName(), QStringLiteral("hs-mark-north"));
+        EXPECT_EQ(tiles.back()->objectName(), QStringLiteral("hs-mark-well"));
+        expectTileGridAtRest(tiles, 4, 6, 0.95, holder);
+        shoot(QStringLiteral("hand-sketch-marks-sheet-%1").arg(size.width()));
+        click(waitShown(QStringLiteral("hs-sheet-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+    }
 }
 
 // The editor's sheets show their named icons: the close button of every sheet, the drawing

@@ -198,7 +198,7 @@ void drawHeirsTable(InheritanceReportBuilder& b, const EstateInput& input,
     std::vector<Frac> shares;
     for (const auto& [key, share] : computation.result.shares) shares.push_back(share);
     const Frac total = sumFracs(shares);
-    std::vector<std::string> cells = {"", "বণ্টিত সম্পত্তি"};
+    std::vector<std::string> cells = {"বণ্টিত সম্পত্তি", ""};
     if (o.namesColumn) cells.push_back("");
     cells.push_back(shareCell(total, common, useCommon));
     cells.push_back(formatBengaliDigits(fracPercentText(total, 2)) + "%");

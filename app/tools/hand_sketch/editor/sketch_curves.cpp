@@ -43,9 +43,10 @@ std::optional<std::pair<Vec2, Vec2>> editedSide(const SketchEditor& editor) {
     return std::make_pair(plot.points[e].pos(), plot.points[(e + 1) % n].pos());
 }
 
-// Exactly two decimals, never "-0.00".
+// Exactly two decimals in Bengali digits, never "-০.০০".
 QString twoDecimals(double h) {
-    return QString::number(std::abs(h) < 0.005 ? 0.0 : h, 'f', 2);
+    return QString::fromStdString(
+        formatBengaliDigits(QString::number(std::abs(h) < 0.005 ? 0.0 : h, 'f', 2).toStdString()));
 }
 
 QString bendText(double h) {

@@ -252,6 +252,10 @@ QWidget* makeSketchSwitchRow(const QString& label, bool value, std::function<voi
     auto* row = new QPushButton(parent);
     row->setFlat(true);
     row->setObjectName(QStringLiteral("hs-switch-") + label);
+    // One tappable row with rounded corners: a press tints the whole row, not a square panel.
+    row->setStyleSheet(QStringLiteral(
+        ".QPushButton{background:transparent;border:none;border-radius:10px;padding:0;}"
+        ".QPushButton:pressed{background:#E9EDE9;}"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(10);
@@ -467,7 +471,7 @@ QWidget* makeSketchColorSwatches(const QString& title, const std::string& curren
 
 namespace {
 
-// A menu tile 2.6 times as wide as high: its icon, then its bold label in up to four lines.
+// A menu tile: its icon, then its bold label in up to four lines. The grid gives it its size.
 class SketchMenuTile : public QPushButton {
   public:
     SketchMenuTile(const SketchMenuEntry& entry, QWidget* parent)
@@ -499,24 +503,12 @@ class SketchMenuTile : public QPushButton {
         for (QLabel* part : {icon_, text_}) part->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon_, 0, Qt::AlignVCenter);
         row->addWidget(text_, 1, Qt::AlignVCenter);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(heightFor(sizeHint().width()));
         layLabel();
     }
-    // 2.6 times as wide as high on a phone-wide sheet; on the wider sheets of a desktop window
-    // the tiles stop growing at 72 px, so that the object menu's eleven tiles still fit a
-    // window without scrolling.
-    static int heightFor(int width) {
-        return std::clamp(static_cast<int>(std::lround(width / 2.6)), 46, 72);
-    }
-    QSize sizeHint() const override { return {182, heightFor(182)}; }
-    QSize minimumSizeHint() const override { return {96, 46}; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
         QPushButton::resizeEvent(event);
-        // The height follows the width the grid's column gives the tile.
-        if (const int want = heightFor(width()); height() != want) setFixedHeight(want);
         layLabel();
     }
     // The tile's ground and border only: its icon and label are drawn by the labels inside.
@@ -546,24 +538,71 @@ class SketchMenuTile : public QPushButton {
 
 }  // namespace
 
+SketchTileGrid::SketchTileGrid(int columns, int gap, double ratio, int hintTileWidth,
+                               QWidget* parent)
+    : QWidget(parent),
+      columns_(std::max(columns, 1)),
+      gap_(std::max(gap, 0)),
+      ratio_(ratio > 0 ? ratio : 1),
+      hintTileWidth_(std::max(hintTileWidth, 1)) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void SketchTileGrid::addTile(QWidget* tile) {
+    tile->setParent(this);
+    tiles_.push_back(tile);
+    updateGeometry();
+}
+
+int SketchTileGrid::tileWidth(int width) const {
+    return std::max(1, (width - (columns_ - 1) * gap_) / columns_);
+}
+
+int SketchTileGrid::tileHeight(int width) const {
+    return std::max(1, static_cast<int>(std::lround(tileWidth(width) / ratio_)));
+}
+
+int SketchTileGrid::heightForWidth(int width) const {
+    const int count = static_cast<int>(tiles_.size());
+    const int rows = (count + columns_ - 1) / columns_;
+    return rows == 0 ? 0 : rows * tileHeight(width) + (rows - 1) * gap_;
+}
+
+int SketchTileGrid::widthFor(int tileWidth) const {
+    return columns_ * tileWidth + (columns_ - 1) * gap_;
+}
+
+QSize SketchTileGrid::sizeHint() const {
+    const int width = widthFor(hintTileWidth_);
+    return {width, heightForWidth(width)};
+}
+
+QSize SketchTileGrid::minimumSizeHint() const {
+    const int width = widthFor(std::min(hintTileWidth_, 44));
+    return {width, heightForWidth(width)};
+}
+
+void SketchTileGrid::resizeEvent(QResizeEvent*) {
+    // Room beyond the tiles' rows stays below them.
+    const int w = tileWidth(width()), h = tileHeight(width());
+    for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) {
+        tiles_[i]->setGeometry((i % columns_) * (w + gap_), (i / columns_) * (h + gap_), w, h);
+    }
+}
+
 QWidget* makeSketchMenuSheet(const std::vector<SketchMenuEntry>& entries, QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* grid = new QGridLayout(holder);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(8);
-    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-        const auto& entry = entries[i];
-        auto* tile = new SketchMenuTile(entry, holder);
+    // Two columns 8 apart, each tile 2.6 times as wide as high.
+    auto* grid = new SketchTileGrid(2, 8, 2.6, 182, parent);
+    for (const auto& entry : entries) {
+        auto* tile = new SketchMenuTile(entry, grid);
         QObject::connect(tile, &QPushButton::clicked, tile, [action = entry.action] {
             if (action) action();
         });
-        grid->addWidget(tile, i / 2, i % 2);
+        grid->addTile(tile);
     }
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    // Room the sheet gives beyond the tiles goes below them; the tiles keep their 8 px gaps.
-    grid->setRowStretch((static_cast<int>(entries.size()) + 1) / 2, 1);
-    return holder;
+    return grid;
 }
 
 namespace {

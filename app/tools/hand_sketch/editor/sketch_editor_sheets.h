@@ -6,13 +6,13 @@
 
 #include <QColor>
 #include <QString>
+#include <QWidget>
 #include <any>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-class QWidget;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -84,6 +84,35 @@ struct SketchMenuEntry {
     // The icon font's glyph shown before the label.
     const char* icon = nullptr;
 };
+// Tiles in equal columns, `gap` apart both ways, each `ratio` times as wide as high. The grid's
+// height follows the width it is given (a height for width the sheet's scroll area and holder
+// ask for), so the tiles are sized by the grid's own width when it is laid out and never feed a
+// height back that would bring the sheet's scroll bar and take it away again.
+class SketchTileGrid : public QWidget {
+  public:
+    SketchTileGrid(int columns, int gap, double ratio, int hintTileWidth,
+                   QWidget* parent = nullptr);
+    void addTile(QWidget* tile);
+    int tileWidth(int width) const;
+    int tileHeight(int width) const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    int widthFor(int tileWidth) const;
+
+    int columns_;
+    int gap_;
+    double ratio_;
+    int hintTileWidth_;
+    std::vector<QWidget*> tiles_;
+};
+
 QWidget* makeSketchMenuSheet(const std::vector<SketchMenuEntry>& entries,
                              QWidget* parent = nullptr);
 

@@ -1,6 +1,5 @@
 #include "tools/hand_sketch/editor/sketch_marks_sheet.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -43,32 +42,9 @@ class MarkSymbolPreview : public QWidget {
     std::string kind_;
 };
 
-// A tile of the kind grid: a little narrower than it is high (0.95 of its height), whatever
-// width the four columns leave it.
-class MarkTile : public QPushButton {
-  public:
-    explicit MarkTile(QWidget* parent) : QPushButton(parent) {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return qRound(width / 0.95); }
-    QSize sizeHint() const override { return {72, heightForWidth(72)}; }
-    QSize minimumSizeHint() const override { return {44, heightForWidth(44)}; }
-
-  protected:
-    // The sheet's scrolling body does not ask for heights by width: the tile keeps its own.
-    void resizeEvent(QResizeEvent* event) override {
-        QPushButton::resizeEvent(event);
-        const int wanted = heightForWidth(width());
-        if (minimumHeight() != wanted || maximumHeight() != wanted) setFixedHeight(wanted);
-    }
-};
-
 QPushButton* markTile(const std::string& kind, const std::string& name, std::function<void()> onTap,
                       QWidget* parent) {
-    auto* tile = new MarkTile(parent);
+    auto* tile = new QPushButton(parent);
     tile->setObjectName(QStringLiteral("hs-mark-") + q(kind));
     tile->setToolTip(q(name));
     tile->setStyleSheet(QStringLiteral(
@@ -119,18 +95,15 @@ QWidget* makeSketchMarksPanel(SketchEditor& editor, int target, std::function<vo
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(
         makeSketchSectionHeader(QStringLiteral("চিহ্ন বসান — বেছে নিয়ে নকশায় ট্যাপ করুন"), body));
-    auto* grid = new QGridLayout();
-    grid->setSpacing(6);
-    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
-    int i = 0;
+    // Four columns 6 apart, each tile a little narrower than it is high (0.95 of its height).
+    auto* grid = new SketchTileGrid(4, 6, 0.95, 72, body);
+    grid->setObjectName(QStringLiteral("hs-mark-kinds"));
     for (const auto& [kind, name] : sketchMarkNames()) {
         const std::string k(kind);
-        grid->addWidget(markTile(
-                            k, std::string(name), [close, k] { close("mark:" + k); }, body),
-                        i / 4, i % 4);
-        ++i;
+        grid->addTile(markTile(
+            k, std::string(name), [close, k] { close("mark:" + k); }, grid));
     }
-    column->addLayout(grid);
+    column->addWidget(grid);
     column->addSpacing(12);
     const auto& plots = editor.document.plots;
     const bool hasTarget = target >= 0 && target < static_cast<int>(plots.size());

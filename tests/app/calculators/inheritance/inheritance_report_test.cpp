@@ -125,6 +125,31 @@ TEST_F(ReportTest, HeaderBandWatermarkAndSectionTitle) {
     EXPECT_EQ(lawColor(InheritanceLaw::hindu), 0xFFEA580Cu);
 }
 
+// The distributed total's row: its label stands in the first column, centred there as the
+// serial numbers are, and the heir column beside it stays empty.
+TEST_F(ReportTest, TheTotalRowsLabelStandsInTheFirstColumn) {
+    const EstateComputation c = computationOf({{"a", Frac(1, 2)}, {"b", Frac(1, 2)}});
+    EstateInput input(InheritanceLaw::muslim);
+    const auto pages = buildInheritanceReport(nullptr, input, {}, c, kDate);
+    ASSERT_FALSE(pages.empty());
+    const auto texts = textsOf(pages[0]);
+    const auto total = std::find_if(texts.begin(), texts.end(),
+                                    [](const DrawnText& t) { return t.text == "২/২"; });
+    ASSERT_NE(total, texts.end());
+    const double firstColumn = 40 + 34 / 2.0, heirColumn = 40 + 34 + 5;
+    std::string label;
+    bool heirCell = false;
+    for (const DrawnText& t : texts) {
+        // The row's lines: from its first baseline down to the rule under the table.
+        if (t.y < total->y - 1e-6 || t.y > total->y + 40) continue;
+        if (t.text.empty()) continue;
+        if (std::abs(t.x - firstColumn) < 1e-6) label += (label.empty() ? "" : " ") + t.text;
+        if (std::abs(t.x - heirColumn) < 1e-6) heirCell = true;
+    }
+    EXPECT_EQ(label, "বণ্টিত সম্পত্তি");
+    EXPECT_FALSE(heirCell);
+}
+
 TEST_F(ReportTest, CommonDenominatorColumnAndTheRemainder) {
     const EstateComputation c =
         computationOf({{"a", Frac(1, 2)}, {"b", Frac(1, 3)}, {"c", Frac(1, 8)}});
@@ -135,7 +160,9 @@ TEST_F(ReportTest, CommonDenominatorColumnAndTheRemainder) {
     EXPECT_TRUE(has(strings, "৮/২৪"));
     EXPECT_TRUE(has(strings, "৩/২৪"));
     EXPECT_TRUE(has(strings, "২৩/২৪"));  // the distributed total
-    EXPECT_TRUE(has(strings, "বণ্টিত সম্পত্তি"));
+    // The total's label, wrapped in the narrow first column.
+    EXPECT_TRUE(has(strings, "বণ্টিত"));
+    EXPECT_TRUE(has(strings, "সম্পত্তি"));
     EXPECT_TRUE(has(strings, "মৃত ব্যক্তির সম্পদ বণ্টন বিবরণী"));
     bool remainder = false;
     for (const auto& s : strings) remainder = remainder || s.rfind("অবণ্টিত অংশ: ৪.১৬৬৬৬৭%", 0) == 0;

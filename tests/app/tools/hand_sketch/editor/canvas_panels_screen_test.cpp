@@ -115,7 +115,7 @@ TEST(SketchCanvasPanelsScreen, CurvePanelLabelStaysOnOneLineCutWithAnEllipsis) {
         EXPECT_FALSE(label->text().contains(QLatin1Char('\n')));
         EXPECT_EQ(label->toolTip(), whole);
         // The value chip beside it keeps its whole text in view.
-        EXPECT_EQ(value->text(), u("0.00 drawing unit"));
+        EXPECT_EQ(value->text(), u("০.০০ drawing unit"));
         EXPECT_LE(value->mapTo(panel, QPoint(value->width(), 0)).x(), panel->width()) << c.width;
         EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->text()))
             << c.width;

@@ -540,6 +540,42 @@ TEST(SketchSheetRows, ChipsSwatchesSwitchesAndMenuTilesAnswerByKey) {
     EXPECT_EQ(deleted, 1);
 }
 
+// A switch row is one tappable row with rounded corners: pressed, its ground is tinted across
+// the row and its corners stay clear.
+TEST(SketchSheetRows, ASwitchRowPressesAsOneRoundedRow) {
+    KitWindow window(QSize(360, 200));
+    auto* row = window.place(makeSketchSwitchRow(u("Grid দেখান"), false, [](bool) {}));
+    pumpTurns();
+    ASSERT_GT(row->width(), 40);
+    ASSERT_GT(row->height(), 20);
+    auto* button = qobject_cast<QPushButton*>(row);
+    ASSERT_NE(button, nullptr);
+    // The row as it stands on its sheet, over the ground below it.
+    QWidget* ground = row->parentWidget();
+    ASSERT_NE(ground, nullptr);
+    const QImage rest =
+        ground->grab(row->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    button->setDown(true);
+    const QImage pressed =
+        ground->grab(row->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    button->setDown(false);
+    const double ratio = pressed.devicePixelRatio();
+    const auto at = [ratio](const QImage& image, int x, int y) {
+        return image.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+    };
+    // Past the label, in the row's middle: tinted while pressed.
+    const int x = row->width() - 12, y = row->height() / 2;
+    EXPECT_NE(at(pressed, x, y), at(rest, x, y)) << at(pressed, x, y).name().toStdString();
+    // Two pixels in from each corner lies outside a 10 px rounding: as at rest.
+    const int right = row->width() - 3, bottom = row->height() - 3;
+    for (const QPoint corner :
+         {QPoint(2, 2), QPoint(right, 2), QPoint(2, bottom), QPoint(right, bottom)}) {
+        EXPECT_EQ(at(pressed, corner.x(), corner.y()), at(rest, corner.x(), corner.y()))
+            << corner.x() << "," << corner.y() << " "
+            << at(pressed, corner.x(), corner.y()).name().toStdString();
+    }
+}
+
 // Chips and swatches flow onto as few lines as the sheet's width allows, six points apart: on a
 // wide sheet the no-fill chip and all sixteen swatches stand on one line, on a narrow one they
 // wrap before the right edge.

@@ -37,14 +37,14 @@ TEST(SketchCurveEdit, PanelShowsTheBendAndConfirmAddsOneUndoStep) {
     auto* slider = panel.findChild<QSlider*>(QStringLiteral("hs-curve-slider"));
     ASSERT_NE(value, nullptr);
     ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(value->text().toStdString(), "0.00 drawing unit");
+    EXPECT_EQ(value->text().toStdString(), "০.০০ drawing unit");
     EXPECT_EQ(slider->value(), 0);
     EXPECT_EQ(slider->maximum() - slider->minimum(), 500);
 
     // The plot lies below its first side (y down), so a negative bend bends it outwards.
     f.editor->setCurveBend(-5);
     panel.sync();
-    EXPECT_EQ(value->text().toStdString(), "-5.00 drawing unit");
+    EXPECT_EQ(value->text().toStdString(), "-৫.০০ drawing unit");
     EXPECT_EQ(f.doc().plots[0].curves.at(0), (Vec2{0, -10}));
     EXPECT_TRUE(f.editor->undoStack.empty());
 
@@ -120,7 +120,7 @@ TEST(SketchCurveEdit, TypedValueSetsTheBendAndUnreadableTextStraightens) {
         &parent, [] {}, [&closed](std::any v) { closed = std::move(v); });
     auto* field = parent.findChild<QLineEdit*>(QStringLiteral("hs-curve-number"));
     ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->text().toStdString(), "-2.50");
+    EXPECT_EQ(field->text().toStdString(), "-২.৫০");
     field->setText(QStringLiteral("abc"));
     parent.findChild<QPushButton*>(QStringLiteral("hs-curve-number-ok"))->click();
     ASSERT_NE(std::any_cast<double>(&closed), nullptr);

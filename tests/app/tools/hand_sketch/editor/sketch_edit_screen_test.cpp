@@ -103,9 +103,9 @@ TEST(SketchEditScreen, CurvePanelFollowsTheEdit) {
     auto* value =
         findByKey<QPushButton>(page.window->window.get(), QStringLiteral("hs-curve-value"));
     ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->text().toStdString(), "0.00 drawing unit");
+    EXPECT_EQ(value->text().toStdString(), "০.০০ drawing unit");
     page.editor().setCurveBend(-20);
-    EXPECT_EQ(value->text().toStdString(), "-20.00 drawing unit");
+    EXPECT_EQ(value->text().toStdString(), "-২০.০০ drawing unit");
     tap(page.find("hs-curve-ok"));
     pumpTurns();
     EXPECT_FALSE(page.editor().curveEdit.has_value());
