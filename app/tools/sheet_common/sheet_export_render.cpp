@@ -257,7 +257,8 @@ framework::Future<void> fetchBandTiles(SheetExportJob& job, const SheetRect& ban
 }
 
 std::string sheetExportPdfSubject(const SpliceProject& project, double effectiveDpi) {
-    const SpliceSheetLayer* scale = project.scaleReferenceSheet();
+    // The sheet the page was planned on, so that the tag states the scale the page was made at.
+    const SpliceSheetLayer* scale = exportScaleSheet(project);
     const double inchPerMile = scale && scale->inchPerMile ? *scale->inchPerMile : 0;
     char dpi[64];
     std::snprintf(dpi, sizeof dpi, "%.3f", effectiveDpi);
@@ -318,7 +319,7 @@ framework::Future<SheetExportResult> renderSheetExport(SheetExportRequest reques
         page.subject = request.pdfSubject
                            ? *request.pdfSubject
                            : sheetExportPdfSubject(request.project, plan.effectiveDpi);
-        const SpliceSheetLayer* scale = request.project.scaleReferenceSheet();
+        const SpliceSheetLayer* scale = exportScaleSheet(request.project);
         page.keywords =
             request.pdfKeywords
                 ? *request.pdfKeywords

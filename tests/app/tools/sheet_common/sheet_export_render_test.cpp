@@ -238,6 +238,34 @@ TEST_F(SheetExportRenderTest, PdfPageHasTheMapsRealSizeAndItsScaleTag) {
     EXPECT_EQ(infoField(info.output, "Title"), "Quillmark_Map_Splice_V2");
 }
 
+// Without any sheet that has both a scale and a DPI, the page is planned on the first sheet
+// with an image; the tag carries that sheet's inches per mile, not a bare 0.
+TEST_F(SheetExportRenderTest, TheScaleTagFollowsTheSheetThePageWasPlannedOn) {
+    for (SpliceSheetLayer& sheet : project.maps) sheet.dpi.reset();
+    project.maps[0].inchPerMile = 32;
+    project.maps[1].inchPerMile.reset();
+    ASSERT_EQ(project.scaleReferenceSheet(), nullptr);
+    auto result = render({0, 0, 200, 50}, "pdf", std::nullopt);
+    ASSERT_FALSE(result.hasError());
+    const std::string path = dir.filePath("map.pdf").toStdString();
+    writeAll(path, result.value().bytes);
+    const ToolRun info = runTool("pdfinfo " + quoted(path));
+    EXPECT_EQ(infoField(info.output, "Keywords"),
+              "QUILLMARK_MAP_SCALE_V1;inchPerMile=32.000000;preserveScale=1")
+        << info.output;
+    EXPECT_EQ(infoField(info.output, "Subject"),
+              "QUILLMARK_MAP_SCALE_V1;inchPerMile=32.000000;preserveScale=1 | Map Splice V2 "
+              "CAD-scale export | 300.000 px/in");
+
+    // No sheet with a scale at all: the tag says 0.
+    project.maps[0].inchPerMile.reset();
+    auto bare = render({0, 0, 200, 50}, "pdf", std::nullopt);
+    ASSERT_FALSE(bare.hasError());
+    writeAll(path, bare.value().bytes);
+    EXPECT_EQ(infoField(runTool("pdfinfo " + quoted(path)).output, "Keywords"),
+              "QUILLMARK_MAP_SCALE_V1;inchPerMile=0;preserveScale=1");
+}
+
 TEST_F(SheetExportRenderTest, Refusals) {
     struct Case {
         std::function<void(SheetExportRenderTest&)> setUp;
