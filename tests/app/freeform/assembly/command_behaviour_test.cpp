@@ -26,6 +26,7 @@
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/measure/measurement_keys.h"
 #include "freeform/opening/plot_handoff_result.h"
 #include "freeform/opening/result_breakdown.h"
 #include "freeform/partition/panel_kit_names.h"
@@ -35,6 +36,7 @@
 #include "freeform/survey/survey_import.h"
 #include "freeform/tools/annotation_bars.h"
 #include "freeform/tools/annotation_edit_tool.h"
+#include "freeform/tools/dimension_tool.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "shell/app_services.h"
 #include "shell/common/area_format.h"
@@ -410,6 +412,45 @@ TEST_F(FreeformDividerBehaviour, TappingAScalelessDimensionAsksForItsValue) {
         return ws->document().dimensions[0].customText == std::optional<std::string>("২৫ ফুট");
     }));
     EXPECT_EQ(ws->document().dimensions[0].manualValue, std::optional<bool>(true));
+}
+
+// A dimension's own value starts from its measured length in the display unit; an empty value is
+// refused, a cancelled entry leaves no undo step, and a dimension deleted while its entry is open
+// is not brought back by saving it.
+TEST_F(FreeformDividerBehaviour, ADimensionsOwnValueStartsFromItsLengthAndOnlyLandsOnALiveOne) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::vector<QPoint> corners = {{150, 200}, {450, 200}, {450, 400}, {150, 400}};
+    ASSERT_NO_FATAL_FAILURE(drawPlot(corners, QStringLiteral("৭")));
+    ws->applyChange([](ProjectDocument& document) {
+        DimensionItem dimension;
+        dimension.id = "own-value";
+        dimension.p1 = AnchoredEndpoint{10, 20, std::nullopt, std::nullopt, Json::object()};
+        dimension.p2 = AnchoredEndpoint{40, 60, std::nullopt, std::nullopt, Json::object()};
+        document.dimensions.push_back(dimension);
+    });
+    const auto field = [&] { return waitShown<QLineEdit>(QStringLiteral("dim-value-text")); };
+
+    (void)editDimensionValue(canvas, *ws, "own-value");
+    ASSERT_NE(field(), nullptr);
+    // 30 by 40 feet apart: 50 feet, in feet and inches as the workspace shows lengths.
+    EXPECT_EQ(field()->text().toStdString(), formatLength(50, LengthInputUnit::ftin));
+    const std::int64_t before = ws->revision();
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("dim-value-text"), QStringLiteral("   ")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("dim-value-save")));
+    EXPECT_TRUE(toastShown(*ws, "Dimension value খালি রাখা যাবে না।"));
+    EXPECT_NE(findShown<QWidget>(QStringLiteral("dim-value-dialog")), nullptr);
+    closeDialogs();
+    EXPECT_EQ(ws->revision(), before);
+    EXPECT_FALSE(ws->document().dimensions[0].customText.has_value());
+    EXPECT_FALSE(ws->document().dimensions[0].manualValue.has_value());
+
+    (void)editDimensionValue(canvas, *ws, "own-value");
+    ASSERT_NE(field(), nullptr);
+    ws->applyChange([](ProjectDocument& document) { document.dimensions.clear(); });
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("dim-value-text"), QStringLiteral("২০ ফুট")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("dim-value-save")));
+    quillmark::testing::pumpTurns(4);
+    EXPECT_TRUE(ws->document().dimensions.empty());
 }
 
 TEST_F(FreeformDividerBehaviour, TheDimensionToolPlacesAnAttachedDimensionWithThreeClicks) {
