@@ -105,6 +105,27 @@ class LocationProgramTest : public ProgramTest {
     }
 };
 
+// On a fresh satellite workspace the first-use card stands below the header; the project bar
+// the user opens there lies over it, so its chips take the tap while the card is still up.
+TEST_F(LocationProgramTest, TheProjectBarOpensOverTheFirstUseCard) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("google-map-measure")));
+    QWidget* screen = waitShown(QStringLiteral("easy-screen"));
+    ASSERT_NE(screen, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(screen));
+    QWidget* card = waitShown(QStringLiteral("easy-first-use-hint"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-project")));
+    QWidget* bar = waitShown(QStringLiteral("easy-project-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(bar));
+    // The two share ground, and the card is still shown.
+    ASSERT_TRUE(QRect(card->mapTo(screen, QPoint(0, 0)), card->size())
+                    .intersects(QRect(bar->mapTo(screen, QPoint(0, 0)), bar->size())));
+    EXPECT_TRUE(card->isVisible());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-project-close")));
+    EXPECT_TRUE(pumpUntil([&] { return !bar->isVisible(); }));
+}
+
 TEST_F(LocationProgramTest, WithoutAnySourceTheLocateButtonAsksToTurnLocationOn) {
     ASSERT_NO_FATAL_FAILURE(openSatelliteMeasure());
     // The start view over Bangladesh stays: the silent locate on opening found nothing.

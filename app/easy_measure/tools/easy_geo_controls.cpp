@@ -369,6 +369,7 @@ void placeEasyGeoLayers(EasyWorkspace& workspace, const QRect& area, int firstFr
         const QSize size = bar->sizeHint();
         bar->setGeometry(std::max(0, (area.width() - size.width()) / 2), firstFree, size.width(),
                          size.height());
+        if (bar->isVisible()) bar->raise();
     }
 }
 

@@ -1058,12 +1058,15 @@ void EasyWorkspace::placeOverlays() {
     // The tools' top offset is what stands above the header bar: the project tabs while shown.
     // The first free line below the header and toolbar row is 104 below that offset.
     const int topOffset = projectTabs_ ? projectTabs_->height() : 0;
+    // The first-use guide goes below the panels the user opens over the same place (the
+    // project bar, rotation, history): they are placed and raised after it, so their
+    // controls can be tapped while the guide is still up.
+    firstUseHint_->place(area.width(), header_->height() + 12);
     if (toolSide_) toolSide_->place(area, topOffset);
     placeEasySidePanels(*this, area, topOffset + 104);
     placeSideMarkPanel(*this, area, topOffset + 104);
     placeManualSplitBar(*this, topOffset + 104);
     placeEasyGeoLayers(*this, area, topOffset + 104);
-    firstUseHint_->place(area.width(), header_->height() + 12);
     busy_->setGeometry(area);
     if (busy_->isVisible()) busy_->raise();
     followBarsOverTheTop(area);
