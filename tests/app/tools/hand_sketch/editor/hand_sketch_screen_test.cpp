@@ -533,6 +533,33 @@ TEST(HandSketchScreen, ModifySwitchesTurnOnAndOffAgainAndApplyWhatTheyShow) {
     EXPECT_EQ(page.editor().document.plots[0].points[0].pos(), (Vec2{0, -10}));
 }
 
+// The save status under the header's title stays on one line: on a narrow window it is cut with
+// an ellipsis, on a wide one it is shown whole.
+TEST(HandSketchScreen, TheSaveStatusIsCutWithAnEllipsisOnANarrowWindow) {
+    for (const int width : {320, 480}) {
+        HandSketchPage page({}, width);
+        tap(page.find("hs-start-new"));
+        pumpTurns();
+        auto* status = dynamic_cast<SketchStatusLine*>(page.find<QLabel>("hs-autosave"));
+        ASSERT_NE(status, nullptr) << width;
+        const QString full = u("নতুন Project · autosave প্রস্তুত");
+        EXPECT_EQ(status->text(), full) << width;
+        EXPECT_EQ(status->toolTip(), full) << width;
+        const QString shown = status->shownText();
+        EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width())
+            << width;
+        if (width == 320) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_LT(shown.size(), full.size());
+        } else {
+            EXPECT_EQ(shown, full);
+        }
+        // The header's actions stay whole inside the window.
+        QWidget* redo = page.find("hs-redo");
+        EXPECT_LE(redo->mapTo(page.window->window.get(), QPoint(redo->width(), 0)).x(), width);
+    }
+}
+
 // A body may ask for a rebuild after its sheet has closed (the project list comes back from
 // its read after the user closed the sheet): nothing is built then, into a sheet that is gone.
 TEST(SketchSheetFrame, ARebuildAfterTheSheetClosedBuildsNothing) {
