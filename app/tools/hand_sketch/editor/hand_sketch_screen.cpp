@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -205,6 +206,34 @@ class StepButton : public QPushButton {
 };
 
 }  // namespace
+
+SketchStatusLine::SketchStatusLine(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void SketchStatusLine::setStatus(const QString& status) {
+    if (status == text()) return;
+    setText(status);
+    setToolTip(status);
+}
+
+QString SketchStatusLine::shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, contentsRect().width()));
+}
+
+QSize SketchStatusLine::minimumSizeHint() const {
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+void SketchStatusLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     shownText());
+}
 
 HandSketchState::HandSketchState(HandSketchStore store) : store_(std::move(store)) {}
 
@@ -522,7 +551,7 @@ QWidget* HandSketchState::buildEditorPage() {
     auto* phone = new QLabel(titleArea);
     phone->setObjectName(QStringLiteral("hs-autosave-icon"));
     phone->setPixmap(namedFontIcon("phone_android", QColor(0x4A, 0x5A, 0x70), 12).pixmap(12, 12));
-    status_ = new QLabel(titleArea);
+    status_ = new SketchStatusLine(titleArea);
     status_->setObjectName(QStringLiteral("hs-autosave"));
     status_->setStyleSheet(QStringLiteral("font-size:11px;color:#4A5A70;"));
     statusRow->addWidget(phone, 0, Qt::AlignVCenter);
@@ -677,7 +706,7 @@ void HandSketchState::refreshUi() {
     pages_->setCurrentWidget(onEditor ? editorPage_ : startPage_);
     if (escape_) escape_->setEnabled(editor_->curveEdit.has_value());
     restoreCard_->setVisible(editor_->hasAutosave());
-    status_->setText(q(editor_->saveStatus()));
+    status_->setStatus(q(editor_->saveStatus()));
     undo_->setEnabled(!editor_->undoStack.empty() || editor_->curveEdit.has_value());
     redo_->setEnabled(!editor_->redoStack.empty() && !editor_->curveEdit.has_value());
     canvas_->refreshView();

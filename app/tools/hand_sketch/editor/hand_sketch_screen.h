@@ -4,6 +4,7 @@
 // undo, redo and the menu; the canvas; the step bar). The state owns the `SketchEditor`; the
 // editor's sheets and dialogs are shown over the screen's navigator.
 
+#include <QLabel>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,7 +14,6 @@
 #include "storage/tool_stores/hand_sketch_store.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
 
-class QLabel;
 class QMenu;
 class QPushButton;
 class QShortcut;
@@ -23,6 +23,20 @@ namespace quillmark::sketch {
 
 class SketchCanvasView;
 class SketchToolBar;
+
+// The save status under the editor header's title: one line, cut with an ellipsis when the header
+// is too narrow for it; the whole text stays its text and its tooltip.
+class SketchStatusLine : public QLabel {
+  public:
+    explicit SketchStatusLine(QWidget* parent = nullptr);
+    void setStatus(const QString& status);
+    // The text as painted at the label's present width.
+    QString shownText() const;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 class HandSketchState : public framework::ScreenState {
   public:
@@ -74,7 +88,7 @@ class HandSketchState : public framework::ScreenState {
     QWidget* startPage_ = nullptr;
     QWidget* editorPage_ = nullptr;
     QPushButton* restoreCard_ = nullptr;
-    QLabel* status_ = nullptr;
+    SketchStatusLine* status_ = nullptr;
     QPushButton* undo_ = nullptr;
     QPushButton* redo_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -510,15 +510,29 @@ framework::Future<void> SketchEditor::openModify() {
             auto* switchRow = new QWidget(page);
             auto* switches = new kit::WrapLayout(switchRow, 8, 4, Qt::AlignLeft);
             switches->setContentsMargins(0, 0, 0, 0);
+            // A switch shows the value it was built with: each change builds the body again, so
+            // the next tap turns it back and the command does what the switches show.
             switches->addWidget(makeSketchSwitchRow(
-                QStringLiteral("Copy তৈরি করুন"), state->copy, [state](bool v) { state->copy = v; },
+                QStringLiteral("Copy তৈরি করুন"), state->copy,
+                [state, rebuild](bool v) {
+                    state->copy = v;
+                    rebuild();
+                },
                 true, page));
             switches->addWidget(makeSketchSwitchRow(
                 QStringLiteral("Horizontal mirror"), state->mirrorH,
-                [state](bool v) { state->mirrorH = v; }, true, page));
+                [state, rebuild](bool v) {
+                    state->mirrorH = v;
+                    rebuild();
+                },
+                true, page));
             switches->addWidget(makeSketchSwitchRow(
                 QStringLiteral("Vertical mirror"), state->mirrorV,
-                [state](bool v) { state->mirrorV = v; }, true, page));
+                [state, rebuild](bool v) {
+                    state->mirrorV = v;
+                    rebuild();
+                },
+                true, page));
             column->addWidget(switchRow);
             column->addWidget(makeSheetPrimaryButton(
                 QStringLiteral("Apply Transform"), [this, state] { applyTransform(*state); },
@@ -540,7 +554,11 @@ framework::Future<void> SketchEditor::openModify() {
                                     QStringLiteral("hs-offset-value"), true));
             column->addWidget(makeSketchSwitchRow(
                 QStringLiteral("নতুন copy তৈরি করুন"), state->offsetCopy,
-                [state](bool v) { state->offsetCopy = v; }, false, page));
+                [state, rebuild](bool v) {
+                    state->offsetCopy = v;
+                    rebuild();
+                },
+                false, page));
             column->addWidget(makeSheetPrimaryButton(
                 QStringLiteral("Apply Offset"), [this, state] { applyOffset(*state); },
                 QStringLiteral("hs-offset-ok"), false, page));

@@ -479,6 +479,87 @@ TEST(HandSketchScreen, TappingCornersAndEnterDrawsAPlot) {
     EXPECT_EQ(page.editor().document.draft.size(), 3u);
 }
 
+// Every switch of the Modify sheet turns on with one tap and off again with the next, and what it
+// shows is what the command then does.
+TEST(HandSketchScreen, ModifySwitchesTurnOnAndOffAgainAndApplyWhatTheyShow) {
+    HandSketchPage page;
+    page.openWithPlots({squarePlot(0, 0, 20)});
+    page.editor().selection = EditorSelection{"plot", 0, -1};
+    page.editor().openModify();
+    pumpTurns();
+    auto isOn = [&](const char* label) {
+        auto* row = page.find(u("hs-switch-") + u(label));
+        auto* box = row ? row->findChild<quillmark::kit::ToggleSwitch*>() : nullptr;
+        EXPECT_NE(box, nullptr) << label;
+        return box && box->isOn();
+    };
+    for (const char* label : {"Copy তৈরি করুন", "Horizontal mirror", "Vertical mirror"}) {
+        EXPECT_FALSE(isOn(label)) << label;
+        tap(page.find(u("hs-switch-") + u(label)));
+        pumpTurns();
+        EXPECT_TRUE(isOn(label)) << label;
+        tap(page.find(u("hs-switch-") + u(label)));
+        pumpTurns();
+        EXPECT_FALSE(isOn(label)) << label;
+    }
+    // Copy turned on and off again: the plot itself moves and no copy is made.
+    tap(page.find(u("hs-switch-Copy তৈরি করুন")));
+    pumpTurns();
+    tap(page.find(u("hs-switch-Copy তৈরি করুন")));
+    pumpTurns();
+    auto* moveX = page.find<QLineEdit>("hs-mod-move-x");
+    ASSERT_NE(moveX, nullptr);
+    moveX->selectAll();
+    QTest::keyClicks(moveX, QStringLiteral("10"));
+    tap(page.find("hs-mod-apply"));
+    ASSERT_TRUE(pumpUntil([&] { return !page.editor().sheetOpen; }));
+    ASSERT_EQ(page.editor().document.plots.size(), 1u);
+    EXPECT_EQ(page.editor().document.plots[0].points[0].pos(), (Vec2{10, 0}));
+
+    // The offset's copy switch, on at first, turned off: the plot itself is offset.
+    page.editor().selection = EditorSelection{"plot", 0, -1};
+    page.editor().openModify();
+    pumpTurns();
+    tap(page.find("hs-mod-mode-offset"));
+    pumpTurns();
+    EXPECT_TRUE(isOn("নতুন copy তৈরি করুন"));
+    tap(page.find(u("hs-switch-নতুন copy তৈরি করুন")));
+    pumpTurns();
+    EXPECT_FALSE(isOn("নতুন copy তৈরি করুন"));
+    tap(page.find("hs-offset-ok"));
+    ASSERT_TRUE(pumpUntil([&] { return !page.editor().sheetOpen; }));
+    ASSERT_EQ(page.editor().document.plots.size(), 1u);
+    // The default distance of 10 outwards.
+    EXPECT_EQ(page.editor().document.plots[0].points[0].pos(), (Vec2{0, -10}));
+}
+
+// The save status under the header's title stays on one line: on a narrow window it is cut with
+// an ellipsis, on a wide one it is shown whole.
+TEST(HandSketchScreen, TheSaveStatusIsCutWithAnEllipsisOnANarrowWindow) {
+    for (const int width : {320, 480}) {
+        HandSketchPage page({}, width);
+        tap(page.find("hs-start-new"));
+        pumpTurns();
+        auto* status = dynamic_cast<SketchStatusLine*>(page.find<QLabel>("hs-autosave"));
+        ASSERT_NE(status, nullptr) << width;
+        const QString full = u("নতুন Project · autosave প্রস্তুত");
+        EXPECT_EQ(status->text(), full) << width;
+        EXPECT_EQ(status->toolTip(), full) << width;
+        const QString shown = status->shownText();
+        EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width())
+            << width;
+        if (width == 320) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_LT(shown.size(), full.size());
+        } else {
+            EXPECT_EQ(shown, full);
+        }
+        // The header's actions stay whole inside the window.
+        QWidget* redo = page.find("hs-redo");
+        EXPECT_LE(redo->mapTo(page.window->window.get(), QPoint(redo->width(), 0)).x(), width);
+    }
+}
+
 // A body may ask for a rebuild after its sheet has closed (the project list comes back from
 // its read after the user closed the sheet): nothing is built then, into a sheet that is gone.
 TEST(SketchSheetFrame, ARebuildAfterTheSheetClosedBuildsNothing) {
