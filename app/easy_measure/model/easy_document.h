@@ -123,6 +123,8 @@ struct EasyPlot {
     std::optional<Json> hatch;
 
     bool isRoad() const { return role == "road"; }
+    // Marks the plot as a road, or makes it an ordinary plot again.
+    void setRoad(bool road) { role = road ? "road" : ""; }
     bool isCircle() const { return circleData.has_value(); }
     // Per-plot overrides; when unset each shows unless the plot is a road.
     bool showsSideLabels() const { return showLabels.value_or(!isRoad()); }

@@ -120,7 +120,7 @@ bool applyPlotSheetToggle(EasyWorkspaceModel& model, int index, PlotSheetAction 
             break;
         case PlotSheetAction::road: {
             const bool mark = !plot.isRoad();
-            plot.role = mark ? "road" : "";
+            plot.setRoad(mark);
             plot.showLabels.reset();
             plot.hideArea.reset();
             plot.showNumber.reset();

@@ -282,10 +282,9 @@ void ViewSettingsPanel::applyViewSetting(const std::function<void(MeasureViewSet
     if (options_.onChange) options_.onChange();
 }
 
-void ViewSettingsPanel::toggleLabelUnit(bool length, const std::string& key) {
-    const LabelUnitKind kind = length ? LabelUnitKind::length : LabelUnitKind::area;
+void ViewSettingsPanel::toggleLabelUnit(LabelUnitKind kind, const std::string& key, bool select) {
+    const bool length = kind == LabelUnitKind::length;
     std::vector<std::string> list = currentLabelUnits(model_->settings(), kind);
-    const bool select = std::find(list.begin(), list.end(), key) == list.end();
     if (const auto refused = toggleLabelUnitIn(list, key, select)) {
         model_->showHint(*refused);
         return;
@@ -443,7 +442,12 @@ QWidget* ViewSettingsPanel::unitSection(bool length) {
     const LabelUnitKind kind = length ? LabelUnitKind::length : LabelUnitKind::area;
     QWidget* chips =
         labelUnitChips(kind, currentLabelUnits(model_->settings(), kind),
-                       [this, length](const std::string& key) { toggleLabelUnit(length, key); });
+                       [this, kind](const std::string& key) {
+                           const auto current = currentLabelUnits(model_->settings(), kind);
+                           const bool chosen =
+                               std::find(current.begin(), current.end(), key) != current.end();
+                           toggleLabelUnit(kind, key, !chosen);
+                       });
     framework::setKey(chips, length ? QStringLiteral("easy-view-length-units")
                                     : QStringLiteral("easy-view-area-units"));
     if (!length) return chips;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "easy_measure/tools/easy_label_units.h"
 #include "easy_measure/tools/easy_panel_kit.h"
 #include "framework/future.h"
 
@@ -86,8 +87,9 @@ class ViewSettingsPanel : public QWidget {
     // callback. No history entry.
     void applyViewSetting(const std::function<void(MeasureViewSettings&)>& change, bool marksStyle,
                           bool rebuild = true);
-    // A chip tap of the label units: the hint of a refused change, else the new list stored.
-    void toggleLabelUnit(bool length, const std::string& key);
+    // Adds (select) or removes one label unit of a kind: the hint of a refused change, else the
+    // new list stored. A chip tap adds its unit when it is not chosen yet, else removes it.
+    void toggleLabelUnit(LabelUnitKind kind, const std::string& key, bool select);
     // Whether the wide layout (half cards paired) is in use.
     bool pairedCards() const { return paired_; }
 

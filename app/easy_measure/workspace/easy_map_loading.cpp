@@ -88,10 +88,9 @@ void sizeSecondMap(mapfolders::MapImageLayer& second, const mapfolders::MapImage
     second.y = 0;
 }
 
+// Map 1 is drawn at its natural size where it stands: the drawing was made over it there.
 void sizeFirstMapNaturally(mapfolders::MapImageLayer& first) {
     if (!first.source) return;
-    first.x = 0;
-    first.y = 0;
     first.drawWidth = first.source->sourceWidth();
     first.drawHeight = first.source->sourceHeight();
 }
@@ -222,6 +221,8 @@ void startWithFirstMap(EasyWorkspaceModel& model, mapfolders::MapSourcePtr sourc
     layer.source = std::move(source);
     layer.name = "১ নং ম্যাপ";
     layer.fpp = model.drawing().feetPerPixel;
+    layer.x = 0;
+    layer.y = 0;
     sizeFirstMapNaturally(layer);
     model.maps.push_back(std::move(layer));
 

@@ -166,7 +166,7 @@ void applyRoadPick(EasyWorkspaceModel& model, const std::vector<int>& plots) {
     });
     for (int i : valid) {
         EasyPlot& plot = list[static_cast<std::size_t>(i)];
-        plot.role = mark ? "road" : "";
+        plot.setRoad(mark);
         plot.showLabels.reset();
         plot.hideArea.reset();
         plot.showNumber.reset();

@@ -329,6 +329,25 @@ TEST_F(EasyViewSettingsTest, UnitChipsToggleThroughThePanelAndRefuseWithAHint) {
     EXPECT_FALSE(primer_store::easyDrawStyleConfigured());
 }
 
+// The panel's toggle adds or removes as it is told: asking to add a unit already chosen, or to
+// remove one that is not, leaves the list as it was.
+TEST_F(EasyViewSettingsTest, TheUnitToggleAddsOrRemovesAsItIsTold) {
+    open();
+    panel->toggleLabelUnit(LabelUnitKind::length, "ft-in-sym", true);
+    panel->toggleLabelUnit(LabelUnitKind::area, "katha", false);
+    EXPECT_EQ(settings().measurementLabelUnits, std::vector<std::string>{"ft-in-sym"});
+    EXPECT_EQ(settings().areaLabelUnits, std::vector<std::string>{"decimal"});
+    EXPECT_TRUE(hints.empty());
+    panel->toggleLabelUnit(LabelUnitKind::area, "katha", true);
+    EXPECT_EQ(settings().areaLabelUnits, (std::vector<std::string>{"decimal", "katha"}));
+    panel->toggleLabelUnit(LabelUnitKind::area, "decimal", false);
+    EXPECT_EQ(settings().areaLabelUnits, std::vector<std::string>{"katha"});
+    EXPECT_TRUE(hints.empty());
+    panel->toggleLabelUnit(LabelUnitKind::area, "katha", false);
+    EXPECT_EQ(hints.back(), QStringLiteral("কমপক্ষে ১টি একক চালু রাখুন।"));
+    EXPECT_EQ(settings().areaLabelUnits, std::vector<std::string>{"katha"});
+}
+
 // Each length chip names its unit and then its symbol in bold, so the mark the labels carry
 // stands out even on a chip that is not chosen; area units have no symbol.
 TEST_F(EasyViewSettingsTest, LengthUnitChipsSetTheirSymbolInBoldAfterTheName) {

@@ -167,6 +167,23 @@ TEST_F(PlotSheetLogicTest, TheRoadSwitchDropsTheOverridesSoTheNumberComesBack) {
     EXPECT_TRUE(plot().isRoad());
 }
 
+TEST(EasyPlotRoad, SettingTheRoadMarkSwitchesTheRoleAndItsDefaults) {
+    EasyPlot plot;
+    plot.setRoad(true);
+    EXPECT_EQ(plot.role, "road");
+    EXPECT_TRUE(plot.isRoad());
+    EXPECT_FALSE(plot.showsSideLabels());
+    EXPECT_FALSE(plot.showsArea());
+    EXPECT_FALSE(plot.showsNumber());
+    plot.setRoad(true);
+    EXPECT_EQ(plot.role, "road");
+    plot.setRoad(false);
+    EXPECT_EQ(plot.role, "");
+    EXPECT_TRUE(plot.showsSideLabels());
+    EXPECT_TRUE(plot.showsArea());
+    EXPECT_TRUE(plot.showsNumber());
+}
+
 TEST_F(PlotSheetLogicTest, ASheetFindsItsPlotAgainByValue) {
     model.drawing().plots = {rect(0, 0, 10, 10, "ক"), rect(20, 0, 10, 10, "খ")};
     PlotSheetTarget target(model, 1);

@@ -112,6 +112,24 @@ TEST(EasyMapScale, MapOneScaleSetsTheDrawingAndResizesMapTwo) {
     EXPECT_EQ(m.drawing().plots[0].points[0], (EasyPoint{10, 10}));
 }
 
+TEST(EasyMapScale, MapOneScaleKeepsWhereMapOneStands) {
+    // A project can place map 1 away from the origin; its plots were drawn over it there, so a
+    // new scale resizes the map in place instead of moving it from under the drawing.
+    EasyWorkspaceModel m;
+    mapfolders::MapImageLayer first = layerOf(fakeSource(1000, 800), 1.1);
+    first.x = 30;
+    first.y = -45;
+    first.drawWidth = 2000;
+    first.drawHeight = 1600;
+    m.maps.push_back(first);
+    m.drawing().feetPerPixel = 1.1;
+    applyMapScale(m, 300, 32);
+    EXPECT_DOUBLE_EQ(m.maps[0].x, 30);
+    EXPECT_DOUBLE_EQ(m.maps[0].y, -45);
+    EXPECT_DOUBLE_EQ(m.maps[0].drawWidth, 1000);
+    EXPECT_DOUBLE_EQ(m.maps[0].drawHeight, 800);
+}
+
 TEST(EasyMapScale, MapTwoOwnScaleLeavesTheDrawing) {
     EasyWorkspaceModel m;
     m.maps.push_back(layerOf(fakeSource(1000, 800), 1.1));
