@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/let_run.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/maps/measure_map_layers.h"
@@ -189,7 +190,7 @@ EditorToolbar::EditorToolbar(MeasureEditorState& state, const MeasureEditorComma
         panelTab("scale", "Scale Set", barIcon("square_foot", 0xEA49)),
         panelTab("partition", "বণ্টন", barIcon("pie_chart", 0xE6C4)),
         Tab{"history", "হিস্টোরি", barIcon("history", 0xE889), false, false,
-            [&state] { showMeasureHistory(state); }},
+            [&state] { letRun(showHistory(state)); }},
         Tab{"calibration", "Calibration", barIcon("straighten", 0xE41C),
             state.tool == T::calibration, false, [&state] { selectTool(state, T::calibration); }},
         panelTab("maps", "ম্যাপ + −", barIcon("layers", 0xE53B)),
@@ -441,9 +442,9 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
 
 // --- History sheet ---------------------------------------------------------------------------
 
-void showMeasureHistory(MeasureEditorState& state) {
+framework::Future<void> showHistory(MeasureEditorState& state) {
     MeasureEditor& editor = state.editor();
-    if (!editor.mounted()) return;
+    if (!editor.mounted()) return framework::readyFuture();
     const std::vector<std::string> labels = state.history.undoLabels;
     ToolSheetBuilder builder = [labels](QWidget* context, const std::function<void()>&) {
         std::vector<QWidget*> rows;
@@ -488,7 +489,7 @@ void showMeasureHistory(MeasureEditorState& state) {
     };
     std::weak_ptr<MeasureEditor> weak = state.editorPtr();
     MeasureEditorState* target = &state;
-    showToolSheet(state, u8("কাজের হিস্টোরি"), std::move(builder))
+    return showToolSheet(state, u8("কাজের হিস্টোরি"), std::move(builder))
         .then([weak, target](const std::any& answer) {
             auto e = weak.lock();
             // The state lives as long as its screen, which is the editor's view.

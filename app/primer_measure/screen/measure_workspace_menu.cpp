@@ -436,7 +436,7 @@ MeasureMenuHandlers builtInMenuHandlers(const MeasureEditorCommands& commands) {
         selectTool(s, MeasureEditorTool::calibration);
     };
     handlers["reset"] = [](MeasureEditorState& s) { s.zoomToFit(); };
-    handlers["history"] = [](MeasureEditorState& s) { showMeasureHistory(s); };
+    handlers["history"] = [](MeasureEditorState& s) { letRun(showHistory(s)); };
     handlers["help"] = [](MeasureEditorState& s) { showMeasureHelpSheet(s); };
     if (commands.styleSheet) handlers["style"] = commands.styleSheet;
     return handlers;

@@ -284,7 +284,7 @@ TEST_F(BarsTest, CalibrationTabSwitchesTheToolAndShowsIt) {
 
 TEST_F(BarsTest, HistorySheetListsNewestFirstAndRestoresBeforeTheChosenAction) {
     openSquares(1);
-    primer::showMeasureHistory(*state);
+    primer::showHistory(*state);
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     EXPECT_NE(find<QWidget>(dialogPage(), "measure-history-empty"), nullptr);
     EXPECT_EQ(find<QWidget>(dialogPage(), "measure-history-0"), nullptr);
@@ -296,7 +296,7 @@ TEST_F(BarsTest, HistorySheetListsNewestFirstAndRestoresBeforeTheChosenAction) {
         primer::pushMeasureUndo(*state, label);
         editor->document.items.push_back(primer::MeasureItem{"plot", {{0, 0}, {1, 0}, {1, 1}}});
     }
-    primer::showMeasureHistory(*state);
+    primer::showHistory(*state);
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     EXPECT_EQ(find<QWidget>(dialogPage(), "measure-history-empty"), nullptr);
     for (int n = 0; n < 3; ++n) {
@@ -319,6 +319,35 @@ TEST_F(BarsTest, HistorySheetListsNewestFirstAndRestoresBeforeTheChosenAction) {
     EXPECT_EQ(state->history.undoLabels, std::vector<std::string>{labels[0]});
     EXPECT_EQ(state->history.redoEntries.size(), 2u);
     EXPECT_TRUE(editor->dirty);
+}
+
+TEST_F(BarsTest, HistorySheetCompletesWhenItCloses) {
+    openSquares(1);
+    primer::pushMeasureUndo(*state, "প্লট সম্পন্ন");
+    editor->document.items.push_back(primer::MeasureItem{"plot", {{0, 0}, {1, 0}, {1, 1}}});
+
+    // Closed without a choice: done, nothing undone.
+    framework::Future<void> shown = primer::showHistory(*state);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    pumpTurns();
+    EXPECT_FALSE(shown.isCompleted());
+    nav->pop();
+    ASSERT_TRUE(pumpUntil([&] { return shown.isCompleted(); }));
+    EXPECT_EQ(editor->document.items.size(), 2u);
+
+    // A row chosen: done once the drawing is back before that action.
+    shown = primer::showHistory(*state);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    pumpTurns();
+    EXPECT_FALSE(shown.isCompleted());
+    auto* row = find<QPushButton>(dialogPage(), "measure-history-0");
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return shown.isCompleted(); }));
+    EXPECT_FALSE(shown.hasError());
+    EXPECT_EQ(editor->document.items.size(), 1u);
+    EXPECT_TRUE(state->history.undoEntries.empty());
+    EXPECT_EQ(state->history.redoEntries.size(), 1u);
 }
 
 // --- CAD info strip --------------------------------------------------------------------------
