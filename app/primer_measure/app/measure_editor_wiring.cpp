@@ -492,7 +492,7 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
     setMeasureSurveyPointsRestorer([](MeasureEditorState& s, const nlohmann::ordered_json& points) {
         s.editor().document.projectMap["surveyPoints"] = points;
         // An editor without a screen has no drawing to generate.
-        if (measureEditorWiring(s)) storeSurveyPoints(s, measureSurveyPoints(s.editor()));
+        if (measureEditorWiring(s)) storeSurveyPoints(s, surveyPoints(s.editor()));
     });
     state.mapLayerSource =
         [w](const MeasureMapLayer& layer) -> std::optional<MeasureEditorState::MapLayerSource> {

@@ -235,11 +235,28 @@ bool MeasureEditorState::mapPlacementPending() const {
 void MeasureEditorState::finishMapPlacement(std::optional<MeasurePoint> corner) {
     if (!pendingMapPlacement) return;
     auto complete = std::move(pendingMapPlacement->complete);
+    leaveMapPlacement(corner.has_value());
+    if (complete) complete(corner);
+}
+
+void MeasureEditorState::enterMapPlacement(PendingMapPlacement pending) {
+    pendingMapPlacement = std::move(pending);
+    // The store's flows (the busy runner among them) see the placement through this flag.
+    editor_->mapPlacementPending = true;
+    activeVertex.reset();
+    editor_->busy = false;
+    openPanel.reset();
+    tool = MeasureEditorTool::mapPlace;
+    setStatusHint(QString::fromUtf8(kMapPlacementHint));
+    update();
+}
+
+void MeasureEditorState::leaveMapPlacement(bool placed) {
     pendingMapPlacement.reset();
-    if (!corner) setStatusHint(QString::fromUtf8(kMapPlacementCancelled));
+    editor_->mapPlacementPending = false;
+    if (!placed) setStatusHint(QString::fromUtf8(kMapPlacementCancelled));
     tool = MeasureEditorTool::pan;
     update();
-    if (complete) complete(corner);
 }
 
 void MeasureEditorState::openMeasurePanel(const std::string& name) {

@@ -225,7 +225,7 @@ Future<void> offerMeasureSurveyBoundary(MeasureEditorState& state,
     auto live = liveCheck(state);
     if (!live()) return readyFuture();
     const MeasureEditor& editor = state.editor();
-    const std::vector<SurveyPoint> points = measureSurveyPoints(editor);
+    const std::vector<SurveyPoint> points = surveyPoints(editor);
     if (!editor.cadDrawing || points.size() < 3) return readyFuture();
     const MeasureSurveyImportServices services = resolved(given, state.editorPtr());
     const BoundaryChoiceInput shown = boundaryChoiceInput(points, editor.document.feetPerPixel);

@@ -389,7 +389,7 @@ TEST_F(WiredScreenTest, CadDisplayBoundsAreTheReferenceRectangleUntilAnEntityIsM
     const auto bounds = state.cadDisplayBounds();
     ASSERT_TRUE(bounds.has_value());
     EXPECT_EQ(*bounds, QRectF(40, 40, 300, 200));
-    EXPECT_EQ(primer::measureCadDisplayBounds(state),
+    EXPECT_EQ(primer::displayBounds(state),
               std::optional<QRectF>(QRectF(40, 40, 300, 200)));
 
     // A line moved by the view edits: the bounds are those of the entities as drawn.

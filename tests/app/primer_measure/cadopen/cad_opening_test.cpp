@@ -11,6 +11,7 @@
 
 #include "../../../support/address_space_cap.h"
 #include "../../../support/large_dxf.h"
+#include "cad/cad_object_list.h"
 #include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
@@ -614,6 +615,21 @@ TEST_F(CadOpening, UnknownUnitsAskAndTheAnswerIsTheScale) {
         const double expected = asked ? 0.08333333333333333 : *cad::feetPerCadUnit(*code);
         EXPECT_EQ(editor->document.feetPerPixel, expected) << code.value_or(-1);
     }
+}
+
+TEST(CadUnitCode, IsTheHeadersWholeNumberAndElseZero) {
+    using Json = nlohmann::ordered_json;
+    const std::pair<Json, std::int64_t> cases[] = {
+        {Json{{"HEADER", {{"INSUNITS", 6}}}}, 6},
+        {Json{{"HEADER", {{"INSUNITS", 4.0}}}}, 4},
+        {Json{{"HEADER", {{"INSUNITS", "6"}}}}, 0},
+        {Json{{"HEADER", {{"INSUNITS", nullptr}}}}, 0},
+        {Json{{"HEADER", {{"ACADVER", "AC1015"}}}}, 0},
+        {Json{{"HEADER", Json::array()}}, 0},
+        {Json{{"OBJECTS", Json::array()}}, 0},
+        {Json::array(), 0},
+    };
+    for (const auto& [drawing, code] : cases) EXPECT_EQ(cad::insUnits(drawing), code) << drawing.dump();
 }
 
 TEST_F(CadOpening, DismissedUnitQuestionLeavesTheEditorAsItWas) {
