@@ -94,8 +94,8 @@ std::vector<QLineF> hatchBoxLines(const QRectF& bounds, double angleDegrees, dou
     return lines;
 }
 
-void paintItemHatch(QPainter& canvas, const HatchPaintContext& context, const MeasureItem& item,
-                    const QPainterPath& region, const QColor& colour) {
+void paintHatch(QPainter& canvas, const HatchPaintContext& context, const MeasureItem& item,
+                const QPainterPath& region, const QColor& colour) {
     static const Json kEmpty = Json::object();
     const Json& settings = context.settings ? *context.settings : kEmpty;
     const auto spec = hatchFor(item, settings);

@@ -44,8 +44,8 @@ struct HatchPaintContext {
 
 // Draws the item's hatch inside `region` (its closed outline, or a circle's oval); `colour` is
 // used when the hatch names none or one that cannot be read.
-void paintItemHatch(QPainter& canvas, const HatchPaintContext& context, const MeasureItem& item,
-                    const QPainterPath& region, const QColor& colour);
+void paintHatch(QPainter& canvas, const HatchPaintContext& context, const MeasureItem& item,
+                const QPainterPath& region, const QColor& colour);
 
 // The distance between hatch lines or dots on the screen, in map pixels: the spacing in feet at
 // the drawing's scale (feet per pixel not finite or not above 0 counts as 1), never closer than 4

@@ -124,6 +124,47 @@ TEST(MeasureHatches, PatternsDrawInsideThePlot) {
     }
 }
 
+TEST(MeasureHatches, ThePainterDrawsAnItemsHatchAtItsOwnZoomAndScale) {
+    MeasureDocument doc = smallDrawing();
+    doc.feetPerPixel = 0.5;  // 10 ft apart → 20 map pixels
+    std::vector<PlacedLabel> labels;
+    MeasurePainterInputs in = inputsFor(doc, labels);
+    const MeasureItem plot = square(
+        0, 0, 100, Json{{"hatch", {{"pattern", "horizontal"}, {"color", "#00ff00"}, {"opacity", 1}}}});
+    QPainterPath region;
+    region.addRect(QRectF(0, 0, 100, 100));
+    auto paintAt = [&](double zoom) {
+        in.zoom = zoom;
+        QImage image(100, 100, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter canvas(&image);
+        MeasurePainter(in).paintHatch(canvas, plot, region, Qt::red);
+        canvas.end();
+        return image;
+    };
+    auto green = [](const QImage& image, int x, int y) {
+        return QColor::fromRgba(image.pixel(x, y)).green() > 200;
+    };
+    const QImage wide = paintAt(1);
+    EXPECT_TRUE(green(wide, 50, 40));
+    EXPECT_FALSE(green(wide, 50, 50));  // between the lines at 40 and 60
+    // At a zoom where 20 map pixels are under 4 screen pixels the lines stand 4 screen pixels
+    // (here 40 map pixels) apart.
+    const QImage narrow = paintAt(0.1);
+    EXPECT_TRUE(green(narrow, 50, 40));
+    EXPECT_FALSE(green(narrow, 50, 60));
+    EXPECT_TRUE(green(narrow, 50, 80));
+    // An item without a hatch of its own or a default fill draws nothing.
+    const MeasureItem bare = square(0, 0, 100);
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter canvas(&image);
+    in.zoom = 1;
+    MeasurePainter(in).paintHatch(canvas, bare, region, Qt::red);
+    canvas.end();
+    EXPECT_EQ(QColor::fromRgba(image.pixel(50, 40)).alpha(), 0);
+}
+
 TEST(MeasureHatches, DotsAndCircles) {
     MeasureDocument doc = smallDrawing();
     doc.feetPerPixel = 0.5;
