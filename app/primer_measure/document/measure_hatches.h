@@ -57,6 +57,6 @@ double hatchScreenSpacing(double spacingFt, double feetPerPixel, double zoom);
 std::vector<QLineF> hatchBoxLines(const QRectF& bounds, double angleDegrees, double step);
 
 // The pattern preview of the hatch sheet (the kit's swatch painter, which the sheet paints with).
-using kit::paintHatchSwatch;
+using kit::HatchSwatchPainter;
 
 }  // namespace quillmark::primer

@@ -226,6 +226,24 @@ TEST(MeasureHatches, ExportLineLimitWidensTheSpacingByTheExtent) {
     EXPECT_DOUBLE_EQ(kept.front().first.y, 1);
 }
 
+TEST(MeasureHatches, SwatchTintIsAtItsOwnStrengthWhenNoneIsGiven) {
+    for (const std::optional<double> opacity : {std::optional<double>(), std::optional<double>(1.0)}) {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        HatchSwatchPainter(geometry::hatchPatternCatalog("solid"), Qt::black, opacity)
+            .paint(canvas, QSizeF(40, 40));
+        canvas.end();
+        const int red = pixel(image, 20, 20).red();
+        if (opacity) {
+            EXPECT_LT(red, 5);
+        } else {
+            EXPECT_NEAR(red, 255 * 0.45, 4);  // 0.55 of black over white
+        }
+        EXPECT_EQ(pixel(image, 1, 1), QColor(Qt::white));
+    }
+}
+
 TEST(MeasureHatches, SwatchPreviewsEachPattern) {
     struct Case {
         const char* id;
@@ -238,8 +256,8 @@ TEST(MeasureHatches, SwatchPreviewsEachPattern) {
         QImage image(80, 80, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter canvas(&image);
-        paintHatchSwatch(canvas, QSizeF(80, 80), geometry::hatchPatternCatalog(c.id), Qt::black,
-                         1.0);
+        HatchSwatchPainter(geometry::hatchPatternCatalog(c.id), Qt::black, 1.0)
+            .paint(canvas, QSizeF(80, 80));
         canvas.end();
         EXPECT_EQ(pixel(image, 40, 53).red() < 160 || pixel(image, 40, 54).red() < 160, c.onRow);
         EXPECT_EQ(pixel(image, 40, 58).red() < 160, c.offLine);
