@@ -28,16 +28,6 @@ constexpr double kMaxScreenDots = 6000;
 
 }  // namespace
 
-Json hatchToJson(const geometry::HatchSpec& spec) {
-    Json out = Json::object();
-    out["pattern"] = spec.pattern;
-    if (spec.color) out["color"] = *spec.color;
-    out["spacingFt"] = spec.spacingFt;
-    out["opacity"] = spec.opacity;
-    if (spec.angle) out["angle"] = *spec.angle;
-    return out;
-}
-
 std::optional<geometry::HatchSpec> hatchFor(const MeasureItem& item, const Json& settings) {
     if (auto own = geometry::HatchSpec::fromJson(entry(item.data, "hatch"))) return own;
     if (!isAreaItem(item)) return std::nullopt;

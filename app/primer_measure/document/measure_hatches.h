@@ -24,10 +24,6 @@ class QPainter;
 
 namespace quillmark::primer {
 
-// The keys of a hatch record in their order: "pattern", "color" (only when set), "spacingFt",
-// "opacity", "angle" (only when set).
-nlohmann::ordered_json hatchToJson(const geometry::HatchSpec& spec);
-
 // The hatch in force for an item: its data "hatch" when that reads as one; else, for plots and
 // circles, the solid default fill of a road (unless the settings' "roadFill" is false) or of
 // another plot (only when "plotFill" is true), in that fill's colour and opacity.

@@ -56,13 +56,13 @@ TEST(MeasureHatches, HatchInForce) {
 
 TEST(MeasureHatches, StoredFormKeysInOrder) {
     geometry::HatchSpec spec;
-    Json stored = hatchToJson(spec);
+    Json stored = spec.toJson();
     std::vector<std::string> keys;
     for (const auto& [key, value] : stored.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"pattern", "spacingFt", "opacity"}));
     spec.color = "#112233";
     spec.angle = 30;
-    stored = hatchToJson(spec);
+    stored = spec.toJson();
     keys.clear();
     for (const auto& [key, value] : stored.items()) keys.push_back(key);
     EXPECT_EQ(keys,
