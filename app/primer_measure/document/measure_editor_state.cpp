@@ -245,7 +245,7 @@ void MeasureEditorState::enterMapPlacement(PendingMapPlacement pending) {
     editor_->mapPlacementPending = true;
     activeVertex.reset();
     editor_->busy = false;
-    openPanel.reset();
+    openPanelName.reset();
     tool = MeasureEditorTool::mapPlace;
     setStatusHint(QString::fromUtf8(kMapPlacementHint));
     update();
@@ -259,7 +259,7 @@ void MeasureEditorState::leaveMapPlacement(bool placed) {
     update();
 }
 
-void MeasureEditorState::openMeasurePanel(const std::string& name) {
+void MeasureEditorState::openPanel(const std::string& name) {
     if (mapPlacementPending()) {
         toast(QString::fromUtf8(kPanelPlacementPending), false);
         return;
@@ -269,10 +269,10 @@ void MeasureEditorState::openMeasurePanel(const std::string& name) {
     if (name == "scale" && std::isfinite(mapScale) && std::abs(mapScale) < 1e15) {
         scaleFieldText = QString::number(std::llround(mapScale));
     }
-    if (openPanel == name) {
-        openPanel.reset();
+    if (openPanelName == name) {
+        openPanelName.reset();
     } else {
-        openPanel = name;
+        openPanelName = name;
     }
     update();
 }

@@ -169,7 +169,8 @@ class MeasureEditorState {
 
     // --- Tool, panels, selection -----------------------------------------------------------
     MeasureEditorTool tool = MeasureEditorTool::pan;
-    std::optional<std::string> openPanel;
+    // The name of the open side panel; none while no panel is open (openPanel toggles it).
+    std::optional<std::string> openPanelName;
     std::set<std::size_t> previousItemSelection;
     std::set<std::string> previousCadSelection;
     std::vector<std::string> cadSelection;  // selected CAD handles
@@ -223,7 +224,7 @@ class MeasureEditorState {
 
     // Opens the side panel `name`, or closes it when it is the one open. Refused with a toast
     // while a map layer waits for its place.
-    void openMeasurePanel(const std::string& name);
+    void openPanel(const std::string& name);
 
     // --- History, saving -------------------------------------------------------------------
     MeasureHistory history;

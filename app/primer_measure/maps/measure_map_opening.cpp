@@ -139,8 +139,8 @@ void installOpenedLayer(MeasureMapSession& session, MeasureMapLayer layer,
         auto s = weak.lock();
         if (!s || !s->editorOpen()) return;
         s->state().zoomToFit();
-        if (openScale && s->state().openPanel != std::optional<std::string>("scale")) {
-            s->state().openMeasurePanel("scale");
+        if (openScale && s->state().openPanelName != std::optional<std::string>("scale")) {
+            s->state().openPanel("scale");
         }
     });
     state.scheduleAutosave();

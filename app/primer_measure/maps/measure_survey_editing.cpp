@@ -25,7 +25,7 @@ void applySurveyImport(MeasureMapSession& session, const SurveyProjectInstall& i
     state.tool = MeasureEditorTool::pan;
     state.history.clear();
     state.pickedPoints.clear();
-    state.openPanel.reset();
+    state.openPanelName.reset();
     state.update();
 }
 

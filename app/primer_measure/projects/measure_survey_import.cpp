@@ -213,7 +213,7 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
     state.history.clear();
     editor.selection.clear();
     state.pickedPoints.clear();
-    state.openPanel.reset();
+    state.openPanelName.reset();
     state.forgetReplacedDrawing();
 
     state.setStatusHint(surveyImportedStatus(install.summary, install.points.size()));

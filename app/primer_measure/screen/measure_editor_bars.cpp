@@ -116,14 +116,14 @@ void toggleMeasureGrid(MeasureEditorState& state) {
 }
 
 void toggleSelectTool(MeasureEditorState& state) {
-    if (state.tool == T::select && state.openPanel == "select") {
-        state.openPanel.reset();
+    if (state.tool == T::select && state.openPanelName == "select") {
+        state.openPanelName.reset();
         state.update();
         return;
     }
     selectTool(state, T::select);
     if (state.tool != T::select) return;
-    state.openPanel = "select";
+    state.openPanelName = "select";
     state.update();
 }
 
@@ -180,8 +180,8 @@ EditorToolbar::EditorToolbar(MeasureEditorState& state, const MeasureEditorComma
     auto panelTab = [&state](const char* key, const char* label, ToolIcon icon) {
         const std::string name = key;
         return Tab{key,  label,
-                   icon, state.openPanel == name,
-                   true, [&state, name] { state.openMeasurePanel(name); }};
+                   icon, state.openPanelName == name,
+                   true, [&state, name] { state.openPanel(name); }};
     };
     const std::vector<Tab> tabs = {
         panelTab("manage", "Manage", barIcon("handyman", 0xF10B)),
@@ -278,7 +278,7 @@ CadInfoStrip::CadInfoStrip(MeasureEditorState& state, const MeasureEditorCommand
     add(hasMaps, "map-move", "ম্যাপ সরান", barIcon("open_with", 0xE89F),
         [&state] { selectTool(state, T::mapMove); });
     add(hasMaps, "map-scale", "ম্যাপ স্কেল", barIcon("straighten", 0xE41C),
-        [&state] { state.openMeasurePanel("scale"); });
+        [&state] { state.openPanel("scale"); });
     add(hasMaps, "opacity", "স্বচ্ছতা", barIcon("opacity", 0xE91C),
         bind(state, commands.showMapAdjustSheet));
     add(hasMaps, "map-visibility", "ম্যাপ দেখান / লুকান", barIcon("visibility", 0xE8F4),
@@ -297,7 +297,7 @@ ToolPalette::ToolPalette(MeasureEditorState& state, const MeasureEditorCommands&
     column->setContentsMargins(0, 1, 0, 0);
     column->setSpacing(0);
 
-    const std::optional<std::string>& panel = state.openPanel;
+    const std::optional<std::string>& panel = state.openPanelName;
     const T tool = state.tool;
     const bool cadOpen = state.editor().cadDrawing.has_value();
     struct Entry {
@@ -312,7 +312,7 @@ ToolPalette::ToolPalette(MeasureEditorState& state, const MeasureEditorCommands&
         return [&state, target] { selectTool(state, target); };
     };
     auto panelAction = [&state](const char* name) {
-        return [&state, n = std::string(name)] { state.openMeasurePanel(n); };
+        return [&state, n = std::string(name)] { state.openPanel(n); };
     };
     std::function<void()> upload;
     if (commands.addMapFromFile) {
@@ -430,7 +430,7 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
         }
     } else if (!state.itemSelection().empty()) {
         auto* manage = new PanelButton({QStringLiteral("Manage"), barIcon("edit", 0xE3C9),
-                                        [&state] { state.openMeasurePanel("manage"); }, QString(),
+                                        [&state] { state.openPanel("manage"); }, QString(),
                                         false, false},
                                        this);
         // The panel button's 64 wide, in the whole height of the bar (its 44 do not fit).

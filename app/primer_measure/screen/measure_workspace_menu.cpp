@@ -429,7 +429,7 @@ MeasureMenuHandlers builtInMenuHandlers(const MeasureEditorCommands& commands) {
     }
     for (const char* panel : {"scale", "maps", "rotate"}) {
         handlers[panel] = [name = std::string(panel)](MeasureEditorState& s) {
-            s.openMeasurePanel(name);
+            s.openPanel(name);
         };
     }
     handlers["calibration"] = [](MeasureEditorState& s) {

@@ -812,7 +812,7 @@ TEST_F(CadOpening, MapsAddedToAnOpenedDrawingGoBesideOrOverIt) {
     };
     for (const auto& [choice, corner] : cases) {
         ASSERT_TRUE(openCad(pickedText("site.dxf", dxfText(6))).first);
-        state->openPanel.reset();
+        state->openPanelName.reset();
         placementAnswer = choice;
         ASSERT_EQ(open(pickedPicture("mouza.png", 20, 10), true), "");
         ASSERT_EQ(editor->mapLayers.size(), 1u);
@@ -822,8 +822,8 @@ TEST_F(CadOpening, MapsAddedToAnOpenedDrawingGoBesideOrOverIt) {
         EXPECT_EQ(layer.extra.contains("nativeOpacity"),
                   choice == primer::MapPlacementChoice::overlay);
         EXPECT_TRUE(editor->cadDrawing.has_value());  // the drawing stays
-        ASSERT_TRUE(pumpUntil([&] { return state->openPanel.has_value(); }));
-        EXPECT_EQ(state->openPanel, std::optional<std::string>("scale"));
+        ASSERT_TRUE(pumpUntil([&] { return state->openPanelName.has_value(); }));
+        EXPECT_EQ(state->openPanelName, std::optional<std::string>("scale"));
     }
 }
 

@@ -154,7 +154,7 @@ TEST_F(MapLayers, CadDisplayBoundsStartAt40AndAreNeverEmpty) {
 class MapPlacement : public MapsFixture {
   protected:
     framework::Future<std::optional<MeasurePoint>> begin() {
-        state->openPanel = "scale";
+        state->openPanelName = "scale";
         state->activeVertex = std::make_pair(std::size_t{0}, std::size_t{1});
         editor->busy = true;
         return primer::awaitMapPlacement(*state, {140, 40}, QSizeF(50, 30));
@@ -169,7 +169,7 @@ TEST_F(MapPlacement, WaitingPutsTheEditorInThePlacementTool) {
     EXPECT_EQ(state->tool, primer::MeasureEditorTool::mapPlace);
     EXPECT_EQ(state->statusHint(),
               QString::fromUtf8("ম্যাপের বাম-ওপরের কোণ যেখানে চান সেখানে ট্যাপ করুন"));
-    EXPECT_FALSE(state->openPanel);
+    EXPECT_FALSE(state->openPanelName);
     EXPECT_FALSE(state->activeVertex);
     EXPECT_FALSE(editor->busy);
     EXPECT_FALSE(placed.isCompleted());
@@ -180,15 +180,15 @@ TEST_F(MapPlacement, WaitingPutsTheEditorInThePlacementTool) {
         return framework::readyFuture();
     });
     EXPECT_FALSE(ran);
-    state->openMeasurePanel("scale");
-    EXPECT_FALSE(state->openPanel);
+    state->openPanel("scale");
+    EXPECT_FALSE(state->openPanelName);
     primer::cancelMapPlacement(*state);
 }
 
 TEST_F(MapPlacement, EnteringAndLeavingAreTheirOwnStateUpdates) {
     int answers = 0;
     for (const bool placed : {true, false}) {
-        state->openPanel = "scale";
+        state->openPanelName = "scale";
         state->activeVertex = std::make_pair(std::size_t{0}, std::size_t{1});
         state->tool = primer::MeasureEditorTool::draw;
         editor->busy = true;
@@ -202,7 +202,7 @@ TEST_F(MapPlacement, EnteringAndLeavingAreTheirOwnStateUpdates) {
         EXPECT_TRUE(state->mapPlacementPending());
         EXPECT_FALSE(state->activeVertex);
         EXPECT_FALSE(editor->busy);
-        EXPECT_FALSE(state->openPanel);
+        EXPECT_FALSE(state->openPanelName);
         EXPECT_EQ(state->tool, primer::MeasureEditorTool::mapPlace);
         EXPECT_EQ(state->statusHint(), QString::fromUtf8(primer::kMapPlacementHint));
 

@@ -59,7 +59,7 @@ TEST_F(SurveyEditing, ImportReplacesTheDrawingAndItsHistory) {
     editor->document.nativeLineDraft = {{4, 4}};
     primer::pushMeasureUndo(*state, "x");
     state->pickedPoints = {{1, 1}};
-    state->openPanel = "scale";
+    state->openPanelName = "scale";
     state->tool = primer::MeasureEditorTool::draw;
 
     importField();
@@ -71,7 +71,7 @@ TEST_F(SurveyEditing, ImportReplacesTheDrawingAndItsHistory) {
     EXPECT_TRUE(editor->document.nativeLineDraft.empty());
     EXPECT_TRUE(state->history.undoEntries.empty());
     EXPECT_TRUE(state->pickedPoints.empty());
-    EXPECT_FALSE(state->openPanel);
+    EXPECT_FALSE(state->openPanelName);
     EXPECT_EQ(state->tool, primer::MeasureEditorTool::pan);
     EXPECT_EQ(editor->document.drawingStyle["showGrid"], false);
     EXPECT_EQ(editor->document.feetPerPixel, 3.280839895013123);
