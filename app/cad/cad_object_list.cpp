@@ -56,7 +56,7 @@ std::optional<double> feetPerCadUnit(std::int64_t insUnits) {
     }
 }
 
-std::int64_t cadInsUnits(const CadObjectList& list) {
+std::int64_t insUnits(const CadObjectList& list) {
     if (!list.is_object()) return 0;
     const auto header = list.find("HEADER");
     return header == list.end() ? 0 : cadHeaderInsUnits(*header);

@@ -28,7 +28,7 @@ nlohmann::ordered_json cadHandleRef(std::int64_t value, int code = 5);
 std::optional<double> feetPerCadUnit(std::int64_t insUnits);
 
 // The drawing's $INSUNITS as an integer; 0 when the header has none or it is not a number.
-std::int64_t cadInsUnits(const CadObjectList& list);
+std::int64_t insUnits(const CadObjectList& list);
 // The same read from the "HEADER" map itself.
 std::int64_t cadHeaderInsUnits(const nlohmann::ordered_json& header);
 

@@ -212,7 +212,7 @@ double scaleFor(std::int64_t insUnits, std::optional<double> feetPerUnit) {
 // snapping points.
 CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> feetPerUnit) {
     CadPlotsAndLines result;
-    result.insUnits = cadInsUnits(list);
+    result.insUnits = insUnits(list);
     const double scale = scaleFor(result.insUnits, feetPerUnit);
     const CadDrawing drawing = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
     OutlineKeeper keep(result, drawing.hiddenInFile);

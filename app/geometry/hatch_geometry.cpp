@@ -62,6 +62,16 @@ std::optional<HatchSpec> HatchSpec::fromJson(const Json& value) {
     return spec;
 }
 
+Json HatchSpec::toJson() const {
+    Json out = Json::object();
+    out["pattern"] = pattern;
+    if (color) out["color"] = *color;
+    out["spacingFt"] = spacingFt;
+    out["opacity"] = opacity;
+    if (angle) out["angle"] = *angle;
+    return out;
+}
+
 std::vector<double> HatchSpec::lineAngles() const {
     std::vector<double> angles = hatchPatternCatalog(pattern).lineAngles;
     if (angle && !angles.empty()) {

@@ -36,6 +36,9 @@ struct HatchSpec {
 
     // None when the value is not a map. Unusable spacings read 10, opacities 0.85 (clamped).
     static std::optional<HatchSpec> fromJson(const Json& value);
+    // The stored form, keys in this order: "pattern", "color" (only when set), "spacingFt",
+    // "opacity", "angle" (only when set).
+    Json toJson() const;
     // The pattern's angles, turned so that the first equals `angle` when one is set.
     std::vector<double> lineAngles() const;
 };

@@ -422,10 +422,10 @@ void escapeMeasure(MeasureEditorState& state) {
 
 void startBend(MeasureEditorState& state, std::optional<MeasureSideRef> side) {
     if (state.tool == T::bend && !side) {
-        if (state.openPanel == "bend") {
-            state.openPanel.reset();
+        if (state.openPanelName == "bend") {
+            state.openPanelName.reset();
         } else {
-            state.openPanel = "bend";
+            state.openPanelName = "bend";
         }
         state.update();
         return;
@@ -439,7 +439,7 @@ void startBend(MeasureEditorState& state, std::optional<MeasureSideRef> side) {
     state.bendReturnTool = bendingDraft ? std::optional<T>(before) : std::nullopt;
     state.bendTarget = side;
     state.selectedSide = side;
-    state.openPanel = "bend";
+    state.openPanelName = "bend";
     state.update();
 }
 
@@ -492,7 +492,7 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
     setMeasureSurveyPointsRestorer([](MeasureEditorState& s, const nlohmann::ordered_json& points) {
         s.editor().document.projectMap["surveyPoints"] = points;
         // An editor without a screen has no drawing to generate.
-        if (measureEditorWiring(s)) storeSurveyPoints(s, measureSurveyPoints(s.editor()));
+        if (measureEditorWiring(s)) storeSurveyPoints(s, surveyPoints(s.editor()));
     });
     state.mapLayerSource =
         [w](const MeasureMapLayer& layer) -> std::optional<MeasureEditorState::MapLayerSource> {

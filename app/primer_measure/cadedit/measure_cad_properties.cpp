@@ -154,7 +154,7 @@ framework::Future<void> editCadLayer(MeasureEditorState& state, const Json& laye
     if (!start) return framework::readyFuture();
     auto form = std::make_shared<CadLayerForm>(*start);
     const std::int64_t insUnits =
-        cad::cadInsUnits(state.editor().cadDrawing->value("source", Json::object()));
+        cad::insUnits(state.editor().cadDrawing->value("source", Json::object()));
     MeasureEditorState* statePtr = &state;
     framework::ContentBuilder builder = [form, insUnits, statePtr](QWidget*) -> QWidget* {
         framework::TextField* colour = nullptr;
@@ -239,7 +239,7 @@ std::int64_t drawingUnitStartCode(const MeasureEditorState& state) {
     if (project.is_object() && override != project.end() && override->is_number()) {
         code = override->get<std::int64_t>();
     } else if (editor.cadDrawing) {
-        code = cad::cadInsUnits(editor.cadDrawing->value("source", Json::object()));
+        code = cad::insUnits(editor.cadDrawing->value("source", Json::object()));
     }
     for (const DrawingUnitChoice& unit : offeredDrawingUnits()) {
         if (unit.code == code) return code;

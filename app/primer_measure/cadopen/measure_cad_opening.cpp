@@ -341,7 +341,7 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session,
             *read = cad::DxfDrawing();
             cad::CadDrawing model = cad::buildCadDrawingToStore(std::move(list));
             const std::optional<double> known =
-                cad::feetPerCadUnit(cad::cadInsUnits(model.source()));
+                cad::feetPerCadUnit(cad::insUnits(model.source()));
             // What the messages tell is read before the model's records become the stored form.
             if (decodeWarningsOf(model.source()) != 0) {
                 decoded->warning = QString::fromUtf8(kCadDecodeWarning);

@@ -836,7 +836,7 @@ void MeasureCanvasPointer::cancelOnEscape() {
     state_.selectedMapLayer.reset();
     state_.selectedCadText.reset();
     state_.cadSelection.clear();
-    state_.openPanel.reset();
+    state_.openPanelName.reset();
     state_.mapAlignment.reset();
     state_.selectedSide.reset();
     state_.bendTarget.reset();

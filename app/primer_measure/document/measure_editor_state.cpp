@@ -235,14 +235,31 @@ bool MeasureEditorState::mapPlacementPending() const {
 void MeasureEditorState::finishMapPlacement(std::optional<MeasurePoint> corner) {
     if (!pendingMapPlacement) return;
     auto complete = std::move(pendingMapPlacement->complete);
-    pendingMapPlacement.reset();
-    if (!corner) setStatusHint(QString::fromUtf8(kMapPlacementCancelled));
-    tool = MeasureEditorTool::pan;
-    update();
+    leaveMapPlacement(corner.has_value());
     if (complete) complete(corner);
 }
 
-void MeasureEditorState::openMeasurePanel(const std::string& name) {
+void MeasureEditorState::enterMapPlacement(PendingMapPlacement pending) {
+    pendingMapPlacement = std::move(pending);
+    // The store's flows (the busy runner among them) see the placement through this flag.
+    editor_->mapPlacementPending = true;
+    activeVertex.reset();
+    editor_->busy = false;
+    openPanelName.reset();
+    tool = MeasureEditorTool::mapPlace;
+    setStatusHint(QString::fromUtf8(kMapPlacementHint));
+    update();
+}
+
+void MeasureEditorState::leaveMapPlacement(bool placed) {
+    pendingMapPlacement.reset();
+    editor_->mapPlacementPending = false;
+    if (!placed) setStatusHint(QString::fromUtf8(kMapPlacementCancelled));
+    tool = MeasureEditorTool::pan;
+    update();
+}
+
+void MeasureEditorState::openPanel(const std::string& name) {
     if (mapPlacementPending()) {
         toast(QString::fromUtf8(kPanelPlacementPending), false);
         return;
@@ -252,10 +269,10 @@ void MeasureEditorState::openMeasurePanel(const std::string& name) {
     if (name == "scale" && std::isfinite(mapScale) && std::abs(mapScale) < 1e15) {
         scaleFieldText = QString::number(std::llround(mapScale));
     }
-    if (openPanel == name) {
-        openPanel.reset();
+    if (openPanelName == name) {
+        openPanelName.reset();
     } else {
-        openPanel = name;
+        openPanelName = name;
     }
     update();
 }

@@ -38,6 +38,7 @@ using MeasurePoint = std::pair<double, double>;
 
 inline constexpr const char* kInitialStatusHint = "দুই আঙুলে জুম · ট্যাপ করে পয়েন্ট বসান";
 inline constexpr const char* kPanelPlacementPending = "আগে ক্যানভাসে ম্যাপ বসান অথবা স্থাপন বাতিল করুন";
+inline constexpr const char* kMapPlacementHint = "ম্যাপের বাম-ওপরের কোণ যেখানে চান সেখানে ট্যাপ করুন";
 inline constexpr const char* kMapPlacementCancelled = "ম্যাপ স্থাপন বাতিল করা হয়েছে";
 // The first of a tool's autosave files; further tabs of the tool add "-tab" and their number.
 inline constexpr const char* kMeasureAutosaveKeyBase = "measure-autosave";
@@ -168,7 +169,8 @@ class MeasureEditorState {
 
     // --- Tool, panels, selection -----------------------------------------------------------
     MeasureEditorTool tool = MeasureEditorTool::pan;
-    std::optional<std::string> openPanel;
+    // The name of the open side panel; none while no panel is open (openPanel toggles it).
+    std::optional<std::string> openPanelName;
     std::set<std::size_t> previousItemSelection;
     std::set<std::string> previousCadSelection;
     std::vector<std::string> cadSelection;  // selected CAD handles
@@ -212,10 +214,17 @@ class MeasureEditorState {
     // cancel, Esc): the placement goes, the tool is the hand again (a placement without a corner
     // says so in the hint), and then the waiting command gets the corner, or none.
     void finishMapPlacement(std::optional<MeasurePoint> corner);
+    // The two state updates of a placement. Entering: `pending` waits for its place, the active
+    // vertex goes, the busy overlay goes, the side panel closes, the tool becomes the map
+    // placement tool (set as it stands, not chosen) and the hint asks for the tap. Leaving: the
+    // placement and its completion handle go, the tool is the hand again and, when no place was
+    // chosen, the hint says the placement was cancelled.
+    void enterMapPlacement(PendingMapPlacement pending);
+    void leaveMapPlacement(bool placed);
 
     // Opens the side panel `name`, or closes it when it is the one open. Refused with a toast
     // while a map layer waits for its place.
-    void openMeasurePanel(const std::string& name);
+    void openPanel(const std::string& name);
 
     // --- History, saving -------------------------------------------------------------------
     MeasureHistory history;

@@ -28,16 +28,6 @@ constexpr double kMaxScreenDots = 6000;
 
 }  // namespace
 
-Json hatchToJson(const geometry::HatchSpec& spec) {
-    Json out = Json::object();
-    out["pattern"] = spec.pattern;
-    if (spec.color) out["color"] = *spec.color;
-    out["spacingFt"] = spec.spacingFt;
-    out["opacity"] = spec.opacity;
-    if (spec.angle) out["angle"] = *spec.angle;
-    return out;
-}
-
 std::optional<geometry::HatchSpec> hatchFor(const MeasureItem& item, const Json& settings) {
     if (auto own = geometry::HatchSpec::fromJson(entry(item.data, "hatch"))) return own;
     if (!isAreaItem(item)) return std::nullopt;
@@ -94,8 +84,8 @@ std::vector<QLineF> hatchBoxLines(const QRectF& bounds, double angleDegrees, dou
     return lines;
 }
 
-void paintItemHatch(QPainter& canvas, const HatchPaintContext& context, const MeasureItem& item,
-                    const QPainterPath& region, const QColor& colour) {
+void paintHatch(QPainter& canvas, const HatchPaintContext& context, const MeasureItem& item,
+                const QPainterPath& region, const QColor& colour) {
     static const Json kEmpty = Json::object();
     const Json& settings = context.settings ? *context.settings : kEmpty;
     const auto spec = hatchFor(item, settings);

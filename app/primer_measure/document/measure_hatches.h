@@ -24,10 +24,6 @@ class QPainter;
 
 namespace quillmark::primer {
 
-// The keys of a hatch record in their order: "pattern", "color" (only when set), "spacingFt",
-// "opacity", "angle" (only when set).
-nlohmann::ordered_json hatchToJson(const geometry::HatchSpec& spec);
-
 // The hatch in force for an item: its data "hatch" when that reads as one; else, for plots and
 // circles, the solid default fill of a road (unless the settings' "roadFill" is false) or of
 // another plot (only when "plotFill" is true), in that fill's colour and opacity.
@@ -44,8 +40,8 @@ struct HatchPaintContext {
 
 // Draws the item's hatch inside `region` (its closed outline, or a circle's oval); `colour` is
 // used when the hatch names none or one that cannot be read.
-void paintItemHatch(QPainter& canvas, const HatchPaintContext& context, const MeasureItem& item,
-                    const QPainterPath& region, const QColor& colour);
+void paintHatch(QPainter& canvas, const HatchPaintContext& context, const MeasureItem& item,
+                const QPainterPath& region, const QColor& colour);
 
 // The distance between hatch lines or dots on the screen, in map pixels: the spacing in feet at
 // the drawing's scale (feet per pixel not finite or not above 0 counts as 1), never closer than 4
@@ -57,6 +53,6 @@ double hatchScreenSpacing(double spacingFt, double feetPerPixel, double zoom);
 std::vector<QLineF> hatchBoxLines(const QRectF& bounds, double angleDegrees, double step);
 
 // The pattern preview of the hatch sheet (the kit's swatch painter, which the sheet paints with).
-using kit::paintHatchSwatch;
+using kit::HatchSwatchPainter;
 
 }  // namespace quillmark::primer

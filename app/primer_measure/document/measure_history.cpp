@@ -261,6 +261,9 @@ void restoreBeforeAction(MeasureEditorState& state, std::size_t count) {
     while (state.history.undoEntries.size() > count) {
         if (!undoMeasure(state)) break;
     }
+    // What was picked belongs to the drawing the user left, also when no step had to go.
+    state.itemSelection().clear();
+    state.pickedPoints.clear();
 }
 
 void MeasureUndoGesture::begin(const MeasureEditorState& state) {

@@ -62,7 +62,8 @@ bool undoMeasure(MeasureEditorState& state);
 // One step forward: the current state goes to the undo entries labelled "পুনরায়", the last redo
 // entry is restored and the item selection cleared. Nothing when empty.
 bool redoMeasure(MeasureEditorState& state);
-// Undoes until `count` undo entries remain (the history list's "restore before this action").
+// Undoes until `count` undo entries remain (the history list's "restore before this action"),
+// then drops the item selection and the active tool's picked points.
 void restoreBeforeAction(MeasureEditorState& state, std::size_t count);
 
 // A drag gesture's undo step: the record taken when it starts is pushed when it ends, and only

@@ -467,6 +467,12 @@ void MeasurePainter::paintGhosts(QPainter& canvas) const {
 
 // ---- items ----
 
+void MeasurePainter::paintHatch(QPainter& canvas, const MeasureItem& item,
+                                const QPainterPath& region, const QColor& colour) const {
+    const HatchPaintContext context{in_.zoom, document().feetPerPixel, in_.viewport, &settings()};
+    primer::paintHatch(canvas, context, item, region, colour);
+}
+
 void MeasurePainter::paintItem(QPainter& canvas, const MeasureItem& item, int index) const {
     if (item.points.empty()) return;
     const Json& settings = this->settings();
@@ -521,9 +527,8 @@ void MeasurePainter::paintItem(QPainter& canvas, const MeasureItem& item, int in
         } else {
             region = closedPolygon(outline);
         }
-        HatchPaintContext context{in_.zoom, document().feetPerPixel, in_.viewport, &settings};
-        paintItemHatch(
-            canvas, context, item, region,
+        paintHatch(
+            canvas, item, region,
             parseHexColor(entry(item.data, "color"), parseHexColor(entry(settings, "lineColor"))));
     }
 

@@ -113,6 +113,10 @@ class MeasurePainter {
     void paintDrawing(QPainter& canvas, QSizeF size) const;
     // One item; index -1 for drafts and ghost items.
     void paintItem(QPainter& canvas, const MeasureItem& item, int index) const;
+    // The item's hatch inside `region` (its closed outline, or a circle's oval) at this pass's
+    // zoom, scale and visible part; `colour` stands in when the hatch names none it can read.
+    void paintHatch(QPainter& canvas, const MeasureItem& item, const QPainterPath& region,
+                    const QColor& colour) const;
 
     // An open polyline: "dashed" and "dotted" are patterns, every other style solid.
     void drawStyledPolyline(QPainter& canvas, const std::vector<MeasurePoint>& points,

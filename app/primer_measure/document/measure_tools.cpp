@@ -110,7 +110,7 @@ void selectTool(MeasureEditorState& state, MeasureEditorTool tool) {
     // A scale that is not a number does not stop the switch; zero or less does.
     if (needsScale(tool) && editor.document.feetPerPixel <= 0) {
         // Shown, never toggled away: choosing the tool again must not hide the panel it needs.
-        if (state.openPanel != "scale") state.openMeasurePanel("scale");
+        if (state.openPanelName != "scale") state.openPanel("scale");
         return;
     }
     state.closeTextInput();
@@ -126,7 +126,7 @@ void selectTool(MeasureEditorState& state, MeasureEditorTool tool) {
     state.selectedMapLayer.reset();
     state.selectedCadText.reset();
     if (editor.cadDrawing) state.cadSelection.clear();
-    state.openPanel.reset();
+    state.openPanelName.reset();
     state.pickedPoints.clear();
     state.dimensionAwaitsPosition = false;
     if (tool != T::mapAlign) state.mapAlignment.reset();

@@ -117,7 +117,7 @@ std::optional<Json> plotToFreeformHandoff(const MeasureDocument& document, std::
         if (!curves.empty()) out["curves"] = std::move(curves);
     }
     if (const auto hatch = hatchFor(item, settings)) {
-        Json block = hatchToJson(*hatch);
+        Json block = hatch->toJson();
         block["color"] =
             hatch->color && !hatch->color->empty()
                 ? *hatch->color

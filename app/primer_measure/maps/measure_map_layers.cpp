@@ -56,7 +56,7 @@ mapfolders::MapSourcePtr MeasureMapSources::sourceOf(const MeasureMapLayer& laye
     return it == sources_.end() ? nullptr : it->second;
 }
 
-void MeasureMapSources::release(MeasureMapLayer& layer) {
+void MeasureMapSources::releaseMapSource(MeasureMapLayer& layer) {
     const auto it = layer.source ? sources_.find(layer.source.get()) : sources_.end();
     if (it != sources_.end()) {
         mapfolders::MapSourcePtr source = std::move(it->second);
@@ -69,7 +69,7 @@ void MeasureMapSources::release(MeasureMapLayer& layer) {
 }
 
 void MeasureMapSources::releaseAll(MeasureEditor& editor) {
-    for (MeasureMapLayer& layer : editor.mapLayers) release(layer);
+    for (MeasureMapLayer& layer : editor.mapLayers) releaseMapSource(layer);
     editor.mapLayers.clear();
     activeSource.reset();
 }
@@ -96,7 +96,7 @@ QImage mapSourceImage(const mapfolders::MapSource& source) {
     return image.copy();
 }
 
-void setMapLayerSourceData(MeasureMapLayer& layer, const mapfolders::MapSource& source) {
+void setSourceData(MeasureMapLayer& layer, const mapfolders::MapSource& source) {
     const std::vector<std::uint8_t> bytes = sourceBytes(source);
     if (source.isPdf()) {
         QImage page = layer.image.isNull() ? mapSourceImage(source) : layer.image;
@@ -118,7 +118,7 @@ void setMapLayerSourceData(MeasureMapLayer& layer, const mapfolders::MapSource& 
     }
 }
 
-std::optional<QRectF> measureCadDisplayBounds(const MeasureEditorState& state) {
+std::optional<QRectF> displayBounds(const MeasureEditorState& state) {
     const MeasureEditor& editor = state.editor();
     if (!editor.cadDrawing) return std::nullopt;
     if (state.cadDisplayBounds) {
@@ -150,15 +150,7 @@ framework::Future<std::optional<MeasurePoint>> awaitMapPlacement(MeasureEditorSt
         if (auto e = editor.lock()) e->mapPlacementPending = false;
         answer.complete(corner);
     };
-    state.pendingMapPlacement = std::move(pending);
-    // The store's flows (the busy runner among them) see the placement through this flag.
-    state.editor().mapPlacementPending = true;
-    state.activeVertex.reset();
-    state.editor().busy = false;
-    state.openPanel.reset();
-    state.tool = MeasureEditorTool::mapPlace;
-    state.setStatusHint(QString::fromUtf8(kMapPlacementHint));
-    state.update();
+    state.enterMapPlacement(std::move(pending));
     MeasureEditorState* target = &state;
     framework::afterThisFrame([target, answer] {
         // The placement may have ended (and the state with it) before the frame came.

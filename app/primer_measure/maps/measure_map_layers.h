@@ -21,7 +21,6 @@
 namespace quillmark::primer {
 
 inline constexpr int kMaxMapLayers = 8;
-inline constexpr const char* kMapPlacementHint = "ম্যাপের বাম-ওপরের কোণ যেখানে চান সেখানে ট্যাপ করুন";
 
 // --- Scale rules ---------------------------------------------------------------------------
 // 5280 / i / d: a map printed at i inches per mile and scanned at d pixels per inch.
@@ -46,7 +45,7 @@ class MeasureMapSources {
     std::size_t openCount() const { return sources_.size(); }
 
     // Closes the layer's source, or frees its decoded image when it has none.
-    void release(MeasureMapLayer& layer);
+    void releaseMapSource(MeasureMapLayer& layer);
     // Releases every layer of the editor, empties the list and forgets the main source.
     void releaseAll(MeasureEditor& editor);
 
@@ -69,12 +68,12 @@ QImage mapSourceImage(const mapfolders::MapSource& source);
 // Stores the layer's source for saving: its data URL ("data:image/png;base64,…" of the rendered
 // page for a PDF, else the file's own media type and bytes) and the extras "nativeSourceFilename",
 // "nativePage", "nativeSourceDpi" and, for a PDF, "nativeSourceDataUrl" with the whole file.
-void setMapLayerSourceData(MeasureMapLayer& layer, const mapfolders::MapSource& source);
+void setSourceData(MeasureMapLayer& layer, const mapfolders::MapSource& source);
 
 // The display bounds of the open CAD drawing in drawing pixels: what the CAD workspace reports,
 // else the reference extents shifted to start at (40, 40), at least 1 wide and high; none without
 // a CAD drawing.
-std::optional<QRectF> measureCadDisplayBounds(const MeasureEditorState& state);
+std::optional<QRectF> displayBounds(const MeasureEditorState& state);
 
 // --- Placement by a tap ----------------------------------------------------------------------
 // Waits for the user to place a layer of `size` whose corner starts at `start`: the placement

@@ -122,7 +122,7 @@ void installOpenedLayer(MeasureMapSession& session, MeasureMapLayer layer,
         state.pdfPageCount = std::max(1, source->pageCount());
         state.pdfPage = std::max(1, source->page());
     }
-    setMapLayerSourceData(layer, *source);
+    setSourceData(layer, *source);
     editor.mapLayers.push_back(std::move(layer));
     editor.documentOpen = true;
     editor.restoreCandidate.reset();
@@ -139,8 +139,8 @@ void installOpenedLayer(MeasureMapSession& session, MeasureMapLayer layer,
         auto s = weak.lock();
         if (!s || !s->editorOpen()) return;
         s->state().zoomToFit();
-        if (openScale && s->state().openPanel != std::optional<std::string>("scale")) {
-            s->state().openMeasurePanel("scale");
+        if (openScale && s->state().openPanelName != std::optional<std::string>("scale")) {
+            s->state().openPanel("scale");
         }
     });
     state.scheduleAutosave();
@@ -253,7 +253,7 @@ Future<void> reopenFrom(const std::weak_ptr<MeasureMapSession>& weak,
             if (!source) throw MapOpenError(mapsources::kMapOpenFailedMessage);
             loading->sources.push_back(source);
             MeasureMapLayer layer = storedLayer(loading->entries[index], stored, *source);
-            setMapLayerSourceData(layer, *source);
+            setSourceData(layer, *source);
             loading->layers.push_back(std::move(layer));
             return reopenFrom(weak, loading, index + 1);
         });
@@ -363,7 +363,7 @@ Future<void> openMapFile(const MeasureMapSessionPtr& session, const PickedFile& 
                     height *= mapFpp / drawingFpp;
                 }
             }
-            const std::optional<QRectF> cad = add ? measureCadDisplayBounds(state) : std::nullopt;
+            const std::optional<QRectF> cad = add ? displayBounds(state) : std::nullopt;
             MeasureMapLayer layer;
             layer.image = mapSourceImage(*source);
             layer.name = fileName;
@@ -388,7 +388,7 @@ Future<void> openMapFile(const MeasureMapSessionPtr& session, const PickedFile& 
             auto held = std::make_shared<MeasureMapLayer>(std::move(layer));
             auto abandon = [weak, held] {
                 if (auto alive = weak.lock()) {
-                    alive->sources.release(*held);
+                    alive->sources.releaseMapSource(*held);
                 } else {
                     held->image = QImage();
                 }
@@ -773,12 +773,12 @@ Future<void> switchMapPage(const MeasureMapSessionPtr& session, int page) {
                         layer.name = source->fileName();
                         layer.drawWidth = source->sourceWidth();
                         layer.drawHeight = source->sourceHeight();
-                        setMapLayerSourceData(layer, *source);
+                        setSourceData(layer, *source);
                         inner->sources.attach(layer, source);
                         if (e.mapLayers.empty()) {
                             e.mapLayers.push_back(std::move(layer));
                         } else {
-                            inner->sources.release(e.mapLayers.front());
+                            inner->sources.releaseMapSource(e.mapLayers.front());
                             e.mapLayers.front() = std::move(layer);
                         }
                         inner->sources.activeSource = source;

@@ -130,7 +130,7 @@ void removeMapLayerNow(MeasureMapSession& session, std::size_t index) {
     MeasureEditorState& state = session.state();
     auto& layers = state.editor().mapLayers;
     if (index >= layers.size()) return;
-    session.sources.release(layers[index]);
+    session.sources.releaseMapSource(layers[index]);
     layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(index));
     if (state.selectedMapLayer) {
         if (*state.selectedMapLayer == index) {

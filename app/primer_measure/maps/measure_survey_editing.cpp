@@ -25,7 +25,20 @@ void applySurveyImport(MeasureMapSession& session, const SurveyProjectInstall& i
     state.tool = MeasureEditorTool::pan;
     state.history.clear();
     state.pickedPoints.clear();
-    state.openPanel.reset();
+    state.openPanelName.reset();
+    state.update();
+}
+
+void addSurveyPlotItem(MeasureEditorState& state, const PlaneRing& points,
+                       const std::vector<std::string>& ids, bool closed) {
+    MeasureEditor& editor = state.editor();
+    MeasureItem item;
+    item.kind = closed ? "plot" : "line";
+    item.points = points;
+    item.data = Json{{"name", kBoundaryName}, {"surveyPointIds", ids}};
+    editor.document.items.push_back(std::move(item));
+    editor.selection = {editor.document.items.size() - 1};
+    state.setStatusHint(QString::fromUtf8(closed ? kSurveyPlotMade : kSurveyLineMade));
     state.update();
 }
 
@@ -46,14 +59,7 @@ framework::Future<bool> createSurveyPlot(
         auto e = editor.lock();
         if (!e || !e->mounted() || target->disposed()) return false;
         pushMeasureUndo(*target, kBoundaryName);
-        MeasureItem item;
-        item.kind = closed ? "plot" : "line";
-        item.points = ring;
-        item.data = Json{{"name", kBoundaryName}, {"surveyPointIds", ids}};
-        e->document.items.push_back(std::move(item));
-        e->selection = {e->document.items.size() - 1};
-        target->setStatusHint(QString::fromUtf8(closed ? kSurveyPlotMade : kSurveyLineMade));
-        target->update();
+        addSurveyPlotItem(*target, ring, ids, closed);
         target->scheduleAutosave();
         return true;
     };

@@ -22,6 +22,12 @@ inline constexpr const char* kSurveyLineMade = "জরিপের লাইন 
 // items, drafts, undo entries, selections and picked points gone, the pan tool and no open panel.
 void applySurveyImport(MeasureMapSession& session, const SurveyProjectInstall& install);
 
+// The state update that adds a survey plot (`closed`) or line through `points` (drawing pixels),
+// made of the survey points `ids`: the new item, named "জরিপের সীমানা" and carrying the ids, is
+// appended and becomes the whole item selection, and the hint says what was made.
+void addSurveyPlotItem(MeasureEditorState& state, const PlaneRing& points,
+                       const std::vector<std::string>& ids, bool closed);
+
 // A plot (`closed`) or line through the survey points at `order`: a plot's outline must pass the
 // polygon check (`inspect`, the native or in-process one when empty); then one undo step
 // "জরিপের সীমানা", the new item selected, the hint, the autosave. True when added.

@@ -84,7 +84,7 @@ void applyMapScale(MeasureMapSession& session, std::optional<double> inches,
             layer.drawHeight = source->sourceHeight() * d / fpp;
         }
     }
-    state.openPanel.reset();
+    state.openPanelName.reset();
     state.setStatusHint(QString::fromUtf8(kScaleSetHint));
     state.update();
     state.scheduleAutosave();

@@ -213,7 +213,7 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
     state.history.clear();
     editor.selection.clear();
     state.pickedPoints.clear();
-    state.openPanel.reset();
+    state.openPanelName.reset();
     state.forgetReplacedDrawing();
 
     state.setStatusHint(surveyImportedStatus(install.summary, install.points.size()));
@@ -225,7 +225,7 @@ Future<void> offerMeasureSurveyBoundary(MeasureEditorState& state,
     auto live = liveCheck(state);
     if (!live()) return readyFuture();
     const MeasureEditor& editor = state.editor();
-    const std::vector<SurveyPoint> points = measureSurveyPoints(editor);
+    const std::vector<SurveyPoint> points = surveyPoints(editor);
     if (!editor.cadDrawing || points.size() < 3) return readyFuture();
     const MeasureSurveyImportServices services = resolved(given, state.editorPtr());
     const BoundaryChoiceInput shown = boundaryChoiceInput(points, editor.document.feetPerPixel);

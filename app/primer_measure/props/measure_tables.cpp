@@ -283,13 +283,13 @@ void insertTableItems(MeasureEditorState& state, std::vector<MeasureItem> items)
     for (MeasureItem& item : items) all.push_back(std::move(item));
     for (std::size_t i = first; i < all.size(); ++i) state.itemSelection().push_back(i);
     selectTool(state, MeasureEditorTool::select);
-    state.openPanel.reset();
+    state.openPanelName.reset();
 }
 
 framework::Future<void> createTable(MeasureEditorState& state) {
     if (guardReadOnlyCad(state, QString::fromUtf8(kGuardTable))) return framework::readyFuture();
     if (!hasScale(state)) {
-        state.openMeasurePanel("scale");
+        state.openPanel("scale");
         return framework::readyFuture();
     }
     auto form = std::make_shared<TableForm>(initialTableForm(state));

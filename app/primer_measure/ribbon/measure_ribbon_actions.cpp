@@ -65,7 +65,7 @@ void toggleCornerDots(MeasureEditorState& state) {
 void startMeasureDrawing(MeasureEditorState& state, bool road) {
     if (state.tool != MeasureEditorTool::draw) selectTool(state, MeasureEditorTool::draw);
     if (state.tool != MeasureEditorTool::draw) return;  // the switch was refused
-    state.openPanel = "plot";
+    state.openPanelName = "plot";
     state.drawingRoad = road;
     if (road) {
         state.setStatusHint(QString::fromUtf8(kRoadDrawingHint));

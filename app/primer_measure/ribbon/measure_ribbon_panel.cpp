@@ -571,7 +571,7 @@ void RibbonPanel::buildHeader() {
     close->setToolTip(u8(kCloseSubmenuHint));
     close->setAccessibleName(u8(kCloseSubmenuHint));
     connect(close, &QPushButton::clicked, close, [&state = state_] {
-        state.openPanel.reset();
+        state.openPanelName.reset();
         state.update();
     });
     row->addWidget(close);

@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/let_run.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/maps/measure_map_layers.h"
@@ -115,14 +116,14 @@ void toggleMeasureGrid(MeasureEditorState& state) {
 }
 
 void toggleSelectTool(MeasureEditorState& state) {
-    if (state.tool == T::select && state.openPanel == "select") {
-        state.openPanel.reset();
+    if (state.tool == T::select && state.openPanelName == "select") {
+        state.openPanelName.reset();
         state.update();
         return;
     }
     selectTool(state, T::select);
     if (state.tool != T::select) return;
-    state.openPanel = "select";
+    state.openPanelName = "select";
     state.update();
 }
 
@@ -179,8 +180,8 @@ EditorToolbar::EditorToolbar(MeasureEditorState& state, const MeasureEditorComma
     auto panelTab = [&state](const char* key, const char* label, ToolIcon icon) {
         const std::string name = key;
         return Tab{key,  label,
-                   icon, state.openPanel == name,
-                   true, [&state, name] { state.openMeasurePanel(name); }};
+                   icon, state.openPanelName == name,
+                   true, [&state, name] { state.openPanel(name); }};
     };
     const std::vector<Tab> tabs = {
         panelTab("manage", "Manage", barIcon("handyman", 0xF10B)),
@@ -189,7 +190,7 @@ EditorToolbar::EditorToolbar(MeasureEditorState& state, const MeasureEditorComma
         panelTab("scale", "Scale Set", barIcon("square_foot", 0xEA49)),
         panelTab("partition", "বণ্টন", barIcon("pie_chart", 0xE6C4)),
         Tab{"history", "হিস্টোরি", barIcon("history", 0xE889), false, false,
-            [&state] { showMeasureHistory(state); }},
+            [&state] { letRun(showHistory(state)); }},
         Tab{"calibration", "Calibration", barIcon("straighten", 0xE41C),
             state.tool == T::calibration, false, [&state] { selectTool(state, T::calibration); }},
         panelTab("maps", "ম্যাপ + −", barIcon("layers", 0xE53B)),
@@ -277,7 +278,7 @@ CadInfoStrip::CadInfoStrip(MeasureEditorState& state, const MeasureEditorCommand
     add(hasMaps, "map-move", "ম্যাপ সরান", barIcon("open_with", 0xE89F),
         [&state] { selectTool(state, T::mapMove); });
     add(hasMaps, "map-scale", "ম্যাপ স্কেল", barIcon("straighten", 0xE41C),
-        [&state] { state.openMeasurePanel("scale"); });
+        [&state] { state.openPanel("scale"); });
     add(hasMaps, "opacity", "স্বচ্ছতা", barIcon("opacity", 0xE91C),
         bind(state, commands.showMapAdjustSheet));
     add(hasMaps, "map-visibility", "ম্যাপ দেখান / লুকান", barIcon("visibility", 0xE8F4),
@@ -296,7 +297,7 @@ ToolPalette::ToolPalette(MeasureEditorState& state, const MeasureEditorCommands&
     column->setContentsMargins(0, 1, 0, 0);
     column->setSpacing(0);
 
-    const std::optional<std::string>& panel = state.openPanel;
+    const std::optional<std::string>& panel = state.openPanelName;
     const T tool = state.tool;
     const bool cadOpen = state.editor().cadDrawing.has_value();
     struct Entry {
@@ -311,7 +312,7 @@ ToolPalette::ToolPalette(MeasureEditorState& state, const MeasureEditorCommands&
         return [&state, target] { selectTool(state, target); };
     };
     auto panelAction = [&state](const char* name) {
-        return [&state, n = std::string(name)] { state.openMeasurePanel(n); };
+        return [&state, n = std::string(name)] { state.openPanel(n); };
     };
     std::function<void()> upload;
     if (commands.addMapFromFile) {
@@ -429,7 +430,7 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
         }
     } else if (!state.itemSelection().empty()) {
         auto* manage = new PanelButton({QStringLiteral("Manage"), barIcon("edit", 0xE3C9),
-                                        [&state] { state.openMeasurePanel("manage"); }, QString(),
+                                        [&state] { state.openPanel("manage"); }, QString(),
                                         false, false},
                                        this);
         // The panel button's 64 wide, in the whole height of the bar (its 44 do not fit).
@@ -441,9 +442,9 @@ EditorStatusBar::EditorStatusBar(MeasureEditorState& state, const MeasureEditorC
 
 // --- History sheet ---------------------------------------------------------------------------
 
-void showMeasureHistory(MeasureEditorState& state) {
+framework::Future<void> showHistory(MeasureEditorState& state) {
     MeasureEditor& editor = state.editor();
-    if (!editor.mounted()) return;
+    if (!editor.mounted()) return framework::readyFuture();
     const std::vector<std::string> labels = state.history.undoLabels;
     ToolSheetBuilder builder = [labels](QWidget* context, const std::function<void()>&) {
         std::vector<QWidget*> rows;
@@ -488,7 +489,7 @@ void showMeasureHistory(MeasureEditorState& state) {
     };
     std::weak_ptr<MeasureEditor> weak = state.editorPtr();
     MeasureEditorState* target = &state;
-    showToolSheet(state, u8("কাজের হিস্টোরি"), std::move(builder))
+    return showToolSheet(state, u8("কাজের হিস্টোরি"), std::move(builder))
         .then([weak, target](const std::any& answer) {
             auto e = weak.lock();
             // The state lives as long as its screen, which is the editor's view.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/future.h"
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "primer_measure/screen/measure_editor_parts.h"
 
@@ -61,7 +62,8 @@ class EditorStatusBar : public QWidget {
 };
 
 // The history sheet "কাজের হিস্টোরি": the recorded actions newest first; choosing one returns
-// the drawing to the state before it.
-void showMeasureHistory(MeasureEditorState& state);
+// the drawing to the state before it. Completes when the sheet has closed and what was chosen is
+// done.
+framework::Future<void> showHistory(MeasureEditorState& state);
 
 }  // namespace quillmark::primer

@@ -242,7 +242,7 @@ void EditorBody::rebuild() {
     bars_.clear();
     while (layout_->count() > 0) delete layout_->takeAt(0);
 
-    const std::optional<std::string>& open = state_.openPanel;
+    const std::optional<std::string>& open = state_.openPanelName;
     const bool bottomOpen = open && isBottomPanel(*open);
     fillSlot(top_, open && !bottomOpen ? open : std::nullopt, false);
     fillSlot(bottom_, bottomOpen ? open : std::nullopt, true);

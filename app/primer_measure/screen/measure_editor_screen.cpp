@@ -228,7 +228,7 @@ QWidget* MeasureEditorScreen::buildAppBar(QWidget* parent) {
     connect(style, &QPushButton::clicked, style,
             [&state, styleSheet = options_.parts.commands.styleSheet] {
                 if (state.editor().documentOpen) {
-                    state.openMeasurePanel("style");
+                    state.openPanel("style");
                 } else if (styleSheet) {
                     styleSheet(state);
                 }

@@ -429,14 +429,14 @@ MeasureMenuHandlers builtInMenuHandlers(const MeasureEditorCommands& commands) {
     }
     for (const char* panel : {"scale", "maps", "rotate"}) {
         handlers[panel] = [name = std::string(panel)](MeasureEditorState& s) {
-            s.openMeasurePanel(name);
+            s.openPanel(name);
         };
     }
     handlers["calibration"] = [](MeasureEditorState& s) {
         selectTool(s, MeasureEditorTool::calibration);
     };
     handlers["reset"] = [](MeasureEditorState& s) { s.zoomToFit(); };
-    handlers["history"] = [](MeasureEditorState& s) { showMeasureHistory(s); };
+    handlers["history"] = [](MeasureEditorState& s) { letRun(showHistory(s)); };
     handlers["help"] = [](MeasureEditorState& s) { showMeasureHelpSheet(s); };
     if (commands.styleSheet) handlers["style"] = commands.styleSheet;
     return handlers;

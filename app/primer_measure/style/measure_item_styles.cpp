@@ -152,7 +152,7 @@ void applyHatchChoice(MeasureEditorState& state, const std::vector<std::size_t>&
                       const std::optional<geometry::HatchSpec>& hatch) {
     pushMeasureUndo(state, hatch ? kHatchUndoLabel : kHatchRemoveUndoLabel);
     auto& all = state.editor().document.items;
-    const Json stored = hatch ? hatchToJson(*hatch) : Json();
+    const Json stored = hatch ? hatch->toJson() : Json();
     for (std::size_t index : items) {
         if (index >= all.size()) continue;
         MeasureItem& item = all[index];

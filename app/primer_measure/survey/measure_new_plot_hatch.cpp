@@ -38,7 +38,7 @@ void applyNewPlotHatch(MeasureEditorState& state, const std::optional<geometry::
     Json& settings = state.editor().document.drawingStyle;
     if (!settings.is_object()) settings = Json::object();
     if (hatch) {
-        settings["newHatch"] = hatchToJson(*hatch);
+        settings["newHatch"] = hatch->toJson();
         state.setStatusHint(
             QString::fromUtf8(kNewPlotHatchOnPrefix) +
             QString::fromStdString(geometry::hatchPatternCatalog(hatch->pattern).label));

@@ -323,7 +323,7 @@ void SurveyBoundaryPicker::tapPreview(QPointF position) {
 }
 
 framework::Future<bool> pickSurveyBoundary(MeasureEditorState& state) {
-    const std::vector<SurveyPoint> points = measureSurveyPoints(state.editor());
+    const std::vector<SurveyPoint> points = surveyPoints(state.editor());
     if (!state.editor().cadDrawing || points.empty()) {
         state.toast(QString::fromUtf8(kImportSurveyFirst), false);
         return framework::readyFuture(false);

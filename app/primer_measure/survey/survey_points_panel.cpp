@@ -262,7 +262,7 @@ framework::Future<void> addSurveyPoint(MeasureEditorState& state,
         state.toast(QString::fromUtf8(kImportSurveyFirst), false);
         return framework::readyFuture();
     }
-    const std::vector<SurveyPoint> current = measureSurveyPoints(state.editor());
+    const std::vector<SurveyPoint> current = surveyPoints(state.editor());
     auto fields = std::make_shared<NewSurveyPointFields>(newSurveyPointStart(current));
     const std::string unit = surveyUnitLabel(state.editor().document);
     framework::ContentBuilder builder = [fields, current, unit](QWidget*) -> QWidget* {
@@ -321,7 +321,7 @@ framework::Future<void> addSurveyPoint(MeasureEditorState& state,
         const SurveyPoint* point = std::any_cast<SurveyPoint>(&answer);
         if (!point || !e || !e->mounted() || s->disposed()) return;
         pushMeasureUndo(*s, kUndoAddSurveyPoint);
-        std::vector<SurveyPoint> points = measureSurveyPoints(*e);
+        std::vector<SurveyPoint> points = surveyPoints(*e);
         points.push_back(*point);
         storeSurveyPoints(*s, points, services);
         s->setStatusHint(QString::fromStdString("পয়েন্ট " + point->id + " যোগ হয়েছে"));
@@ -333,7 +333,7 @@ framework::Future<void> addSurveyPoint(MeasureEditorState& state,
 
 void deleteSurveyPoint(MeasureEditorState& state, const std::string& id,
                        const SurveyPointServices& services) {
-    std::vector<SurveyPoint> points = measureSurveyPoints(state.editor());
+    std::vector<SurveyPoint> points = surveyPoints(state.editor());
     const auto gone = std::erase_if(points, [&id](const SurveyPoint& p) { return p.id == id; });
     if (gone == 0) return;
     pushMeasureUndo(state, kUndoDeleteSurveyPoint);
@@ -358,7 +358,7 @@ void toggleSurveyLabels(MeasureEditorState& state, const SurveyPointServices& se
                });
     }();
     if (!hasLabelLayer) {
-        storeSurveyPoints(state, measureSurveyPoints(state.editor()), services);
+        storeSurveyPoints(state, surveyPoints(state.editor()), services);
     }
     Json& drawing = state.editor().cadDrawing.edit();
     if (!drawing.is_object()) drawing = Json::object();
@@ -377,7 +377,7 @@ std::vector<QWidget*> surveyPointsPanelElements(MeasureEditorState& state,
                                                 const SurveyPointServices& services) {
     MeasureEditorState* s = &state;
     const MeasureDocument& document = state.editor().document;
-    const std::vector<SurveyPoint> points = measureSurveyPoints(state.editor());
+    const std::vector<SurveyPoint> points = surveyPoints(state.editor());
     std::vector<QWidget*> out;
 
     const Json& map = document.projectMap;

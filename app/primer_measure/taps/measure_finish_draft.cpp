@@ -143,7 +143,7 @@ bool completeDrawing(MeasureEditorState& state, const Finish& finish, const std:
     state.setStatusHint(QString::fromUtf8(finish.road   ? kRoadDoneHint
                                           : finish.plot ? kPlotDoneHint
                                                         : kLineDoneHint));
-    if (state.openPanel == "plot") state.openPanel.reset();
+    if (state.openPanelName == "plot") state.openPanelName.reset();
     state.activeVertex.reset();
     state.update();
 

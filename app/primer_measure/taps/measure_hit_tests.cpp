@@ -287,7 +287,7 @@ void startBend(MeasureEditorState& state, MeasurePoint point) {
     const std::optional<MeasureItem> item = bendTarget(state, found->item);
     state.bendTarget = found;
     state.selectedSide = found;
-    state.openPanel = kBendPanel;
+    state.openPanelName = kBendPanel;
     if (item && isCurve(*item)) {
         state.setStatusHint(QString::fromUtf8(kBendWholeCurveHint));
     } else {

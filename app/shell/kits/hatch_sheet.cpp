@@ -147,8 +147,8 @@ class HatchPreview : public QWidget {
         painter.fillPath(frame, Qt::white);
         painter.setPen(QPen(panel_colors::kLine, 1));
         painter.drawPath(frame);
-        paintHatchSwatch(painter, QSizeF(size()), geometry::hatchPatternCatalog(pattern_), colour_,
-                         opacity_);
+        HatchSwatchPainter(geometry::hatchPatternCatalog(pattern_), colour_, opacity_)
+            .paint(painter, QSizeF(size()));
     }
 
   private:
@@ -201,7 +201,8 @@ class PatternChip : public QPushButton {
         // Without an opacity: lines at full strength, a fill at 0.55.
         painter.save();
         painter.translate(square.topLeft());
-        paintHatchSwatch(painter, square.size(), geometry::hatchPatternCatalog(pattern_), colour_);
+        HatchSwatchPainter(geometry::hatchPatternCatalog(pattern_), colour_)
+            .paint(painter, square.size());
         painter.restore();
         painter.setPen(panel_colors::kInk);
         painter.setFont(nameFont());
@@ -338,8 +339,14 @@ std::string hatchSheetColourFor(const std::string& plotColour) {
     return plotColour == kWhitePlotColour ? std::string(kHatchColourForWhitePlot) : plotColour;
 }
 
-void paintHatchSwatch(QPainter& canvas, QSizeF size, const geometry::HatchPattern& pattern,
-                      const QColor& colour, std::optional<double> opacity) {
+HatchSwatchPainter::HatchSwatchPainter(geometry::HatchPattern pattern, QColor colour,
+                                       std::optional<double> opacity)
+    : pattern_(std::move(pattern)), colour_(colour), opacity_(opacity) {}
+
+void HatchSwatchPainter::paint(QPainter& canvas, QSizeF size) const {
+    const geometry::HatchPattern& pattern = pattern_;
+    const QColor& colour = colour_;
+    const std::optional<double>& opacity = opacity_;
     const QRectF box(3, 3, size.width() - 6, size.height() - 6);
     const std::vector<geometry::PlanePoint> corners = {{box.left(), box.top()},
                                                        {box.right(), box.top()},

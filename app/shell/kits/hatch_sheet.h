@@ -43,8 +43,17 @@ void setOwnColourPicker(OwnColourPicker picker);
 // the opacity, 0.55 when none is given; lines of the entry's own angles 1.3 wide at the opacity,
 // 1 when none is given, or dots of radius 1.3, 9 apart on boxes wider than 60, else 7, dots one
 // further) and outlined in #8b98ac. The chooser's preview and pattern tiles are painted with it.
-void paintHatchSwatch(QPainter& canvas, QSizeF size, const geometry::HatchPattern& pattern,
-                      const QColor& colour, std::optional<double> opacity = std::nullopt);
+class HatchSwatchPainter {
+  public:
+    HatchSwatchPainter(geometry::HatchPattern pattern, QColor colour,
+                       std::optional<double> opacity = std::nullopt);
+    void paint(QPainter& canvas, QSizeF size) const;
+
+  private:
+    geometry::HatchPattern pattern_;
+    QColor colour_;
+    std::optional<double> opacity_;
+};
 
 // The patterns in the order the chooser offers them.
 const std::vector<std::string>& hatchChooserPatterns();

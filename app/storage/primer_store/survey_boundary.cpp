@@ -73,7 +73,7 @@ BoundaryChoiceInput boundaryChoiceInput(const std::vector<survey::SurveyPoint>& 
     return input;
 }
 
-std::vector<survey::SurveyPoint> measureSurveyPoints(const MeasureEditor& editor) {
+std::vector<survey::SurveyPoint> surveyPoints(const MeasureEditor& editor) {
     const Json& map = editor.document.projectMap;
     if (!map.is_object() || !map.contains("surveyPoints")) return {};
     return survey::surveyPointsFromJson(map.at("surveyPoints"));

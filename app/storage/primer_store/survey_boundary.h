@@ -29,7 +29,7 @@ struct BoundaryChoice {
 };
 
 // The survey points of the editor's project map ("surveyPoints").
-std::vector<survey::SurveyPoint> measureSurveyPoints(const MeasureEditor& editor);
+std::vector<survey::SurveyPoint> surveyPoints(const MeasureEditor& editor);
 
 // What a boundary chooser is shown of the survey points: their descriptions, ids and drawing
 // positions (feet over the drawing's feet per pixel, 1 when it has none).

@@ -110,7 +110,7 @@ TEST_F(WiredCommandsTest, ControlsOfTheBarsRunTheCommandsOfTheirLibraries) {
     };
     const auto selectFirstPlotInSelectPanel = [&] {
         selectFirstPlot();
-        state.openMeasurePanel("select");
+        state.openPanel("select");
         pumpTurns();
     };
     const Case cases[] = {
@@ -173,7 +173,7 @@ TEST_F(WiredCommandsTest, ControlsOfTheBarsRunTheCommandsOfTheirLibraries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         selectTool(state, T::pan);
-        state.openPanel.reset();
+        state.openPanelName.reset();
         c.setUp();
         ASSERT_NE(inScreen("measure-selection-bar"), nullptr) << "the bar shows with a selection";
         EXPECT_FALSE(c.done()) << "not done before its control";

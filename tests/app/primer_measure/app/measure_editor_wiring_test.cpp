@@ -57,7 +57,7 @@ TEST_F(WiredScreenTest, PlotDrawnOnTheCanvasFinishesAndUndoesAndRedoes) {
     // The palette opens the ribbon's plot panel, whose "প্লট আঁকুন" switches to the draw tool.
     ASSERT_NE(state.tool, T::draw);
     press("measure-tool-plot");
-    ASSERT_EQ(state.openPanel, std::optional<std::string>("plot"));
+    ASSERT_EQ(state.openPanelName, std::optional<std::string>("plot"));
     press("ribbon-draw-plot");
     ASSERT_EQ(state.tool, T::draw);
     // Two canvas pixels per drawing unit, the origin 20 px in.
@@ -198,7 +198,7 @@ TEST_F(WiredScreenTest, ControlsShowOnceWiredAndRunTheirCommands) {
              s.editor().document.currentPoints = {{0, 50}, {20, 60}};
          },
          [](MeasureEditorState& s) {
-             return s.tool == T::bend && s.openPanel == std::optional<std::string>("bend") &&
+             return s.tool == T::bend && s.openPanelName == std::optional<std::string>("bend") &&
                     s.bendReturnTool == std::optional<T>(T::draw);
          }},
         {"measure-status-finish",
@@ -389,7 +389,7 @@ TEST_F(WiredScreenTest, CadDisplayBoundsAreTheReferenceRectangleUntilAnEntityIsM
     const auto bounds = state.cadDisplayBounds();
     ASSERT_TRUE(bounds.has_value());
     EXPECT_EQ(*bounds, QRectF(40, 40, 300, 200));
-    EXPECT_EQ(primer::measureCadDisplayBounds(state),
+    EXPECT_EQ(primer::displayBounds(state),
               std::optional<QRectF>(QRectF(40, 40, 300, 200)));
 
     // A line moved by the view edits: the bounds are those of the entities as drawn.

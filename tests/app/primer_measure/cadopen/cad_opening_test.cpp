@@ -11,6 +11,7 @@
 
 #include "../../../support/address_space_cap.h"
 #include "../../../support/large_dxf.h"
+#include "cad/cad_object_list.h"
 #include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
@@ -616,6 +617,21 @@ TEST_F(CadOpening, UnknownUnitsAskAndTheAnswerIsTheScale) {
     }
 }
 
+TEST(CadUnitCode, IsTheHeadersWholeNumberAndElseZero) {
+    using Json = nlohmann::ordered_json;
+    const std::pair<Json, std::int64_t> cases[] = {
+        {Json{{"HEADER", {{"INSUNITS", 6}}}}, 6},
+        {Json{{"HEADER", {{"INSUNITS", 4.0}}}}, 4},
+        {Json{{"HEADER", {{"INSUNITS", "6"}}}}, 0},
+        {Json{{"HEADER", {{"INSUNITS", nullptr}}}}, 0},
+        {Json{{"HEADER", {{"ACADVER", "AC1015"}}}}, 0},
+        {Json{{"HEADER", Json::array()}}, 0},
+        {Json{{"OBJECTS", Json::array()}}, 0},
+        {Json::array(), 0},
+    };
+    for (const auto& [drawing, code] : cases) EXPECT_EQ(cad::insUnits(drawing), code) << drawing.dump();
+}
+
 TEST_F(CadOpening, DismissedUnitQuestionLeavesTheEditorAsItWas) {
     drawingWithOneMap();
     unitAnswer = std::nullopt;
@@ -796,7 +812,7 @@ TEST_F(CadOpening, MapsAddedToAnOpenedDrawingGoBesideOrOverIt) {
     };
     for (const auto& [choice, corner] : cases) {
         ASSERT_TRUE(openCad(pickedText("site.dxf", dxfText(6))).first);
-        state->openPanel.reset();
+        state->openPanelName.reset();
         placementAnswer = choice;
         ASSERT_EQ(open(pickedPicture("mouza.png", 20, 10), true), "");
         ASSERT_EQ(editor->mapLayers.size(), 1u);
@@ -806,8 +822,8 @@ TEST_F(CadOpening, MapsAddedToAnOpenedDrawingGoBesideOrOverIt) {
         EXPECT_EQ(layer.extra.contains("nativeOpacity"),
                   choice == primer::MapPlacementChoice::overlay);
         EXPECT_TRUE(editor->cadDrawing.has_value());  // the drawing stays
-        ASSERT_TRUE(pumpUntil([&] { return state->openPanel.has_value(); }));
-        EXPECT_EQ(state->openPanel, std::optional<std::string>("scale"));
+        ASSERT_TRUE(pumpUntil([&] { return state->openPanelName.has_value(); }));
+        EXPECT_EQ(state->openPanelName, std::optional<std::string>("scale"));
     }
 }
 

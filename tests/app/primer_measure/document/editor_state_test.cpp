@@ -27,7 +27,7 @@ TEST_F(EditorState, StartsEmptyWithThePanTool) {
     auto fresh = primer::MeasureEditorState::create(anchor);
     const primer::MeasureEditorState& s = *fresh;
     EXPECT_EQ(s.tool, T::pan);
-    EXPECT_FALSE(s.openPanel);
+    EXPECT_FALSE(s.openPanelName);
     EXPECT_EQ(s.statusHint(), QString::fromUtf8("দুই আঙুলে জুম · ট্যাপ করে পয়েন্ট বসান"));
     EXPECT_EQ(s.pdfPage, 1);
     EXPECT_EQ(s.pdfPageCount, 1);
@@ -96,27 +96,27 @@ TEST_F(EditorState, RestoringTheLastWorkOpensItWithAFreshHistory) {
 }
 
 TEST_F(EditorState, PanelsOpenAndCloseAndTheScaleFieldShowsTheMapScale) {
-    state->openMeasurePanel("style");
-    EXPECT_EQ(state->openPanel, "style");
-    state->openMeasurePanel("scale");
-    EXPECT_EQ(state->openPanel, "scale");
+    state->openPanel("style");
+    EXPECT_EQ(state->openPanelName, "style");
+    state->openPanel("scale");
+    EXPECT_EQ(state->openPanelName, "scale");
     EXPECT_EQ(state->scaleFieldText, "16");
-    state->openMeasurePanel("scale");
-    EXPECT_FALSE(state->openPanel);
+    state->openPanel("scale");
+    EXPECT_FALSE(state->openPanelName);
 
     state->mapScale = 31.68;
-    state->openMeasurePanel("scale");
+    state->openPanel("scale");
     EXPECT_EQ(state->scaleFieldText, "32");
-    state->openMeasurePanel("scale");
+    state->openPanel("scale");
     state->mapScale = std::nan("");
-    state->openMeasurePanel("scale");
+    state->openPanel("scale");
     EXPECT_EQ(state->scaleFieldText, "32") << "no number, no new text";
     EXPECT_TRUE(toasts.empty());
 
     // A map waiting for its place refuses every panel without the error colour.
     state->pendingMapPlacement = primer::PendingMapPlacement{0, 0, 5, 5, {}};
-    state->openMeasurePanel("style");
-    EXPECT_EQ(state->openPanel, "scale");
+    state->openPanel("style");
+    EXPECT_EQ(state->openPanelName, "scale");
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].text, QString::fromUtf8("আগে ক্যানভাসে ম্যাপ বসান অথবা স্থাপন বাতিল করুন"));
     EXPECT_FALSE(toasts[0].error);

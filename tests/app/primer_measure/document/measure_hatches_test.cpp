@@ -56,13 +56,13 @@ TEST(MeasureHatches, HatchInForce) {
 
 TEST(MeasureHatches, StoredFormKeysInOrder) {
     geometry::HatchSpec spec;
-    Json stored = hatchToJson(spec);
+    Json stored = spec.toJson();
     std::vector<std::string> keys;
     for (const auto& [key, value] : stored.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"pattern", "spacingFt", "opacity"}));
     spec.color = "#112233";
     spec.angle = 30;
-    stored = hatchToJson(spec);
+    stored = spec.toJson();
     keys.clear();
     for (const auto& [key, value] : stored.items()) keys.push_back(key);
     EXPECT_EQ(keys,
@@ -122,6 +122,47 @@ TEST(MeasureHatches, PatternsDrawInsideThePlot) {
         EXPECT_EQ(green(130, 130), c.between);
         EXPECT_EQ(pixel(image, 30, 120), kCanvas);  // clipped to the plot
     }
+}
+
+TEST(MeasureHatches, ThePainterDrawsAnItemsHatchAtItsOwnZoomAndScale) {
+    MeasureDocument doc = smallDrawing();
+    doc.feetPerPixel = 0.5;  // 10 ft apart → 20 map pixels
+    std::vector<PlacedLabel> labels;
+    MeasurePainterInputs in = inputsFor(doc, labels);
+    const MeasureItem plot = square(
+        0, 0, 100, Json{{"hatch", {{"pattern", "horizontal"}, {"color", "#00ff00"}, {"opacity", 1}}}});
+    QPainterPath region;
+    region.addRect(QRectF(0, 0, 100, 100));
+    auto paintAt = [&](double zoom) {
+        in.zoom = zoom;
+        QImage image(100, 100, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter canvas(&image);
+        MeasurePainter(in).paintHatch(canvas, plot, region, Qt::red);
+        canvas.end();
+        return image;
+    };
+    auto green = [](const QImage& image, int x, int y) {
+        return QColor::fromRgba(image.pixel(x, y)).green() > 200;
+    };
+    const QImage wide = paintAt(1);
+    EXPECT_TRUE(green(wide, 50, 40));
+    EXPECT_FALSE(green(wide, 50, 50));  // between the lines at 40 and 60
+    // At a zoom where 20 map pixels are under 4 screen pixels the lines stand 4 screen pixels
+    // (here 40 map pixels) apart.
+    const QImage narrow = paintAt(0.1);
+    EXPECT_TRUE(green(narrow, 50, 40));
+    EXPECT_FALSE(green(narrow, 50, 60));
+    EXPECT_TRUE(green(narrow, 50, 80));
+    // An item without a hatch of its own or a default fill draws nothing.
+    const MeasureItem bare = square(0, 0, 100);
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter canvas(&image);
+    in.zoom = 1;
+    MeasurePainter(in).paintHatch(canvas, bare, region, Qt::red);
+    canvas.end();
+    EXPECT_EQ(QColor::fromRgba(image.pixel(50, 40)).alpha(), 0);
 }
 
 TEST(MeasureHatches, DotsAndCircles) {
@@ -185,6 +226,24 @@ TEST(MeasureHatches, ExportLineLimitWidensTheSpacingByTheExtent) {
     EXPECT_DOUBLE_EQ(kept.front().first.y, 1);
 }
 
+TEST(MeasureHatches, SwatchTintIsAtItsOwnStrengthWhenNoneIsGiven) {
+    for (const std::optional<double> opacity : {std::optional<double>(), std::optional<double>(1.0)}) {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        HatchSwatchPainter(geometry::hatchPatternCatalog("solid"), Qt::black, opacity)
+            .paint(canvas, QSizeF(40, 40));
+        canvas.end();
+        const int red = pixel(image, 20, 20).red();
+        if (opacity) {
+            EXPECT_LT(red, 5);
+        } else {
+            EXPECT_NEAR(red, 255 * 0.45, 4);  // 0.55 of black over white
+        }
+        EXPECT_EQ(pixel(image, 1, 1), QColor(Qt::white));
+    }
+}
+
 TEST(MeasureHatches, SwatchPreviewsEachPattern) {
     struct Case {
         const char* id;
@@ -197,8 +256,8 @@ TEST(MeasureHatches, SwatchPreviewsEachPattern) {
         QImage image(80, 80, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter canvas(&image);
-        paintHatchSwatch(canvas, QSizeF(80, 80), geometry::hatchPatternCatalog(c.id), Qt::black,
-                         1.0);
+        HatchSwatchPainter(geometry::hatchPatternCatalog(c.id), Qt::black, 1.0)
+            .paint(canvas, QSizeF(80, 80));
         canvas.end();
         EXPECT_EQ(pixel(image, 40, 53).red() < 160 || pixel(image, 40, 54).red() < 160, c.onRow);
         EXPECT_EQ(pixel(image, 40, 58).red() < 160, c.offLine);

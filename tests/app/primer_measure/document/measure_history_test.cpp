@@ -204,6 +204,28 @@ TEST_F(History, RestoreBeforeAnActionUndoesDownToIt) {
     EXPECT_EQ(editor->document.name, "3");
 }
 
+TEST_F(History, RestoreBeforeAnActionAlwaysDropsTheSelectionAndPicks) {
+    editor->document.items.push_back(plot({{0, 0}, {4, 0}, {4, 3}}));
+    rename("a1", "1");
+    // Before the action at index 1, which is not recorded yet: nothing to undo, but the
+    // selection and the tool's picks still go, as after every restore.
+    for (std::size_t before : {std::size_t{1}, std::size_t{5}}) {
+        state->itemSelection() = {0};
+        state->pickedPoints = {{1, 1}, {2, 2}};
+        primer::restoreBeforeAction(*state, before);
+        EXPECT_EQ(editor->document.name, "1") << before;
+        EXPECT_EQ(state->history.undoEntries.size(), 1u) << before;
+        EXPECT_TRUE(state->itemSelection().empty()) << before;
+        EXPECT_TRUE(state->pickedPoints.empty()) << before;
+    }
+    state->itemSelection() = {0};
+    state->pickedPoints = {{1, 1}};
+    primer::restoreBeforeAction(*state, 0);
+    EXPECT_TRUE(state->history.undoEntries.empty());
+    EXPECT_TRUE(state->itemSelection().empty());
+    EXPECT_TRUE(state->pickedPoints.empty());
+}
+
 TEST_F(History, RecordWithoutCadEmptiesTheEditsOfAnOpenDrawing) {
     primer::pushMeasureUndo(*state, "CAD টেক্সট সম্পাদনা");
     editor->cadDrawing = cadWithEdits();

@@ -185,13 +185,13 @@ TEST_F(ToolSelection, LengthToolsWithoutAScaleOpenTheScalePanel) {
             primer::selectTool(*state, tool);
             if (c.switches) {
                 EXPECT_EQ(state->tool, tool);
-                EXPECT_FALSE(state->openPanel.has_value());
+                EXPECT_FALSE(state->openPanelName.has_value());
             } else {
                 EXPECT_EQ(state->tool, T::pan);
-                EXPECT_EQ(state->openPanel, "scale");
+                EXPECT_EQ(state->openPanelName, "scale");
                 // Choosing it again keeps the panel it needs open.
                 primer::selectTool(*state, tool);
-                EXPECT_EQ(state->openPanel, "scale");
+                EXPECT_EQ(state->openPanelName, "scale");
             }
         }
     }
@@ -204,7 +204,7 @@ TEST_F(ToolSelection, LengthToolsWithoutAScaleOpenTheScalePanel) {
 TEST_F(ToolSelection, SwitchResetsTheToolsStepsButKeepsTheSelection) {
     openCad();
     editor->selection = {2, 5};
-    state->openPanel = "style";
+    state->openPanelName = "style";
     state->activeVertex = std::make_pair<std::size_t, std::size_t>(1, 2);
     state->selectedMapLayer = 0;
     state->selectedCadText = "1F";
@@ -225,7 +225,7 @@ TEST_F(ToolSelection, SwitchResetsTheToolsStepsButKeepsTheSelection) {
     primer::selectTool(*state, T::point);
 
     EXPECT_EQ(editor->selection, (std::vector<std::size_t>{2, 5}));
-    EXPECT_FALSE(state->openPanel);
+    EXPECT_FALSE(state->openPanelName);
     EXPECT_FALSE(state->activeVertex);
     EXPECT_FALSE(state->selectedMapLayer);
     EXPECT_FALSE(state->selectedCadText);

@@ -39,7 +39,7 @@ TEST_F(MapLayers, PictureSourceIsKeptAsItsOwnBytes) {
     const storage::PickedFile file = pickedPicture("mouza 12.png", 8, 6);
     PictureMapSource source(file, 1, 400);
     primer::MeasureMapLayer layer;
-    primer::setMapLayerSourceData(layer, source);
+    primer::setSourceData(layer, source);
     const std::string base64 = QByteArray(reinterpret_cast<const char*>(file.bytes.data()),
                                           static_cast<qsizetype>(file.bytes.size()))
                                    .toBase64()
@@ -56,7 +56,7 @@ TEST_F(MapLayers, PdfPageIsKeptAsThePageAndTheWholeFile) {
     PictureMapSource source(file, 3, std::nullopt);
     primer::MeasureMapLayer layer;
     layer.image = primer::mapSourceImage(source);
-    primer::setMapLayerSourceData(layer, source);
+    primer::setSourceData(layer, source);
     EXPECT_EQ(layer.cachedDataUrl, primer::pngDataUrl(layer.image));
     EXPECT_EQ(layer.extra["nativePage"], 3);
     EXPECT_TRUE(layer.extra["nativeSourceDpi"].is_null());
@@ -77,7 +77,7 @@ TEST_F(MapLayers, ReleasingClosesTheSourceOrFreesThePicture) {
     EXPECT_TRUE(editor->mapLayers.empty());
     EXPECT_EQ(session->sources.activeSource, nullptr);
     EXPECT_EQ(session->sources.openCount(), 0u);
-    session->sources.release(pictured);
+    session->sources.releaseMapSource(pictured);
     EXPECT_TRUE(pictured.image.isNull());
     EXPECT_EQ(source->closed, 1);
 }
@@ -135,26 +135,26 @@ TEST_F(MapLayers, OnlyAnOpenNativeSourceIsPaintedFromItsTiles) {
     ASSERT_TRUE(paint(tiled));
     EXPECT_EQ(canvas.pixelColor(100, 50), QColor(30, 120, 60));  // the preview under the tiles
     EXPECT_TRUE(pumpUntil([&] { return count("renderMapTiles") > 0; }));
-    session->sources.release(tiled);
+    session->sources.releaseMapSource(tiled);
     EXPECT_FALSE(paint(tiled));
     EXPECT_EQ(count("closeMapSource"), 1);
 }
 
 TEST_F(MapLayers, CadDisplayBoundsStartAt40AndAreNeverEmpty) {
-    EXPECT_FALSE(primer::measureCadDisplayBounds(*state));
+    EXPECT_FALSE(primer::displayBounds(*state));
     editor->cadDrawing = Json::object();
     editor->cadReferenceBounds = primer::DrawingBounds{5, 5, 5, 5};
-    EXPECT_EQ(primer::measureCadDisplayBounds(*state), QRectF(40, 40, 1, 1));
+    EXPECT_EQ(primer::displayBounds(*state), QRectF(40, 40, 1, 1));
     editor->cadReferenceBounds = primer::DrawingBounds{-10, 0, 90, 30};
-    EXPECT_EQ(primer::measureCadDisplayBounds(*state), QRectF(40, 40, 100, 30));
+    EXPECT_EQ(primer::displayBounds(*state), QRectF(40, 40, 100, 30));
     state->cadDisplayBounds = [] { return std::optional<QRectF>(QRectF(1, 2, 3, 4)); };
-    EXPECT_EQ(primer::measureCadDisplayBounds(*state), QRectF(1, 2, 3, 4));
+    EXPECT_EQ(primer::displayBounds(*state), QRectF(1, 2, 3, 4));
 }
 
 class MapPlacement : public MapsFixture {
   protected:
     framework::Future<std::optional<MeasurePoint>> begin() {
-        state->openPanel = "scale";
+        state->openPanelName = "scale";
         state->activeVertex = std::make_pair(std::size_t{0}, std::size_t{1});
         editor->busy = true;
         return primer::awaitMapPlacement(*state, {140, 40}, QSizeF(50, 30));
@@ -169,7 +169,7 @@ TEST_F(MapPlacement, WaitingPutsTheEditorInThePlacementTool) {
     EXPECT_EQ(state->tool, primer::MeasureEditorTool::mapPlace);
     EXPECT_EQ(state->statusHint(),
               QString::fromUtf8("ম্যাপের বাম-ওপরের কোণ যেখানে চান সেখানে ট্যাপ করুন"));
-    EXPECT_FALSE(state->openPanel);
+    EXPECT_FALSE(state->openPanelName);
     EXPECT_FALSE(state->activeVertex);
     EXPECT_FALSE(editor->busy);
     EXPECT_FALSE(placed.isCompleted());
@@ -180,9 +180,42 @@ TEST_F(MapPlacement, WaitingPutsTheEditorInThePlacementTool) {
         return framework::readyFuture();
     });
     EXPECT_FALSE(ran);
-    state->openMeasurePanel("scale");
-    EXPECT_FALSE(state->openPanel);
+    state->openPanel("scale");
+    EXPECT_FALSE(state->openPanelName);
     primer::cancelMapPlacement(*state);
+}
+
+TEST_F(MapPlacement, EnteringAndLeavingAreTheirOwnStateUpdates) {
+    int answers = 0;
+    for (const bool placed : {true, false}) {
+        state->openPanelName = "scale";
+        state->activeVertex = std::make_pair(std::size_t{0}, std::size_t{1});
+        state->tool = primer::MeasureEditorTool::draw;
+        editor->busy = true;
+        state->setStatusHint(QStringLiteral("x"));
+        state->enterMapPlacement(primer::PendingMapPlacement{
+            7, 9, 50, 30, [&](std::optional<MeasurePoint>) { ++answers; }});
+        ASSERT_TRUE(state->pendingMapPlacement);
+        EXPECT_EQ(state->pendingMapPlacement->x, 7);
+        EXPECT_EQ(state->pendingMapPlacement->height, 30);
+        EXPECT_TRUE(editor->mapPlacementPending);
+        EXPECT_TRUE(state->mapPlacementPending());
+        EXPECT_FALSE(state->activeVertex);
+        EXPECT_FALSE(editor->busy);
+        EXPECT_FALSE(state->openPanelName);
+        EXPECT_EQ(state->tool, primer::MeasureEditorTool::mapPlace);
+        EXPECT_EQ(state->statusHint(), QString::fromUtf8(primer::kMapPlacementHint));
+
+        state->leaveMapPlacement(placed);
+        EXPECT_FALSE(state->pendingMapPlacement) << placed;
+        EXPECT_FALSE(state->mapPlacementPending()) << placed;
+        EXPECT_EQ(state->tool, primer::MeasureEditorTool::pan) << placed;
+        EXPECT_EQ(state->statusHint(), placed ? QString::fromUtf8(primer::kMapPlacementHint)
+                                              : QString::fromUtf8("ম্যাপ স্থাপন বাতিল করা হয়েছে"))
+            << placed;
+    }
+    // Leaving is the state update only: the waiting command is answered by whoever ends it.
+    EXPECT_EQ(answers, 0);
 }
 
 TEST_F(MapPlacement, DragThenLiftGivesTheCorner) {

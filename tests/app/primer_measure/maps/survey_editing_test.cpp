@@ -59,7 +59,7 @@ TEST_F(SurveyEditing, ImportReplacesTheDrawingAndItsHistory) {
     editor->document.nativeLineDraft = {{4, 4}};
     primer::pushMeasureUndo(*state, "x");
     state->pickedPoints = {{1, 1}};
-    state->openPanel = "scale";
+    state->openPanelName = "scale";
     state->tool = primer::MeasureEditorTool::draw;
 
     importField();
@@ -71,15 +71,37 @@ TEST_F(SurveyEditing, ImportReplacesTheDrawingAndItsHistory) {
     EXPECT_TRUE(editor->document.nativeLineDraft.empty());
     EXPECT_TRUE(state->history.undoEntries.empty());
     EXPECT_TRUE(state->pickedPoints.empty());
-    EXPECT_FALSE(state->openPanel);
+    EXPECT_FALSE(state->openPanelName);
     EXPECT_EQ(state->tool, primer::MeasureEditorTool::pan);
     EXPECT_EQ(editor->document.drawingStyle["showGrid"], false);
     EXPECT_EQ(editor->document.feetPerPixel, 3.280839895013123);
     EXPECT_EQ(editor->document.name, "জরিপ");
     EXPECT_EQ(editor->document.projectMap["surveySourceName"], "given");
     EXPECT_FALSE(editor->document.projectMap.contains("surveySourceDataUrl"));
-    EXPECT_EQ(primer_store::measureSurveyPoints(*editor), fieldPoints());
+    EXPECT_EQ(primer_store::surveyPoints(*editor), fieldPoints());
     EXPECT_EQ(state->statusHint(), QString::fromUtf8("৫টি পয়েন্ট · \"সীমানা\" দিয়ে ক্রমে প্লট বানান"));
+}
+
+TEST_F(SurveyEditing, AddingTheSurveyItemIsOneStateUpdateWithoutUndo) {
+    importField();
+    editor->selection = {0, 1};
+    for (const bool closed : {true, false}) {
+        const std::size_t items = editor->document.items.size();
+        primer::addSurveyPlotItem(*state, {{40, 40}, {80, 40}, {80, 90}}, {"P1", "P2", "P3"},
+                                  closed);
+        ASSERT_EQ(editor->document.items.size(), items + 1) << closed;
+        const primer::MeasureItem& item = editor->document.items.back();
+        EXPECT_EQ(item.kind, closed ? "plot" : "line");
+        EXPECT_EQ(item.points, (std::vector<primer::MeasurePoint>{{40, 40}, {80, 40}, {80, 90}}));
+        EXPECT_EQ(item.data, (Json{{"name", "জরিপের সীমানা"},
+                                   {"surveyPointIds", Json::array({"P1", "P2", "P3"})}}));
+        EXPECT_EQ(editor->selection, std::vector<std::size_t>{items});
+        EXPECT_EQ(state->statusHint(),
+                  QString::fromUtf8(closed ? "জরিপের প্লট তৈরি হয়েছে · ভাগ করতে ম্যানুয়াল কাট"
+                                           : "জরিপের লাইন তৈরি হয়েছে"));
+    }
+    // The undo step is the command's, before this update.
+    EXPECT_TRUE(state->history.undoEntries.empty());
 }
 
 TEST_F(SurveyEditing, ChosenPointsBecomeAPlotOrALine) {

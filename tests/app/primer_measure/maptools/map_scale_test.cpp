@@ -100,7 +100,7 @@ TEST_F(MapScale, ScaleFixesFeetPerPixel) {
 TEST_F(MapScale, PresetChipsAndTypedValues) {
     addLayer("map.png", 40, 30, 1);
     editor->document.feetPerPixel = 0;
-    state->openPanel = "scale";
+    state->openPanelName = "scale";
     build();
     // No scale yet: 16 is the editor's value but not chosen.
     EXPECT_FALSE(find<QPushButton>("map-scale-preset-16")->isChecked());
@@ -109,7 +109,7 @@ TEST_F(MapScale, PresetChipsAndTypedValues) {
               QStringLiteral("radio_button_unchecked"));
     click("map-scale-preset-16");
     EXPECT_DOUBLE_EQ(editor->document.feetPerPixel, 1.1);
-    EXPECT_FALSE(state->openPanel);
+    EXPECT_FALSE(state->openPanelName);
     EXPECT_EQ(state->statusHint(), QString::fromUtf8(primer::kScaleSetHint));
     EXPECT_TRUE(find<QPushButton>("map-scale-preset-16")->isChecked());
     EXPECT_FALSE(find<QPushButton>("map-scale-preset-32")->isChecked());

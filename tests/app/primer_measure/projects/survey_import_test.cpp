@@ -168,7 +168,7 @@ TEST_F(SurveyImportTest, PointFileBecomesTheSurveyDrawingOfANewProject) {
     ASSERT_TRUE(survey::isPackedSurveyPoints(map.at("surveyPoints")));
     EXPECT_EQ(survey::surveyPointListSize(map.at("surveyPoints")), 4u);
     EXPECT_EQ(primer::measureProjectMap(editor->document, Json::array()).at("surveyPoints"),
-              survey::surveyPointsJson(primer_store::measureSurveyPoints(*editor)));
+              survey::surveyPointsJson(primer_store::surveyPoints(*editor)));
     EXPECT_EQ(map.at("surveyCrs"), "Local / Unknown");
     EXPECT_EQ(map.at("surveySourceName"), "মাঠ-১.csv");
     EXPECT_EQ(map.at("surveyLayout"), "pnezd");
@@ -190,7 +190,7 @@ TEST_F(SurveyImportTest, PointFileBecomesTheSurveyDrawingOfANewProject) {
 TEST_F(SurveyImportTest, BoundaryThroughThePointsLiesOnTheDrawnPoints) {
     ASSERT_EQ(run(), std::optional<bool>(true));
     const cad::CadDrawing drawing = cad::cadDrawingFromStored(*editor->cadDrawing);
-    const std::vector<survey::SurveyPoint> points = primer_store::measureSurveyPoints(*editor);
+    const std::vector<survey::SurveyPoint> points = primer_store::surveyPoints(*editor);
     ASSERT_EQ(points.size(), 4u);
     const std::optional<primer_store::PlaneRing> ring =
         primer_store::boundaryPoints(*editor, points, {0, 1, 2, 3});
@@ -217,7 +217,7 @@ TEST_F(SurveyImportTest, AChosenOrderBecomesTheBoundaryPlotOnThePoints) {
     ASSERT_TRUE(pumpUntil([&] { return editor->document.items.size() == 1; }));
     const auto& plot = editor->document.items.front();
     EXPECT_EQ(plot.kind, "plot");
-    const std::vector<survey::SurveyPoint> points = primer_store::measureSurveyPoints(*editor);
+    const std::vector<survey::SurveyPoint> points = primer_store::surveyPoints(*editor);
     const std::optional<primer_store::PlaneRing> ring =
         primer_store::boundaryPoints(*editor, points, {0, 1, 2, 3});
     ASSERT_TRUE(ring.has_value());

@@ -190,7 +190,7 @@ TEST_F(Tables, InsertedTableItemsReplaceTheSelection) {
     state->cadSelection = {"2A", "2B"};
     state->selectedCadText = "2C";
     state->tool = primer::MeasureEditorTool::draw;
-    state->openPanel = "manage";
+    state->openPanelName = "manage";
 
     std::vector<MeasureItem> table;
     table.push_back(itemOf("line", {{0, 0}, {10, 0}}, Json{{"tableGroup", "table-1"}}));
@@ -206,7 +206,7 @@ TEST_F(Tables, InsertedTableItemsReplaceTheSelection) {
     EXPECT_TRUE(state->cadSelection.empty());
     EXPECT_FALSE(state->selectedCadText.has_value());
     EXPECT_EQ(state->tool, primer::MeasureEditorTool::select);
-    EXPECT_FALSE(state->openPanel.has_value());
+    EXPECT_FALSE(state->openPanelName.has_value());
     // Placing the items is part of the create command's one step: no step of its own.
     EXPECT_TRUE(state->history.undoEntries.empty());
 }
@@ -216,7 +216,7 @@ TEST_F(Tables, CreateWithoutScaleOpensTheScalePanel) {
     auto done = primer::createTable(*state);
     pumpTurns();
     EXPECT_EQ(dialogPage(), nullptr);
-    EXPECT_EQ(state->openPanel, std::optional<std::string>("scale"));
+    EXPECT_EQ(state->openPanelName, std::optional<std::string>("scale"));
 }
 
 TEST_F(Tables, TableTextEditFillsByRowAndColumn) {

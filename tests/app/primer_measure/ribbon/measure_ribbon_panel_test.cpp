@@ -393,7 +393,7 @@ TEST_F(RibbonPanelTest, RibbonOwnButtonsChangeTheState) {
     tap(plot.get(), "draw-road");
     EXPECT_EQ(state->tool, MeasureEditorTool::draw);
     EXPECT_TRUE(state->drawingRoad);
-    EXPECT_EQ(state->openPanel, std::optional<std::string>("plot"));
+    EXPECT_EQ(state->openPanelName, std::optional<std::string>("plot"));
     EXPECT_EQ(state->statusHint(), QString::fromUtf8(primer::kRoadDrawingHint));
 
     // Tool buttons switch the tool.
@@ -447,9 +447,9 @@ TEST_F(RibbonPanelTest, HatchButtonWithoutSelectionLeadsToTheSelectPanel) {
     auto hatch = open("hatch", commands);
     tap(hatch.get(), "selection-hatch");
     EXPECT_EQ(state->tool, MeasureEditorTool::select);
-    EXPECT_EQ(state->openPanel, std::optional<std::string>("select"));
+    EXPECT_EQ(state->openPanelName, std::optional<std::string>("select"));
     tap(hatch.get(), "selection-hatch");
-    EXPECT_FALSE(state->openPanel.has_value());
+    EXPECT_FALSE(state->openPanelName.has_value());
     EXPECT_TRUE(ran.empty());
 
     state->itemSelection() = {addSquare()};
@@ -477,7 +477,7 @@ TEST_F(RibbonPanelTest, RecordedCommandsGetTheirFlags) {
 }
 
 TEST_F(RibbonPanelTest, PanelFollowsStateUpdatesAndClosesItself) {
-    state->openPanel = "select";
+    state->openPanelName = "select";
     auto panel = open("select", recordingCommands());
     EXPECT_EQ(activeKeys(panel.get(), "ribbon-"), (Keys{"target-auto", "shape-box"}));
     tap(panel.get(), "target-side");
@@ -493,7 +493,7 @@ TEST_F(RibbonPanelTest, PanelFollowsStateUpdatesAndClosesItself) {
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->toolTip(), QString::fromUtf8(primer::kCloseSubmenuHint));
     close->click();
-    EXPECT_FALSE(state->openPanel.has_value());
+    EXPECT_FALSE(state->openPanelName.has_value());
     EXPECT_TRUE(state->removeMode);
     EXPECT_EQ(state->tapTarget, "side");
 }

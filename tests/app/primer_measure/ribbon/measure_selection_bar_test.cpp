@@ -243,7 +243,7 @@ TEST_F(SelectionBarTest, ScreenPartsShowTheBarOnlyWithASelection) {
 TEST_F(SelectionBarTest, EditorBodyShowsTheRibbonPanelsAndTheBar) {
     primer::MeasureEditorScreenParts parts;
     primer::useMeasureRibbon(parts, commands);
-    state->openPanel = "plot";
+    state->openPanelName = "plot";
     primer::EditorBody body(*state, parts);
     body.rebuild();
     ASSERT_NE(body.bottomPanel(), nullptr);
@@ -252,7 +252,7 @@ TEST_F(SelectionBarTest, EditorBodyShowsTheRibbonPanelsAndTheBar) {
     EXPECT_EQ(framework::findByKey<SelectionCommandBar>(&body, "measure-selection-bar"), nullptr);
 
     state->itemSelection() = {addSquare()};
-    state->openPanel = "manage";
+    state->openPanelName = "manage";
     body.rebuild();
     ASSERT_NE(body.topPanel(), nullptr);
     EXPECT_EQ(body.topPanel()->objectName(), QStringLiteral("ribbon-panel-manage"));

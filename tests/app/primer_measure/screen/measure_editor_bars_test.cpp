@@ -168,7 +168,7 @@ TEST_F(BarsTest, ManageOpensAndClosesThePanelAndFitUsesTheCanvas) {
     openSquares(2);
     state->itemSelection() = {0};
     tap<EditorStatusBar>("measure-status-manage");
-    EXPECT_EQ(state->openPanel, std::optional<std::string>("manage"));
+    EXPECT_EQ(state->openPanelName, std::optional<std::string>("manage"));
     {
         auto bar = build<EditorStatusBar>();
         auto* manage = find<primer::PanelButton>(bar.get(), "measure-status-manage");
@@ -177,7 +177,7 @@ TEST_F(BarsTest, ManageOpensAndClosesThePanelAndFitUsesTheCanvas) {
         EXPECT_FALSE(manage->active());
     }
     tap<EditorStatusBar>("measure-status-manage");
-    EXPECT_FALSE(state->openPanel.has_value());
+    EXPECT_FALSE(state->openPanelName.has_value());
 
     state->canvasSize = [] { return std::optional<QSizeF>(QSizeF(532, 432)); };
     tap<EditorStatusBar>("measure-status-fit");
@@ -231,7 +231,7 @@ TEST_F(BarsTest, PanelTabsToggleAndAreRefusedWhileAMapWaits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         tap<EditorToolbar>(c.key);
-        EXPECT_EQ(state->openPanel, std::optional<std::string>(c.panel));
+        EXPECT_EQ(state->openPanelName, std::optional<std::string>(c.panel));
         {
             auto bar = build<EditorToolbar>();
             auto* tab = find<primer::ToolPaletteButton>(bar.get(), c.key);
@@ -240,7 +240,7 @@ TEST_F(BarsTest, PanelTabsToggleAndAreRefusedWhileAMapWaits) {
             EXPECT_TRUE(tab->arrowUp());
         }
         tap<EditorToolbar>(c.key);
-        EXPECT_FALSE(state->openPanel.has_value());
+        EXPECT_FALSE(state->openPanelName.has_value());
     }
     // "scale" shows the map scale without decimals.
     state->mapScale = 32.0;
@@ -251,7 +251,7 @@ TEST_F(BarsTest, PanelTabsToggleAndAreRefusedWhileAMapWaits) {
     toasts.clear();
     toastErrors.clear();
     tap<EditorToolbar>("measure-tab-style");
-    EXPECT_EQ(state->openPanel, std::optional<std::string>("scale"));
+    EXPECT_EQ(state->openPanelName, std::optional<std::string>("scale"));
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0], u8(primer::kPanelPlacementPending));
     EXPECT_FALSE(toastErrors[0]);
@@ -284,7 +284,7 @@ TEST_F(BarsTest, CalibrationTabSwitchesTheToolAndShowsIt) {
 
 TEST_F(BarsTest, HistorySheetListsNewestFirstAndRestoresBeforeTheChosenAction) {
     openSquares(1);
-    primer::showMeasureHistory(*state);
+    primer::showHistory(*state);
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     EXPECT_NE(find<QWidget>(dialogPage(), "measure-history-empty"), nullptr);
     EXPECT_EQ(find<QWidget>(dialogPage(), "measure-history-0"), nullptr);
@@ -296,7 +296,7 @@ TEST_F(BarsTest, HistorySheetListsNewestFirstAndRestoresBeforeTheChosenAction) {
         primer::pushMeasureUndo(*state, label);
         editor->document.items.push_back(primer::MeasureItem{"plot", {{0, 0}, {1, 0}, {1, 1}}});
     }
-    primer::showMeasureHistory(*state);
+    primer::showHistory(*state);
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     EXPECT_EQ(find<QWidget>(dialogPage(), "measure-history-empty"), nullptr);
     for (int n = 0; n < 3; ++n) {
@@ -319,6 +319,35 @@ TEST_F(BarsTest, HistorySheetListsNewestFirstAndRestoresBeforeTheChosenAction) {
     EXPECT_EQ(state->history.undoLabels, std::vector<std::string>{labels[0]});
     EXPECT_EQ(state->history.redoEntries.size(), 2u);
     EXPECT_TRUE(editor->dirty);
+}
+
+TEST_F(BarsTest, HistorySheetCompletesWhenItCloses) {
+    openSquares(1);
+    primer::pushMeasureUndo(*state, "প্লট সম্পন্ন");
+    editor->document.items.push_back(primer::MeasureItem{"plot", {{0, 0}, {1, 0}, {1, 1}}});
+
+    // Closed without a choice: done, nothing undone.
+    framework::Future<void> shown = primer::showHistory(*state);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    pumpTurns();
+    EXPECT_FALSE(shown.isCompleted());
+    nav->pop();
+    ASSERT_TRUE(pumpUntil([&] { return shown.isCompleted(); }));
+    EXPECT_EQ(editor->document.items.size(), 2u);
+
+    // A row chosen: done once the drawing is back before that action.
+    shown = primer::showHistory(*state);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    pumpTurns();
+    EXPECT_FALSE(shown.isCompleted());
+    auto* row = find<QPushButton>(dialogPage(), "measure-history-0");
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return shown.isCompleted(); }));
+    EXPECT_FALSE(shown.hasError());
+    EXPECT_EQ(editor->document.items.size(), 1u);
+    EXPECT_TRUE(state->history.undoEntries.empty());
+    EXPECT_EQ(state->history.redoEntries.size(), 1u);
 }
 
 // --- CAD info strip --------------------------------------------------------------------------
@@ -445,12 +474,12 @@ TEST_F(BarsTest, PalettePanelButtonsToggleAndKeepTheTool) {
     openSquares(1);
     selectTool(*state, T::line);
     tap<ToolPalette>("measure-tool-hatch");
-    EXPECT_EQ(state->openPanel, std::optional<std::string>("hatch"));
+    EXPECT_EQ(state->openPanelName, std::optional<std::string>("hatch"));
     tap<ToolPalette>("measure-tool-plot");
-    EXPECT_EQ(state->openPanel, std::optional<std::string>("plot"));
+    EXPECT_EQ(state->openPanelName, std::optional<std::string>("plot"));
     EXPECT_EQ(state->tool, T::line);
     tap<ToolPalette>("measure-tool-plot");
-    EXPECT_FALSE(state->openPanel.has_value());
+    EXPECT_FALSE(state->openPanelName.has_value());
 
     // "আঁকুন" shows the draw and bend tools with its arrow up, even with its panel closed.
     for (T tool : {T::draw, T::bend}) {
@@ -471,12 +500,12 @@ TEST_F(BarsTest, SelectTogglesItsPanelOverThreeTaps) {
     selectTool(*state, T::line);
     tap<ToolPalette>("measure-tool-select");
     EXPECT_EQ(state->tool, T::select);
-    EXPECT_EQ(state->openPanel, std::optional<std::string>("select"));
+    EXPECT_EQ(state->openPanelName, std::optional<std::string>("select"));
     tap<ToolPalette>("measure-tool-select");
     EXPECT_EQ(state->tool, T::select);
-    EXPECT_FALSE(state->openPanel.has_value());
+    EXPECT_FALSE(state->openPanelName.has_value());
     tap<ToolPalette>("measure-tool-select");
-    EXPECT_EQ(state->openPanel, std::optional<std::string>("select"));
+    EXPECT_EQ(state->openPanelName, std::optional<std::string>("select"));
 }
 
 TEST_F(BarsTest, WhileAMapWaitsPanelButtonsToastAndToolsAreRefused) {
@@ -487,14 +516,14 @@ TEST_F(BarsTest, WhileAMapWaitsPanelButtonsToastAndToolsAreRefused) {
         toasts.clear();
         toastErrors.clear();
         tap<ToolPalette>(key);
-        EXPECT_FALSE(state->openPanel.has_value()) << key;
+        EXPECT_FALSE(state->openPanelName.has_value()) << key;
         ASSERT_EQ(toasts.size(), 1u) << key;
         EXPECT_EQ(toasts[0], u8(primer::kPanelPlacementPending));
     }
     tap<ToolPalette>("measure-tool-line");
     tap<ToolPalette>("measure-tool-select");
     EXPECT_EQ(state->tool, T::pan);
-    EXPECT_FALSE(state->openPanel.has_value());
+    EXPECT_FALSE(state->openPanelName.has_value());
 }
 
 TEST_F(BarsTest, UploadAndSymbolFollowTheirCommands) {

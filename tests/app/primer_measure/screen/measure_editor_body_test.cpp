@@ -86,10 +86,10 @@ TEST_F(EditorBodyTest, ColumnFollowsPanelsSelectionAndCadDrawing) {
     const std::vector<Case> cases = {
         {"no panel", [](MeasureEditorState&) {}, {toolbar, canvas, palette, status}},
         {"top panel",
-         [](MeasureEditorState& s) { s.openPanel = "style"; },
+         [](MeasureEditorState& s) { s.openPanelName = "style"; },
          {toolbar, "panel-style-top", canvas, palette, status}},
         {"bottom panel",
-         [](MeasureEditorState& s) { s.openPanel = "bend"; },
+         [](MeasureEditorState& s) { s.openPanelName = "bend"; },
          {toolbar, canvas, "panel-bend-bottom", palette, status}},
         {"item selected",
          [](MeasureEditorState& s) { s.itemSelection() = {1}; },
@@ -106,7 +106,7 @@ TEST_F(EditorBodyTest, ColumnFollowsPanelsSelectionAndCadDrawing) {
         {"everything at once",
          [](MeasureEditorState& s) {
              s.editor().cadDrawing = nlohmann::ordered_json::object();
-             s.openPanel = "scale";
+             s.openPanelName = "scale";
              s.itemSelection() = {0};
          },
          {toolbar, "measure-cad-strip", "panel-scale-top", "test-selection-bar", canvas, palette,
@@ -115,7 +115,7 @@ TEST_F(EditorBodyTest, ColumnFollowsPanelsSelectionAndCadDrawing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openSquares(3);
-        state->openPanel.reset();
+        state->openPanelName.reset();
         state->itemSelection().clear();
         state->selectedMapLayer.reset();
         state->cadSelection.clear();
@@ -129,7 +129,7 @@ TEST_F(EditorBodyTest, ColumnFollowsPanelsSelectionAndCadDrawing) {
 
 TEST_F(EditorBodyTest, RebuildKeepsCanvasAndOpenPanelAndFollowsPanelChanges) {
     openSquares(1);
-    state->openPanel = "style";
+    state->openPanelName = "style";
     EditorBody body(*state, parts, anchor);
     QWidget* canvas = body.canvas();
     auto* field = qobject_cast<QLineEdit*>(body.topPanel());
@@ -143,7 +143,7 @@ TEST_F(EditorBodyTest, RebuildKeepsCanvasAndOpenPanelAndFollowsPanelChanges) {
     EXPECT_EQ(field->text(), QStringLiteral("১২"));
 
     // Another panel, in the other slot, replaces the first one.
-    state->openPanel = "plot";
+    state->openPanelName = "plot";
     body.rebuild();
     pumpTurns();
     EXPECT_EQ(body.topPanel(), nullptr);
@@ -152,7 +152,7 @@ TEST_F(EditorBodyTest, RebuildKeepsCanvasAndOpenPanelAndFollowsPanelChanges) {
     EXPECT_EQ(canvasesBuilt, 1);
     EXPECT_EQ(panelsBuilt, 2);
 
-    state->openPanel.reset();
+    state->openPanelName.reset();
     body.rebuild();
     EXPECT_EQ(body.bottomPanel(), nullptr);
     EXPECT_EQ(column(body).size(), 5u);  // toolbar, selection bar, canvas, palette, status
@@ -164,7 +164,7 @@ TEST_F(EditorBodyTest, PanelsGrowInAndShrinkAwayWithMotionOn) {
     EditorBody body(*state, parts, anchor);
     body.resize(400, 700);
     body.show();
-    state->openPanel = "dimension";
+    state->openPanelName = "dimension";
     body.rebuild();
     QPointer<QWidget> panel = slotOf(body.bottomPanel());
     ASSERT_NE(panel, nullptr);
@@ -173,7 +173,7 @@ TEST_F(EditorBodyTest, PanelsGrowInAndShrinkAwayWithMotionOn) {
     EXPECT_EQ(body.bottomPanel()->graphicsEffect(), nullptr);  // the fade is over
 
     // Closing keeps the panel in the column while it shrinks, then lets it go.
-    state->openPanel.reset();
+    state->openPanelName.reset();
     body.rebuild();
     EXPECT_EQ(body.bottomPanel(), nullptr);
     const auto keys = column(body);
@@ -190,18 +190,18 @@ TEST_F(EditorBodyTest, APanelClosedWhileItGrowsShrinksAway) {
     EditorBody body(*state, parts, anchor);
     body.resize(400, 700);
     body.show();
-    state->openPanel = "dimension";
+    state->openPanelName = "dimension";
     body.rebuild();
     QPointer<QWidget> panel = slotOf(body.bottomPanel());
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return panel->maximumHeight() > 0; }));
     ASSERT_LT(panel->maximumHeight(), QWIDGETSIZE_MAX) << "still growing";
-    state->openPanel.reset();
+    state->openPanelName.reset();
     body.rebuild();
     ASSERT_TRUE(pumpUntil([&] { return panel.isNull(); }));
     EXPECT_EQ(column(body).size(), 4u);
     // Opened again and left to grow, it ends without a fade.
-    state->openPanel = "dimension";
+    state->openPanelName = "dimension";
     body.rebuild();
     panel = slotOf(body.bottomPanel());
     ASSERT_NE(panel, nullptr);
@@ -211,7 +211,7 @@ TEST_F(EditorBodyTest, APanelClosedWhileItGrowsShrinksAway) {
 
 TEST_F(EditorBodyTest, WithoutCanvasOrPanelBuilderTheSlotsStayEmpty) {
     openSquares(1);
-    state->openPanel = "plot";
+    state->openPanelName = "plot";
     MeasureEditorScreenParts bare;
     EditorBody body(*state, bare, anchor);
     EXPECT_EQ(body.bottomPanel(), nullptr);

@@ -106,14 +106,14 @@ TEST_F(EditorScreenTest, TabsOpenPanelsThroughTheScreen) {
         pumpTurns();
     };
     click("measure-tab-style");
-    EXPECT_EQ(state.openPanel, std::optional<std::string>("style"));
+    EXPECT_EQ(state.openPanelName, std::optional<std::string>("style"));
     click("measure-tab-style");
-    EXPECT_FALSE(state.openPanel.has_value());
+    EXPECT_FALSE(state.openPanelName.has_value());
     // The app bar's "স্টাইল" opens the same panel while a drawing is open.
     auto* style = framework::findByKey<QPushButton>(screen->appBar(), "measure-app-style");
     ASSERT_NE(style, nullptr);
     style->click();
-    EXPECT_EQ(state.openPanel, std::optional<std::string>("style"));
+    EXPECT_EQ(state.openPanelName, std::optional<std::string>("style"));
     delete screen;
 }
 

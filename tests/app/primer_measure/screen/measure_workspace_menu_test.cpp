@@ -96,8 +96,8 @@ TEST_F(MenuTest, ChoosingAnEntryRunsItsCommand) {
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     EXPECT_NE(framework::findByKey<QWidget>(dialogPage(), "measure-menu-sheet"), nullptr);
     framework::findByKey<QPushButton>(dialogPage(), "measure-menu-rotate")->click();
-    ASSERT_TRUE(pumpUntil([&] { return state->openPanel.has_value(); }));
-    EXPECT_EQ(state->openPanel, std::optional<std::string>("rotate"));
+    ASSERT_TRUE(pumpUntil([&] { return state->openPanelName.has_value(); }));
+    EXPECT_EQ(state->openPanelName, std::optional<std::string>("rotate"));
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
 
     // Insert: the device entry adds the map to the current drawing.

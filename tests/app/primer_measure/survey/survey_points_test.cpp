@@ -99,7 +99,7 @@ class SurveyPoints : public SurveyFixture {
                   point("3", 1030, 2040)};
         openSurvey(points);
     }
-    std::vector<SurveyPoint> stored() const { return primer_store::measureSurveyPoints(*editor); }
+    std::vector<SurveyPoint> stored() const { return primer_store::surveyPoints(*editor); }
     std::vector<std::string> storedIds() const {
         std::vector<std::string> ids;
         for (const SurveyPoint& p : stored()) ids.push_back(p.id);

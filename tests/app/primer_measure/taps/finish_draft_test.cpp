@@ -198,7 +198,7 @@ TEST_F(FinishDraft, NewPlotDataAndCommit) {
     addItem("circle", {{0, 0}});
     addItem("plot", {{5, 5}, {6, 5}, {6, 6}}, Json{{"role", "road"}});
     state->tool = T::draw;
-    state->openPanel = "plot";
+    state->openPanelName = "plot";
     state->activeVertex = std::make_pair(std::size_t{0}, std::size_t{1});
     editor->document.currentPoints = {{0, 0}, {100, 0}, {100, 100}};
     textAnswers = {QString()};
@@ -217,7 +217,7 @@ TEST_F(FinishDraft, NewPlotDataAndCommit) {
     EXPECT_TRUE(item.data["dashSpacing"].is_number_float());
     EXPECT_NE(item.data.dump().find("\"dashSpacing\":3.0"), std::string::npos) << item.data.dump();
     EXPECT_EQ(lastUndoLabel(), primer::kUndoPlotDone);
-    EXPECT_FALSE(state->openPanel.has_value());
+    EXPECT_FALSE(state->openPanelName.has_value());
     EXPECT_FALSE(state->activeVertex.has_value());
     EXPECT_EQ(pulses, (std::vector<int>{primer::kPlotPulseMs}));
     EXPECT_TRUE(editor->autosaveArmed());

@@ -330,7 +330,7 @@ TEST_F(HitTests, StartBendSetsTheSidesPanelAndHint) {
     const MeasureSideRef second{0, 1};
     EXPECT_EQ(state->bendTarget, second);
     EXPECT_EQ(state->selectedSide, second);
-    EXPECT_EQ(state->openPanel, std::optional<std::string>("bend"));
+    EXPECT_EQ(state->openPanelName, std::optional<std::string>("bend"));
     EXPECT_EQ(state->statusHint().toStdString(),
               std::string(primer::kBendSidePrefix) + "২" + primer::kBendSideSuffix);
     EXPECT_EQ(haptics, 1);
