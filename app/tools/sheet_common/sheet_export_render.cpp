@@ -12,7 +12,6 @@
 #include "maps/sources/map_source.h"
 #include "maps/sources/map_tile_renderer.h"
 #include "storage/files/native_method.h"
-#include "storage/files/saved_exports.h"
 #include "tools/sheet_common/sheet_errors.h"
 #include "tools/sheet_common/sheet_painter.h"
 
@@ -369,8 +368,10 @@ framework::Future<void> printPdfWithPaperSize(std::vector<std::uint8_t> bytes, s
         {"paperWidthMm", widthInches * 25.4},
         {"paperHeightMm", heightInches * 25.4},
     });
+    // Done once the print service answers; what it answers is not read: the print dialog it
+    // showed was the user's word on where the map went.
     return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
-        .then([](const embedding::EncodableValue& reply) { storage::announcePrintedFile(reply); });
+        .then([](const embedding::EncodableValue&) {});
 }
 
 }  // namespace quillmark::sheets
