@@ -202,7 +202,8 @@ TEST_F(SheetExportFlowTest, APrintedMapTellsNothingOfTheFileThePrintWrote) {
                       {"path", std::string(dir.filePath("printed.pdf").toStdString())},
                       {"name", std::string("printed.pdf")}}));
     std::vector<std::string> told;
-    storage::setSaveFeedback([&told](const storage::SavedFile& file) { told.push_back(file.path); });
+    storage::setSaveFeedback(
+        [&told](const storage::SavedFile& file) { told.push_back(file.path); });
     SheetExportChoice choice;
     choice.format = "pdf";
     auto done = settle(exportSheets(makeRun("unused"), {0, 0, 200, 50}, "Map job", choice, true));

@@ -444,5 +444,31 @@ TEST(SheetViewGeometry, ScreenToWorldAndTheFittedView) {
     }
 }
 
+// The fitted view goes into the project itself, zoom and pan together, for either sheet tool.
+TEST(SheetViewGeometry, ApplyingTheFittedViewWritesTheProjectsZoomAndPan) {
+    struct Case {
+        double fitZoom;
+        double zoom;
+    };
+    for (const Case& c : std::vector<Case>{{100, 64}, {0, 0.0001}, {0.5, 0.5}}) {
+        SpliceProject splice;
+        splice.zoom = 3;
+        splice.pan = {-7, 9};
+        // Content centred on (15, 30); view centred on (100, 60).
+        applyFitView(splice, {10, 20, 20, 40}, {0, 10, 200, 110}, c.fitZoom);
+        EXPECT_DOUBLE_EQ(splice.zoom, c.zoom);
+        EXPECT_DOUBLE_EQ(splice.pan.x, 100 - 15 * c.zoom);
+        EXPECT_DOUBLE_EQ(splice.pan.y, 60 - 30 * c.zoom);
+        // The content's centre then shows at the view's centre.
+        const SheetPoint centre = worldToScreen({15, 30}, splice.pan, splice.zoom);
+        EXPECT_NEAR(centre.x, 100, 1e-9);
+        EXPECT_NEAR(centre.y, 60, 1e-9);
+    }
+    SheetProject rescaler;
+    applyFitView(rescaler, {0, 0, 10, 10}, {0, 0, 200, 100}, 2);
+    EXPECT_DOUBLE_EQ(rescaler.zoom, 2);
+    EXPECT_EQ(rescaler.pan, (SheetPoint{90, 40}));
+}
+
 }  // namespace
 }  // namespace quillmark::sheets
