@@ -226,16 +226,13 @@ void SpliceWorkspace::zoomToSheets(std::optional<std::vector<std::int64_t>> shee
         }
     }
     const SheetRect free = freeCanvas();
-    const std::optional<ViewPlacement> view =
-        spliceFitView(sheets, canvasSize().width(), canvasSize().height(), free.top,
-                      canvasSize().height() - free.bottom);
-    if (!view) return;
-    autoFit_.fitted(*view, free);
+    const std::optional<SpliceFitFrame> frame =
+        spliceFitFrame(sheets, canvasSize().width(), canvasSize().height(), free.top,
+                       canvasSize().height() - free.bottom);
+    if (!frame) return;
+    autoFit_.fitted(fitViewPlacement(frame->content, frame->view, frame->fitZoom), free);
     autoFitSheets_ = std::move(sheetIds);
-    setState([&] {
-        project_.zoom = view->zoom;
-        project_.pan = view->pan;
-    });
+    setState([&] { applyFitView(project_, frame->content, frame->view, frame->fitZoom); });
 }
 
 void SpliceWorkspace::zoomBy(double factor) {

@@ -240,15 +240,24 @@ SheetRect spliceFitArea(double width, double height, double topInset, double bot
     return SheetRect{0, e, usable, height - b};
 }
 
-std::optional<ViewPlacement> spliceFitView(const std::vector<const SpliceSheetLayer*>& sheets,
-                                           double width, double height, double topInset,
-                                           double bottomInset) {
+std::optional<SpliceFitFrame> spliceFitFrame(const std::vector<const SpliceSheetLayer*>& sheets,
+                                             double width, double height, double topInset,
+                                             double bottomInset) {
     const std::optional<SheetRect> bounds = visibleSheetsBounds(sheets);
     if (!bounds || !(width > 0) || !(height > 0)) return std::nullopt;
     const SheetRect area = spliceFitArea(width, height, topInset, bottomInset);
     const double fitZoom = 0.88 * std::min(area.width() / std::max(bounds->width(), 1.0),
                                            area.height() / std::max(bounds->height(), 1.0));
-    return fitViewPlacement(*bounds, area, fitZoom);
+    return SpliceFitFrame{*bounds, area, fitZoom};
+}
+
+std::optional<ViewPlacement> spliceFitView(const std::vector<const SpliceSheetLayer*>& sheets,
+                                           double width, double height, double topInset,
+                                           double bottomInset) {
+    const std::optional<SpliceFitFrame> frame =
+        spliceFitFrame(sheets, width, height, topInset, bottomInset);
+    if (!frame) return std::nullopt;
+    return fitViewPlacement(frame->content, frame->view, frame->fitZoom);
 }
 
 double spliceFitTopInset(SplTool tool, bool wizardCardCollapsed) {

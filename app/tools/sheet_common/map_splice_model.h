@@ -90,6 +90,17 @@ std::optional<ViewPlacement> spliceFitView(const std::vector<const SpliceSheetLa
                                            double width, double height, double topInset,
                                            double bottomInset = 0);
 
+// What `spliceFitView` frames: the sheets' bounds, the free band of the canvas and the zoom,
+// as `applyFitView` takes them.
+struct SpliceFitFrame {
+    SheetRect content;
+    SheetRect view;
+    double fitZoom = 1;
+};
+std::optional<SpliceFitFrame> spliceFitFrame(const std::vector<const SpliceSheetLayer*>& sheets,
+                                             double width, double height, double topInset,
+                                             double bottomInset = 0);
+
 // The part of a width × height canvas that `spliceFitView` fits into with those insets.
 SheetRect spliceFitArea(double width, double height, double topInset, double bottomInset);
 

@@ -12,7 +12,6 @@
 #include "maps/sources/map_source.h"
 #include "maps/sources/map_tile_renderer.h"
 #include "storage/files/native_method.h"
-#include "storage/files/saved_exports.h"
 #include "tools/sheet_common/sheet_errors.h"
 #include "tools/sheet_common/sheet_painter.h"
 
@@ -79,19 +78,24 @@ std::vector<std::int64_t> exportableSheetIds(
 void paintExportWatermark(QPainter& canvas, std::int64_t width, std::int64_t height,
                           const QString& text) {
     if (text.isEmpty()) return;
+    // A font's pixel size is whole: the line is laid out at 100 pixels and drawn scaled to
+    // width ÷ 90 (at least 12) output pixels, so that 12.5 stays 12.5.
+    constexpr double kLayoutPixels = 100;
+    const double k = std::max(static_cast<double>(width) / 90.0, 12.0) / kLayoutPixels;
     QFont font = canvas.font();
-    font.setPixelSize(std::max(
-        1, static_cast<int>(std::round(std::max(static_cast<double>(width) / 90.0, 12.0)))));
+    font.setPixelSize(static_cast<int>(kLayoutPixels));
     font.setWeight(QFont::Bold);
     const QFontMetricsF metrics(font);
-    const double textWidth = metrics.horizontalAdvance(text);
-    const double textHeight = metrics.height();
+    const double textWidth = metrics.horizontalAdvance(text) * k;
+    const double textHeight = metrics.height() * k;
     const QPointF topLeft(static_cast<double>(width) - textWidth - textHeight,
                           static_cast<double>(height) - 1.8 * textHeight);
     canvas.save();
+    canvas.translate(topLeft);
+    canvas.scale(k, k);
     canvas.setFont(font);
     canvas.setPen(QColor(0, 0, 0, 179));
-    canvas.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+    canvas.drawText(QPointF(0, metrics.ascent()), text);
     canvas.restore();
 }
 
@@ -369,8 +373,10 @@ framework::Future<void> printPdfWithPaperSize(std::vector<std::uint8_t> bytes, s
         {"paperWidthMm", widthInches * 25.4},
         {"paperHeightMm", heightInches * 25.4},
     });
+    // Done once the print service answers; what it answers is not read: the print dialog it
+    // showed was the user's word on where the map went.
     return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
-        .then([](const embedding::EncodableValue& reply) { storage::announcePrintedFile(reply); });
+        .then([](const embedding::EncodableValue&) {});
 }
 
 }  // namespace quillmark::sheets

@@ -89,6 +89,17 @@ QFont sheetFont(double pixelSize, bool bold, bool italic = false, bool underline
     return font;
 }
 
+// Texts are laid out at this many pixels and then scaled to their size: a font's pixel size is a
+// whole number, and a text of 2.4 or 0.25 canvas units (placed while zoomed far in) would
+// otherwise be laid out at 2 or 1.
+constexpr double kLayoutPixels = 100;
+
+// The factor from a font of `kLayoutPixels` to `size` (a size that is no positive number is
+// taken as 1 unit).
+double layoutScale(double size) {
+    return (std::isfinite(size) && size > 0 ? size : 1.0) / kLayoutPixels;
+}
+
 }  // namespace
 
 QTransform affineToQTransform(const RescAffine& t) {
@@ -247,28 +258,35 @@ void paintNumberedMarker(QPainter& canvas, QPointF centre, const NumberedMarker&
 }
 
 SheetTextLayout annotationTextLayout(const SheetAnnotation& a) {
-    const QFont font = sheetFont(a.size, a.bold, a.italic, a.underline);
+    const QFont font = sheetFont(kLayoutPixels, a.bold, a.italic, a.underline);
     const QFontMetricsF metrics(font);
+    const double k = layoutScale(a.size);
     const QStringList lines = QString::fromStdString(a.text).split(QLatin1Char('\n'));
-    const double lineHeight = 1.25 * a.size;
-    SheetTextLayout layout;
+    // In layout pixels; the whole is scaled to the text's size at the end.
+    const double lineHeight = 1.25 * kLayoutPixels;
+    QPainterPath letters;
     double width = 0;
     for (int i = 0; i < lines.size(); ++i) {
         width = std::max(width, metrics.horizontalAdvance(lines[i]));
         // Each line's letters sit in the middle of their 1.25 × size line.
         const double baseline = i * lineHeight + (lineHeight - metrics.height()) / 2 +
                                 metrics.ascent();
-        layout.letters.addText(QPointF(0, baseline), font, lines[i]);
+        letters.addText(QPointF(0, baseline), font, lines[i]);
     }
-    layout.size = QSizeF(width, lines.size() * lineHeight);
+    SheetTextLayout layout;
+    layout.letters = QTransform::fromScale(k, k).map(letters);
+    layout.size = QSizeF(width * k, static_cast<double>(lines.size()) * 1.25 * a.size);
     layout.colour = argb(a.color);
     return layout;
 }
 
 SheetTextLayout legendTextLayout(const QString& text, double size, double maxWidth,
                                  bool centred) {
-    const QFont font = sheetFont(size, true);
+    const QFont font = sheetFont(kLayoutPixels, true);
     const QFontMetricsF metrics(font);
+    // Laid out in layout pixels, the room with them; scaled to the text's size at the end.
+    const double k = layoutScale(size);
+    maxWidth /= k;
     // Greedy wrapping between words; a word wider than the room keeps a line of its own.
     QStringList lines;
     QString line;
@@ -286,11 +304,13 @@ SheetTextLayout legendTextLayout(const QString& text, double size, double maxWid
     for (const QString& l : lines) width = std::max(width, metrics.horizontalAdvance(l));
     SheetTextLayout layout;
     const double lineHeight = metrics.lineSpacing();
+    QPainterPath letters;
     for (int i = 0; i < lines.size(); ++i) {
         const double left = centred ? (width - metrics.horizontalAdvance(lines[i])) / 2 : 0;
-        layout.letters.addText(QPointF(left, i * lineHeight + metrics.ascent()), font, lines[i]);
+        letters.addText(QPointF(left, i * lineHeight + metrics.ascent()), font, lines[i]);
     }
-    layout.size = QSizeF(width, lines.size() * lineHeight);
+    layout.letters = QTransform::fromScale(k, k).map(letters);
+    layout.size = QSizeF(width * k, static_cast<double>(lines.size()) * lineHeight * k);
     layout.colour = QColor(0x0F, 0x17, 0x2A);
     return layout;
 }

@@ -115,6 +115,15 @@ struct ViewPlacement {
 // The view that puts the centre of `content` on the centre of `view` at `fitZoom` (kept within
 // 0.0001 … 64).
 ViewPlacement fitViewPlacement(const SheetRect& content, const SheetRect& view, double fitZoom);
+// Frames `content` in `view` at `fitZoom`: the project's zoom (kept within 0.0001 … 64) and pan
+// are both written, so that one rebuild shows the framed view.
+template <class Layer>
+void applyFitView(BasicSheetProject<Layer>& project, const SheetRect& content,
+                  const SheetRect& view, double fitZoom) {
+    const ViewPlacement placement = fitViewPlacement(content, view, fitZoom);
+    project.zoom = placement.zoom;
+    project.pan = placement.pan;
+}
 // The view zoomed by `factor` (kept within 0.0001 … 64) about `focus`: that screen point keeps
 // showing the same canvas point.
 ViewPlacement zoomViewAbout(SheetPoint focus, SheetPoint pan, double zoom, double factor);

@@ -307,6 +307,18 @@ TEST(MapSpliceView, FitUsesTheUsableWidthAndTheWizardInset) {
     hidden.visible = false;
     EXPECT_FALSE(spliceFitView({&hidden}, 390, 600, 0));
     EXPECT_FALSE(spliceFitView({&sheet}, 0, 600, 0));
+    EXPECT_FALSE(spliceFitFrame({&hidden}, 390, 600, 0));
+
+    // The frame is what the view is made from: applied to a project it gives the same view.
+    const auto frame = spliceFitFrame({&sheet}, 390, 300, 214);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->view, spliceFitArea(390, 300, 214, 0));
+    EXPECT_DOUBLE_EQ(frame->fitZoom,
+                     0.88 * std::min(frame->view.width() / 200, frame->view.height() / 100));
+    SpliceProject project;
+    applyFitView(project, frame->content, frame->view, frame->fitZoom);
+    EXPECT_DOUBLE_EQ(project.zoom, inset->zoom);
+    EXPECT_EQ(project.pan, inset->pan);
 }
 
 TEST(MapSpliceGuide, TheNextStepFollowsTheFirstOpenStep) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "export_test_support.h"
+#include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
 #include "tests/app/storage/files/storage_test_support.h"
 
@@ -190,6 +191,29 @@ TEST_F(SheetExportFlowTest, PrintsAPdfOnPaperOfTheMapsRealSize) {
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(infoField(runTool("pdfinfo " + quoted(path)).output, "Page size"), "48 x 12 pts");
     EXPECT_NE(runTool("pdfimages -list " + quoted(path)).output.find("jpeg"), std::string::npos);
+}
+
+// A print to a PDF file answers with the file it wrote; the map's print does not read that answer,
+// so nothing is told of the file: the print dialog was the user's word on where it went.
+TEST_F(SheetExportFlowTest, APrintedMapTellsNothingOfTheFileThePrintWrote) {
+    ScriptedNative printer;
+    printer.reply("quillmark/print", "printPdf",
+                  embedding::EncodableValue(embedding::EncodableMap{
+                      {"path", std::string(dir.filePath("printed.pdf").toStdString())},
+                      {"name", std::string("printed.pdf")}}));
+    std::vector<std::string> told;
+    storage::setSaveFeedback(
+        [&told](const storage::SavedFile& file) { told.push_back(file.path); });
+    SheetExportChoice choice;
+    choice.format = "pdf";
+    auto done = settle(exportSheets(makeRun("unused"), {0, 0, 200, 50}, "Map job", choice, true));
+    storage::setSaveFeedback(nullptr);
+    ASSERT_FALSE(done.hasError());
+    EXPECT_TRUE(done.value());
+    ASSERT_EQ(printer.calls.size(), 1u);
+    EXPECT_TRUE(told.empty()) << "the print told of " << told.front();
+    EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(SheetExportFlowTest, AFailureIsShownOnceAndNothingIsSaved) {

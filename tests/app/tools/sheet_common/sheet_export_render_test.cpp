@@ -321,5 +321,33 @@ TEST_F(SheetExportRenderTest, WatermarkSitsAtTheLowerRightCorner) {
     EXPECT_FALSE(inked(QRect(0, 200, 450, 100)));
 }
 
+// The watermark's letters are width ÷ 90 output pixels high, also where that is no whole number:
+// on an output half as wide they are exactly half as large, and they keep to the lower right.
+TEST_F(SheetExportRenderTest, WatermarkSizeFollowsTheOutputWidthExactly) {
+    const auto inkOf = [](int width, int height) {
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter canvas(&image);
+            paintExportWatermark(canvas, width, height, QStringLiteral("example.org"));
+        }
+        QRect ink;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (image.pixelColor(x, y).red() < 160) ink |= QRect(x, y, 1, 1);
+            }
+        }
+        return ink;
+    };
+    // 2250 ÷ 90 = 25 pixels; 1125 ÷ 90 = 12.5 pixels, which a whole pixel size makes 13 (or 12).
+    const QRect large = inkOf(2250, 400);
+    const QRect small = inkOf(1125, 200);
+    ASSERT_FALSE(large.isEmpty());
+    ASSERT_FALSE(small.isEmpty());
+    EXPECT_NEAR(small.width(), large.width() / 2.0, 0.015 * large.width() / 2.0 + 1);
+    EXPECT_GT(small.right(), 1125 - 2 * small.height() - 20);
+    EXPECT_GT(small.top(), 200 / 2);
+}
+
 }  // namespace
 }  // namespace quillmark::sheets

@@ -388,6 +388,39 @@ TEST(SheetPainter, AnnotationTextLayoutLinesSizeAndColour) {
     }
 }
 
+// Texts and legend lines are as large as their size says, in canvas units, also where that size
+// is no whole number or below one: a text placed while zoomed far in is a tenth of the same
+// text ten times larger, not a size rounded to whole units.
+TEST(SheetPainter, TextLayoutsFollowTheirSizeExactly) {
+    testing::ensureApp();
+    SheetAnnotation large;
+    large.text = "জরিপ\nখাল";
+    large.size = 24;
+    const SheetTextLayout big = annotationTextLayout(large);
+    for (const double size : {2.4, 0.6, 0.25, 13.5}) {
+        SheetAnnotation small = large;
+        small.size = size;
+        const SheetTextLayout laid = annotationTextLayout(small);
+        const double k = size / 24;
+        EXPECT_NEAR(laid.size.width(), big.size.width() * k, 0.02 * big.size.width() * k) << size;
+        EXPECT_DOUBLE_EQ(laid.size.height(), 2 * 1.25 * size) << size;
+        const QRectF ink = laid.letters.boundingRect();
+        const QRectF bigInk = big.letters.boundingRect();
+        EXPECT_NEAR(ink.height(), bigInk.height() * k, 0.03 * bigInk.height() * k) << size;
+        EXPECT_NEAR(ink.top(), bigInk.top() * k, 0.03 * bigInk.height() * k) << size;
+    }
+    const QString name = QString::fromUtf8("খাল ও নদী");
+    const SheetTextLayout legend = legendTextLayout(name, 13, 1000);
+    for (const double size : {1.3, 0.52, 5.85}) {
+        const double k = size / 13;
+        const SheetTextLayout laid = legendTextLayout(name, size, 1000 * k);
+        EXPECT_NEAR(laid.size.width(), legend.size.width() * k, 0.02 * legend.size.width() * k)
+            << size;
+        EXPECT_NEAR(laid.size.height(), legend.size.height() * k, 0.02 * legend.size.height() * k)
+            << size;
+    }
+}
+
 // Legend lines are bold, wrap between words within the room they are given and, when centred,
 // put a shorter line in the middle of the widest.
 TEST(SheetPainter, LegendTextLayoutWrapsWithinItsRoom) {
@@ -442,6 +475,32 @@ TEST(SheetViewGeometry, ScreenToWorldAndTheFittedView) {
         EXPECT_DOUBLE_EQ(v.pan.x, 100 - 5 * c.zoom);
         EXPECT_DOUBLE_EQ(v.pan.y, 50 - 5 * c.zoom);
     }
+}
+
+// The fitted view goes into the project itself, zoom and pan together, for either sheet tool.
+TEST(SheetViewGeometry, ApplyingTheFittedViewWritesTheProjectsZoomAndPan) {
+    struct Case {
+        double fitZoom;
+        double zoom;
+    };
+    for (const Case& c : std::vector<Case>{{100, 64}, {0, 0.0001}, {0.5, 0.5}}) {
+        SpliceProject splice;
+        splice.zoom = 3;
+        splice.pan = {-7, 9};
+        // Content centred on (15, 30); view centred on (100, 60).
+        applyFitView(splice, {10, 20, 20, 40}, {0, 10, 200, 110}, c.fitZoom);
+        EXPECT_DOUBLE_EQ(splice.zoom, c.zoom);
+        EXPECT_DOUBLE_EQ(splice.pan.x, 100 - 15 * c.zoom);
+        EXPECT_DOUBLE_EQ(splice.pan.y, 60 - 30 * c.zoom);
+        // The content's centre then shows at the view's centre.
+        const SheetPoint centre = worldToScreen({15, 30}, splice.pan, splice.zoom);
+        EXPECT_NEAR(centre.x, 100, 1e-9);
+        EXPECT_NEAR(centre.y, 60, 1e-9);
+    }
+    SheetProject rescaler;
+    applyFitView(rescaler, {0, 0, 10, 10}, {0, 0, 200, 100}, 2);
+    EXPECT_DOUBLE_EQ(rescaler.zoom, 2);
+    EXPECT_EQ(rescaler.pan, (SheetPoint{90, 40}));
 }
 
 }  // namespace
