@@ -69,8 +69,9 @@ class HelpSectionCard : public QWidget {
             auto* text = new QLabel(this);
             text->setTextFormat(Qt::RichText);
             text->setWordWrap(true);
-            text->setText(QStringLiteral("<div style=\"line-height:160%\">") + html +
-                          QStringLiteral("</div>"));
+            // Blanks are kept as typed: the bullet is followed by two of them.
+            text->setText(QStringLiteral("<div style=\"line-height:160%; white-space:pre-wrap\">") +
+                          html + QStringLiteral("</div>"));
             text->setFont(kit::kitFont(13, 400));
             text->setStyleSheet(QStringLiteral("color:#CBD5E1;"));
             framework::setKey(text, QStringLiteral("easy-help-row-") + QString::number(index) +

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -763,6 +764,28 @@ TEST_F(EasySurveyScreenTest, TheBinClearsTheDrawingButKeepsThePointsAndUndoBring
     EXPECT_TRUE(s.model().drawing().surveyFrame.has_value());
     undo(s.model());
     EXPECT_EQ(s.model().drawing().plots.size(), 1u);
+}
+
+// Each help row opens with its bullet and two blanks, as it is laid out, not squeezed to one.
+TEST_F(EasySurveyScreenTest, TheHelpRowsKeepTheTwoBlanksAfterTheirBullet) {
+    openWithPicker();
+    drawSquare();
+    pumpTurns();
+    tap(key("easy-header-help"));
+    ASSERT_NE(waitDialog("easy-help"), nullptr);
+    auto laidOut = [&](const char* name) {
+        auto* label = qobject_cast<QLabel*>(dialogKey(name));
+        if (!label) return QStringLiteral("<missing>");
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        return shown.toPlainText();
+    };
+    EXPECT_EQ(laidOut("easy-help-row-0-0"),
+              QStringLiteral("•  আঁকুন: ক্যানভাসে টাচ করে বা ড্র্যাগ করে পয়েন্ট বসান।"));
+    EXPECT_EQ(laidOut("easy-help-row-1-0"),
+              QStringLiteral("•  মেনু থেকে \"ভাগ বন্টন\" নির্বাচন করে যেকোনো প্লটে টাচ করুন।"));
+    tapDialog("easy-help-ok");
+    waitClosed();
 }
 
 TEST_F(EasySurveyScreenTest, TheHelpAndTheColourChoice) {
