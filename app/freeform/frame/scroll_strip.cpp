@@ -146,7 +146,10 @@ void ScrollStrip::updateArrows() {
 void ScrollStrip::scrollStep(int direction) {
     if (!positioned_ || direction == 0) return;
     QScrollBar* bar = area_->horizontalScrollBar();
-    const double width = isVisible() ? this->width() : 200.0;
+    // A strip keeps the width it was laid out with while its page is hidden; only one that has
+    // never been given a size steps by a width of 200.
+    const double width =
+        testAttribute(Qt::WA_Resized) && this->width() > 0 ? this->width() : 200.0;
     const double step = std::clamp(0.68 * width, 110.0, 1000.0);
     stepFrom_ = bar->value();
     stepTo_ = std::clamp(stepFrom_ + (direction < 0 ? -step : step),

@@ -228,12 +228,59 @@ QPlainTextEdit* makeSketchTextArea(const QString& text, const QString& label, in
     return field;
 }
 
+namespace {
+
+// A section title whose line is 1.3 times its type size, tighter than the font's own spacing, with
+// 6 px above and 4 below. Still a label, so that what reads the sheet finds its text.
+class SketchSectionHeaderLabel : public QLabel {
+  public:
+    SketchSectionHeaderLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        QFont type = font();
+        type.setPixelSize(kTypeSize);
+        type.setBold(true);
+        type.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+        setFont(type);
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, QColor(0x4A, 0x5A, 0x70));
+        setPalette(colours);
+        setContentsMargins(0, kAbove, 0, kBelow);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetricsF metrics(font());
+        const QMargins m = contentsMargins();
+        return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + m.left() + m.right(),
+                static_cast<int>(std::ceil(kLineHeight * kTypeSize)) + m.top() + m.bottom()};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QFontMetricsF metrics(font());
+        const QRect box = contentsRect();
+        // The glyphs sit in the middle of their line box, the spare height shared above and below.
+        const double line = kLineHeight * kTypeSize;
+        const double baseline =
+            box.top() + (line - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+        painter.drawText(QPointF(box.left(), baseline),
+                         metrics.elidedText(text(), Qt::ElideRight, box.width()));
+    }
+
+  private:
+    static constexpr int kTypeSize = 12;
+    static constexpr double kLineHeight = 1.3;
+    static constexpr int kAbove = 6;
+    static constexpr int kBelow = 4;
+};
+
+}  // namespace
+
 QWidget* makeSketchSectionHeader(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(
-        QStringLiteral("QLabel{color:#4A5A70;font-size:12px;font-weight:700;letter-spacing:0.4px;"
-                       "padding:6px 0 4px 0;}"));
-    return label;
+    return new SketchSectionHeaderLabel(text, parent);
 }
 
 QWidget* makeSketchNote(const QString& text, int pixels, const QColor& colour, double lineHeight,

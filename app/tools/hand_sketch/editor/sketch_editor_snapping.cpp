@@ -200,15 +200,12 @@ std::optional<SketchPoint> SketchEditor::snapSegmentEnd(Vec2 point) {
         std::optional<SketchSideHit> s;
         if (target < 0) {
             s = nearestSide(point, false, true);
+            // Inside a plot but away from its sides: the plot is found as a plain tap finds it,
+            // so a tap inside the selected plot keeps it selected.
             if (!s) {
-                for (int i = static_cast<int>(document.plots.size()) - 1; i >= 0; --i) {
-                    const auto& plot = document.plots[i];
-                    if (plot.visible && plot.points.size() >= 3 &&
-                        pointInSketchPolygon(point, plot.outlinePoints())) {
-                        selection = EditorSelection{"plot", i, -1};
-                        s = nearestSide(point, true, true);
-                        break;
-                    }
+                if (const auto inside = plotAt(point)) {
+                    selection = *inside;
+                    s = nearestSide(point, true, true);
                 }
             }
         } else {

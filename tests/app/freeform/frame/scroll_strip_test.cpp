@@ -121,6 +121,20 @@ TEST_F(ScrollStripTest, ChevronTapsScrollOneStepWithinTheEnds) {
     EXPECT_FALSE(strip->canGoForward());
 }
 
+TEST_F(ScrollStripTest, AHiddenStripStillStepsByItsOwnWidth) {
+    // A strip that has been laid out keeps its width while a page hides it: a step taken then
+    // is 0.68 of that width (408 of 600), not the 200 a strip without a size takes.
+    auto strip = make(20);
+    strip->resize(600, kScrollStripHeight);
+    quillmark::testing::pumpTurns();
+    QScrollBar* bar = strip->scrollArea()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 1000);
+    strip->hide();
+    strip->scrollStep(1);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return bar->value() == 408; }))
+        << bar->value();
+}
+
 TEST_F(ScrollStripTest, NothingIsWorkedOutBeforeTheStripIsShown) {
     std::vector<QWidget*> children;
     for (int i = 0; i < 10; ++i) {

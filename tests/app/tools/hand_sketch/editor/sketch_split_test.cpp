@@ -300,3 +300,22 @@ TEST(SketchSplit, ASegmentGivenWholeCutsThePlotWithoutAWaitingPoint) {
     ASSERT_EQ(f.doc().plots.size(), 2u) << f.lastToast();
     EXPECT_NEAR(area(f.doc().plots[0]) + area(f.doc().plots[1]), area(before), 1e-9);
 }
+
+TEST(SketchSplit, AWaitingPointOfADeletedPlotLetsTheTapFindThePlotUnderItAsSelected) {
+    // Two overlapping plots; the lower one is selected and a cut waits on a plot that has since
+    // gone. A tap inside both, away from every side, takes the plot the way a plain tap finds it:
+    // the selected plot first, so the selection stays where the user put it.
+    EditFixture f;
+    f.doc().plots.push_back(rectangle(0, 0, 100, 100, "প্লট ১"));
+    f.doc().plots.push_back(rectangle(50, 50, 100, 100, "প্লট ২"));
+    f.editor->setTool("split");
+    f.editor->selection = EditorSelection{"plot", 0, -1};
+    SketchPoint waiting = onSide(f.doc().plots[1], 0, 0.5);
+    waiting.split->owner = "gone";
+    f.doc().pending = waiting;
+    const Vec2 inside{75, 75};
+    ASSERT_EQ(f.editor->plotAt(inside)->index, 0);
+    EXPECT_FALSE(f.editor->snapSegmentEnd(inside).has_value());
+    ASSERT_TRUE(f.editor->selection.has_value());
+    EXPECT_EQ(f.editor->selection->index, 0);
+}

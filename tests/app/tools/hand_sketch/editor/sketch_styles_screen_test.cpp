@@ -298,3 +298,34 @@ TEST(SketchStylesToolBar, ThePhotoSheetsNoteKeepsItsLinesApart) {
     EXPECT_EQ(painted.pixelColor(QPoint(qRound(gap.x() * ratio), qRound(gap.y() * ratio))),
               QColor(Qt::white));
 }
+
+TEST(SketchSectionHeaders, TitlesOfASheetTakeOneAndAThirdTheirTypeSizePerLine) {
+    // The "Drawing unit" title of the aids sheet: 12 px type, letter spacing 0.4, each line 1.3
+    // times the type size (15.6), with 6 above and 4 below.
+    StylesScreenPage page;
+    tap(page.tool("aids"));
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("Drawing Aid ও Snap"); }));
+    pumpTurns();
+    QLabel* header = nullptr;
+    for (QLabel* label : page.window->window->findChildren<QLabel*>())
+        if (label->text() == u("Drawing unit") && label->isVisible()) header = label;
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->font().pixelSize(), 12);
+    EXPECT_TRUE(header->font().bold());
+    // Letter spacing is held in 64ths of a pixel.
+    EXPECT_NEAR(header->font().letterSpacing(), 0.4, 1 / 64.0);
+    EXPECT_EQ(header->font().letterSpacingType(), QFont::AbsoluteSpacing);
+    EXPECT_EQ(header->height(), 26);
+    // The words are drawn inside the line box, in the header's slate.
+    const QImage shot = header->grab().toImage();
+    int top = shot.height(), bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 160) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, 0);
+    EXPECT_GE(top, 6);
+    EXPECT_LE(bottom, 6 + 16);
+}
