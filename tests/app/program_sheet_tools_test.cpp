@@ -257,6 +257,16 @@ class SheetToolsProgramTest : public ProgramTest {
             pumpUntil([tab] { return !tab || !tab->isVisible(); }, 5000);
         }
     }
+    // Opens the hand sketch from the catalogue on a new drawing and hands back its canvas once
+    // it has come to rest at a size the taps of a test fit in.
+    void openNewSketch(QWidget*& canvas) {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+        click(waitShown(QStringLiteral("hs-start-new")));
+        canvas = waitShown(QStringLiteral("hs-canvas"));
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_TRUE(waitRested(canvas));
+        ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    }
 };
 
 // ---- the Rescaler ----
@@ -1692,12 +1702,8 @@ std::string samePictures(const std::vector<std::pair<QString, QImage>>& pictures
 // the "Shapes" button, the selected plot's close button and the eye, lock and order buttons of
 // the objects sheet, whose eye and lock change their icon as the object is hidden and locked.
 TEST_F(SheetToolsProgramTest, TheHandSketchCanvasControlsAndToolBarShowIcons) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
-    click(waitShown(QStringLiteral("hs-start-new")));
-    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(waitRested(canvas));
-    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewSketch(canvas));
 
     std::vector<std::pair<QString, QImage>> zoom;
     for (const char* tip : {"Zoom in", "Zoom out", "সম্পূর্ণ নকশা দেখুন"}) {
@@ -1852,12 +1858,8 @@ std::vector<std::pair<QString, QImage>> shownMenuIcons() {
 // The point entry bar's chips and the tiles of the object and point menus carry an icon each
 // before their labels, the menus' tiles one distinct icon each, the delete tile's in red.
 TEST_F(SheetToolsProgramTest, TheHandSketchMenusAndPointEntryChipsShowIcons) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
-    click(waitShown(QStringLiteral("hs-start-new")));
-    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(waitRested(canvas));
-    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewSketch(canvas));
     const QPoint c = canvas->rect().center();
     const auto tap = [&](QPoint at) {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
@@ -2021,12 +2023,8 @@ bool expectTileGridAtRest(const std::vector<QWidget*>& tiles, int columns, int g
 // in both the sheet comes to rest (the scroll bar does not come and go).
 TEST_F(SheetToolsProgramTest, TheHandSketchMenuTilesKeepTheirShapeAndComeToRest) {
     WindowSizeKeeper keeper;
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
-    click(waitShown(QStringLiteral("hs-start-new")));
-    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(waitRested(canvas));
-    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewSketch(canvas));
     const QPoint c = canvas->rect().center();
     click(waitShown(QStringLiteral("hs-tool-plot")));
     for (const QPoint at :
@@ -2298,12 +2296,8 @@ TEST_F(SheetToolsProgramTest, TheHandSketchSheetNotesSetTheirLinesOneAndAHalfApa
 }
 
 TEST_F(SheetToolsProgramTest, TheHandSketchSheetsShowTheirIcons) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
-    click(waitShown(QStringLiteral("hs-start-new")));
-    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(waitRested(canvas));
-    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewSketch(canvas));
     const QPoint c = canvas->rect().center();
     const auto tap = [&](QPoint at) {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
@@ -2486,12 +2480,8 @@ std::array<QPoint, 4> drawSketchRectangle(QWidget* canvas) {
 // The measurement sheet's side rows are buttons across the whole row: each ends in a chevron
 // after its length, and a press on that chevron opens the side's length sheet.
 TEST_F(SheetToolsProgramTest, TheHandSketchMeasureSheetsSideRowsEndInAChevron) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
-    click(waitShown(QStringLiteral("hs-start-new")));
-    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(waitRested(canvas));
-    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewSketch(canvas));
     drawSketchRectangle(canvas);
     click(waitShown(QStringLiteral("hs-tool-solve")));
     ASSERT_TRUE(waitRested(waitShown(QStringLiteral("hs-sheet-route"))));
@@ -2520,12 +2510,8 @@ TEST_F(SheetToolsProgramTest, TheHandSketchMeasureSheetsSideRowsEndInAChevron) {
 // The curve panel is a card floating over the drawing: in the margin between the canvas's edge
 // and the card its shadow darkens the drawing's ground, which lies plain higher up.
 TEST_F(SheetToolsProgramTest, TheHandSketchCurvePanelFloatsOnASoftShadow) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
-    click(waitShown(QStringLiteral("hs-start-new")));
-    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(waitRested(canvas));
-    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewSketch(canvas));
     const auto corners = drawSketchRectangle(canvas);
     click(waitShown(QStringLiteral("hs-tool-curve")));
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, (corners[0] + corners[1]) / 2);
@@ -4333,12 +4319,8 @@ TEST_F(SheetToolsProgramTest, TheHandSketchNumberFieldsTakeBengaliDigitsOnAnEngl
 // transform fields say which is which. The Modify sheet's three switches stand side by side,
 // each with its whole label, and its rows keep their heights with the button right below them.
 TEST_F(SheetToolsProgramTest, TheHandSketchSheetFieldsKeepTheirLabelsInSight) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
-    click(waitShown(QStringLiteral("hs-start-new")));
-    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(waitRested(canvas));
-    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewSketch(canvas));
     const QPoint c = canvas->rect().center();
     const auto tap = [&](QPoint at) {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
@@ -4455,12 +4437,8 @@ TEST_F(SheetToolsProgramTest, TheHandSketchSheetFieldsKeepTheirLabelsInSight) {
 // A finger on the canvas shows the touch loupe under the hint: a circle with a teal rim that
 // stands off the drawing on a soft shadow, darker just outside its rim than the canvas was.
 TEST_F(SheetToolsProgramTest, TheHandSketchLoupeStandsOnASoftShadow) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
-    click(waitShown(QStringLiteral("hs-start-new")));
-    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(waitRested(canvas));
-    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewSketch(canvas));
     click(waitShown(QStringLiteral("hs-tool-plot")));
     pumpTurns(10);
     const QImage before = canvas->grab().toImage();
