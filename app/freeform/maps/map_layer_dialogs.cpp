@@ -83,13 +83,17 @@ void closeThen(QWidget* inside, const WorkspaceRef& ref,
     if (FreeformWorkspace* ws = ref.get()) then(*ws);
 }
 
-QWidget* layerCard(FreeformWorkspace& workspace, const MapLayer& layer, QWidget* parent) {
+}  // namespace
+
+MapLayerListItem::MapLayerListItem(FreeformWorkspace& workspace, const MapLayer& layer,
+                                   QWidget* parent)
+    : QFrame(parent) {
     MapUnderlayState& underlay = mapUnderlayOf(workspace);
     const WorkspaceRef ref(workspace);
     const std::string id = layer.id;
     const QString key = QStringLiteral("map-layer-") + q(id);
 
-    auto* card = new QFrame(parent);
+    QFrame* card = this;
     framework::setKey(card, key);
     card->setStyleSheet(
         QStringLiteral("QFrame#%1{background:white;border:1px solid #E0E3DE;border-radius:12px;}")
@@ -245,8 +249,9 @@ QWidget* layerCard(FreeformWorkspace& workspace, const MapLayer& layer, QWidget*
     }
     actions->addStretch(1);
     column->addLayout(actions);
-    return card;
 }
+
+namespace {
 
 QWidget* buildMapLayersSheet(FreeformWorkspace& workspace, QWidget* parent) {
     MapUnderlayState& underlay = mapUnderlayOf(workspace);
@@ -295,7 +300,7 @@ QWidget* buildMapLayersSheet(FreeformWorkspace& workspace, QWidget* parent) {
         column->addWidget(label(text("এখনও কোনো map layer নেই"), 13, 500, QStringLiteral("#4A5A70"),
                                 body, QStringLiteral("map-layers-empty")));
     }
-    for (const MapLayer& layer : layers) column->addWidget(layerCard(workspace, layer, body));
+    for (const MapLayer& layer : layers) column->addWidget(new MapLayerListItem(workspace, layer, body));
     column->addStretch(1);
     return new SectionCard(text("ম্যাপ থেকে পরিমাপ করুন"),
                            text("PDF/JPG/PNG ম্যাপকে drawing-এর নিচে পরিষ্কার underlay হিসেবে নিন।"),

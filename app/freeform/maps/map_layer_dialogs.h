@@ -10,6 +10,7 @@
 // "-page-next", "-calibration", "-scale", "-check" after it, and "map-layer-delete-" + id;
 // "mouza-view-settings-dialog" with "mouza-view-" + map, dimensions, area, geometry, snap.
 
+#include <QFrame>
 #include <QString>
 
 #include "framework/future.h"
@@ -33,6 +34,14 @@ struct CalibrationChip {
     unsigned colour = 0;  // 0xRRGGBB
 };
 CalibrationChip calibrationChipOf(const MapLayer& layer);
+
+// One layer's card in the map layer list: visibility, name and source, fit, delete; opacity;
+// the PDF page and the calibration chip; the scale actions. Built anew whenever the workspace or
+// the underlay changes.
+class MapLayerListItem : public QFrame {
+  public:
+    MapLayerListItem(FreeformWorkspace& workspace, const MapLayer& layer, QWidget* parent = nullptr);
+};
 
 framework::Future<void> openMapLayersDialog(QWidget* context, FreeformWorkspace& workspace);
 framework::Future<void> openMapViewSettings(QWidget* context, FreeformWorkspace& workspace);

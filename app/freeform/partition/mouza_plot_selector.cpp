@@ -30,7 +30,7 @@ bool mouzaPlotSelectorVisible(const FreeformWorkspace& workspace) {
            pickedMouzaPlots(workspace.document()).size() > 1;
 }
 
-MouzaPlotSelector::MouzaPlotSelector(FreeformWorkspace& workspace, QWidget* parent)
+MouzaRootSelect::MouzaRootSelect(FreeformWorkspace& workspace, QWidget* parent)
     : kit::PanelCard(QStringLiteral("mouza-root-select"), nullptr, QMargins(12, 6, 8, 6), parent),
       workspace_(workspace) {
     auto* body = new QWidget(this);
@@ -59,7 +59,7 @@ MouzaPlotSelector::MouzaPlotSelector(FreeformWorkspace& workspace, QWidget* pare
     setChild(body);
 }
 
-void MouzaPlotSelector::choose(int index) {
+void MouzaRootSelect::choose(int index) {
     FreeformWorkspace* workspace = workspace_.get();
     if (workspace == nullptr || index < 0 || static_cast<std::size_t>(index) >= ids_.size()) return;
     const std::string id = ids_[static_cast<std::size_t>(index)];
@@ -82,7 +82,7 @@ WorkspacePanel mouzaPlotSelectorPanel() {
         column->setContentsMargins(0, 8, 0, 0);
         auto* row = new QHBoxLayout();
         row->addStretch(1);
-        row->addWidget(new MouzaPlotSelector(workspace, host));
+        row->addWidget(new MouzaRootSelect(workspace, host));
         row->addStretch(1);
         column->addLayout(row);
         column->addStretch(1);

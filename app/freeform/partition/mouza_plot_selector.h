@@ -27,10 +27,10 @@ std::vector<const MouzaPlot*> pickedMouzaPlots(const ProjectDocument& document);
 bool mouzaPlotSelectorVisible(const FreeformWorkspace& workspace);
 
 // The card itself (key "mouza-root-select"); its drop-down is keyed "mouza-root-select-plot".
-class MouzaPlotSelector : public kit::PanelCard {
+class MouzaRootSelect : public kit::PanelCard {
     Q_OBJECT
   public:
-    MouzaPlotSelector(FreeformWorkspace& workspace, QWidget* parent = nullptr);
+    MouzaRootSelect(FreeformWorkspace& workspace, QWidget* parent = nullptr);
 
     QComboBox* plotBox() const { return box_; }
     // The ids behind the drop-down's entries, in their order.

@@ -71,12 +71,16 @@ QPushButton* barButton(const std::string& label, const std::string& key, QWidget
     return button;
 }
 
-QFrame* card(const std::string& key, QWidget* parent) {
-    auto* frame = new QFrame(parent);
+void styleCard(QFrame* frame, const std::string& key) {
     framework::setKey(frame, barText(key));
     frame->setStyleSheet(QStringLiteral("QFrame#%1{background:white;border:1px solid #E0E3DE;"
                                         "border-radius:14px;}QLabel{background:none;}")
                              .arg(barText(key)));
+}
+
+QFrame* card(const std::string& key, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    styleCard(frame, key);
     return frame;
 }
 
@@ -132,10 +136,14 @@ std::function<void()> liveNoContext(FreeformWorkspace& workspace, Run run) {
     };
 }
 
-QWidget* cadCommandBar(FreeformWorkspace& workspace, QWidget* context, QWidget* parent) {
+}  // namespace
+
+CadCommandBar::CadCommandBar(FreeformWorkspace& workspace, QWidget* context, QWidget* parent)
+    : QFrame(parent) {
     const WorkspaceRef ref(workspace);
     const QPointer<QWidget> where(context);
-    QFrame* frame = card("cad-command-bar", parent);
+    QFrame* frame = this;
+    styleCard(frame, "cad-command-bar");
     auto* outer = new QHBoxLayout(frame);
     outer->setContentsMargins(8, 6, 6, 6);
     auto* strip = new QWidget(frame);
@@ -219,8 +227,9 @@ QWidget* cadCommandBar(FreeformWorkspace& workspace, QWidget* context, QWidget* 
             (void)ws->runCommand("mouza.openViewSettings", where.data());
     });
     outer->addWidget(tune);
-    return frame;
 }
+
+namespace {
 
 // The hint bars and the CAD command bar, one under the other.
 QWidget* hintColumn(FreeformWorkspace& workspace, QWidget* context) {
@@ -234,7 +243,7 @@ QWidget* hintColumn(FreeformWorkspace& workspace, QWidget* context) {
     }
     if (std::optional<PolylineHint> hint = polylineHint(workspace))
         layout->addWidget(polylineHintView(*hint, context, column));
-    if (cadCommandBarShown(workspace)) layout->addWidget(cadCommandBar(workspace, context, column));
+    if (cadCommandBarShown(workspace)) layout->addWidget(new CadCommandBar(workspace, context, column));
     return column;
 }
 

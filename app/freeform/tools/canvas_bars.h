@@ -15,6 +15,7 @@
 // "label-rotate-p90", "label-rotate-done"). A hint bar's message is keyed with the bar's key and
 // "-message".
 
+#include <QFrame>
 #include <functional>
 #include <optional>
 #include <string>
@@ -71,6 +72,13 @@ std::optional<ToolHintBar> dimensionToolHint(FreeformWorkspace& workspace);
 std::optional<PolylineHint> polylineHint(FreeformWorkspace& workspace);
 // The CAD command bar shows while a mouza plot is traced in the drawing phase.
 bool cadCommandBarShown(const FreeformWorkspace& workspace);
+// The CAD command bar of mouza tracing, in a white card: the polyline button (finish or start a
+// new one), the three live toggles, the division picker, then the view settings' button after
+// the row that scrolls sideways. Built anew with every rebuild; keeps no state of its own.
+class CadCommandBar : public QFrame {
+  public:
+    CadCommandBar(FreeformWorkspace& workspace, QWidget* context, QWidget* parent = nullptr);
+};
 // Turns the trace's polyline command on again (no undo step) with the trace tool.
 void startNewPolyline(FreeformWorkspace& workspace);
 

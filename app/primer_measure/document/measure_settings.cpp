@@ -365,6 +365,11 @@ std::optional<SideLabelScale> SideLabelScale::fromJson(const Json& value) {
         .normalized();
 }
 
+std::optional<SideLabelScale> SideLabelScale::ofItem(const MeasureItem& item) {
+    if (!item.data.is_object()) return std::nullopt;
+    return fromJson(valueOf(item.data, "sideScale"));
+}
+
 // ---- writing into the settings ----
 
 Json measureDisplayDefaultsMap(const MeasureDisplayDefaults& defaults) {
@@ -404,9 +409,7 @@ SideAnnotation sideAnnotationFor(const Json& settings, const MeasureItem& item) 
 }
 
 SideLabelScale sideLabelScaleFor(const Json& settings, const MeasureItem& item) {
-    if (item.data.is_object()) {
-        if (auto own = SideLabelScale::fromJson(valueOf(item.data, "sideScale"))) return *own;
-    }
+    if (auto own = SideLabelScale::ofItem(item)) return *own;
     return SideLabelScale::fromSettings(settings);
 }
 

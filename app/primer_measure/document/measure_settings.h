@@ -76,6 +76,8 @@ struct SideLabelScale {
     static SideLabelScale fromSettings(const nlohmann::ordered_json& settings);
     // Only a map in which "text" or "line" is a number; the other factor is 1.
     static std::optional<SideLabelScale> fromJson(const nlohmann::ordered_json& value);
+    // The item's own factors: fromJson of its data "sideScale"; none when it has none that read.
+    static std::optional<SideLabelScale> ofItem(const MeasureItem& item);
 
     bool operator==(const SideLabelScale&) const = default;
 };

@@ -32,6 +32,34 @@ BoundaryCheckTexts boundaryCheckTexts(const MeasureEditorState& state, const Mea
                                    formatSideLengthLabel(settings, answer.perimeter * f))};
 }
 
+namespace {
+
+DialogFrameOptions boundaryDialogOptions(const BoundaryCheckTexts& texts) {
+    // Plain text: the check's description is shown as it came.
+    auto* body = new QLabel(texts.body);
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    framework::setKey(body, "boundary-check-text");
+    auto* ok = dialogAnswerButton(QString::fromUtf8("ঠিক আছে"), true, DialogButtonKind::filled);
+    framework::setKey(ok, "boundary-check-ok");
+    return {texts.title, {}, QIcon(), {body}, {ok}};
+}
+
+PolygonInspection takenAs(PolygonInspection answer, bool valid) {
+    answer.valid = valid;
+    return answer;
+}
+
+}  // namespace
+
+BoundaryCheckDialog::BoundaryCheckDialog(const MeasureEditorState& state, const MeasureItem& plot,
+                                         const PolygonInspection& answer, bool valid,
+                                         QWidget* parent)
+    : DialogFrame(boundaryDialogOptions(boundaryCheckTexts(state, plot, takenAs(answer, valid))),
+                  parent) {
+    framework::setKey(this, "boundary-check-dialog");
+}
+
 framework::Future<void> checkBoundary(MeasureEditorState& state) {
     const std::optional<std::size_t> index = partitionTargetPlot(state);
     if (!index) return framework::readyFuture();
@@ -49,19 +77,9 @@ framework::Future<void> checkBoundary(MeasureEditorState& state) {
         .then([weak, s, plot, answer](bool ran) -> framework::Future<void> {
             const auto editor = weak.lock();
             if (!ran || !*answer || !editor || !editor->mounted()) return framework::readyFuture();
-            const BoundaryCheckTexts texts = boundaryCheckTexts(*s, plot, **answer);
-            framework::ContentBuilder builder = [texts](QWidget*) -> QWidget* {
-                // Plain text: the check's description is shown as it came.
-                auto* body = new QLabel(texts.body);
-                body->setTextFormat(Qt::PlainText);
-                body->setWordWrap(true);
-                framework::setKey(body, "boundary-check-text");
-                auto* ok = dialogAnswerButton(QString::fromUtf8("ঠিক আছে"), true,
-                                              DialogButtonKind::filled);
-                framework::setKey(ok, "boundary-check-ok");
-                auto* frame = new DialogFrame({texts.title, {}, QIcon(), {body}, {ok}});
-                framework::setKey(frame, "boundary-check-dialog");
-                return frame;
+            const PolygonInspection reply = **answer;
+            framework::ContentBuilder builder = [s, plot, reply](QWidget*) -> QWidget* {
+                return new BoundaryCheckDialog(*s, plot, reply, reply.valid);
             };
             return showEditorDialog(*s, builder).then([](const std::any&) {});
         });

@@ -7,6 +7,7 @@
 #include "framework/future.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/store_names.h"
+#include "shell/kits/dialog_frame.h"
 #include "storage/primer_store/polygon_check.h"
 
 namespace quillmark::primer {
@@ -24,6 +25,14 @@ struct BoundaryCheckTexts {
 // valid, else the fixed sentence and the check's own description.
 BoundaryCheckTexts boundaryCheckTexts(const MeasureEditorState& state, const MeasureItem& plot,
                                       const PolygonInspection& answer);
+
+// The result dialog of one check: the texts above for `plot` and `answer`, taken as valid when
+// `valid` says so, and the one button "ঠিক আছে" that closes it. It changes nothing.
+class BoundaryCheckDialog : public DialogFrame {
+  public:
+    BoundaryCheckDialog(const MeasureEditorState& state, const MeasureItem& plot,
+                        const PolygonInspection& answer, bool valid, QWidget* parent = nullptr);
+};
 
 // The command: the one selected plot (else the partition's error toast and the select tool), the
 // check behind the busy message, and the result dialog with "ঠিক আছে" while the editor is still

@@ -26,6 +26,7 @@
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/maps/map_layer_dialogs.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/opening/plot_handoff_result.h"
 #include "freeform/opening/result_breakdown.h"
@@ -872,6 +873,8 @@ TEST_F(FreeformDividerBehaviour, TheMapLayersDialogShowsEditsAndRemovesALayer) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("map-tools-toggle")));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("map-tool-layers")));
     ASSERT_NE(waitShown<QWidget>(QStringLiteral("map-layer-map-a1")), nullptr);
+    EXPECT_NE(dynamic_cast<MapLayerListItem*>(waitShown<QWidget>(QStringLiteral("map-layer-map-a1"))),
+              nullptr);
     EXPECT_EQ(
         labelText(QStringLiteral("map-layer-map-a1-calibration"), QStringLiteral("Scale করা হয়নি")),
         QStringLiteral("Scale করা হয়নি"));

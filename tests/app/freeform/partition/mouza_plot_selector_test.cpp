@@ -21,7 +21,7 @@ namespace quillmark::testing {
 namespace {
 
 using freeform::MouzaPlot;
-using freeform::MouzaPlotSelector;
+using freeform::MouzaRootSelect;
 
 MouzaPlot squarePlot(const std::string& id, std::optional<std::string> label, double side) {
     MouzaPlot plot;
@@ -53,10 +53,10 @@ class SelectorFixture : public ::testing::Test {
 
     // The selector card of the workspace's overlay panels, built under `host`; null when no
     // shown panel holds one.
-    MouzaPlotSelector* builtSelector(QWidget* host) {
+    MouzaRootSelect* builtSelector(QWidget* host) {
         for (const freeform::WorkspacePanel& panel : ws().panelsIn(PanelSlot::overlay)) {
             QWidget* built = panel.build(host, ws());
-            if (auto* card = framework::findByKey<MouzaPlotSelector>(
+            if (auto* card = framework::findByKey<MouzaRootSelect>(
                     built, QStringLiteral("mouza-root-select"))) {
                 return card;
             }
@@ -95,7 +95,7 @@ TEST_F(SelectorFixture, OffersThePickedPlotsInDocumentOrderWithTheOpenOneCurrent
     ASSERT_TRUE(freeform::startMouzaPartition(ws(), {"B", "A", "C"}));
     ASSERT_EQ(ws().document().activeMouzaPlotId, "B");
     QWidget host;
-    MouzaPlotSelector* selector = builtSelector(&host);
+    MouzaRootSelect* selector = builtSelector(&host);
     ASSERT_NE(selector, nullptr);
     auto* box = framework::findByKey<QComboBox>(selector, QStringLiteral("mouza-root-select-plot"));
     ASSERT_EQ(box, selector->plotBox());
@@ -107,7 +107,7 @@ TEST_F(SelectorFixture, OffersThePickedPlotsInDocumentOrderWithTheOpenOneCurrent
 
     // An open plot that is not among the picked ones leaves the drop-down without a value.
     ws().document().activeMouzaPlotId = "X";
-    MouzaPlotSelector* other = builtSelector(&host);
+    MouzaRootSelect* other = builtSelector(&host);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->plotBox()->currentIndex(), -1);
 }
@@ -118,7 +118,7 @@ TEST_F(SelectorFixture, ChoosingAnotherPlotOpensItQuietly) {
     const std::size_t toasts = ws().toasts().size();
     const std::size_t undoDepth = ws().undoHistory().undoStack().size();
     QWidget host;
-    MouzaPlotSelector* selector = builtSelector(&host);
+    MouzaRootSelect* selector = builtSelector(&host);
     ASSERT_NE(selector, nullptr);
     host.show();
     QComboBox* box = selector->plotBox();
@@ -134,7 +134,7 @@ TEST_F(SelectorFixture, ChoosingAnotherPlotOpensItQuietly) {
 
     // Choosing the plot that is already open changes nothing.
     const auto revision = ws().revision();
-    MouzaPlotSelector* again = builtSelector(&host);
+    MouzaRootSelect* again = builtSelector(&host);
     ASSERT_NE(again, nullptr);
     again->show();
     ASSERT_EQ(again->plotBox()->currentIndex(), 1);
@@ -151,7 +151,7 @@ TEST(MouzaPlotSelectorInFrame, SitsAtTheTopCentreOfTheCanvasAndFollowsTheOpenPlo
     ASSERT_TRUE(freeform::startMouzaPartition(h.ws(), {"A", "B"}));
     h.settle();
 
-    auto* selector = h.find<MouzaPlotSelector>(QStringLiteral("mouza-root-select"));
+    auto* selector = h.find<MouzaRootSelect>(QStringLiteral("mouza-root-select"));
     ASSERT_NE(selector, nullptr);
     ASSERT_TRUE(selector->isVisible());
     // The selector is the top card of the map cards' one overlay, which spans the canvas area.
@@ -167,7 +167,7 @@ TEST(MouzaPlotSelectorInFrame, SitsAtTheTopCentreOfTheCanvasAndFollowsTheOpenPlo
     QTest::keyClick(selector->plotBox(), Qt::Key_Down);
     h.settle();
     EXPECT_EQ(h.ws().document().activeMouzaPlotId, "B");
-    auto* rebuilt = h.find<MouzaPlotSelector>(QStringLiteral("mouza-root-select"));
+    auto* rebuilt = h.find<MouzaRootSelect>(QStringLiteral("mouza-root-select"));
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->plotBox()->currentText(), QStringLiteral("দুই"));
 
@@ -175,9 +175,9 @@ TEST(MouzaPlotSelectorInFrame, SitsAtTheTopCentreOfTheCanvasAndFollowsTheOpenPlo
     h.ws().document().selectedMouzaPlotIds = {"B"};
     h.ws().notifyListeners();
     h.settle();
-    const auto left = h.frame->findChildren<MouzaPlotSelector*>();
+    const auto left = h.frame->findChildren<MouzaRootSelect*>();
     EXPECT_TRUE(std::none_of(left.begin(), left.end(),
-                             [](MouzaPlotSelector* s) { return s->isVisible(); }));
+                             [](MouzaRootSelect* s) { return s->isVisible(); }));
 }
 
 }  // namespace

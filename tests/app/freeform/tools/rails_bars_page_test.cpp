@@ -656,6 +656,8 @@ TEST_F(FreeformCanvasBars, TheCadCommandBarOfATraceRunsItsToggles) {
     ws->applyChange([](ProjectDocument& document) { document.mouzaTraceMode = true; }, false);
     quillmark::testing::pumpTurns(3);
     ASSERT_NE(waitShown<QWidget>(QStringLiteral("cad-command-bar"), 5000), nullptr);
+    EXPECT_NE(dynamic_cast<CadCommandBar*>(findShown<QWidget>(QStringLiteral("cad-command-bar"))),
+              nullptr);
     EXPECT_NE(findShown<QPushButton>(QStringLiteral("cad-finish-polyline")), nullptr)
         << "a polyline command never set counts as on";
     const bool liveDim = ws->settings().liveDrawingDimensions;

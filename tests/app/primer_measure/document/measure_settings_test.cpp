@@ -217,6 +217,24 @@ TEST(SideLabelScale, ItemFactorsOrTheDrawings) {
     EXPECT_EQ((SideLabelScale{0.125, 1.005}.normalized()), (SideLabelScale{0.6, 1.0}));
 }
 
+TEST(SideLabelScale, AnItemsOwnFactorsOnly) {
+    const struct {
+        const char* data;
+        std::optional<SideLabelScale> own;
+    } cases[] = {
+        {R"({"sideScale":{"text":1.5}})", SideLabelScale{1.5, 1.0}},
+        {R"({"sideScale":{"line":0.1,"text":5}})", SideLabelScale{2.0, 0.5}},
+        {R"({"sideScale":{"text":"big"}})", std::nullopt},
+        {R"({"sideScale":null})", std::nullopt},
+        {R"({})", std::nullopt},
+        {R"([1,2])", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const MeasureItem item{"plot", {}, Json::parse(c.data)};
+        EXPECT_EQ(SideLabelScale::ofItem(item), c.own) << c.data;
+    }
+}
+
 TEST(DrawingSettings, UserSizeKeysStaySortedAndOnce) {
     Json settings = normalizeDrawingSettings(Json::object());
     EXPECT_TRUE(userSizeKeys(settings).empty());

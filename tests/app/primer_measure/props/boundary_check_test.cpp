@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLabel>
+
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/partition/plot_partition.h"
@@ -60,6 +63,8 @@ TEST_F(BoundaryCheck, ValidPlotWithALineSelectedShowsAreaAndPerimeter) {
     auto done = primer::checkBoundary(*state);
     ASSERT_TRUE(waitDialog());
     ASSERT_NE(inDialog("boundary-check-dialog"), nullptr);
+    EXPECT_NE(dynamic_cast<primer::BoundaryCheckDialog*>(inDialog("boundary-check-dialog")),
+              nullptr);
     EXPECT_EQ(shownTitle(), QString::fromUtf8("সীমানা সঠিক"));
     // 10 × 10 pixels at 2 feet per pixel: 400 square feet, 80 feet round.
     EXPECT_EQ(shownBody().toStdString(),
@@ -79,6 +84,28 @@ TEST_F(BoundaryCheck, BowTieIsReportedWithTheCheckersWords) {
     const QString body = shownBody();
     ASSERT_TRUE(body.startsWith(prefix)) << body.toStdString();
     EXPECT_GT(body.size(), prefix.size()) << "the check's own description follows";
+}
+
+TEST_F(BoundaryCheck, DialogTakesTheAnswerAsItsFlagSays) {
+    const primer_store::PolygonInspection answer{true, 100, 40, "Ring Self-intersection",
+                                                  std::nullopt};
+    for (const bool valid : {true, false}) {
+        primer::BoundaryCheckDialog dialog(*state, items()[0], answer, valid);
+        // The label keeps its letters in the form its font draws; compare the composed forms.
+        EXPECT_EQ(dialog.titleLabel()->text().normalized(QString::NormalizationForm_C),
+                  QString::fromUtf8(valid ? "সীমানা সঠিক" : "সীমানায় সমস্যা আছে")
+                      .normalized(QString::NormalizationForm_C));
+        auto* text = dialog.findChild<QLabel*>(QStringLiteral("boundary-check-text"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), primer::boundaryCheckTexts(*state, items()[0],
+                                                           {valid, 100, 40,
+                                                            "Ring Self-intersection",
+                                                            std::nullopt})
+                                    .body);
+        const auto buttons = dialog.actionRow()->findChildren<QAbstractButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->text(), QString::fromUtf8("ঠিক আছে"));
+    }
 }
 
 TEST_F(BoundaryCheck, NeedsExactlyOnePlot) {
