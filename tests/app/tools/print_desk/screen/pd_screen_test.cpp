@@ -172,6 +172,40 @@ TEST_F(PdScreenTest, RotationBarButtonsTurnThePictureWithOneUndoStepEach) {
     EXPECT_DOUBLE_EQ(firstOfType(controller().document, "drawing")->rotation(), -90);
 }
 
+// A map area sent from Map Splice heads the body step with a card named after the tool, whose four
+// buttons lead to the header, the footer, the body and the output.
+TEST_F(PdScreenTest, AMapAreaFromMapSpliceHeadsTheBodyStepWithItsCard) {
+    PdJson h = PdJson::object();
+    h["qm_pd_version"] = 2;
+    h["source"] = "map_splice";
+    h["type"] = "image";
+    h["title"] = "ম্যাপ স্প্লাইস - ৩/১/২০২৭";
+    h["drawing"] = {{"W", 4}, {"H", 3}, {"mapImageDataUrl", pngDataUrl()},
+                    {"shapes", PdJson::array()}, {"labels", PdJson::array()},
+                    {"dimensions", PdJson::array()}};
+    h["map"] = {{"feetPerPixel", nullptr}, {"inPerMile", nullptr}, {"scaleLabel", ""}};
+    h["handoff"] = {{"kind", "partial-print"}, {"createdAt", 1700000000000}};
+    open(h);
+    ASSERT_TRUE(shown("pd-imported-card"));
+    const QString card = QString::fromUtf8("ম্যাপ স্প্লাইস");
+    bool titled = false;
+    for (auto* label : key("pd-imported-card")->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == card) titled = true;
+    }
+    EXPECT_TRUE(titled);
+    const struct {
+        const char* button;
+        int step;
+    } cases[] = {{"pd-goto-header", 2}, {"pd-goto-footer", 3}, {"pd-goto-body", 1},
+                 {"pd-goto-export", 4}};
+    for (const auto& c : cases) {
+        click("pd-step-chip-1");
+        ASSERT_TRUE(shown("pd-imported-card")) << c.button;
+        click(c.button);
+        EXPECT_EQ(controller().document.step, c.step) << c.button;
+    }
+}
+
 TEST_F(PdScreenTest, ReloadWithoutAHandoffSaysSoAndChangesNothing) {
     open();
     const PdJson before = controller().snapshot();
