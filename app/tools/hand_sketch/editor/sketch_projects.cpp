@@ -133,7 +133,8 @@ std::string sketchSavedTimeText(const std::string& updatedAt) {
     QDateTime time = QDateTime::fromString(q(updatedAt), Qt::ISODateWithMs);
     if (!time.isValid()) return updatedAt;
     time = time.toLocalTime();
-    return formatBengaliDigits(time.toString(QStringLiteral("dd/MM/yyyy, HH:mm")).toStdString());
+    // The day and month as they are, the hour and minute always with two digits.
+    return formatBengaliDigits(time.toString(QStringLiteral("d/M/yyyy, HH:mm")).toStdString());
 }
 
 framework::Future<std::optional<SketchDocument>> readSketchStoreFile(HandSketchStore store,

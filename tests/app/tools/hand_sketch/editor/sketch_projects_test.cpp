@@ -189,6 +189,21 @@ TEST(SketchSavedTime, LocalDayMonthYearAndTimeInBengaliDigits) {
     EXPECT_EQ(sketchSavedTimeText("yesterday"), "yesterday");
 }
 
+// Only the hour and the minute are written with two digits; a day or month below ten has one.
+TEST(SketchSavedTime, DayAndMonthKeepTheirOwnDigitsWhileHourAndMinuteHaveTwo) {
+    struct Case {
+        QDateTime at;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2026, 3, 5), QTime(9, 5)), "৫/৩/২০২৬, ০৯:০৫"},
+        {QDateTime(QDate(2027, 1, 31), QTime(0, 0)), "৩১/১/২০২৭, ০০:০০"},
+        {QDateTime(QDate(2026, 10, 9), QTime(23, 59)), "৯/১০/২০২৬, ২৩:৫৯"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sketchSavedTimeText(c.at.toString(Qt::ISODateWithMs).toStdString()), c.shown);
+}
+
 TEST(SketchProjectsSheet, ListsThe20NewestAndMarksTheOpenProject) {
     EditorFixture f;
     for (int i = 0; i < 22; ++i) {
