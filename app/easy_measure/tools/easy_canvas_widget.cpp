@@ -273,10 +273,11 @@ void EasyCanvasWidget::wheelEvent(QWheelEvent* event) {
 bool EasyCanvasWidget::handleTouch(QEvent* event) {
     auto* touch = static_cast<QTouchEvent*>(event);
     if (event->type() == QEvent::TouchCancel) {
-        for (const auto& point : touch->points()) {
-            gestures_->completePress({kTouchPointerBase + point.id(), point.position(),
-                                      point.globalPosition(), false, false},
-                                     true);
+        // Qt's cancel carries no points: it ends every finger on the canvas, so that none stays
+        // down in the pointer table and turns the next touch into a pinch.
+        for (const int pointer : gestures_->pointerIds()) {
+            if (pointer < kTouchPointerBase) continue;
+            gestures_->completePress({pointer, {}, {}, false, false}, true);
         }
         return true;
     }

@@ -106,6 +106,8 @@ class EasyCanvasGestures {
 
     const std::optional<CanvasPress>& press() const { return press_; }
     bool pinchActive() const { return pinchActive_; }
+    // The pointers that are down, in the order they went down.
+    std::vector<int> pointerIds() const;
     bool longPressPending() const { return longPress_ != nullptr && longPress_->isActive(); }
     QPointF lastPressPosition() const { return lastPressPosition_; }
 

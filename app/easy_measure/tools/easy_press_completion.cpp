@@ -22,6 +22,13 @@ bool inRange(const List& list, int index) {
 
 }  // namespace
 
+std::vector<int> EasyCanvasGestures::pointerIds() const {
+    std::vector<int> ids;
+    ids.reserve(pointers_.size());
+    for (const auto& p : pointers_) ids.push_back(p.first);
+    return ids;
+}
+
 void EasyCanvasGestures::completePress(const CanvasPointerEvent& event, bool cancel) {
     std::erase_if(pointers_, [&](const auto& p) { return p.first == event.pointer; });
     if (pointers_.empty() && pinchActive_) {

@@ -23,7 +23,7 @@ int easySavedProjectsListHeight(int screenHeight) {
     return primer_store::measureSavedProjectsListHeight(screenHeight);
 }
 
-framework::Future<void> openEasySavedProject(EasyWorkspace& workspace,
+framework::Future<void> openHandedProjectFile(EasyWorkspace& workspace,
                                              const SavedProjectItem& project) {
     EasyWorkspace* ws = &workspace;
     auto alive = mountedProbe(workspace);
@@ -58,7 +58,7 @@ StartPanel* buildEasySavedProjects(EasyWorkspace& workspace, std::vector<QWidget
     EasyWorkspace* ws = &workspace;
     auto alive = mountedProbe(workspace);
     config.onOpen = [ws, alive](const SavedProjectItem& project) {
-        if (alive()) openEasySavedProject(*ws, project).catchError([](std::exception_ptr) {});
+        if (alive()) openHandedProjectFile(*ws, project).catchError([](std::exception_ptr) {});
     };
     config.title = QStringLiteral("সংরক্ষিত প্রজেক্ট");
     config.listHeight = easySavedProjectsListHeight(screenHeight);

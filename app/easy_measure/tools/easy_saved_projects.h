@@ -30,7 +30,7 @@ int easySavedProjectsListHeight(int screenHeight);
 
 // Reads the listed project and opens it in the workspace (its entry kept as the project's
 // place on the device); a file that cannot be read gives the hint "প্রজেক্ট ফাইল পড়া যায়নি".
-framework::Future<void> openEasySavedProject(EasyWorkspace& workspace,
+framework::Future<void> openHandedProjectFile(EasyWorkspace& workspace,
                                              const SavedProjectItem& project);
 
 // The block "সংরক্ষিত প্রজেক্ট" ("easy-saved-projects") with `leadingRows` above the list.

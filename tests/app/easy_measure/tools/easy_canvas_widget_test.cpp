@@ -265,5 +265,27 @@ TEST_F(EasyCanvasWidgetTest, TwoFingersPinchZoomThroughTouchEvents) {
     EXPECT_FALSE(canvas->gestures().pinchActive());
 }
 
+TEST_F(EasyCanvasWidgetTest, ASystemTouchCancelDropsThePressAndTheNextFingerDrawsAgain) {
+    EasyWorkspace& s = open();
+    s.selectTool("draw");
+    QPointingDevice* device = QTest::createTouchDevice();
+    QTest::touchEvent(canvas, device).press(0, QPoint(300, 400), canvas);
+    ASSERT_TRUE(canvas->gestures().press().has_value());
+    // The system takes the touch away (a gesture of its own, a dialog): the cancel names no
+    // points, it ends every touch the canvas holds.
+    QTouchEvent cancelled(QEvent::TouchCancel, device);
+    QApplication::sendEvent(canvas, &cancelled);
+    EXPECT_FALSE(canvas->gestures().press().has_value());
+    EXPECT_FALSE(canvas->gestures().pinchActive());
+    EXPECT_TRUE(s.model().drawing().currentPoints.empty());
+    // A later single finger is a tap of its own, not the second finger of a pinch.
+    QPointingDevice* next = QTest::createTouchDevice();
+    QTest::touchEvent(canvas, next).press(1, QPoint(500, 300), canvas);
+    EXPECT_FALSE(canvas->gestures().pinchActive());
+    QTest::touchEvent(canvas, next).release(1, QPoint(500, 300), canvas);
+    pumpTurns();
+    EXPECT_EQ(s.model().drawing().currentPoints.size(), 1u);
+}
+
 }  // namespace
 }  // namespace quillmark::easy

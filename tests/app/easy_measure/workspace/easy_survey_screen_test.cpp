@@ -908,6 +908,51 @@ TEST_F(EasySurveyScreenTest, AnUnreadableSavedProjectGivesAHint) {
     EXPECT_FALSE(s.model().hasContent());
 }
 
+// A project file handed to the screen by its reference is read through the file chooser and
+// imported, its reference kept as the project's place; a file that cannot be read only hints.
+TEST_F(EasySurveyScreenTest, AHandedProjectFileIsReadByItsReferenceAndImported) {
+    EasyProject project;
+    EasyPlot plot;
+    plot.name = "প্লট ২";
+    plot.points = {{0, 0}, {80, 0}, {80, 80}};
+    project.drawing.plots.push_back(plot);
+    const std::vector<std::uint8_t> zip =
+        packQmeZip("Char", easyProjectToJson(project, std::string("Char")).dump());
+    native.reply("quillmark/native_files", "listProjectDocuments", EncodableValue(EncodableList{}));
+    native.reply("quillmark/file_chooser", "readFile",
+                 EncodableValue(
+                     EncodableMap{{EncodableValue("name"), EncodableValue("PrimerEasy-Char.zip")},
+                                  {EncodableValue("bytes"), EncodableValue(zip)}}));
+    EasyWorkspace& s = openWithPicker();
+    SavedProjectItem handed;
+    handed.identifier = QStringLiteral("content://projects/7");
+    handed.name = QStringLiteral("PrimerEasy-Char.zip");
+    openHandedProjectFile(s, handed).catchError([](std::exception_ptr) {});
+    ASSERT_TRUE(pumpUntil([&] { return s.model().drawing().plots.size() == 1; }));
+    EXPECT_EQ(s.model().drawing().plots[0].name, "প্লট ২");
+    EXPECT_TRUE(pumpUntil([&] { return hint().startsWith(QStringLiteral("✓")); }));
+    EXPECT_EQ(s.model().project.deviceUri, std::optional<std::string>("content://projects/7"));
+    bool readByReference = false;
+    for (const auto& call : native.calls) {
+        if (call.channel != "quillmark/file_chooser" || call.method != "readFile") continue;
+        const auto* arguments = call.arguments.getIf<EncodableMap>();
+        if (!arguments) continue;
+        for (const auto& [k, v] : *arguments) {
+            if (v == EncodableValue("content://projects/7")) readByReference = true;
+        }
+    }
+    EXPECT_TRUE(readByReference);
+
+    native.fail("quillmark/file_chooser", "readFile", "NOT_FOUND", "File not found");
+    s.model().showHint(QString());
+    SavedProjectItem gone;
+    gone.identifier = QStringLiteral("content://projects/8");
+    gone.name = QStringLiteral("PrimerEasy-Gone.zip");
+    openHandedProjectFile(s, gone).catchError([](std::exception_ptr) {});
+    ASSERT_TRUE(pumpUntil([&] { return hint() == QString::fromUtf8(kEasyProjectUnreadable); }));
+    EXPECT_EQ(s.model().drawing().plots.size(), 1u);
+}
+
 // The saved-projects list takes its share of the screen as it is now: a window made taller or
 // shorter after the card was first built gives the list its new height.
 TEST_F(EasySurveyScreenTest, TheSavedProjectsListFollowsTheScreenHeight) {
