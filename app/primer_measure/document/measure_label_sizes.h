@@ -7,6 +7,7 @@
 //
 // Every size here is in map pixels.
 
+#include <QFont>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ double centreTextScale(const nlohmann::ordered_json& settings);
 
 // clamp(0.9 × available / needed, 0.35, 1) when needed is above 0 (or not a number); else 1.
 double lengthFitFactor(double available, double needed);
+
+// The font labels are drawn and measured in, at 100 pixels: "SolaimanLipi", with "QuillmarkSymbols"
+// and "Roboto" for the characters it lacks.
+QFont measureLabelFont();
 
 // The width of the text on one line, left to right, in the label font at `size`.
 double measureTextWidth(const std::string& text, double size);

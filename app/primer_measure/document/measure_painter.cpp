@@ -107,11 +107,7 @@ double relativeLuminance(const QColor& colour) {
 }
 
 QFont labelFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("SolaimanLipi"), QStringLiteral("QuillmarkSymbols"),
-                      QStringLiteral("Roboto")});
-    font.setPixelSize(static_cast<int>(kReferencePixels));
-    return font;
+    return measureLabelFont();
 }
 
 // A label text laid out in lines of height 1.1, each centred, at `size` map pixels.

@@ -2,6 +2,8 @@
 
 #include "primer_measure/document/measure_label_sizes.h"
 
+#include <QFontMetricsF>
+#include <QStringList>
 #include <cmath>
 
 #include "painter_test_support.h"
@@ -54,6 +56,19 @@ TEST(MeasureLabelSizes, TextWidthGrowsWithSizeAndText) {
     EXPECT_NEAR(measureTextWidth("১২′ ৬″", 20), 2 * one, 1e-9);
     EXPECT_GT(measureTextWidth("১২′ ৬″ · ৩.৮১ মি.", 10), one);
     EXPECT_EQ(measureTextWidth("", 10), 0);
+}
+
+// Label widths are taken in the font labels are drawn in, with its two fallbacks, so a text
+// whose marks only a fallback has is measured as it will be painted.
+TEST(MeasureLabelSizes, TextIsMeasuredInTheLabelFont) {
+    const QFont font = measureLabelFont();
+    EXPECT_EQ(font.families(), (QStringList{QStringLiteral("SolaimanLipi"),
+                                            QStringLiteral("QuillmarkSymbols"),
+                                            QStringLiteral("Roboto")}));
+    EXPECT_EQ(font.pixelSize(), 100);
+    const std::string text = "১২′ ৬″ · ৩.৮১ মি.";
+    EXPECT_NEAR(measureTextWidth(text, 37),
+                QFontMetricsF(font).horizontalAdvance(QString::fromStdString(text)) * 0.37, 1e-9);
 }
 
 TEST(MeasureLabelSizes, SideLabelSizeRules) {
