@@ -511,7 +511,7 @@ void CadLineTextSheet::rebuild() {
                                                          false);
                                                      if (heightInput_) heightInput_->setHeight(v);
                                                  }));
-        heightInput_ = new EasyLabelHeightInput(s.labelHeightFt, [this](double height) {
+        heightInput_ = new LabelHeightField(s.labelHeightFt, [this](double height) {
             applyStyleSetting(
                 [height](MeasureViewSettings& st) {
                     st.labelHeightFt = height;

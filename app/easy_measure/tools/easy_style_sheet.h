@@ -30,7 +30,7 @@ namespace quillmark::easy {
 
 class EasyWorkspace;
 class EasyWorkspaceModel;
-class EasyLabelHeightInput;
+class LabelHeightField;
 struct MeasureViewSettings;
 
 struct StyleChoice {
@@ -110,7 +110,7 @@ class CadLineTextSheet : public QWidget {
     QVBoxLayout* column_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     std::vector<std::pair<QLabel*, std::function<QString()>>> valueTexts_;
-    EasyLabelHeightInput* heightInput_ = nullptr;
+    LabelHeightField* heightInput_ = nullptr;
     PanelStepSlider* heightSlider_ = nullptr;
     QPointer<QWidget> watchedWindow_;
 };

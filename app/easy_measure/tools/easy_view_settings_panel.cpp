@@ -200,7 +200,7 @@ QString formatLabelHeight(double feet) {
 
 // ---- label height box ----
 
-EasyLabelHeightInput::EasyLabelHeightInput(double height, std::function<void(double)> onChanged,
+LabelHeightField::LabelHeightField(double height, std::function<void(double)> onChanged,
                                            QWidget* parent)
     : QWidget(parent), height_(height), onChanged_(std::move(onChanged)) {
     auto* row = new QHBoxLayout(this);
@@ -232,26 +232,26 @@ EasyLabelHeightInput::EasyLabelHeightInput(double height, std::function<void(dou
     placeSuffix();
 }
 
-bool EasyLabelHeightInput::eventFilter(QObject* watched, QEvent* event) {
+bool LabelHeightField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         placeSuffix();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void EasyLabelHeightInput::placeSuffix() {
+void LabelHeightField::placeSuffix() {
     suffix_->move(field_->width() - suffix_->width() - 10,
                   (field_->height() - suffix_->height()) / 2);
 }
 
-void EasyLabelHeightInput::applyText(const QString& text) {
+void LabelHeightField::applyText(const QString& text) {
     const std::optional<double> value = parseBengaliDecimal(text.trimmed().toStdString());
     if (!value || !std::isfinite(*value) || *value <= 0) return;
     height_ = std::clamp(*value, 0.5, 200.0);
     if (onChanged_) onChanged_(height_);
 }
 
-void EasyLabelHeightInput::setHeight(double height) {
+void LabelHeightField::setHeight(double height) {
     if (height == height_) return;
     height_ = height;
     if (!field_->hasFocus()) field_->setText(formatLabelHeight(height));
@@ -378,7 +378,7 @@ QWidget* ViewSettingsPanel::textSection() {
             if (heightInput_) heightInput_->setHeight(height);
         };
         heightSlider_ = new PanelStepSlider(std::move(o));
-        heightInput_ = new EasyLabelHeightInput(s.labelHeightFt, [this](double height) {
+        heightInput_ = new LabelHeightField(s.labelHeightFt, [this](double height) {
             applyViewSetting(
                 [height](MeasureViewSettings& st) {
                     st.labelHeightFt = height;

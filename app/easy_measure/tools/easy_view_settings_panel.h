@@ -42,9 +42,9 @@ QString formatLabelHeight(double feet);
 // "easy-label-height-input"). Each edit that reads as a positive number reports it limited to
 // 0.5..200; submitting rewrites the text from the height it holds. A new height from the owner
 // shows only while the field has no focus.
-class EasyLabelHeightInput : public QWidget {
+class LabelHeightField : public QWidget {
   public:
-    EasyLabelHeightInput(double height, std::function<void(double)> onChanged,
+    LabelHeightField(double height, std::function<void(double)> onChanged,
                          QWidget* parent = nullptr);
     CompactTextField* field() const { return field_; }
     // The "ফুট" written inside the box, at its right end.
@@ -113,7 +113,7 @@ class ViewSettingsPanel : public QWidget {
     int builtWidthClass_ = -1;
     QWidget* body_ = nullptr;
     QVBoxLayout* column_ = nullptr;
-    EasyLabelHeightInput* heightInput_ = nullptr;
+    LabelHeightField* heightInput_ = nullptr;
     PanelStepSlider* heightSlider_ = nullptr;
 };
 

@@ -129,6 +129,24 @@ TEST_F(EasyViewSettingsTest, TheLabelHeightBoxCarriesItsUnitInside) {
     EXPECT_TRUE(box->font().bold() || box->textWeight() >= 700);
 }
 
+TEST_F(EasyViewSettingsTest, TheLabelHeightBoxIsTheSharedHeightFieldAndHoldsWhatIsTyped) {
+    open();
+    auto* box = find<CompactTextField>("easy-label-height-input");
+    ASSERT_NE(box, nullptr);
+    // The box is the height field the label panels share, holding the typed height itself.
+    auto* heightField = dynamic_cast<LabelHeightField*>(box->parentWidget());
+    ASSERT_NE(heightField, nullptr);
+    EXPECT_EQ(heightField->field(), box);
+    EXPECT_DOUBLE_EQ(heightField->height(), 8);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("12.25"));
+    EXPECT_DOUBLE_EQ(heightField->height(), 12.25);
+    EXPECT_DOUBLE_EQ(settings().labelHeightFt, 12.25);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->text(), QStringLiteral("১২.২৫"));
+}
+
 TEST_F(EasyViewSettingsTest, TheHeightSliderStoresHalfFeetAndTheBoxStoresWhatIsTyped) {
     open();
     const std::pair<double, double> moves[] = {{7.35, 7.5}, {7.2, 7}, {29.8, 30}, {1.0, 1}};
