@@ -748,7 +748,7 @@ void EasyWorkspace::createFrame() {
     // The start card fills the start area; the tool side floats over the canvas.
     auto* startColumn = new QVBoxLayout(startArea_);
     startColumn->setContentsMargins(0, 0, 0, 0);
-    startCard_ = new EasyStartCard(*this, startArea_);
+    startCard_ = buildStartCard(startArea_);
     startColumn->addWidget(startCard_);
     toolSide_ = std::make_unique<EasyToolSide>(*this, root);
     toolSide_->setFinishAction(guarded([this] { finishPlot(); }));
@@ -1001,6 +1001,10 @@ void EasyWorkspace::createFrame() {
     // The screen may already be shown: the layers made now show with it.
     canvas_->show();
     header_->show();
+}
+
+EasyStartCard* EasyWorkspace::buildStartCard(QWidget* parent) {
+    return new EasyStartCard(*this, parent);
 }
 
 void EasyWorkspace::refreshHeader() {

@@ -117,6 +117,9 @@ class EasyWorkspace : public framework::ScreenState {
     // The tool rail, finish button, mode bar and bottom column (null before the first build).
     EasyToolSide* toolSide() const { return toolSide_.get(); }
     EasyStartCard* startCard() const { return startCard_; }
+    // A start card over this screen's state: the restore offer, the saved projects, the map,
+    // point-file and project tiles. The screen builds its own with it.
+    EasyStartCard* buildStartCard(QWidget* parent);
     // The card shown to a user who opens the workspace for the first time (null before the
     // first build).
     EasyFirstUseHint* firstUseHint() const { return firstUseHint_; }

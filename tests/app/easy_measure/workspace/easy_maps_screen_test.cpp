@@ -364,6 +364,49 @@ TEST_F(EasyMapLoadingTest, DismissingTheRestoreRowDeletesTheSavedWork) {
     EXPECT_FALSE(state->restoreCandidate().has_value());
 }
 
+// The workspace builds its start card from its own state: the restore row only while saved work
+// is offered, above the saved projects, then the map, point-file and project tiles.
+TEST_F(EasyMapLoadingTest, TheWorkspaceBuildsItsStartCardFromItsState) {
+    auto tilesOf = [](QWidget* card) {
+        std::vector<QString> keys;
+        for (const char* k : {"easy-start-restore", "easy-saved-projects", "easy-start-device",
+                              "easy-start-cloud", "easy-start-survey", "easy-start-import"}) {
+            if (framework::findByKey<QWidget>(card, QString::fromLatin1(k))) {
+                keys.push_back(QString::fromLatin1(k));
+            }
+        }
+        return keys;
+    };
+    const std::vector<QString> tiles{"easy-saved-projects", "easy-start-device",
+                                     "easy-start-cloud", "easy-start-survey",
+                                     "easy-start-import"};
+    {
+        EasyMeasureOptions o;
+        o.timers = &timers;
+        wireMaps(o);
+        screen = place(new EasyMeasureScreen(o), QRect(0, 0, width, height));
+        pumpTurns();
+        state = screen->workspace();
+        ASSERT_TRUE(pumpUntil([&] { return state->startedUp().isCompleted(); }));
+        QWidget holder;
+        EasyStartCard* card = state->buildStartCard(&holder);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->parentWidget(), &holder);
+        EXPECT_EQ(tilesOf(card), tiles);
+        ASSERT_TRUE(load(file("saved.png", pngFixture(50, 40, 300))));
+        closeAndAwaitSave();
+    }
+    openMapScreen();
+    ASSERT_TRUE(pumpUntil([&] { return key("easy-start-restore") != nullptr; }));
+    QWidget holder;
+    EasyStartCard* card = state->buildStartCard(&holder);
+    std::vector<QString> offered{"easy-start-restore"};
+    offered.insert(offered.end(), tiles.begin(), tiles.end());
+    EXPECT_EQ(tilesOf(card), offered);
+    // The card the screen shows is one of these.
+    EXPECT_EQ(tilesOf(state->startCard()), offered);
+}
+
 TEST_F(EasyMapLoadingTest, ScalePanelAfterLoadingSetsInchesPerMileAndDpi) {
     openMapScreen();
     auto done = loadMapFile(*state, file("scan.png", pngFixture(200, 100, 240)));
