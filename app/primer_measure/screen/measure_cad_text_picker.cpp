@@ -38,14 +38,6 @@ QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-bool isEditableKind(const Json& record) {
-    if (!record.is_object()) return false;
-    auto it = record.find("entity");
-    if (it == record.end() || !it->is_string()) return false;
-    const std::string& kind = it->get_ref<const std::string&>();
-    return kind == "TEXT" || kind == "MTEXT" || kind == "ATTRIB";
-}
-
 std::string handleOf(const Json& record) {
     auto it = record.find("handle");
     return it == record.end() ? std::string("0") : cad::cadHandleKey(*it);
@@ -205,17 +197,15 @@ class CadTextPicker : public QWidget {
 
 std::vector<CadTextEntry> cadEditableTexts(const cad::CadDrawing& drawing) {
     std::vector<CadTextEntry> entries;
-    for (const cad::CadRecordRef& ref : drawing.records) {
-        // A packed text is read from its fields; the other packed records hold no text.
+    for (const cad::CadRecordRef& ref : drawing.editableTexts()) {
+        // A packed text is read from its fields.
         if (const cad::CadPackedText* text = ref.packedText()) {
             entries.push_back({std::to_string(text->handle),
                                QString::fromStdString(drawing.entityText(ref)),
                                QString::fromStdString(drawing.layerNameOf(ref))});
             continue;
         }
-        if (!ref.mapRecord()) continue;
         const Json& record = *ref.mapRecord();
-        if (!isEditableKind(record)) continue;
         entries.push_back({handleOf(record), QString::fromStdString(drawing.entityText(record)),
                            QString::fromStdString(drawing.layerNameOf(record))});
     }

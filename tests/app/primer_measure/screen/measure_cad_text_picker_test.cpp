@@ -48,6 +48,31 @@ TEST(CadTexts, EditableTextsKeepDrawingOrderAndShowOverrides) {
     EXPECT_EQ(entries[2].text, QStringLiteral("Khatian 7"));
 }
 
+TEST(CadTexts, TheDrawingListsItsEditableTextEntitiesInItsOwnOrder) {
+    // Records that are no text, or name no kind, stay out; the three text kinds keep their order.
+    auto ref = [](const char* handle) { return Json::array({5, 1, handle}); };
+    Json objects = Json::array({
+        {{"object", "LAYER"}, {"handle", ref("10")}, {"name", "Plots"}},
+        {{"entity", "ATTRIB"}, {"handle", ref("30")}, {"layer", ref("10")}, {"text", "a"}},
+        {{"entity", "CIRCLE"}, {"handle", ref("31")}, {"layer", ref("10")}},
+        {{"entity", "TEXT"}, {"handle", ref("32")}, {"layer", ref("10")}, {"text", "b"}},
+        {{"entity", 7}, {"handle", ref("33")}, {"layer", ref("10")}, {"text", "c"}},
+        {{"entity", "MTEXT"}, {"handle", ref("34")}, {"layer", ref("10")}, {"text", "d"}},
+        {{"entity", "text"}, {"handle", ref("35")}, {"layer", ref("10")}, {"text", "e"}},
+    });
+    const cad::CadDrawing drawing =
+        cad::cadDrawingFromStored(Json{{"source", {{"OBJECTS", objects}}}});
+    std::vector<std::string> texts;
+    for (const cad::CadRecordRef& record : drawing.editableTexts()) {
+        texts.push_back(drawing.entityText(record));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "d"}));
+
+    const cad::CadDrawing none = cad::cadDrawingFromStored(
+        Json{{"source", {{"OBJECTS", Json::array({objects[0], objects[2]})}}}});
+    EXPECT_TRUE(none.editableTexts().empty());
+}
+
 TEST(CadTexts, SearchMatchesTextOrLayerWhateverTheCase) {
     const std::vector<CadTextEntry> entries = {{"20", "Dag 12", "Plots"},
                                                {"22", "pond", "Roads"},
