@@ -117,6 +117,11 @@ TEST_F(CadTextEditTest, PickingATextAndChangingItStoresAnOverrideWithOneUndoStep
     bool done = false;
     primer::editMeasureCadText(*state).then([&] { done = true; });
     waitForDialog();
+    // The dialog's content is the picker, at its 420 x 360.
+    auto* picker = dynamic_cast<primer::CadTextPickerDialog*>(
+        framework::findByKey<QWidget>(dialogPage(), "cad-text-picker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->size(), QSize(420, 360));
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(list()->count(), 3);
     auto* search = framework::findByKey<QLineEdit>(dialogPage(), "cad-text-search");
