@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "cad/cad_drawing_model.h"
+#include "storage/primer_store/project_name_prompt.h"
 #include "screen_test_support.h"
 
 namespace quillmark::testing {
@@ -134,7 +135,13 @@ TEST_F(CadTextEditTest, PickingATextAndChangingItStoresAnOverrideWithOneUndoStep
     ASSERT_EQ(list()->count(), 1);
     emit list()->itemClicked(list()->item(0));
     ASSERT_TRUE(pumpUntil([&] { return promptTitle() == u8(primer::kCadTextPrompt); }));
+    // The new text is asked for in the text prompt dialog, 360 wide, its field prefilled.
+    auto* prompt = dynamic_cast<primer_store::TextPromptDialog*>(
+        framework::findByKey<QWidget>(dialogPage(), "project-name-dialog"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_LE(prompt->width(), 360);
     auto* field = framework::findByKey<QLineEdit>(dialogPage(), "project-name-field");
+    EXPECT_EQ(prompt->field(), field);
     EXPECT_EQ(field->text(), QStringLiteral("pond"));
     const int revision = state->cadRevision;
     answerNamePrompt(u8("পুকুর"));
