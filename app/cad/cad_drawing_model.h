@@ -460,6 +460,10 @@ class CadDrawing {
     // records others read).
     Json& recordToEdit(const std::string& handleKey);
 
+    // The entities whose text the user may replace (TEXT, MTEXT and ATTRIB, packed or not), in
+    // the records' order.
+    std::vector<CadRecordRef> editableTexts() const;
+
     // The "name" of the entity's LAYER record; "0" when there is none or it has no name.
     std::string layerNameOf(const Json& record) const;
     std::string layerNameOf(const CadRecordRef& record) const;

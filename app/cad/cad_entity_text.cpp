@@ -91,6 +91,24 @@ std::string CadDrawing::entityText(const Json& record) const {
     return {};
 }
 
+std::vector<CadRecordRef> CadDrawing::editableTexts() const {
+    std::vector<CadRecordRef> texts;
+    for (const CadRecordRef& ref : records) {
+        // Every packed text is one of the three kinds; the other packed records hold no text.
+        if (ref.packedText() != nullptr) {
+            texts.push_back(ref);
+            continue;
+        }
+        const Json* record = ref.mapRecord();
+        if (record == nullptr || !record->is_object()) continue;
+        const auto kind = record->find("entity");
+        if (kind == record->end() || !kind->is_string()) continue;
+        const std::string& name = kind->get_ref<const std::string&>();
+        if (name == "TEXT" || name == "MTEXT" || name == "ATTRIB") texts.push_back(ref);
+    }
+    return texts;
+}
+
 std::string CadDrawing::entityText(const CadRecordRef& record) const {
     const CadPackedText* text = record.packedText();
     if (!text) return entityText(*record);

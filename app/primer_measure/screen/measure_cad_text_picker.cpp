@@ -38,14 +38,6 @@ QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-bool isEditableKind(const Json& record) {
-    if (!record.is_object()) return false;
-    auto it = record.find("entity");
-    if (it == record.end() || !it->is_string()) return false;
-    const std::string& kind = it->get_ref<const std::string&>();
-    return kind == "TEXT" || kind == "MTEXT" || kind == "ATTRIB";
-}
-
 std::string handleOf(const Json& record) {
     auto it = record.find("handle");
     return it == record.end() ? std::string("0") : cad::cadHandleKey(*it);
@@ -150,72 +142,62 @@ class CadTextRowDelegate : public QStyledItemDelegate {
     static constexpr int kPad = 4;
 };
 
-// The picker's content: the search field over the list of the texts it matches.
-class CadTextPicker : public QWidget {
-  public:
-    explicit CadTextPicker(std::vector<CadTextEntry> entries) : entries_(std::move(entries)) {
-        framework::setKey(this, "cad-text-picker");
-        setFixedSize(420, 360);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
-        search_ = new QLineEdit(this);
-        framework::setKey(search_, "cad-text-search");
-        search_->setPlaceholderText(u8("লেখা / লেয়ার খুঁজুন"));
-        search_->setClearButtonEnabled(true);
-        search_->setAccessibleName(u8("লেখা / লেয়ার খুঁজুন"));
-        auto* lens = search_->addAction(namedFontIcon("search", QColor(0x64, 0x74, 0x8B), 18),
-                                        QLineEdit::LeadingPosition);
-        lens->setObjectName(QStringLiteral("cad-text-search-icon"));
-        list_ = new QListWidget(this);
-        framework::setKey(list_, "cad-text-list");
-        list_->setWordWrap(true);
-        list_->setTextElideMode(Qt::ElideRight);
-        list_->setItemDelegate(new CadTextRowDelegate(list_));
-        column->addWidget(search_);
-        column->addWidget(list_, 1);
-        connect(search_, &QLineEdit::textChanged, this, [this] { refill(); });
-        connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-            const auto position = static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong());
-            framework::closeModal(this, std::any(position));
-        });
-        refill();
-    }
-
-  private:
-    void refill() {
-        list_->clear();
-        // The title is laid out when the row is painted, in the row's own font and width.
-        for (std::size_t position : filterCadTexts(entries_, search_->text())) {
-            const CadTextEntry& entry = entries_[position];
-            auto* item = new QListWidgetItem(entry.text + "\n" + entry.layer, list_);
-            item->setToolTip(entry.text);
-            item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(position));
-            item->setData(Qt::AccessibleTextRole,
-                          QStringLiteral("cad-text-row-") + QString::number(position));
-        }
-    }
-
-    std::vector<CadTextEntry> entries_;
-    QLineEdit* search_ = nullptr;
-    QListWidget* list_ = nullptr;
-};
-
 }  // namespace
+
+CadTextPickerDialog::CadTextPickerDialog(std::vector<CadTextEntry> entries, QWidget* parent)
+    : QWidget(parent), entries_(std::move(entries)) {
+    framework::setKey(this, "cad-text-picker");
+    setFixedSize(420, 360);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    search_ = new QLineEdit(this);
+    framework::setKey(search_, "cad-text-search");
+    search_->setPlaceholderText(u8("লেখা / লেয়ার খুঁজুন"));
+    search_->setClearButtonEnabled(true);
+    search_->setAccessibleName(u8("লেখা / লেয়ার খুঁজুন"));
+    auto* lens = search_->addAction(namedFontIcon("search", QColor(0x64, 0x74, 0x8B), 18),
+                                    QLineEdit::LeadingPosition);
+    lens->setObjectName(QStringLiteral("cad-text-search-icon"));
+    list_ = new QListWidget(this);
+    framework::setKey(list_, "cad-text-list");
+    list_->setWordWrap(true);
+    list_->setTextElideMode(Qt::ElideRight);
+    list_->setItemDelegate(new CadTextRowDelegate(list_));
+    column->addWidget(search_);
+    column->addWidget(list_, 1);
+    connect(search_, &QLineEdit::textChanged, this, [this] { refill(); });
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const auto position = static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong());
+        framework::closeModal(this, std::any(position));
+    });
+    refill();
+}
+
+void CadTextPickerDialog::refill() {
+    list_->clear();
+    // The title is laid out when the row is painted, in the row's own font and width.
+    for (std::size_t position : filterCadTexts(entries_, search_->text())) {
+        const CadTextEntry& entry = entries_[position];
+        auto* item = new QListWidgetItem(entry.text + "\n" + entry.layer, list_);
+        item->setToolTip(entry.text);
+        item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(position));
+        item->setData(Qt::AccessibleTextRole,
+                      QStringLiteral("cad-text-row-") + QString::number(position));
+    }
+}
 
 std::vector<CadTextEntry> cadEditableTexts(const cad::CadDrawing& drawing) {
     std::vector<CadTextEntry> entries;
-    for (const cad::CadRecordRef& ref : drawing.records) {
-        // A packed text is read from its fields; the other packed records hold no text.
+    for (const cad::CadRecordRef& ref : drawing.editableTexts()) {
+        // A packed text is read from its fields.
         if (const cad::CadPackedText* text = ref.packedText()) {
             entries.push_back({std::to_string(text->handle),
                                QString::fromStdString(drawing.entityText(ref)),
                                QString::fromStdString(drawing.layerNameOf(ref))});
             continue;
         }
-        if (!ref.mapRecord()) continue;
         const Json& record = *ref.mapRecord();
-        if (!isEditableKind(record)) continue;
         entries.push_back({handleOf(record), QString::fromStdString(drawing.entityText(record)),
                            QString::fromStdString(drawing.layerNameOf(record))});
     }
@@ -236,7 +218,7 @@ std::vector<std::size_t> filterCadTexts(const std::vector<CadTextEntry>& entries
 framework::Future<std::optional<std::size_t>> showCadTextPicker(QWidget* context,
                                                                 std::vector<CadTextEntry> entries) {
     auto builder = [entries = std::move(entries)](QWidget*) -> QWidget* {
-        auto* picker = new CadTextPicker(entries);
+        auto* picker = new CadTextPickerDialog(entries);
         auto* cancel = dialogAnswerButton(u8("বাতিল"), std::any());
         framework::setKey(cancel, "cad-text-cancel");
         auto* frame =

@@ -12,6 +12,9 @@
 
 #include "framework/future.h"
 
+class QLineEdit;
+class QListWidget;
+
 namespace quillmark::cad {
 class CadDrawing;
 }
@@ -38,6 +41,20 @@ std::vector<CadTextEntry> cadEditableTexts(const cad::CadDrawing& drawing);
 // search text; every position for an empty search.
 std::vector<std::size_t> filterCadTexts(const std::vector<CadTextEntry>& entries,
                                         const QString& search);
+
+// The picker's content ("cad-text-picker", 420 x 360): the search field over the list of the
+// editable texts it matches; a tapped row closes the dialog with that row's position.
+class CadTextPickerDialog : public QWidget {
+  public:
+    explicit CadTextPickerDialog(std::vector<CadTextEntry> entries, QWidget* parent = nullptr);
+
+  private:
+    void refill();
+
+    std::vector<CadTextEntry> entries_;
+    QLineEdit* search_ = nullptr;
+    QListWidget* list_ = nullptr;
+};
 
 // The picker over `context`: a search field ("cad-text-search"), the list of rows
 // ("cad-text-row-<position>") and "বাতিল" ("cad-text-cancel"). Answers the chosen position.

@@ -10,8 +10,24 @@
 #include <optional>
 
 #include "framework/future.h"
+#include "shell/kits/dialog_frame.h"
+
+class QLineEdit;
 
 namespace quillmark::primer_store {
+
+// The prompt's dialog: the title, the one text field holding `initialText` and the two buttons.
+class TextPromptDialog : public DialogFrame {
+  public:
+    TextPromptDialog(const QString& title, const QString& initialText, QWidget* parent = nullptr);
+
+    QLineEdit* field() const { return field_; }
+
+  private:
+    TextPromptDialog(const QString& title, QLineEdit* field, QWidget* parent);
+
+    QLineEdit* field_ = nullptr;
+};
 
 // Opens the prompt over `context`; answers the entered text (untrimmed) or none.
 framework::Future<std::optional<QString>> showProjectNamePrompt(QWidget* context,

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "cad/cad_drawing_model.h"
+#include "storage/primer_store/project_name_prompt.h"
 #include "screen_test_support.h"
 
 namespace quillmark::testing {
@@ -46,6 +47,31 @@ TEST(CadTexts, EditableTextsKeepDrawingOrderAndShowOverrides) {
     EXPECT_EQ(entries[1].layer, QStringLiteral("Roads"));
     EXPECT_EQ(entries[2].handle, "23");
     EXPECT_EQ(entries[2].text, QStringLiteral("Khatian 7"));
+}
+
+TEST(CadTexts, TheDrawingListsItsEditableTextEntitiesInItsOwnOrder) {
+    // Records that are no text, or name no kind, stay out; the three text kinds keep their order.
+    auto ref = [](const char* handle) { return Json::array({5, 1, handle}); };
+    Json objects = Json::array({
+        {{"object", "LAYER"}, {"handle", ref("10")}, {"name", "Plots"}},
+        {{"entity", "ATTRIB"}, {"handle", ref("30")}, {"layer", ref("10")}, {"text", "a"}},
+        {{"entity", "CIRCLE"}, {"handle", ref("31")}, {"layer", ref("10")}},
+        {{"entity", "TEXT"}, {"handle", ref("32")}, {"layer", ref("10")}, {"text", "b"}},
+        {{"entity", 7}, {"handle", ref("33")}, {"layer", ref("10")}, {"text", "c"}},
+        {{"entity", "MTEXT"}, {"handle", ref("34")}, {"layer", ref("10")}, {"text", "d"}},
+        {{"entity", "text"}, {"handle", ref("35")}, {"layer", ref("10")}, {"text", "e"}},
+    });
+    const cad::CadDrawing drawing =
+        cad::cadDrawingFromStored(Json{{"source", {{"OBJECTS", objects}}}});
+    std::vector<std::string> texts;
+    for (const cad::CadRecordRef& record : drawing.editableTexts()) {
+        texts.push_back(drawing.entityText(record));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "d"}));
+
+    const cad::CadDrawing none = cad::cadDrawingFromStored(
+        Json{{"source", {{"OBJECTS", Json::array({objects[0], objects[2]})}}}});
+    EXPECT_TRUE(none.editableTexts().empty());
 }
 
 TEST(CadTexts, SearchMatchesTextOrLayerWhateverTheCase) {
@@ -92,6 +118,11 @@ TEST_F(CadTextEditTest, PickingATextAndChangingItStoresAnOverrideWithOneUndoStep
     bool done = false;
     primer::editMeasureCadText(*state).then([&] { done = true; });
     waitForDialog();
+    // The dialog's content is the picker, at its 420 x 360.
+    auto* picker = dynamic_cast<primer::CadTextPickerDialog*>(
+        framework::findByKey<QWidget>(dialogPage(), "cad-text-picker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->size(), QSize(420, 360));
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(list()->count(), 3);
     auto* search = framework::findByKey<QLineEdit>(dialogPage(), "cad-text-search");
@@ -104,7 +135,13 @@ TEST_F(CadTextEditTest, PickingATextAndChangingItStoresAnOverrideWithOneUndoStep
     ASSERT_EQ(list()->count(), 1);
     emit list()->itemClicked(list()->item(0));
     ASSERT_TRUE(pumpUntil([&] { return promptTitle() == u8(primer::kCadTextPrompt); }));
+    // The new text is asked for in the text prompt dialog, 360 wide, its field prefilled.
+    auto* prompt = dynamic_cast<primer_store::TextPromptDialog*>(
+        framework::findByKey<QWidget>(dialogPage(), "project-name-dialog"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_LE(prompt->width(), 360);
     auto* field = framework::findByKey<QLineEdit>(dialogPage(), "project-name-field");
+    EXPECT_EQ(prompt->field(), field);
     EXPECT_EQ(field->text(), QStringLiteral("pond"));
     const int revision = state->cadRevision;
     answerNamePrompt(u8("পুকুর"));
