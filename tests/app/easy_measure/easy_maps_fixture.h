@@ -159,6 +159,19 @@ class EasyMapsFixture : public EasyScreenFixture {
         o.maps.pickCloudMap = [this](QWidget*) { return framework::readyFuture(nextCloud); };
     }
 
+    // A map screen whose saves go to the tab's own autosave folder (no stand-in writer), once it
+    // has started up: work it leaves behind is found by the next screen of the tab.
+    void openScreenSavingToTheTab() {
+        EasyMeasureOptions o;
+        o.timers = &timers;
+        wireMaps(o);
+        screen = place(new EasyMeasureScreen(o), QRect(0, 0, width, height));
+        quillmark::testing::pumpTurns();
+        state = screen->workspace();
+        ASSERT_TRUE(
+            quillmark::testing::pumpUntil([&] { return state->startedUp().isCompleted(); }));
+    }
+
     EasyWorkspace& openMapScreen() {
         screen = place(new EasyMeasureScreen(mapOptions()), QRect(0, 0, width, height));
         quillmark::testing::pumpTurns();

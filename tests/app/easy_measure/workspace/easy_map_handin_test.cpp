@@ -76,13 +76,7 @@ class EasyMapHandInTest : public EasyMapsFixture {
   protected:
     // Work a first screen left in the tab's autosave folder: one map, closed.
     void leaveSavedWork() {
-        EasyMeasureOptions o;
-        o.timers = &timers;
-        wireMaps(o);
-        screen = place(new EasyMeasureScreen(o), QRect(0, 0, width, height));
-        pumpTurns();
-        state = screen->workspace();
-        ASSERT_TRUE(pumpUntil([&] { return state->startedUp().isCompleted(); }));
+        ASSERT_NO_FATAL_FAILURE(openScreenSavingToTheTab());
         ASSERT_TRUE(load(file("saved.png", pngFixture(50, 40, 300))));
         closeAndAwaitSave();
     }

@@ -291,13 +291,7 @@ TEST_F(EasyMapLoadingTest, StartCardOffersAndSavedWorkComesBack) {
     // A first screen loads a map, draws, turns the view and closes; its closing save is written
     // to the autosave folder of the tab.
     {
-        EasyMeasureOptions o;
-        o.timers = &timers;
-        wireMaps(o);
-        screen = place(new EasyMeasureScreen(o), QRect(0, 0, width, height));
-        pumpTurns();
-        state = screen->workspace();
-        ASSERT_TRUE(pumpUntil([&] { return state->startedUp().isCompleted(); }));
+        ASSERT_NO_FATAL_FAILURE(openScreenSavingToTheTab());
         // Nothing saved yet: the card offers no restore, only the two map tiles.
         EXPECT_EQ(key("easy-start-restore"), nullptr);
         EXPECT_NE(key("easy-start-device"), nullptr);
@@ -336,13 +330,7 @@ TEST_F(EasyMapLoadingTest, StartCardOffersAndSavedWorkComesBack) {
 TEST_F(EasyMapLoadingTest, DismissingTheRestoreRowDeletesTheSavedWork) {
     // Saved work of this tab, written by a screen that loaded a map.
     {
-        EasyMeasureOptions o;
-        o.timers = &timers;
-        wireMaps(o);
-        screen = place(new EasyMeasureScreen(o), QRect(0, 0, width, height));
-        pumpTurns();
-        state = screen->workspace();
-        ASSERT_TRUE(pumpUntil([&] { return state->startedUp().isCompleted(); }));
+        ASSERT_NO_FATAL_FAILURE(openScreenSavingToTheTab());
         ASSERT_TRUE(load(file("saved.png", pngFixture(50, 40, 300))));
         closeAndAwaitSave();
     }
@@ -381,13 +369,7 @@ TEST_F(EasyMapLoadingTest, TheWorkspaceBuildsItsStartCardFromItsState) {
                                      "easy-start-cloud", "easy-start-survey",
                                      "easy-start-import"};
     {
-        EasyMeasureOptions o;
-        o.timers = &timers;
-        wireMaps(o);
-        screen = place(new EasyMeasureScreen(o), QRect(0, 0, width, height));
-        pumpTurns();
-        state = screen->workspace();
-        ASSERT_TRUE(pumpUntil([&] { return state->startedUp().isCompleted(); }));
+        ASSERT_NO_FATAL_FAILURE(openScreenSavingToTheTab());
         QWidget holder;
         EasyStartCard* card = state->buildStartCard(&holder);
         ASSERT_NE(card, nullptr);
