@@ -14,20 +14,25 @@ QFont canvasFont(int weight) {
     return font;
 }
 
-double textWidthPerSize(const QString& text, int weight) {
+double textWidthPerSize(const QFont& font, const QString& text) {
     static std::mutex guard;
     static std::unordered_map<std::string, double> cache;
-    const std::string key = std::to_string(weight) + "|" + text.toStdString();
+    // The key names the fallback families too: QFont::key names only the first.
+    const std::string key = (font.families().join(u',') + u'|' + font.key() + u'|' + text)
+                                .toStdString();
     {
         std::lock_guard lock(guard);
         if (auto it = cache.find(key); it != cache.end()) return it->second;
     }
-    const double value =
-        QFontMetricsF(canvasFont(weight)).horizontalAdvance(text) / kCanvasTextReferencePixels;
+    const double value = QFontMetricsF(font).horizontalAdvance(text) / kCanvasTextReferencePixels;
     std::lock_guard lock(guard);
     if (cache.size() > 4000) cache.clear();
     cache[key] = value;
     return value;
+}
+
+double textWidthPerSize(const QString& text, int weight) {
+    return textWidthPerSize(canvasFont(weight), text);
 }
 
 double textWidthPerSize(const std::string& text, int weight) {

@@ -18,7 +18,10 @@ inline constexpr double kCanvasTextReferencePixels = 100.0;
 // The canvas font at the reference pixel size, its weight clamped into 100..900.
 QFont canvasFont(int weight);
 
-// The width of the text per unit of font size, shared by every paint of the application.
+// The width of the text per unit of font size in `font` (laid out at the reference pixel size),
+// measured once per font and text and shared by every paint of the application.
+double textWidthPerSize(const QFont& font, const QString& text);
+// The same in the canvas font of the weight.
 double textWidthPerSize(const QString& text, int weight = 400);
 double textWidthPerSize(const std::string& text, int weight = 400);
 

@@ -1,11 +1,8 @@
 #include "primer_measure/document/measure_label_sizes.h"
 
-#include <QFontMetricsF>
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <unordered_map>
 
 #include "measuring/canvas_text.h"
 #include "primer_measure/document/measure_item_labels.h"
@@ -104,20 +101,7 @@ QFont measureLabelFont() {
 }
 
 double measureTextWidth(const std::string& text, double size) {
-    // Labels are sized on every paint: each text's width is measured once.
-    static std::mutex guard;
-    static std::unordered_map<std::string, double> perPixel;
-    {
-        std::lock_guard lock(guard);
-        if (auto it = perPixel.find(text); it != perPixel.end()) return it->second * size;
-    }
-    const double value = QFontMetricsF(measureLabelFont()).horizontalAdvance(
-                             QString::fromStdString(text)) /
-                         measuring::kCanvasTextReferencePixels;
-    std::lock_guard lock(guard);
-    if (perPixel.size() > 4000) perPixel.clear();
-    perPixel[text] = value;
-    return value * size;
+    return measuring::textWidthPerSize(measureLabelFont(), QString::fromStdString(text)) * size;
 }
 
 std::pair<double, double> polygonSpansAt(const std::vector<MeasurePoint>& points,
