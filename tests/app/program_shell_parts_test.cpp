@@ -1273,26 +1273,36 @@ TEST_F(ShellPartsTest, TheProjectTabsGlideToTheWorkspacesDarkLook) {
     click(newTab);
     QWidget* tab = waitShown(QStringLiteral("tool-project-tab-1"));
     ASSERT_NE(tab, nullptr) << shownKeys();
-    ASSERT_TRUE(waitRested(tab));
-    pumpTurns(10);
-    // The strip builds its tabs anew for every change: the one shown now, in the strip of the
-    // project shown.
-    tab = findShown(QStringLiteral("tool-project-tab-1"));
+    // The new project comes to front by itself, a moment after its tab is first shown (the first
+    // project's strip shows both tabs meanwhile, its own selected). The strip builds its tabs anew
+    // for every change: wait for the one shown in the new project's strip, where the second tab
+    // is the selected one and paints the white fill.
+    const auto inTabMargin = [](QWidget* shown) { return QPoint(5, shown->height() / 2); };
+    const bool newProjectInFront = pumpUntil([&] {
+        tab = findShown(QStringLiteral("tool-project-tab-1"));
+        if (!tab) return false;
+        for (QWidget* w = tab; w; w = w->parentWidget()) {
+            if (w->property("transitioning").toBool()) return false;
+        }
+        return colourDistance(paintedAt(tab, inTabMargin(tab)), QColor(Qt::white)) <= 6;
+    });
     ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(newProjectInFront)
+        << "the new project's selected tab paints "
+        << paintedAt(tab, inTabMargin(tab)).name(QColor::HexArgb).toStdString();
     QWidget* strip = tab->parentWidget();
     while (strip && strip->objectName() != QStringLiteral("easy-project-tabs")) {
         strip = strip->parentWidget();
     }
     ASSERT_NE(strip, nullptr);
     // Inside the tab's left margin, clear of its label and its rounded corners.
-    const QPoint inside(5, tab->height() / 2);
+    const QPoint inside = inTabMargin(tab);
     const QColor light(Qt::white);
     const QColor dark(0x1E, 0x29, 0x3B);
     // The tab lies whole in its bar, 5 below its top.
     const QRect inStrip(tab->mapTo(strip, QPoint(0, 0)), tab->size());
     EXPECT_EQ(inStrip.top(), 5);
     EXPECT_LE(inStrip.bottom(), strip->height() - 2);
-    EXPECT_LE(colourDistance(paintedAt(tab, inside), light), 6);
     shoot(QStringLiteral("easy-project-tabs-light"));
 
     click(waitShown(QStringLiteral("easy-theme")));
