@@ -1583,7 +1583,7 @@ CadDrawing buildCadDrawingToStore(CadObjectList&& source) {
     return buildModel(std::move(source), {}, true, CadSnapPoints::none, ModelIndexes::forStoring);
 }
 
-CadDrawing cadDrawingFromStored(const Json& stored) {
+CadDrawing CadDrawing::fromJson(const Json& stored) {
     const Json* source = member(stored, "source");
     const Json* records = source && source->is_object() ? member(*source, "OBJECTS") : nullptr;
     if (!records) {
@@ -1633,7 +1633,7 @@ CadDrawing cadDrawingOverStored(std::shared_ptr<const Json> stored) {
     if (!stored) return buildCadDrawing(Json::object());
     const Json* source = member(*stored, "source");
     const Json* records = source && source->is_object() ? member(*source, "OBJECTS") : nullptr;
-    if (!records) return cadDrawingFromStored(*stored);
+    if (!records) return CadDrawing::fromJson(*stored);
     // The edits are read from the form without its records, as the copying reader reads them.
     Json::object_t bareSource;
     bareSource.reserve(source->size());

@@ -494,6 +494,8 @@ class CadDrawing {
     // Every snapping point in the index's order.
     std::vector<CadPointRecord> snapPointsInOrder() const;
 
+    // Reads a stored form (throws the measure document's type error for a wrong shape).
+    static CadDrawing fromJson(const Json& stored);
     // The stored form: "source" with the records now as "OBJECTS", then the edits.
     Json toJson() const&;
     // The same form from a model that is done with: its records move into the form instead of
@@ -560,11 +562,9 @@ CadDrawing buildCadDrawing(CadObjectList&& source, CadViewEdits edits = {},
 // not indexed twice (the workspace indexes the stored form itself).
 CadDrawing buildCadDrawingToStore(CadObjectList&& source);
 
-// Reads a stored form (throws the measure document's type error for a wrong shape).
-CadDrawing cadDrawingFromStored(const nlohmann::ordered_json& stored);
 // The same over a stored form that others hold too: the model reads its records where they stand
 // instead of copying them (a large drawing's records are most of its memory) and keeps the form
-// alive; the form must not change while the model reads it. Same errors as above.
+// alive; the form must not change while the model reads it. Same errors as CadDrawing::fromJson.
 CadDrawing cadDrawingOverStored(std::shared_ptr<const nlohmann::ordered_json> stored);
 
 }  // namespace quillmark::cad

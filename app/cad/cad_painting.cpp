@@ -776,7 +776,7 @@ CadUnderlay underlayOf(std::shared_ptr<OwnedUnderlay> owned) {
 std::optional<CadUnderlay> cadUnderlayFromStored(const Json& stored) {
     std::shared_ptr<OwnedUnderlay> owned;
     try {
-        owned = std::make_shared<OwnedUnderlay>(cadDrawingFromStored(stored));
+        owned = std::make_shared<OwnedUnderlay>(CadDrawing::fromJson(stored));
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -111,7 +111,7 @@ class Writer {
         const Json& project = document.projectMap;
         const Json* stored = storedCadDrawing(document);
         if (stored) {
-            const cad::CadDrawing drawing = cad::cadDrawingFromStored(*stored);
+            const cad::CadDrawing drawing = cad::CadDrawing::fromJson(*stored);
             const cad::CadRect& r = drawing.referenceBounds();
             cad_ = true;
             left_ = r.left;

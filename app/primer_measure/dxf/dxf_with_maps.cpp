@@ -234,7 +234,7 @@ Future<std::string> exportDxfWithMaps(const MeasureDocument& copy,
                     cad::refuseLiveCadImages(*stored);
                     return 0;
                 });
-                run->cadBounds = cad::cadDrawingFromStored(*stored).referenceBounds();
+                run->cadBounds = cad::CadDrawing::fromJson(*stored).referenceBounds();
             }
             run->projectId = storage::newProjectId();
             return planLayer(run, 0);

@@ -144,7 +144,7 @@ std::optional<QRectF> storedCadDisplayBounds(const Json& stored) {
     try {
         const auto reference = storedCadReferenceBounds(stored);
         if (reference && !hasGeometryEdits(stored)) return referencePageRect(*reference);
-        const cad::CadDrawing drawing = cad::cadDrawingFromStored(stored);
+        const cad::CadDrawing drawing = cad::CadDrawing::fromJson(stored);
         const QRectF first = referencePageRect(drawing.referenceBounds());
         if (!hasGeometryEdits(stored)) return first;
         std::set<std::string> handles;

@@ -94,7 +94,7 @@ MeasureDocument modelPrintCopy(const MeasureDocument& document, const ModelPrint
         copy.items = std::move(kept);
     }
     if (filter.cadHandles && cad) {
-        cad::CadDrawing drawing = cad::cadDrawingFromStored(*cad);
+        cad::CadDrawing drawing = cad::CadDrawing::fromJson(*cad);
         for (const cad::CadRecordRef& record : drawing.modelSpace) {
             const std::string key = cad::cadHandleKeyOf(record);
             if (!filter.cadHandles->count(key)) drawing.edits.addDeletedHandle(key);

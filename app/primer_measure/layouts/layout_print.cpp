@@ -74,7 +74,7 @@ Future<ExportBytes> buildLayoutPdf(const MeasureDocument& document,
         image =
             renderLayoutPrintImage(document, mapLayers, layoutHandle, kModelPdfLongSide, services);
         const MeasureDocument copy = modelPrintCopy(document, {});
-        const cad::CadDrawing drawing = cad::cadDrawingFromStored(storedCadOrNull(copy));
+        const cad::CadDrawing drawing = cad::CadDrawing::fromJson(storedCadOrNull(copy));
         paperMm = findCadLayout(drawing, layoutHandle).paperSizeMm();
     } catch (...) {
         return Future<ExportBytes>::failed(std::current_exception());
@@ -168,7 +168,7 @@ Future<void> printLayout(MeasureEditorState& state, const std::string& layoutHan
                            renderLayoutPrintImage(editor->document, editor->mapLayers, layoutHandle,
                                                   kModelPreviewLongSide, services);
                        const cad::CadDrawing drawing =
-                           cad::cadDrawingFromStored(storedCadOrNull(editor->document));
+                           cad::CadDrawing::fromJson(storedCadOrNull(editor->document));
                        *paperLine = layoutPaperLine(findCadLayout(drawing, layoutHandle));
                    } catch (...) {
                        return Future<void>::failed(std::current_exception());
@@ -198,7 +198,7 @@ Future<void> printLayout(MeasureEditorState& state, const std::string& layoutHan
                            QSizeF paperMm;
                            try {
                                const cad::CadDrawing drawing =
-                                   cad::cadDrawingFromStored(storedCadOrNull(editor->document));
+                                   cad::CadDrawing::fromJson(storedCadOrNull(editor->document));
                                paperMm = findCadLayout(drawing, layoutHandle).paperSizeMm();
                            } catch (...) {
                                return Future<void>::failed(std::current_exception());

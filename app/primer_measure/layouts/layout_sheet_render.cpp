@@ -75,7 +75,7 @@ QImage renderLayoutSheet(const MeasureDocument& document,
     const Json* storedAt = storedCadDrawing(document);
     if (!storedAt) throw storage::StorageFormatError(kLayoutNotFound);
     const Json& stored = *storedAt;
-    const cad::CadDrawing drawing = cad::cadDrawingFromStored(stored);
+    const cad::CadDrawing drawing = cad::CadDrawing::fromJson(stored);
     const CadLayout layout = findCadLayout(drawing, layoutHandle);
     layout.validate();
 

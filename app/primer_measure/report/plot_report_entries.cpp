@@ -34,7 +34,7 @@ std::optional<cad::CadReferenceBounds> cadPlacementOf(const primer::MeasureDocum
     if (!stored) return std::nullopt;
     if (auto bounds = cad::storedCadReferenceBounds(*stored)) return bounds;
     try {
-        return cad::cadDrawingFromStored(*stored).referenceBounds();
+        return cad::CadDrawing::fromJson(*stored).referenceBounds();
     } catch (const std::exception&) {
         return std::nullopt;  // a damaged drawing reports in the canvas's own frame
     }

@@ -857,7 +857,7 @@ TEST(CadDrawingModel, AHandedOverListGivesItsRecordsToTheModel) {
     const Json stored = taken.toJson();
     EXPECT_EQ(stored, copied.toJson());
     EXPECT_EQ(stored["source"]["OBJECTS"].size(), 2u);
-    EXPECT_EQ(cadDrawingFromStored(stored).toJson(), stored);
+    EXPECT_EQ(CadDrawing::fromJson(stored).toJson(), stored);
 }
 
 // A model that is done with gives its records to the stored form: the form is the one a copy
@@ -905,7 +905,7 @@ TEST(CadDrawingModel, AModelDoneWithMovesItsRecordsIntoTheSameStoredForm) {
                     model.modelSpace.empty() && model.blockEntities.empty() &&
                     model.pointIndex.empty())
             << c.name;
-        EXPECT_EQ(cadDrawingFromStored(stored).toJson(), stored) << c.name;
+        EXPECT_EQ(CadDrawing::fromJson(stored).toJson(), stored) << c.name;
         EXPECT_EQ(stored["source"]["OBJECTS"].size(), records) << c.name;
     }
 }
@@ -940,7 +940,7 @@ TEST(CadDrawingModel, StoredFormRoundTripsRecordsAndEdits) {
     EXPECT_EQ(stored["source"]["OBJECTS"][0]["end"], pt(50, 50));
     EXPECT_EQ(stored["source"]["HEADER"], (Json{{"INSUNITS", 6}}));
 
-    const CadDrawing back = cadDrawingFromStored(stored);
+    const CadDrawing back = CadDrawing::fromJson(stored);
     EXPECT_EQ(back.edits.objects, model.edits.objects);
     EXPECT_EQ(back.referenceBounds(), model.referenceBounds());
     EXPECT_EQ(back.edits.visibility, edits.visibility);
@@ -971,7 +971,7 @@ TEST(CadDrawingModel, AStoredDrawingsModelHoldsPlainPointsFlat) {
     EXPECT_EQ(stored["source"]["OBJECTS"][1]["points"], withZ["points"]);
     EXPECT_EQ(stored["source"]["OBJECTS"][2]["points"], odd["points"]);
 
-    const CadDrawing model = cadDrawingFromStored(stored);
+    const CadDrawing model = CadDrawing::fromJson(stored);
     EXPECT_EQ(model.handleIndex.at("10")->at("points"),
               Json::array({0.0, 0.0, 4.0, 0.0, 4.0, 3.0}));
     // Only the nested form holds a z or an entry that is no point.
@@ -983,7 +983,7 @@ TEST(CadDrawingModel, AStoredDrawingsModelHoldsPlainPointsFlat) {
 
 TEST(CadDrawingModel, StoredFormDefaultsAndRefusals) {
     const Json source = listOf(Json::array({line(10, pt(0, 0), pt(10, 10))}));
-    const CadDrawing bare = cadDrawingFromStored(Json{{"source", source}});
+    const CadDrawing bare = CadDrawing::fromJson(Json{{"source", source}});
     EXPECT_TRUE(bare.darkBackground());
     EXPECT_TRUE(bare.edits.deletedHandles.empty());
     EXPECT_EQ(bare.referenceBounds(), (CadRect{0, 0, 10.001, 10.001}));
@@ -996,7 +996,40 @@ TEST(CadDrawingModel, StoredFormDefaultsAndRefusals) {
         Json{{"source", source}, {"deletedHandles", Json::array({10})}},
     };
     for (const Json& stored : refused) {
-        EXPECT_THROW(cadDrawingFromStored(stored), primer::MeasureTypeError) << stored.dump();
+        EXPECT_THROW(CadDrawing::fromJson(stored), primer::MeasureTypeError) << stored.dump();
+    }
+}
+
+// The stored edits read as the drawing left them: the rectangle as left, top, width and height,
+// a handle stored as a number under its text, a handle deleted twice once, and only the boolean
+// false as a light background.
+TEST(CadDrawingModel, ReadsTheStoredEditsOfADrawing) {
+    const Json source = listOf(Json::array({line(10, pt(0, 0), pt(10, 10))}));
+    Json stored{{"source", source},
+                {"geometryTransforms", Json{{"10", Json{{"s", 2}, {"tx", 1}, {"ty", 0}}}}},
+                {"referenceBounds", Json::array({10, 20, 100, 50})},
+                {"deletedHandles", Json::array({"10", "10"})},
+                {"darkBackground", "false"}};
+    const CadDrawing model = CadDrawing::fromJson(stored);
+    EXPECT_EQ(model.referenceBounds(), (CadRect{10, 20, 110, 70}));
+    EXPECT_EQ(model.edits.deletedHandles, (std::vector<std::string>{"10"}));
+    EXPECT_TRUE(model.darkBackground());
+    const Json& transform = model.edits.geometryTransforms.at("10");
+    EXPECT_TRUE(transform.at("s").is_number_float() && transform.at("tx").is_number_float());
+    EXPECT_EQ(transform.at("s").get<double>(), 2.0);
+
+    const Json written = model.toJson();
+    EXPECT_EQ(written["referenceBounds"], Json::array({10.0, 20.0, 100.0, 50.0}));
+    EXPECT_EQ(written["deletedHandles"], Json::array({"10"}));
+    EXPECT_EQ(written["darkBackground"], true);
+
+    const struct {
+        Json stored;
+        bool dark;
+    } backgrounds[] = {{Json(), true}, {Json(false), false}, {Json(true), true}, {Json(0), true}};
+    for (const auto& c : backgrounds) {
+        stored["darkBackground"] = c.stored;
+        EXPECT_EQ(CadDrawing::fromJson(stored).darkBackground(), c.dark) << c.stored.dump();
     }
 }
 
@@ -1022,7 +1055,7 @@ TEST(CadDrawingModel, AModelOverASharedStoredFormReadsItInPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto form = std::make_shared<const Json>(c.stored);
-        const CadDrawing copied = cadDrawingFromStored(*form);
+        const CadDrawing copied = CadDrawing::fromJson(*form);
         CadDrawing shared = cadDrawingOverStored(form);
         // A form without records has nothing to share.
         const bool hasRecords = form->at("source").contains("OBJECTS");
@@ -1091,13 +1124,13 @@ TEST(CadDrawingModel, ASharedStoredFormIsRefusedAsACopiedOneIs) {
             << stored.dump();
     }
     Json notAList = Json{{"source", Json{{"OBJECTS", "x"}}}};
-    EXPECT_THROW(cadDrawingFromStored(notAList), std::invalid_argument);
+    EXPECT_THROW(CadDrawing::fromJson(notAList), std::invalid_argument);
     EXPECT_THROW(cadDrawingOverStored(std::make_shared<const Json>(notAList)),
                  std::invalid_argument);
     Json badPoints = entity("LWPOLYLINE", 10);
     badPoints["points"] = "x";
     const Json badRecord = Json{{"source", listOf(Json::array({badPoints}))}};
-    EXPECT_THROW(cadDrawingFromStored(badRecord), std::invalid_argument);
+    EXPECT_THROW(CadDrawing::fromJson(badRecord), std::invalid_argument);
     EXPECT_THROW(cadDrawingOverStored(std::make_shared<const Json>(badRecord)),
                  std::invalid_argument);
     // No form at all is an empty drawing.

@@ -273,7 +273,7 @@ TEST(CadPointForms, FlatAndNestedPointsReadTheSame) {
     const CadDrawing flat = buildCadDrawing(list);
     const Json held = flat.toJson();
     const Json stored = writtenCadForm(held);
-    const CadDrawing nested = cadDrawingFromStored(stored);
+    const CadDrawing nested = CadDrawing::fromJson(stored);
 
     const auto polylineOf = [](const Json& objects, const char* kind) {
         for (const Json& record : objects) {
@@ -516,7 +516,7 @@ TEST(DxfCompactEntities, AStoredDrawingGivesItsModelOneCopyOfItsRecords) {
     // 130 bytes a point: nested points, a second copy of the records or an index that grows do
     // not fit.
     const auto run = quillmark::test::runUnderAddressSpaceCap(2'000'000 * 130, [&] {
-        const CadDrawing model = cadDrawingFromStored(stored);
+        const CadDrawing model = CadDrawing::fromJson(stored);
         std::size_t points = 0;
         std::size_t flat = 0;
         for (const Json* record : model.modelSpace) {
@@ -728,7 +728,7 @@ TEST(DxfCompactEntities, PackedPointsGiveTheSameListModelAndStoredForm) {
     const CadDrawing workspace = cadDrawingOverStored(stored);
     sameModel(workspace, "the workspace's model");
     EXPECT_EQ(workspace.toJson().dump(), stored->dump());
-    sameModel(cadDrawingFromStored(*stored), "a copied model");
+    sameModel(CadDrawing::fromJson(*stored), "a copied model");
 
     // A record asked for by handle is its map; one edited in place makes the model's points maps.
     const Json* mapOf42 = nullptr;
@@ -869,7 +869,7 @@ TEST(DxfCompactEntities, PackedShapesAndPolylinesOfAnAutoCad2004MixReadAsTheirMa
     const CadDrawing workspace = cadDrawingOverStored(stored);
     sameModel(workspace, "the workspace's model");
     EXPECT_EQ(workspace.toJson().dump(), stored->dump());
-    sameModel(cadDrawingFromStored(*stored), "a copied model");
+    sameModel(CadDrawing::fromJson(*stored), "a copied model");
 
     // A line asked for by handle is its map; one edited in place makes the model's runs maps.
     const Json* lineMap = fromMaps.handleIndex.find(firstOf["LINE"]);

@@ -366,7 +366,7 @@ TEST(DxfCompactEntities, PackedTextsGiveTheSameListModelAndStoredForm) {
     const CadDrawing workspace = cadDrawingOverStored(stored);
     sameModel(workspace, "the workspace's model");
     EXPECT_EQ(workspace.toJson().dump(), stored->dump());
-    sameModel(cadDrawingFromStored(*stored), "a copied model");
+    sameModel(CadDrawing::fromJson(*stored), "a copied model");
 
     // A text asked for by handle is its map; one edited in place makes the model's runs maps.
     EXPECT_EQ(*workspace.handleIndex.find("98"), mapOf("98"));

@@ -98,14 +98,14 @@ void measuring(const Json& value) {
     } catch (const storage::StorageFormatError&) {
     }
     try {
-        (void)cad::cadDrawingFromStored(value);
+        (void)cad::CadDrawing::fromJson(value);
     } catch (const primer::MeasureTypeError&) {
     } catch (const std::invalid_argument&) {
     }
     // The editor's workspace reads a stored drawing in place; it must see what a copy sees.
     std::optional<Json> copied;
     try {
-        copied = cad::cadDrawingFromStored(value).toJson();
+        copied = cad::CadDrawing::fromJson(value).toJson();
     } catch (const primer::MeasureTypeError&) {
     } catch (const std::invalid_argument&) {
     }

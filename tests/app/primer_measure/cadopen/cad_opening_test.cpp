@@ -220,7 +220,7 @@ TEST_F(CadOpening, DxfReplacesTheDrawingAndItsMaps) {
     EXPECT_EQ(map["cadFilename"], "site.v2.dxf");
     EXPECT_EQ(map["cadFormat"], "dxf");
     // The stored drawing reads back with the line it was given.
-    EXPECT_EQ(cad::cadDrawingFromStored(*editor->cadDrawing).modelSpace.size(), 1u);
+    EXPECT_EQ(cad::CadDrawing::fromJson(*editor->cadDrawing).modelSpace.size(), 1u);
     EXPECT_EQ(state->statusHint(),
               QString::fromUtf8("DXF খোলা হয়েছে · পুরো এডিট করা যাবে · Plot আঁকুন দিয়ে মাপুন"));
     EXPECT_TRUE(toasts.empty());
@@ -802,7 +802,7 @@ TEST_F(CadOpening, MapOpeningAndTheStartPanelHandDxfFilesHere) {
 TEST_F(CadOpening, MapsAddedToAnOpenedDrawingGoBesideOrOverIt) {
     // The drawing's reference rectangle (its line's extent, slightly padded) starts at (40, 40).
     ASSERT_TRUE(openCad(pickedText("site.dxf", dxfText(6))).first);
-    const cad::CadRect reference = cad::cadDrawingFromStored(*editor->cadDrawing).referenceBounds();
+    const cad::CadRect reference = cad::CadDrawing::fromJson(*editor->cadDrawing).referenceBounds();
     const double width = reference.right - reference.left;
     ASSERT_GE(width, 100);
     ASSERT_LT(width, 101);

@@ -254,7 +254,7 @@ TEST(AnnotationDxf, OtherKindsAndShortItemsBecomeLinesOnTheirKindsLayer) {
 TEST(AnnotationDxf, OverACadDrawingWritesModelUnits) {
     MeasureDocument d = blankDocument(0.5);
     d.projectMap["cadDrawing"] = storedCad(Json{{"INSUNITS", 6}});
-    const cad::CadRect r = cad::cadDrawingFromStored(d.projectMap["cadDrawing"]).referenceBounds();
+    const cad::CadRect r = cad::CadDrawing::fromJson(d.projectMap["cadDrawing"]).referenceBounds();
     d.items.push_back(
         makeMeasureItem("plot", {{10, 20}, {50, 20}, {50, 0}}, Json{{"lineWidthFt", 2}}));
     const auto plots = recordsOn(entityRecords(writeAnnotationDxf(d)), "LWPOLYLINE", "PLOTS");

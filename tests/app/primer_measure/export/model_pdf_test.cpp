@@ -188,13 +188,13 @@ TEST(ModelPdf, ThePrintCopyDeletesTheCadEntitiesOutsideTheFilter) {
     filter.cadHandles = std::set<std::string>{"11"};
     const MeasureDocument copy = modelPrintCopy(document, filter);
     ASSERT_NE(storedCadDrawing(copy), nullptr);
-    const cad::CadDrawing printed = cad::cadDrawingFromStored(*storedCadDrawing(copy));
+    const cad::CadDrawing printed = cad::CadDrawing::fromJson(*storedCadDrawing(copy));
     EXPECT_EQ(printed.edits.deletedHandles, (std::vector<std::string>{"10", "12"}));
     EXPECT_FALSE(printed.edits.darkBackground);
     // Items are not filtered by a CAD-only filter.
     EXPECT_EQ(copy.items.size(), document.items.size());
     EXPECT_TRUE(
-        cad::cadDrawingFromStored(document.projectMap["cadDrawing"]).edits.deletedHandles.empty());
+        cad::CadDrawing::fromJson(document.projectMap["cadDrawing"]).edits.deletedHandles.empty());
 }
 
 TEST(ModelPdf, DeliveryPrintsOrSavesTheBuiltFile) {

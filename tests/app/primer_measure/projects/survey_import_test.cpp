@@ -143,7 +143,7 @@ TEST_F(SurveyImportTest, PointFileBecomesTheSurveyDrawingOfANewProject) {
 
     // The stored drawing reads back with a point and its name per survey point.
     ASSERT_TRUE(editor->cadDrawing.has_value());
-    const cad::CadDrawing drawing = cad::cadDrawingFromStored(*editor->cadDrawing);
+    const cad::CadDrawing drawing = cad::CadDrawing::fromJson(*editor->cadDrawing);
     int points = 0;
     std::vector<std::string> names;
     for (const Json* record : drawing.modelSpace) {
@@ -189,7 +189,7 @@ TEST_F(SurveyImportTest, PointFileBecomesTheSurveyDrawingOfANewProject) {
 
 TEST_F(SurveyImportTest, BoundaryThroughThePointsLiesOnTheDrawnPoints) {
     ASSERT_EQ(run(), std::optional<bool>(true));
-    const cad::CadDrawing drawing = cad::cadDrawingFromStored(*editor->cadDrawing);
+    const cad::CadDrawing drawing = cad::CadDrawing::fromJson(*editor->cadDrawing);
     const std::vector<survey::SurveyPoint> points = primer_store::surveyPoints(*editor);
     ASSERT_EQ(points.size(), 4u);
     const std::optional<primer_store::PlaneRing> ring =

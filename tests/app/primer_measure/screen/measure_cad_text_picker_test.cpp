@@ -37,7 +37,7 @@ Json storedDrawing() {
 }
 
 TEST(CadTexts, EditableTextsKeepDrawingOrderAndShowOverrides) {
-    const cad::CadDrawing drawing = cad::cadDrawingFromStored(storedDrawing());
+    const cad::CadDrawing drawing = cad::CadDrawing::fromJson(storedDrawing());
     const std::vector<CadTextEntry> entries = primer::cadEditableTexts(drawing);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].handle, "20");
@@ -62,14 +62,14 @@ TEST(CadTexts, TheDrawingListsItsEditableTextEntitiesInItsOwnOrder) {
         {{"entity", "text"}, {"handle", ref("35")}, {"layer", ref("10")}, {"text", "e"}},
     });
     const cad::CadDrawing drawing =
-        cad::cadDrawingFromStored(Json{{"source", {{"OBJECTS", objects}}}});
+        cad::CadDrawing::fromJson(Json{{"source", {{"OBJECTS", objects}}}});
     std::vector<std::string> texts;
     for (const cad::CadRecordRef& record : drawing.editableTexts()) {
         texts.push_back(drawing.entityText(record));
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "d"}));
 
-    const cad::CadDrawing none = cad::cadDrawingFromStored(
+    const cad::CadDrawing none = cad::CadDrawing::fromJson(
         Json{{"source", {{"OBJECTS", Json::array({objects[0], objects[2]})}}}});
     EXPECT_TRUE(none.editableTexts().empty());
 }
