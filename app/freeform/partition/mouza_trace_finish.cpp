@@ -26,7 +26,7 @@ std::string traceCompletedMessage(const MouzaPlot& plot) {
            formatBengaliDigits(m.angles.size()) + " কোণ automatic";
 }
 
-std::optional<std::string> finishMouzaTrace(FreeformWorkspace& workspace) {
+std::optional<MouzaPlot> finishMouzaTrace(FreeformWorkspace& workspace) {
     const ProjectDocument& document = workspace.document();
     if (document.mouzaTraceMode != true || document.polylineCommandActive == false)
         return std::nullopt;
@@ -50,10 +50,9 @@ std::optional<std::string> finishMouzaTrace(FreeformWorkspace& workspace) {
     MapUnderlayState& underlay = mapUnderlayOf(workspace);
     if (const MapLayer* layer = traceLayer(underlay, document)) plot.mapDocumentId = layer->id;
 
-    const std::string id = *plot.id;
     const std::string message = traceCompletedMessage(plot);
     workspace.applyChange([&plot](ProjectDocument& d) {
-        d.mouzaPlots.push_back(std::move(plot));
+        d.mouzaPlots.push_back(plot);
         d.points.clear();
         d.exactPoints.clear();
         d.curves.clear();
@@ -64,7 +63,7 @@ std::optional<std::string> finishMouzaTrace(FreeformWorkspace& workspace) {
     underlay.tracePending.reset();
     underlay.notifyChanged(workspace);
     workspace.showSuccess(message);
-    return id;
+    return plot;
 }
 
 framework::Future<std::optional<std::string>> promptDagNumber(QWidget* context,
@@ -95,7 +94,8 @@ void setMouzaPlotLabel(FreeformWorkspace& workspace, const std::string& plotId,
 
 framework::Future<std::optional<std::string>> finishTraceWithDagNumber(
     QWidget* context, FreeformWorkspace& workspace) {
-    const auto id = finishMouzaTrace(workspace);
+    const std::optional<MouzaPlot> plot = finishMouzaTrace(workspace);
+    const std::optional<std::string> id = plot ? plot->id : std::nullopt;
     if (!id || context == nullptr) return framework::readyFuture(id);
     QPointer<QWidget> screen(context);
     FreeformWorkspace* target = &workspace;

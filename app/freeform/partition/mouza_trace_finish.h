@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "framework/future.h"
+#include "freeform/document/mouza_records.h"
 
 class QWidget;
 
@@ -17,8 +18,6 @@ class FreeformWorkspace;
 
 namespace quillmark::freeform {
 
-struct MouzaPlot;
-
 inline constexpr std::string_view kTraceTooShortError = "Plot শেষ করতে কমপক্ষে ৩টি point দিন।";
 
 // "<label> সম্পন্ন • <s> বাহু, <d> কর্ণ ও <a> কোণ automatic", the counts in Bengali digits.
@@ -27,8 +26,9 @@ std::string traceCompletedMessage(const MouzaPlot& plot);
 // In trace mode with the polyline command not switched off: with fewer than three points an
 // error toast and none; otherwise the traced points become a new mouza plot (labelled with the
 // next plot number, its map layer the active one) while the trace drawing is emptied, as one
-// undo step, with a success toast. Answers the new plot's id. Outside trace mode: none, silently.
-std::optional<std::string> finishMouzaTrace(FreeformWorkspace& workspace);
+// undo step, with a success toast. Answers the new plot as it was added. Outside trace mode:
+// none, silently.
+std::optional<MouzaPlot> finishMouzaTrace(FreeformWorkspace& workspace);
 
 // Asks for a dag number (key "mouza-dag"); the trimmed entry, or none when cancelled.
 framework::Future<std::optional<std::string>> promptDagNumber(QWidget* context,

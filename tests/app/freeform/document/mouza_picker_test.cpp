@@ -219,6 +219,40 @@ TEST_F(MouzaPickerTest, AFinishedTraceBelongsToTheSelectedMapLayer) {
     }
 }
 
+// The finished trace answers the plot it added: numbered after the plots already there, in
+// Latin digits, measured on its four sides, two diagonals and four corners, its points keeping
+// their ids and a point without one given a vertex id.
+TEST_F(MouzaPickerTest, AFinishedTraceAnswersThePlotItAdded) {
+    ProjectDocument document;
+    document.mouzaTraceMode = true;
+    document.mouzaPlots = {plot("A"), plot("B")};
+    const Json trace = Json::array({{{"x", 0}, {"y", 0}, {"id", "t0"}},
+                                    {{"x", 20}, {"y", 0}, {"id", "t1"}},
+                                    {{"x", 20}, {"y", 10}, {"id", "t2"}},
+                                    {{"x", 0}, {"y", 10}}});
+    document.points = readBoundaryPoints(&trace);
+    ws().loadDocument(std::move(document), FreeformWorkflow::drawing);
+    const std::optional<MouzaPlot> finished = finishMouzaTrace(ws());
+    ASSERT_TRUE(finished.has_value());
+    ASSERT_EQ(ws().document().mouzaPlots.size(), 3u);
+    EXPECT_EQ(finished->toJson(), ws().document().mouzaPlots[2].toJson());
+    EXPECT_EQ(finished->label, std::optional<std::string>("3"));
+    EXPECT_EQ(finished->area, std::optional<double>(200));
+    EXPECT_EQ(finished->measurementSource, std::optional<std::string>("calibrated-map"));
+    ASSERT_TRUE(finished->measurements.has_value());
+    EXPECT_EQ(finished->measurements->sides.size(), 4u);
+    EXPECT_EQ(finished->measurements->diagonals.size(), 2u);
+    EXPECT_EQ(finished->measurements->angles.size(), 4u);
+    ASSERT_EQ(finished->points.size(), 4u);
+    EXPECT_EQ(finished->points[1].id, std::optional<std::string>("t1"));
+    ASSERT_TRUE(finished->points[3].id.has_value());
+    EXPECT_EQ(finished->points[3].id->rfind("VTX", 0), 0u) << *finished->points[3].id;
+    EXPECT_EQ(finished->id->rfind("MOUZA", 0), 0u) << *finished->id;
+    EXPECT_TRUE(ws().document().points.empty());
+    EXPECT_EQ(toasts(ToastKind::success),
+              std::vector<std::string>{"3 সম্পন্ন • ৪ বাহু, ২ কর্ণ ও ৪ কোণ automatic"});
+}
+
 TEST_F(MouzaPickerTest, ATraceOfTwoPointsIsNotFinished) {
     ProjectDocument document;
     document.mouzaTraceMode = true;
