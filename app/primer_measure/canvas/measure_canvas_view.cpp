@@ -441,7 +441,7 @@ void MeasureCanvasView::paintOverUnderlay(QPainter& canvas, std::vector<PlacedLa
     {
         MeasurePainterInputs in = painterInputs(false, cad);
         in.labelRegistry = &labels;
-        const auto pass = installDimensionPainting(in);
+        installDimensionPainting(in);
         in.paintSymbol = paintSymbol;
         MeasurePainter(std::move(in)).paintDrawing(canvas, content);
     }

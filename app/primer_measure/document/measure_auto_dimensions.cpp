@@ -285,30 +285,13 @@ std::vector<SideDimension> liveSideDimensions(const MeasureDocument& document,
         scale);
 }
 
-void SideDimensionPass::reset() {
-    map_.reset();
-    document_ = nullptr;
-}
-
-const SideDimensionMap& SideDimensionPass::map(const MeasureDocument& document) {
-    if (!map_ || document_ != &document) {
-        map_ = sideDimensions(document);
-        document_ = &document;
-        ++layouts_;
-    }
-    return *map_;
-}
-
-std::shared_ptr<SideDimensionPass> installDimensionPainting(MeasurePainterInputs& inputs) {
-    auto pass = std::make_shared<SideDimensionPass>();
-    std::function<void()> earlier = std::move(inputs.paintStarted);
-    inputs.paintStarted = [pass, earlier] {
-        if (earlier) earlier();
-        pass->reset();
-    };
+void installDimensionPainting(MeasurePainterInputs& inputs) {
     inputs.paintDimensionItem = &paintDimensionItem;
-    inputs.paintSideDimensions = [pass](const MeasurePainter& painter, QPainter& canvas,
-                                        const MeasureItem& item, int index, bool inward) {
+    inputs.layOutSideDimensions = [](const MeasureDocument& document) {
+        return sideDimensions(document);
+    };
+    inputs.paintSideDimensions = [](const MeasurePainter& painter, QPainter& canvas,
+                                    const MeasureItem& item, int index, bool inward) {
         if (index < 0) {
             for (const SideDimension& d :
                  liveSideDimensions(painter.document(), item, index, inward)) {
@@ -316,12 +299,11 @@ std::shared_ptr<SideDimensionPass> installDimensionPainting(MeasurePainterInputs
             }
             return;
         }
-        const SideDimensionMap& map = pass->map(painter.document());
+        const SideDimensionMap& map = painter.sideDimensionMap();
         const auto it = map.find(index);
         if (it == map.end()) return;
         for (const SideDimension& d : it->second) paintSideDimension(painter, canvas, index, d);
     };
-    return pass;
 }
 
 }  // namespace quillmark::primer

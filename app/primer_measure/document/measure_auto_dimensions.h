@@ -8,21 +8,14 @@
 //
 // Lengths are map pixels unless named in feet.
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "primer_measure/document/measure_dimension_lanes.h"
 #include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/measure_painter.h"
 
 namespace quillmark::primer {
-
-struct MeasurePainterInputs;
-
-// Item index → its side dimensions, in document order; an entry for every item that asks for
-// dimensions (possibly empty), none at all when no side of the drawing asks for one.
-using SideDimensionMap = std::map<int, std::vector<SideDimension>>;
 
 // The unit normal of side s → e that points into the polygon (by its winding), else toward the
 // reference point, the polygon's mean or the side's midpoint; (0, −1) for a side of length 0.
@@ -44,31 +37,16 @@ std::vector<DimensionRequest> sideDimensionRequests(const MeasureDocument& docum
 // Estimated boxes of the visible plots' and circles' centre labels (name, dag number, area).
 std::vector<DimensionPolygon> centreLabelBoxes(const MeasureDocument& document);
 
-// The side dimensions of every item of the document, laid out together.
+// The side dimensions of every item of the document, laid out together: an entry for every item
+// that asks for dimensions (possibly empty), none at all when no side of the drawing asks for one.
 SideDimensionMap sideDimensions(const MeasureDocument& document);
 
 // The side dimensions of an item being drawn (index below 0), laid out on their own.
 std::vector<SideDimension> liveSideDimensions(const MeasureDocument& document,
                                               const MeasureItem& item, int index, bool inside);
 
-// The side dimension map of one paint pass: laid out the first time an item asks for it,
-// dropped when the next pass starts.
-class SideDimensionPass {
-  public:
-    void reset();
-    const SideDimensionMap& map(const MeasureDocument& document);
-    // How many times the map was laid out since this object was made.
-    int layouts() const { return layouts_; }
-
-  private:
-    std::optional<SideDimensionMap> map_;
-    const MeasureDocument* document_ = nullptr;
-    int layouts_ = 0;
-};
-
-// Gives the painter its dimension painting: drawn dimension items, the automatic side
-// dimensions with their per-pass layout (an earlier paintStarted hook still runs first). Answers
-// the pass state the hooks share.
-std::shared_ptr<SideDimensionPass> installDimensionPainting(MeasurePainterInputs& inputs);
+// Gives the painter its dimension painting: drawn dimension items and the automatic side
+// dimensions, laid out for the whole drawing by the painter once a paint.
+void installDimensionPainting(MeasurePainterInputs& inputs);
 
 }  // namespace quillmark::primer

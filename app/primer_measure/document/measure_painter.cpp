@@ -252,11 +252,19 @@ SideAnnotation MeasurePainter::paintedSideAnnotation(const MeasureItem& item, in
     return annotation;
 }
 
+const SideDimensionMap& MeasurePainter::sideDimensionMap() const {
+    if (!sideDimensionMap_) {
+        sideDimensionMap_ =
+            in_.layOutSideDimensions ? in_.layOutSideDimensions(document()) : SideDimensionMap{};
+    }
+    return *sideDimensionMap_;
+}
+
 // ---- the paint pass ----
 
 void MeasurePainter::paintDrawing(QPainter& canvas, QSizeF size) const {
     if (!in_.document) return;
-    if (in_.paintStarted) in_.paintStarted();
+    sideDimensionMap_.reset();
     if (!in_.underlayOnly && in_.labelRegistry) in_.labelRegistry->clear();
     if (!in_.itemsOnly && !in_.transparentBackground) {
         canvas.fillRect(QRectF(QPointF(0, 0), size), canvasColor());

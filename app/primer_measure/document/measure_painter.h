@@ -9,7 +9,8 @@
 // feet become map pixels through the effective feet per pixel; sizes that keep their size on
 // screen are multiplied by the screen unit 1 / max(zoom, 1e-7).
 //
-// A paint keeps nothing but the label records it writes into the caller's label list. The parts
+// A paint keeps nothing but the label records it writes into the caller's label list and the
+// layout of the automatic side dimensions, which the next paint drops. The parts
 // drawn by other painters of the drawing (dimension items, symbols, automatic side dimensions,
 // the CAD layer, tiled map sources) come in as optional hooks; without a hook that part is left
 // out.
@@ -20,6 +21,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "cad/cad_underlay.h"
+#include "primer_measure/document/measure_dimensions.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_item_labels.h"
 #include "primer_measure/document/measure_settings.h"
@@ -55,6 +58,10 @@ using MeasureItemHook = std::function<void(const MeasurePainter& painter, QPaint
 // `inward` for a draft whose annotation is placed inside.
 using SideDimensionHook = std::function<void(const MeasurePainter& painter, QPainter& canvas,
                                              const MeasureItem& item, int index, bool inward)>;
+// Item index → its automatic side dimensions, in document order.
+using SideDimensionMap = std::map<int, std::vector<SideDimension>>;
+// Lays out the automatic side dimensions of every item of a document together.
+using SideDimensionLayout = std::function<SideDimensionMap(const MeasureDocument& document)>;
 
 struct MeasurePainterInputs {
     const MeasureDocument* document = nullptr;
@@ -92,13 +99,11 @@ struct MeasurePainterInputs {
     // Digest of the underlay state, made by the caller.
     long long repaintKey = 0;
 
-    // Called first in every paint, so that what the side dimension hook laid out for the whole
-    // drawing in an earlier paint is discarded and laid out afresh.
-    std::function<void()> paintStarted;
     MapSourcePainter mapSourcePainter;
     MeasureItemHook paintDimensionItem;
     MeasureItemHook paintSymbol;
     SideDimensionHook paintSideDimensions;
+    SideDimensionLayout layOutSideDimensions;
 };
 
 class MeasurePainter {
@@ -136,6 +141,10 @@ class MeasurePainter {
     // The side annotation the paint uses for an item at this index (drafts follow the live
     // side label switch; other temporary items always show their lengths).
     SideAnnotation paintedSideAnnotation(const MeasureItem& item, int index) const;
+    // The automatic side dimensions of the whole drawing, laid out the first time an item of this
+    // paint asks for them and dropped when the next paint starts, so that the dimensions of all
+    // items keep clear of each other at the cost of one layout a paint. Empty without a layout.
+    const SideDimensionMap& sideDimensionMap() const;
 
     double screenUnit() const;
     double effectiveFeetPerPixel() const;
@@ -157,6 +166,7 @@ class MeasurePainter {
     void drawLabelRequest(QPainter& canvas, const LabelRequest& label, int index) const;
 
     MeasurePainterInputs in_;
+    mutable std::optional<SideDimensionMap> sideDimensionMap_;
 };
 
 }  // namespace quillmark::primer

@@ -570,7 +570,7 @@ std::vector<LabelPlacement> collectLabelPlacements(const MeasureDocument& docume
         in.transparentBackground = true;
         in.itemsOnly = true;
         in.labelRegistry = &placed;
-        const auto pass = installDimensionPainting(in);
+        installDimensionPainting(in);
         in.paintSymbol = paintSymbol;
         MeasurePainter(std::move(in)).paintDrawing(canvas, QSizeF(0, 0));
         canvas.end();

@@ -181,7 +181,7 @@ std::string measureDrawingSvg(const MeasureDocument& copy) {
         in.transparentBackground = true;
         in.itemsOnly = true;
         in.labelRegistry = &labels;
-        const auto dimensions = installDimensionPainting(in);
+        installDimensionPainting(in);
         in.paintSymbol = paintSymbol;
         MeasurePainter(std::move(in)).paintDrawing(canvas, QSizeF(bounds.right(), bounds.bottom()));
     }

@@ -356,7 +356,7 @@ Future<QImage> renderDrawingImage(const MeasureDocument& document,
             in.labelRegistry = &labels;
             in.cadDrawing = underlay;
             in.cadStrokeScale = cadStroke;
-            const auto dimensions = installDimensionPainting(in);
+            installDimensionPainting(in);
             in.paintSymbol = paintSymbol;
             const auto* first = layers->data();
             in.mapSourcePainter = [first, renderers](

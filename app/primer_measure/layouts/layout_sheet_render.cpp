@@ -116,7 +116,7 @@ QImage renderLayoutSheet(const MeasureDocument& document,
         in.labelRegistry = &labels;
         in.cadDrawing =
             services.cadUnderlay ? services.cadUnderlay(shown) : cad::cadUnderlayFromStored(shown);
-        const auto dimensions = installDimensionPainting(in);
+        installDimensionPainting(in);
         in.paintSymbol = paintSymbol;
         if (services.configurePainter) services.configurePainter(in);
         // Neither a background nor a grid is painted, so the size only bounds the window.

@@ -312,19 +312,31 @@ TEST(CentreLabelBoxes, SizedByTheLabelLines) {
     EXPECT_TRUE(centreLabelBoxes(doc).empty());
 }
 
+// Counts the layouts of the whole drawing the painter asks for.
+std::shared_ptr<int> countLayouts(MeasurePainterInputs& in) {
+    auto layouts = std::make_shared<int>(0);
+    in.layOutSideDimensions = [layouts, layOut = in.layOutSideDimensions](
+                                  const MeasureDocument& document) {
+        ++*layouts;
+        return layOut(document);
+    };
+    return layouts;
+}
+
 TEST(SideDimensionPainting, LaidOutOncePerPassAndRecorded) {
     MeasureDocument doc = dimensionedDrawing();
     doc.items.push_back(square(20, 20, 60));
     doc.items.push_back(square(110, 110, 60));
     std::vector<PlacedLabel> labels;
     MeasurePainterInputs in = inputsFor(doc, labels);
-    int earlierStarts = 0;
-    in.paintStarted = [&] { ++earlierStarts; };
-    const auto pass = installDimensionPainting(in);
+    installDimensionPainting(in);
+    const std::shared_ptr<int> layouts = countLayouts(in);
 
-    paintImage(in);
-    EXPECT_EQ(pass->layouts(), 1);  // two items asked, one layout
-    EXPECT_EQ(earlierStarts, 1);
+    const MeasurePainter painter(in);
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter canvas(&image);
+    painter.paintDrawing(canvas, QSizeF(300, 300));
+    EXPECT_EQ(*layouts, 1);  // two items asked, one layout
     for (int index : {0, 1}) {
         for (int side = 0; side < 4; ++side) {
             const PlacedLabel* label = findLabel(labels, index, "edge" + std::to_string(side));
@@ -332,9 +344,16 @@ TEST(SideDimensionPainting, LaidOutOncePerPassAndRecorded) {
             EXPECT_EQ(label->sideIndex, side);
         }
     }
-    paintImage(in);
-    EXPECT_EQ(pass->layouts(), 2);  // a new pass lays out afresh
-    EXPECT_EQ(earlierStarts, 2);
+    // The painter keeps the pass's map: asked again, it answers the same layout, one entry of
+    // four sides for each plot.
+    const SideDimensionMap& kept = painter.sideDimensionMap();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept.at(0).size(), 4u);
+    EXPECT_EQ(kept.at(1).size(), 4u);
+    EXPECT_EQ(*layouts, 1);
+    // The next paint drops it and lays out afresh.
+    painter.paintDrawing(canvas, QSizeF(300, 300));
+    EXPECT_EQ(*layouts, 2);
 }
 
 TEST(SideDimensionPainting, ItemBeingDrawnIsLaidOutAlone) {
@@ -343,7 +362,8 @@ TEST(SideDimensionPainting, ItemBeingDrawnIsLaidOutAlone) {
     doc.currentPoints = {{20, 20}, {120, 20}, {120, 90}};
     std::vector<PlacedLabel> labels;
     MeasurePainterInputs in = inputsFor(doc, labels);
-    const auto pass = installDimensionPainting(in);
+    installDimensionPainting(in);
+    const std::shared_ptr<int> layouts = countLayouts(in);
     std::vector<int> indexes;
     auto installed = in.paintSideDimensions;
     in.paintSideDimensions = [&](const MeasurePainter& p, QPainter& c, const MeasureItem& it,
@@ -356,7 +376,7 @@ TEST(SideDimensionPainting, ItemBeingDrawnIsLaidOutAlone) {
     doc.drawingStyle["dimensionLineWidthFt"] = 2.0;
     const QImage image = paintImage(in);
     EXPECT_EQ(indexes, (std::vector<int>{-1}));
-    EXPECT_EQ(pass->layouts(), 0);  // the document's map was never needed
+    EXPECT_EQ(*layouts, 0);  // the document's map was never needed
 
     const auto dims =
         liveSideDimensions(doc, MeasureItem{"line", doc.currentPoints, {}}, -1, false);

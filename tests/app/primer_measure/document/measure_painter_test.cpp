@@ -435,14 +435,13 @@ TEST(MeasurePainterPass, HooksPaintTheOtherPartsAndTheCadLayerUnderTheMaps) {
     in.paintSymbol = [&](const MeasurePainter&, QPainter&, const MeasureItem&, int index) {
         calls.push_back("symbol " + std::to_string(index));
     };
-    in.paintStarted = [&] { calls.push_back("start"); };
     paintImage(in);
-    EXPECT_EQ(calls, (std::vector<std::string>{"start", "cad", "dimension 0", "symbol 1"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"cad", "dimension 0", "symbol 1"}));
 
     calls.clear();
     doc.drawingStyle["showMap"] = false;
     paintImage(in);
-    EXPECT_EQ(calls, (std::vector<std::string>{"start", "dimension 0", "symbol 1"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"dimension 0", "symbol 1"}));
 }
 
 TEST(MeasurePainterPass, SideDimensionAnnotationGoesToItsHookInsteadOfLabels) {
