@@ -253,6 +253,32 @@ TEST_F(EasyMeasureScreenTest, ALargeTotalAreaReadsAsItsPlainFixedPointDigits) {
     EXPECT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
 }
 
+// The bottom column stands 5 from the left and 15 above the bottom; "Edit" unfolds the six view
+// buttons over the four text buttons with a gap of 4 between the bin and "Redo".
+TEST_F(EasyMeasureScreenTest, TheBottomColumnUnfoldsItsViewButtonsFourAboveRedo) {
+    openScreen();
+    drawSquare();
+    pumpTurns();
+    QWidget* column = key("easy-bottom-tools");
+    ASSERT_NE(column, nullptr);
+    ASSERT_TRUE(column->isVisible());
+    EXPECT_EQ(column->x(), 5);
+    EXPECT_EQ(column->geometry().bottom() + 1, screen->height() - 15);
+    EXPECT_FALSE(key("easy-view-clear")->isVisible());
+    QTest::mouseClick(key("easy-bottom-edit"), Qt::LeftButton);
+    pumpTurns();
+    QWidget* bin = key("easy-view-clear");
+    QWidget* redo = key("easy-bottom-redo");
+    ASSERT_TRUE(bin->isVisible());
+    const int binBottom = bin->mapTo(column, QPoint(0, bin->height())).y();
+    const int redoTop = redo->mapTo(column, QPoint(0, 0)).y();
+    EXPECT_EQ(redoTop - binBottom, 4);
+    EXPECT_EQ(column->geometry().bottom() + 1, screen->height() - 15);
+    QTest::mouseClick(key("easy-bottom-edit"), Qt::LeftButton);
+    pumpTurns();
+    EXPECT_FALSE(key("easy-view-clear")->isVisible());
+}
+
 TEST_F(EasyMeasureScreenTest, EveryModelChangeCountsARepaintAndTurnsTheCompass) {
     EasyWorkspace& s = openScreen();
     const int before = s.repaintCounter().value();
