@@ -1,6 +1,7 @@
 // The easy measuring screen: its starting values, the frame's layers (start area or toolbar row),
 // the statistics chip, hints, the debounced and periodic autosave, Back with a half-drawn plot,
 // Escape, the map guard and the manage actions, the calibration hint, and its tear-down.
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <numbers>
@@ -227,6 +228,58 @@ TEST_F(EasyMeasureScreenTest, AnythingDrawnShowsTheToolbarWithTheStatisticsChip)
     ASSERT_TRUE(card);
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+}
+
+// The statistics card stays 16 clear of a narrow window's sides, and its values keep to one line
+// there: the texts shrink to fit rather than break. A wide window shows them at their full size.
+TEST_F(EasyMeasureScreenTest, TheStatisticsCardShrinksToFitANarrowWindow) {
+    resizeTo(300, 600);
+    EasyWorkspace& s = openScreen();
+    s.model().drawing().feetPerPixel = 20.0;
+    drawSquare();
+    drawSquare(20);
+    s.model().drawing().currentPoints = {{100, 100}, {140, 100}, {140, 140}};
+    s.model().notifyListeners();
+    pumpTurns();
+    struct Case {
+        int width;
+        bool shrunk;
+    };
+    for (const Case c : {Case{300, true}, Case{900, false}}) {
+        SCOPED_TRACE(c.width);
+        resizeTo(c.width, 600);
+        auto closed = s.openStatistics();
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+        pumpTurns(5);
+        QWidget* dialog = nav->currentRoute()->page();
+        QWidget* card = framework::findByKey<QWidget>(dialog, QStringLiteral("easy-stats-dialog"));
+        ASSERT_NE(card, nullptr);
+        for (const char* name : {"easy-stats-current", "easy-stats-total", "easy-stats-count"}) {
+            SCOPED_TRACE(name);
+            auto* value = framework::findByKey<QLabel>(dialog, QString::fromLatin1(name));
+            ASSERT_NE(value, nullptr);
+            const QFontMetrics metrics(value->font());
+            EXPECT_LE(metrics.horizontalAdvance(value->text()), value->width());
+            EXPECT_LT(value->height(), 2 * metrics.lineSpacing()) << "one line";
+            if (c.shrunk) {
+                EXPECT_LT(value->font().pixelSize(), 16);
+            } else {
+                EXPECT_EQ(value->font().pixelSize(), 16);
+            }
+        }
+        if (c.shrunk) {
+            // The white card starts 16 from the window's left edge.
+            const QImage shown = screen->window()->grab().toImage();
+            const int y = card->mapTo(screen->window(), card->rect().center()).y();
+            EXPECT_EQ(shown.pixelColor(17, y), QColor(Qt::white));
+            EXPECT_NE(shown.pixelColor(14, y), QColor(Qt::white));
+            EXPECT_EQ(shown.pixelColor(c.width - 18, y), QColor(Qt::white));
+            EXPECT_NE(shown.pixelColor(c.width - 15, y), QColor(Qt::white));
+        }
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+        pumpTurns();
+    }
 }
 
 // Areas read as their fixed-point text in Bengali digits: a total of thousands of শতক has its
