@@ -179,8 +179,10 @@ framework::Future<void> openCircleEdit(QWidget* context,
     const FeetInches split = splitFeetInches(radiusFeet);
     std::weak_ptr<EasyWorkspaceModel> weak = model;
     auto builder = [weak, split](QWidget*) -> QWidget* {
-        RadiusFields fields =
-            radiusRow(QString::number(split.feet), QString::number(split.inches), true);
+        // The fields show the radius as every number is shown, in Bengali digits; what is typed
+        // back may use either digits.
+        RadiusFields fields = radiusRow(formatBengaliDigits(QString::number(split.feet)),
+                                        formatBengaliDigits(QString::number(split.inches)), true);
         auto holder = std::make_shared<RadiusFields>(fields);
         CompactDialogButtonOptions cancel;
         cancel.label = QStringLiteral("বাতিল");

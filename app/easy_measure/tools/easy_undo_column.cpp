@@ -138,7 +138,8 @@ EasyBottomColumn::EasyBottomColumn(EasyWorkspace& workspace, QWidget* parent)
 
     viewTools_ = new QWidget(this);
     auto* tools = new QVBoxLayout(viewTools_);
-    tools->setContentsMargins(0, 0, 0, 4);
+    // The column's own spacing is the gap of 4 between the view tools and Redo.
+    tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(4);
     auto viewButton = [&](const char* key, const QString& sign, const QString& tip,
                           std::function<void()> tap) {

@@ -1,6 +1,7 @@
 #include "easy_measure/workspace/easy_measure_screen.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <numbers>
 #include <tuple>
+#include <vector>
 
 #include "easy_measure/model/easy_view_settings.h"
 #include "easy_measure/tools/easy_calibration.h"
@@ -175,23 +177,26 @@ class ToolbarChip : public QWidget {
     QColor border_ = QColor(0xE2, 0xE8, 0xF0);
 };
 
-// The statistics dialog's card: three columns; a tap anywhere closes the dialog.
+// The statistics dialog's card: three columns; a tap anywhere closes the dialog. The dialog keeps
+// 16 clear of the window's edges (the compact dialog's own inset and the card's transparent
+// rim), and a window too narrow for the card's one-line values shrinks the card's texts to fit
+// instead of breaking them.
 class StatisticsCard : public QWidget {
   public:
     StatisticsCard(const QString& current, const QString& total, const QString& count) : QWidget() {
         framework::setKey(this, QStringLiteral("easy-stats-dialog"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 16, 16, 16);
+        row->setContentsMargins(kRim.left() + 16, kRim.top() + 16, kRim.right() + 16,
+                                kRim.bottom() + 16);
         row->setSpacing(12);
         auto column = [&](const QString& value, const QString& caption, const char* key) {
             auto* box = new QWidget(this);
             auto* col = new QVBoxLayout(box);
             col->setContentsMargins(0, 0, 0, 0);
-            auto* v = kit::plainLabel(value, 16, 800, QColor(0x0F, 0x17, 0x2A), box);
-            v->setAlignment(Qt::AlignCenter);
+            col->setSpacing(kColumnSpacing);
+            auto* v = text(value, kValueSize, 800, QColor(0x0F, 0x17, 0x2A), box);
             framework::setKey(v, QString::fromUtf8(key));
-            auto* c = kit::plainLabel(caption, 11, 700, QColor(0x64, 0x74, 0x8B), box);
-            c->setAlignment(Qt::AlignCenter);
+            auto* c = text(caption, kCaptionSize, 700, QColor(0x64, 0x74, 0x8B), box);
             col->addWidget(v);
             col->addWidget(c);
             return box;
@@ -208,7 +213,23 @@ class StatisticsCard : public QWidget {
         row->addWidget(column(total, QStringLiteral("মোট এলাকা"), "easy-stats-total"), 1);
         row->addWidget(divider());
         row->addWidget(column(count, QStringLiteral("সম্পন্ন প্লট"), "easy-stats-count"), 1);
+        // The card's width with every text on one line at its full size.
+        const int spacing = row->spacing() * 4 + 2;
+        int widest = 0;
+        for (const Text& t : texts_) widest = std::max(widest, textWidth(t, 1.0));
+        naturalWidth_ = row->contentsMargins().left() + row->contentsMargins().right() + spacing +
+                        3 * widest;
     }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const double scale = scaleFor(width);
+        const int value = QFontMetrics(kit::kitFont(kValueSize * scale, 800)).height();
+        const int caption = QFontMetrics(kit::kitFont(kCaptionSize * scale, 700)).height();
+        const QMargins m = layout()->contentsMargins();
+        return m.top() + m.bottom() + value + caption + kColumnSpacing;
+    }
+    QSize sizeHint() const override { return {naturalWidth_, heightForWidth(naturalWidth_)}; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -216,9 +237,56 @@ class StatisticsCard : public QWidget {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
+        p.drawRoundedRect(QRectF(rect().marginsRemoved(kRim)), 16, 16);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const double scale = scaleFor(event->size().width());
+        if (std::abs(scale - shownScale_) < 1e-3) return;
+        shownScale_ = scale;
+        for (const Text& t : texts_) t.label->setFont(kit::kitFont(t.size * scale, t.weight));
     }
     void mouseReleaseEvent(QMouseEvent*) override { framework::closeModal(this); }
+
+  private:
+    // The compact dialog stands 10 from the window's sides and 12 from its top and bottom.
+    static constexpr QMargins kRim{6, 4, 6, 4};
+    static constexpr double kValueSize = 16;
+    static constexpr double kCaptionSize = 11;
+    static constexpr int kColumnSpacing = 4;
+    struct Text {
+        QLabel* label;
+        double size;
+        int weight;
+    };
+
+    QLabel* text(const QString& value, double size, int weight, const QColor& colour,
+                 QWidget* parent) {
+        auto* label = kit::plainLabel(value, size, weight, colour, parent);
+        label->setWordWrap(false);
+        label->setAlignment(Qt::AlignCenter);
+        // The card decides the width; the texts shrink with it rather than hold it open.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts_.push_back({label, size, weight});
+        return label;
+    }
+    static int textWidth(const Text& t, double scale) {
+        return QFontMetrics(kit::kitFont(t.size * scale, t.weight))
+                   .horizontalAdvance(t.label->text()) +
+               2;
+    }
+    double scaleFor(int width) const {
+        if (naturalWidth_ <= 0 || width >= naturalWidth_) return 1.0;
+        // The rim and padding stay; only the texts shrink.
+        const QMargins m = layout()->contentsMargins();
+        const int fixed = m.left() + m.right() + layout()->spacing() * 4 + 2;
+        const double room = std::max(1, width - fixed);
+        return std::clamp(room / std::max(1, naturalWidth_ - fixed), 0.1, 1.0);
+    }
+
+    std::vector<Text> texts_;
+    int naturalWidth_ = 0;
+    double shownScale_ = 1.0;
 };
 
 // The hint bubble: its text on a dark box with corners rounded 20, painted here so that the

@@ -345,10 +345,11 @@ TEST_F(EasyToolsScreenTest, EditingASelectedCircleChangesItsRadius) {
                 << other;
         }
     }
+    // The radius as every number is shown, in Bengali digits.
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialogKey("easy-radius-feet"))->text(),
-              QStringLiteral("11"));
+              QStringLiteral("১১"));
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialogKey("easy-radius-inches"))->text(),
-              QStringLiteral("0"));
+              QStringLiteral("০"));
     // Each field carries its unit after the number, at the right end inside the field.
     for (const char* key : {"easy-radius-feet", "easy-radius-inches"}) {
         SCOPED_TRACE(key);
@@ -373,6 +374,30 @@ TEST_F(EasyToolsScreenTest, EditingASelectedCircleChangesItsRadius) {
     EXPECT_EQ(edited.circleData->cx, 600);
     EXPECT_EQ(edited.points.size(), 64u);
     EXPECT_EQ(s.hintText(), QStringLiteral("✓ বৃত্ত আপডেট: r = ০' ১৮\""));
+}
+
+// The radius dialog opens with the circle's feet and inches in Bengali digits, and those digits
+// read back as they stand: "আপডেট করুন" without a change keeps the rounded radius.
+TEST_F(EasyToolsScreenTest, TheRadiusDialogShowsBengaliDigitsThatReadBackUnchanged) {
+    EasyWorkspace& s = open();
+    s.model().drawing().feetPerPixel = 0.5;
+    EasyPlot circle;
+    circle.circleData = CircleData{600, 300, 25.5};  // 12.75 ft
+    circle.points = circlePolygon(600, 300, 25.5);
+    s.model().drawing().plots.push_back(circle);
+    s.model().commit("বৃত্ত");
+    s.chooseEditAction("edit");
+    s.model().selection.add("circle:1");
+    auto done = confirmEditAction(s);
+    ASSERT_TRUE(pumpUntil([&] { return dialogKey("easy-radius-feet") != nullptr; }));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dialogKey("easy-radius-feet"))->text(),
+              QStringLiteral("১২"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dialogKey("easy-radius-inches"))->text(),
+              QStringLiteral("৯"));
+    tapDialog("easy-circle-edit-update");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_DOUBLE_EQ(s.model().drawing().plots[1].circleData->radiusPx, 25.5);
+    EXPECT_EQ(s.hintText(), QStringLiteral("✓ বৃত্ত আপডেট: r = ১২' ৯\""));
 }
 
 TEST_F(EasyToolsScreenTest, ADimensionIsPlacedByTapsOnTwoCornersAndOneBeside) {

@@ -1,6 +1,7 @@
 // The easy measuring screen: its starting values, the frame's layers (start area or toolbar row),
 // the statistics chip, hints, the debounced and periodic autosave, Back with a half-drawn plot,
 // Escape, the map guard and the manage actions, the calibration hint, and its tear-down.
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <numbers>
@@ -229,6 +230,58 @@ TEST_F(EasyMeasureScreenTest, AnythingDrawnShowsTheToolbarWithTheStatisticsChip)
     EXPECT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
 }
 
+// The statistics card stays 16 clear of a narrow window's sides, and its values keep to one line
+// there: the texts shrink to fit rather than break. A wide window shows them at their full size.
+TEST_F(EasyMeasureScreenTest, TheStatisticsCardShrinksToFitANarrowWindow) {
+    resizeTo(300, 600);
+    EasyWorkspace& s = openScreen();
+    s.model().drawing().feetPerPixel = 20.0;
+    drawSquare();
+    drawSquare(20);
+    s.model().drawing().currentPoints = {{100, 100}, {140, 100}, {140, 140}};
+    s.model().notifyListeners();
+    pumpTurns();
+    struct Case {
+        int width;
+        bool shrunk;
+    };
+    for (const Case c : {Case{300, true}, Case{900, false}}) {
+        SCOPED_TRACE(c.width);
+        resizeTo(c.width, 600);
+        auto closed = s.openStatistics();
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+        pumpTurns(5);
+        QWidget* dialog = nav->currentRoute()->page();
+        QWidget* card = framework::findByKey<QWidget>(dialog, QStringLiteral("easy-stats-dialog"));
+        ASSERT_NE(card, nullptr);
+        for (const char* name : {"easy-stats-current", "easy-stats-total", "easy-stats-count"}) {
+            SCOPED_TRACE(name);
+            auto* value = framework::findByKey<QLabel>(dialog, QString::fromLatin1(name));
+            ASSERT_NE(value, nullptr);
+            const QFontMetrics metrics(value->font());
+            EXPECT_LE(metrics.horizontalAdvance(value->text()), value->width());
+            EXPECT_LT(value->height(), 2 * metrics.lineSpacing()) << "one line";
+            if (c.shrunk) {
+                EXPECT_LT(value->font().pixelSize(), 16);
+            } else {
+                EXPECT_EQ(value->font().pixelSize(), 16);
+            }
+        }
+        if (c.shrunk) {
+            // The white card starts 16 from the window's left edge.
+            const QImage shown = screen->window()->grab().toImage();
+            const int y = card->mapTo(screen->window(), card->rect().center()).y();
+            EXPECT_EQ(shown.pixelColor(17, y), QColor(Qt::white));
+            EXPECT_NE(shown.pixelColor(14, y), QColor(Qt::white));
+            EXPECT_EQ(shown.pixelColor(c.width - 18, y), QColor(Qt::white));
+            EXPECT_NE(shown.pixelColor(c.width - 15, y), QColor(Qt::white));
+        }
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+        pumpTurns();
+    }
+}
+
 // Areas read as their fixed-point text in Bengali digits: a total of thousands of শতক has its
 // whole part written out without separators, on the chip and in the statistics dialog alike.
 TEST_F(EasyMeasureScreenTest, ALargeTotalAreaReadsAsItsPlainFixedPointDigits) {
@@ -251,6 +304,32 @@ TEST_F(EasyMeasureScreenTest, ALargeTotalAreaReadsAsItsPlainFixedPointDigits) {
     QTest::mouseClick(framework::findByKey<QWidget>(dialog, QStringLiteral("easy-stats-dialog")),
                       Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+}
+
+// The bottom column stands 5 from the left and 15 above the bottom; "Edit" unfolds the six view
+// buttons over the four text buttons with a gap of 4 between the bin and "Redo".
+TEST_F(EasyMeasureScreenTest, TheBottomColumnUnfoldsItsViewButtonsFourAboveRedo) {
+    openScreen();
+    drawSquare();
+    pumpTurns();
+    QWidget* column = key("easy-bottom-tools");
+    ASSERT_NE(column, nullptr);
+    ASSERT_TRUE(column->isVisible());
+    EXPECT_EQ(column->x(), 5);
+    EXPECT_EQ(column->geometry().bottom() + 1, screen->height() - 15);
+    EXPECT_FALSE(key("easy-view-clear")->isVisible());
+    QTest::mouseClick(key("easy-bottom-edit"), Qt::LeftButton);
+    pumpTurns();
+    QWidget* bin = key("easy-view-clear");
+    QWidget* redo = key("easy-bottom-redo");
+    ASSERT_TRUE(bin->isVisible());
+    const int binBottom = bin->mapTo(column, QPoint(0, bin->height())).y();
+    const int redoTop = redo->mapTo(column, QPoint(0, 0)).y();
+    EXPECT_EQ(redoTop - binBottom, 4);
+    EXPECT_EQ(column->geometry().bottom() + 1, screen->height() - 15);
+    QTest::mouseClick(key("easy-bottom-edit"), Qt::LeftButton);
+    pumpTurns();
+    EXPECT_FALSE(key("easy-view-clear")->isVisible());
 }
 
 TEST_F(EasyMeasureScreenTest, EveryModelChangeCountsARepaintAndTurnsTheCompass) {

@@ -463,6 +463,27 @@ TEST_F(EasySurveyScreenTest, TheSurveyPlotRowCountsThePointsAndFinishesThePlot) 
     EXPECT_TRUE(pumpUntil([&] { return key("easy-survey-plot-row") == nullptr; }));
 }
 
+// Without survey points the alignment row's turns change nothing and record nothing, so the redo
+// steps of an undo made before stay.
+TEST_F(EasySurveyScreenTest, TurningWithoutSurveyPointsKeepsTheRedoSteps) {
+    EasyWorkspace& s = openWithPicker();
+    drawSquare();
+    drawSquare(20);
+    pumpTurns();
+    tap(key("easy-bottom-undo"));
+    const int entries = s.model().history.size();
+    const int cursor = s.model().history.cursor();
+    ASSERT_LT(cursor, entries - 1);
+    s.selectTool(toolmode::kSurveyAlign);
+    ASSERT_TRUE(pumpUntil([&] { return key("easy-survey-align-right") != nullptr; }));
+    tap(key("easy-survey-align-right"));
+    tap(key("easy-survey-align-left"));
+    EXPECT_EQ(s.model().history.size(), entries);
+    EXPECT_EQ(s.model().history.cursor(), cursor);
+    tap(key("easy-bottom-redo"));
+    EXPECT_EQ(s.model().drawing().plots.size(), 2u);
+}
+
 // The alignment row turns the points and their frame a degree per tap, each turn one history
 // entry; "সম্পন্ন" goes back to pan. The info rows of the survey points and the marker and the
 // circle row close to pan.
