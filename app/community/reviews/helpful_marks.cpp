@@ -166,7 +166,7 @@ void useHelpfulMarkStore(HelpfulMarkStore* store) {
     storeOverride() = store;
 }
 
-framework::ValueNotifier<HelpfulMarkIds>& helpfulReviewMarks() {
+framework::ValueNotifier<HelpfulMarkIds>& helpfulReviewIds() {
     return helpfulMarkStore().ids();
 }
 
@@ -194,7 +194,7 @@ void installHelpfulMarks() {
     }
     if (!loads.rememberHelpfulMark) loads.rememberHelpfulMark = &rememberHelpfulMark;
     if (!loads.forgetHelpfulMark) loads.forgetHelpfulMark = &forgetHelpfulMark;
-    if (!loads.helpfulMarks) loads.helpfulMarks = &helpfulReviewMarks();
+    if (!loads.helpfulMarks) loads.helpfulMarks = &helpfulReviewIds();
     if (!loads.loadHelpfulMarks) loads.loadHelpfulMarks = [] { loadHelpfulMarks(); };
     installCommunityPreviewLoads(std::move(loads));
 }

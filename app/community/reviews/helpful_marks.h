@@ -81,7 +81,7 @@ HelpfulMarkStore& helpfulMarkStore();
 void useHelpfulMarkStore(HelpfulMarkStore* store);
 
 // The app-wide marks as the home preview and the reviews page follow them.
-framework::ValueNotifier<HelpfulMarkIds>& helpfulReviewMarks();
+framework::ValueNotifier<HelpfulMarkIds>& helpfulReviewIds();
 framework::Future<void> loadHelpfulMarks();
 void rememberHelpfulMark(long long id);
 void forgetHelpfulMark(long long id);

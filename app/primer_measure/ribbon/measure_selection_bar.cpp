@@ -249,7 +249,7 @@ SelectionCommandBar::SelectionCommandBar(MeasureEditorState& state, const Comman
     // crowd out the buttons, and its whole text stays in the tooltip.
     auto* title = new kit::KitLabel(
         content.title,
-        kit::TextLook{content.sideForm ? 15.0 : 13.0, content.sideForm ? 600 : 500, kit::kSlate, 0,
+        kit::TextLook{content.sideForm ? 15.0 : 13.0, content.sideForm ? 600 : 400, kit::kSlate, 0,
                       1, Qt::AlignLeft | Qt::AlignVCenter, false},
         this);
     framework::setKey(title, "selection-title");

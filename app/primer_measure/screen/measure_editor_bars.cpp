@@ -247,7 +247,7 @@ CadInfoStrip::CadInfoStrip(MeasureEditorState& state, const MeasureEditorCommand
     std::vector<QWidget*> children;
     auto* info = new kit::KitLabel(
         cadInfoText(state),
-        kit::TextLook{13, 500, kit::kSlate, 0, 1, Qt::AlignLeft | Qt::AlignVCenter, false});
+        kit::TextLook{13, 400, kit::kSlate, 0, 1, Qt::AlignLeft | Qt::AlignVCenter, false});
     framework::setKey(info, "measure-cad-info");
     children.push_back(info);
     auto add = [&](bool shown, const char* key, const char* label, ToolIcon icon,

@@ -112,6 +112,21 @@ TEST_F(HelpfulMarksTest, AddAndRemoveReplaceTheSetAndRewriteTheFile) {
     EXPECT_TRUE(store->isMarked(review));
 }
 
+// The app-wide set of helpful marks is the one the app-wide store changes: a mark the store takes
+// is told to whoever follows the set.
+TEST_F(HelpfulMarksTest, SharedHelpfulIdsFollowTheAppWideStore) {
+    auto store = makeStore();
+    useHelpfulMarkStore(store.get());
+    EXPECT_TRUE(helpfulReviewIds().value().empty());
+    ASSERT_TRUE(awaitFuture(store->ensureLoaded()));
+    int changes = 0;
+    auto listener = helpfulReviewIds().listen([&] { ++changes; });
+    ASSERT_TRUE(awaitFuture(store->add(7)));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(helpfulReviewIds().value(), HelpfulMarkIds({7}));
+    useHelpfulMarkStore(nullptr);
+}
+
 TEST_F(HelpfulMarksTest, PostReviewHelpfulReadsTheAnswerAndTakes409AsAlready) {
     const std::string route = "/wp-json/quillmark-community/v1/reviews/7/helpful";
     service.route("POST", route, ScriptedReply::json(200, R"({"helpful_count": 5})"));

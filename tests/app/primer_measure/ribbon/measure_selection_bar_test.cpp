@@ -14,6 +14,8 @@
 #include "primer_measure/ribbon/measure_selection_queries.h"
 #include "primer_measure/screen/measure_editor_body.h"
 #include "ribbon_test_support.h"
+#include "shell/kits/kit_label.h"
+#include "shell/kits/kit_style.h"
 
 namespace quillmark::testing {
 namespace {
@@ -210,6 +212,30 @@ TEST_F(SelectionBarTest, SideFormShowsTheSideAndItsStyle) {
     button(b.get(), "side-whole")->click();
     EXPECT_FALSE(state->selectedSide.has_value());
     EXPECT_FALSE(bar()->property("sideForm").toBool());
+}
+
+// The item form titles the selection in the plain 13 px slate face of the editor's bar texts; the
+// side form sets its side in a larger semibold face.
+TEST_F(SelectionBarTest, TitleFaceFollowsTheForm) {
+    const std::size_t plot = addItem("plot", {{0, 0}, {50, 0}, {50, 30}, {0, 30}});
+    state->itemSelection() = {plot};
+    struct Case {
+        bool side;
+        double pixelSize;
+        int weight;
+        int width;
+    };
+    for (const Case& c : {Case{false, 13, QFont::Normal, 70}, Case{true, 15, QFont::DemiBold, 104}}) {
+        if (c.side) state->selectedSide = MeasureSideRef{plot, 0};
+        auto b = bar();
+        auto* label = framework::findByKey<kit::KitLabel>(b.get(), "selection-title");
+        ASSERT_NE(label, nullptr) << c.side;
+        const QFont font = label->textFont();
+        EXPECT_EQ(font.pixelSize(), c.pixelSize) << c.side;
+        EXPECT_EQ(font.weight(), c.weight) << c.side;
+        EXPECT_EQ(label->look().color, kit::kSlate) << c.side;
+        EXPECT_EQ(label->maximumWidth(), c.width) << c.side;
+    }
 }
 
 TEST_F(SelectionBarTest, ScreenPartsShowTheBarOnlyWithASelection) {

@@ -16,6 +16,8 @@
 #include "primer_measure/screen/measure_bar_buttons.h"
 #include "screen_test_support.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/kit_label.h"
+#include "shell/kits/kit_style.h"
 #include "shell/panels/tool_buttons.h"
 
 namespace quillmark::testing {
@@ -374,6 +376,18 @@ TEST_F(BarsTest, CadInfoTextNamesTheUnitOrTheSurveyPoints) {
     editor->document.projectMap["surveyPoints"] = points;
     editor->document.feetPerPixel = 1.0;
     EXPECT_EQ(primer::cadInfoText(*state), u8("জরিপ · 12 পয়েন্ট"));
+}
+
+// The strip's info text is the plain 13 px slate face of the editor's bar texts.
+TEST_F(BarsTest, CadInfoTextIsPlainSlate) {
+    openSquares(0);
+    editor->cadDrawing = nlohmann::ordered_json::object();
+    auto strip = build<CadInfoStrip>();
+    auto* info = find<kit::KitLabel>(strip.get(), "measure-cad-info");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->textFont().pixelSize(), 13);
+    EXPECT_EQ(info->textFont().weight(), QFont::Normal);
+    EXPECT_EQ(info->look().color, kit::kSlate);
 }
 
 TEST_F(BarsTest, CadStripEntriesFollowTheProject) {
