@@ -320,7 +320,6 @@ void UpdateCheckCard::build() {
     success_ =
         std::make_unique<framework::AnimationController>(std::chrono::milliseconds(550), this);
     successListener_ = success_->listen([this] { badge_->setPop(success_->value()); });
-    success_->setValue(1);
     found_ = std::make_unique<framework::AnimationController>(std::chrono::milliseconds(320), this);
     foundListener_ = found_->listen([this] { rows_->setReveal(found_->value()); });
     spinner_ = new QVariantAnimation(this);
