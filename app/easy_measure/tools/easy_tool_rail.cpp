@@ -1243,11 +1243,19 @@ void EasyToolSide::place(const QRect& area, int topInset, int bottomInset) {
 }
 
 void EasyToolSide::raise() {
-    for (QWidget* w : {static_cast<QWidget*>(bottom_), restorePrompt_, rail_, showButton_,
-                       finishButton_, calibrationChip_}) {
+    // Later ones on top. The calibration hint and the calibration row lie under the rail, the
+    // finish button and the bottom column: on a narrow window the hint passes under the tools
+    // and, at the bottom, "Edit" and the finish button stay within reach over the row. The
+    // other tools' rows stay over the rail, where their chips can be tapped.
+    const bool calibrating = workspace_.model().toolMode == toolmode::kCalibrate;
+    for (QWidget* w : {restorePrompt_, calibrationChip_}) {
         if (w->isVisible()) w->raise();
     }
-    if (modeBar_) modeBar_->raise();
+    if (modeBar_ && calibrating) modeBar_->raise();
+    for (QWidget* w : {rail_, showButton_, finishButton_, static_cast<QWidget*>(bottom_)}) {
+        if (w->isVisible()) w->raise();
+    }
+    if (modeBar_ && !calibrating) modeBar_->raise();
 }
 
 }  // namespace quillmark::easy

@@ -342,6 +342,51 @@ TEST_F(EasyToolSideTest, TheStyleButtonIsTallAndShowsAStrokeAndAGearBesideItsLet
     EXPECT_EQ(face.pixelColor(face.width() / 2, 2), QColor(0x7C, 0x3A, 0xED));
 }
 
+// The tool side stacks its overlays in one order, later ones on top: the calibration hint and
+// the calibration row lie under the rail, the finish button and the bottom column, so that on a
+// narrow window the chip never covers a tool and the calibration row never covers "Edit" or the
+// finish button; the other tools' rows stay over the rail, where their chips can be tapped.
+TEST_F(EasyToolSideTest, OverlaysStackWithTheRailAndBottomColumnOverTheCalibrationOnes) {
+    width = 380;
+    openMapScreen();
+    loadMap();
+    EXPECT_EQ(timers.fire(std::chrono::milliseconds(220)), 1);
+    pumpTurns();
+    auto order = [&](const char* name) {
+        QWidget* w = key(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w ? static_cast<int>(screen->children().indexOf(w)) : -1;
+    };
+    QWidget* chip = key("easy-calibration-hint");
+    ASSERT_TRUE(chip && chip->isVisible());
+    // On this width the chip reaches into the rail's column.
+    ASSERT_TRUE(chip->geometry().intersects(key("easy-tool-rail")->geometry()));
+    EXPECT_LT(order("easy-calibration-hint"), order("easy-tool-rail"));
+    EXPECT_LT(order("easy-tool-rail"), order("easy-bottom-tools"));
+
+    tapOnScreen("easy-toolbar-calibration");
+    pumpTurns();
+    ASSERT_EQ(state->model().toolMode, toolmode::kCalibrate);
+    QWidget* row = key("easy-calibrate-row");
+    ASSERT_TRUE(row && row->isVisible());
+    EXPECT_LT(order("easy-calibrate-row"), order("easy-tool-rail"));
+    EXPECT_LT(order("easy-calibrate-row"), order("easy-finish"));
+    EXPECT_LT(order("easy-calibrate-row"), order("easy-bottom-tools"));
+    // Where the row and "Edit" overlap, a tap reaches "Edit".
+    QWidget* edit = key("easy-bottom-edit");
+    ASSERT_TRUE(edit->isVisible());
+    const QPoint onEdit = edit->mapTo(screen, edit->rect().center());
+    ASSERT_TRUE(row->geometry().contains(onEdit));
+    QWidget* hit = screen->childAt(onEdit);
+    EXPECT_TRUE(hit == edit || (hit && edit->isAncestorOf(hit)));
+    tapOnScreen("easy-bottom-edit");
+    EXPECT_TRUE(key("easy-view-zoom-in")->isVisible());
+
+    state->selectTool(toolmode::kCircle);
+    pumpTurns();
+    EXPECT_GT(order("easy-circle-row"), order("easy-tool-rail"));
+}
+
 TEST_F(EasyToolSideTest, CalibrationByTwoPointsAndADistance) {
     openMapScreen();
     loadMap();
