@@ -275,23 +275,22 @@ std::int64_t drawingUnitStartCode(const MeasureEditorState& state) {
     return editor.document.feetPerPixel == 1 ? 2 : 6;
 }
 
-bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code) {
+bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code, double feetPerUnit) {
     MeasureEditor& editor = state.editor();
     if (!editor.cadDrawing) return false;
     if (guardReadOnlyCad(state, QString::fromUtf8(kGuardUnit))) return false;
-    const std::optional<double> feetPerUnit = cad::feetPerCadUnit(code);
-    if (!feetPerUnit) return false;
+    if (!std::isfinite(feetPerUnit) || feetPerUnit <= 0) return false;
     pushMeasureUndo(state, kDrawingUnitUndoLabel);
     const double old = editor.document.feetPerPixel;
     // Without a scale before, the maps have no size in feet to keep.
     if (std::isfinite(old) && old > 0) {
-        const double ratio = old / *feetPerUnit;
+        const double ratio = old / feetPerUnit;
         for (MeasureMapLayer& layer : editor.mapLayers) {
             layer.drawWidth *= ratio;
             layer.drawHeight *= ratio;
         }
     }
-    editor.document.feetPerPixel = *feetPerUnit;
+    editor.document.feetPerPixel = feetPerUnit;
     if (!editor.document.projectMap.is_object()) editor.document.projectMap = Json::object();
     editor.document.projectMap["cadUnitCodeOverride"] = code;
     state.update();
@@ -356,7 +355,9 @@ framework::Future<void> editDrawingUnit(MeasureEditorState& state) {
         const auto editor = weakEditor.lock();
         const bool confirmed = answer.type() == typeid(bool) && std::any_cast<bool>(answer);
         if (!confirmed || !editor || !editor->mounted()) return;
-        applyTemplateUnit(*statePtr, *chosen);
+        if (const std::optional<double> feet = cad::feetPerCadUnit(*chosen)) {
+            applyTemplateUnit(*statePtr, *chosen, *feet);
+        }
     });
 }
 

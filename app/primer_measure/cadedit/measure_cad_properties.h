@@ -115,10 +115,11 @@ const std::vector<DrawingUnitChoice>& offeredDrawingUnits();
 // The unit dialog's first choice: the project's override, else the drawing's $INSUNITS; a code
 // not offered gives foot when the document's feet per pixel is exactly 1, else metre.
 std::int64_t drawingUnitStartCode(const MeasureEditorState& state);
-// Makes `code` the drawing unit in one undo step: map layers keep their size in feet (drawn size
-// × old feet per pixel ÷ new feet per unit), the document's feet per pixel becomes the unit's and
-// the project keeps the code as "cadUnitCodeOverride". Nothing for a code without a factor.
-bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code);
+// Makes `code`, of `feetPerUnit` feet a unit, the drawing unit in one undo step: map layers keep
+// their size in feet (drawn size × old feet per pixel ÷ the new one), the document's feet per
+// pixel becomes `feetPerUnit` and the project keeps the code as "cadUnitCodeOverride". Nothing
+// for a factor that is not a positive number (the maps would lose their size).
+bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code, double feetPerUnit);
 
 // The unit dialog "টেমপ্লেটের মূল একক": the six offered units in one drop-down by name, starting on
 // `*chosen` and writing the code the user picks back into it, with the note on what changes.
@@ -136,8 +137,8 @@ class TemplateUnitDialog : public DialogFrame {
 };
 
 // The unit command: the read-only guard ("একক বদলানো"), the dialog "টেমপ্লেটের মূল একক" with the
-// six units as one choice from drawingUnitStartCode, and the unit applied on "প্রয়োগ" while the
-// editor is still shown.
+// six units as one choice from drawingUnitStartCode, and the chosen unit with its feet per unit
+// applied on "প্রয়োগ" while the editor is still shown.
 framework::Future<void> editDrawingUnit(MeasureEditorState& state);
 
 }  // namespace quillmark::primer

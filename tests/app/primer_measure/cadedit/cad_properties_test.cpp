@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 
 #include "cad_test_support.h"
 #include "framework/keys.h"
@@ -127,7 +128,7 @@ TEST_F(CadProperties, SwitchingMetreToFeetKeepsMapsTheirSizeInFeet) {
     layer.drawWidth = 100;
     layer.drawHeight = 50;
     editor->mapLayers = {layer};
-    ASSERT_TRUE(primer::applyTemplateUnit(*state, 2));
+    ASSERT_TRUE(primer::applyTemplateUnit(*state, 2, 1));
     EXPECT_DOUBLE_EQ(editor->mapLayers[0].drawWidth, 100 / 0.3048);
     EXPECT_DOUBLE_EQ(editor->mapLayers[0].drawHeight, 50 / 0.3048);
     EXPECT_EQ(editor->document.feetPerPixel, 1);
@@ -140,12 +141,33 @@ TEST_F(CadProperties, SwitchingMetreToFeetKeepsMapsTheirSizeInFeet) {
     EXPECT_FALSE(editor->document.projectMap.contains("cadUnitCodeOverride"));
 }
 
+// The caller names the unit's feet: feet to metres turns a map drawn 1000 wide into 304.8.
+TEST_F(CadProperties, TemplateUnitTakesTheGivenFeetPerUnit) {
+    editor->document.feetPerPixel = 1;
+    primer::MeasureMapLayer layer;
+    layer.drawWidth = 1000;
+    layer.drawHeight = 500;
+    editor->mapLayers = {layer};
+    ASSERT_TRUE(primer::applyTemplateUnit(*state, 6, 3.280839895013123));
+    EXPECT_NEAR(editor->mapLayers[0].drawWidth, 304.8, 1e-9);
+    EXPECT_NEAR(editor->mapLayers[0].drawHeight, 152.4, 1e-9);
+    EXPECT_EQ(editor->document.feetPerPixel, 3.280839895013123);
+    EXPECT_EQ(editor->document.projectMap["cadUnitCodeOverride"], 6);
+    // A factor that gives no size changes nothing and records nothing.
+    for (const double bad : {0.0, -1.0, std::nan("")}) {
+        EXPECT_FALSE(primer::applyTemplateUnit(*state, 2, bad)) << bad;
+    }
+    EXPECT_EQ(editor->document.feetPerPixel, 3.280839895013123);
+    EXPECT_NEAR(editor->mapLayers[0].drawWidth, 304.8, 1e-9);
+    EXPECT_EQ(state->history.undoLabels.size(), 1u);
+}
+
 TEST_F(CadProperties, UnscaledDrawingKeepsItsMapsWhenGivenAUnit) {
     editor->document.feetPerPixel = 0;
     primer::MeasureMapLayer layer;
     layer.drawWidth = 100;
     editor->mapLayers = {layer};
-    ASSERT_TRUE(primer::applyTemplateUnit(*state, 6));
+    ASSERT_TRUE(primer::applyTemplateUnit(*state, 6, 1 / 0.3048));
     EXPECT_EQ(editor->mapLayers[0].drawWidth, 100);
     EXPECT_DOUBLE_EQ(editor->document.feetPerPixel, 1 / 0.3048);
 }
@@ -154,7 +176,7 @@ TEST_F(CadProperties, ReadOnlyDrawingRefusesEveryEdit) {
     editor->document.projectMap["cadReadOnly"] = true;
     EXPECT_FALSE(primer::applyCadTextEdit(*state, "A3", "নতুন", "দাগ"));
     EXPECT_FALSE(primer::applyCadLayerProperties(*state, "WALL", "#000000", true));
-    EXPECT_FALSE(primer::applyTemplateUnit(*state, 2));
+    EXPECT_FALSE(primer::applyTemplateUnit(*state, 2, 1));
     EXPECT_TRUE(state->history.undoEntries.empty());
     EXPECT_EQ(toasts.size(), 3u);
     EXPECT_EQ(cad("textOverrides"), Json::object());
