@@ -105,8 +105,15 @@ CanvasRect precisionLoupeCard(const CanvasRect& view, const QFont& font) {
             view.bottom + kLoupeCaptionGap + caption.height() + hint + kLoupeCardPad};
 }
 
-void paintPrecisionLoupe(QPainter& painter, const FreeformWorkspace& workspace, CanvasPoint pointer,
-                         const std::string& label, const CanvasRect& rect) {
+PrecisionMagnifier::PrecisionMagnifier(const FreeformWorkspace& workspace, CanvasPoint canvasPoint,
+                                       std::string caption)
+    : workspace_(&workspace), canvasPoint_(canvasPoint), caption_(std::move(caption)) {}
+
+ViewTransform PrecisionMagnifier::view() const {
+    return precisionLoupeView(ViewTransform::ofWorkspace(*workspace_), canvasPoint_);
+}
+
+void PrecisionMagnifier::paint(QPainter& painter, const CanvasRect& rect) const {
     const QRectF box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -124,18 +131,17 @@ void paintPrecisionLoupe(QPainter& painter, const FreeformWorkspace& workspace, 
     // The magnified drawing with its cross-hair, painted apart and laid in with rounded,
     // antialiased corners (a clip would cut them in steps).
     const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage view((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    view.setDevicePixelRatio(ratio);
-    view.fill(Qt::white);
+    QImage magnified((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    magnified.setDevicePixelRatio(ratio);
+    magnified.fill(Qt::white);
     {
-        QPainter inside(&view);
+        QPainter inside(&magnified);
         inside.setRenderHint(QPainter::Antialiasing, true);
-        const FreeformCanvasPainter content(
-            workspace, precisionLoupeView(ViewTransform::ofWorkspace(workspace), pointer), true);
+        const FreeformCanvasPainter content(*workspace_, view(), true);
         content.paint(inside, {box.width(), box.height()});
         LoupeCrosshairPainter().paint(inside, box.width(), box.height());
     }
-    QBrush picture(view);
+    QBrush picture(magnified);
     picture.setTransform(QTransform::fromTranslate(box.left(), box.top()));
     painter.setBrush(picture);
     painter.drawRoundedRect(box, 10, 10);
@@ -147,7 +153,7 @@ void paintPrecisionLoupe(QPainter& painter, const FreeformWorkspace& workspace, 
                             captionMetrics.height());
     painter.setFont(caption);
     painter.setPen(QColor(0xFC, 0xA5, 0xA5));
-    painter.drawText(captionBox, Qt::AlignCenter, QString::fromStdString(label));
+    painter.drawText(captionBox, Qt::AlignCenter, QString::fromStdString(caption_));
     const QFont hint = loupeHintFont(painter.font());
     painter.setFont(hint);
     painter.setPen(Qt::white);

@@ -53,10 +53,25 @@ class LoupeCrosshairPainter {
 // caption and the help text, in texts of the painter's `font` family.
 CanvasRect precisionLoupeCard(const CanvasRect& view, const QFont& font);
 
-// Paints the loupe into `rect`: a dark card (#0F172A at 95 %, corners of 14) holding the
-// magnified drawing with its cross-hair (rounded corners of 10), under it the caption in light
-// red and the help text in white, both in the view's width.
-void paintPrecisionLoupe(QPainter& painter, const FreeformWorkspace& workspace, CanvasPoint pointer,
-                         const std::string& label, const CanvasRect& rect);
+// The loupe itself: the workspace's drawing around `canvasPoint` magnified, with `caption` under
+// it. It only paints; pointer input never reaches it.
+class PrecisionMagnifier {
+  public:
+    PrecisionMagnifier(const FreeformWorkspace& workspace, CanvasPoint canvasPoint,
+                       std::string caption);
+
+    // The view of its content under the workspace's current view.
+    ViewTransform view() const;
+
+    // Paints it with its view in `viewRect`: a dark card (#0F172A at 95 %, corners of 14)
+    // holding the magnified drawing with its cross-hair (rounded corners of 10), under it the
+    // caption in light red and the help text in white, both in the view's width.
+    void paint(QPainter& painter, const CanvasRect& viewRect) const;
+
+  private:
+    const FreeformWorkspace* workspace_;
+    CanvasPoint canvasPoint_;
+    std::string caption_;
+};
 
 }  // namespace quillmark::freeform

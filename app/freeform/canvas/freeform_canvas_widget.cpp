@@ -121,8 +121,8 @@ void FreeformCanvasWidget::paintEvent(QPaintEvent* /*event*/) {
     canvasPainter.paint(painter, size);
     if (gestures_->loupeVisible()) {
         const CanvasPoint pointer = gestures_->lastPosition();
-        paintPrecisionLoupe(painter, *workspace_, pointer, gestures_->loupeLabel(),
-                            precisionLoupeRect(pointer, size));
+        PrecisionMagnifier(*workspace_, pointer, gestures_->loupeLabel())
+            .paint(painter, precisionLoupeRect(pointer, size));
     }
 }
 

@@ -148,6 +148,70 @@ bool isLayerColourText(const QString& text) {
     return pattern.match(text.trimmed()).hasMatch();
 }
 
+struct CadLayerPropertiesDialog::Parts {
+    DialogFrameOptions options;
+    QLineEdit* colour = nullptr;
+    kit::ToggleSwitch* visible = nullptr;
+};
+
+CadLayerPropertiesDialog::CadLayerPropertiesDialog(std::shared_ptr<CadLayerForm> form,
+                                                   std::int64_t drawingUnitCode,
+                                                   std::function<void()> refused, QWidget* parent)
+    : CadLayerPropertiesDialog(buildParts(form, drawingUnitCode, std::move(refused)),
+                               parent) {}
+
+CadLayerPropertiesDialog::CadLayerPropertiesDialog(const std::shared_ptr<Parts>& parts,
+                                                   QWidget* parent)
+    : DialogFrame(parts->options, parent), colour_(parts->colour), visible_(parts->visible) {
+    framework::setKey(this, "cad-layer-dialog");
+}
+
+std::shared_ptr<CadLayerPropertiesDialog::Parts> CadLayerPropertiesDialog::buildParts(
+    const std::shared_ptr<CadLayerForm>& form, std::int64_t drawingUnitCode,
+    std::function<void()> refused) {
+    auto parts = std::make_shared<CadLayerPropertiesDialog::Parts>();
+    framework::TextField* colour = nullptr;
+    auto* colourField = labelledField(QString::fromUtf8("লেয়ারের রং (#RRGGBB)"), {}, {},
+                                      "cad-layer-colour", form->colourText, &colour);
+    QObject::connect(colour, &QLineEdit::textEdited,
+                     [form](const QString& text) { form->colourText = text; });
+    parts->colour = colour;
+    // "দৃশ্যমান" as a titled on/off switch.
+    auto* visible = new QWidget;
+    auto* visibleLine = new QHBoxLayout(visible);
+    visibleLine->setContentsMargins(0, 0, 0, 0);
+    visibleLine->addWidget(new QLabel(QString::fromUtf8("দৃশ্যমান")), 1);
+    auto* toggle = new kit::ToggleSwitch(form->visible, QColor(0x4F, 0x46, 0xE5));
+    toggle->setAccessibleName(QString::fromUtf8("দৃশ্যমান"));
+    framework::setKey(toggle, "cad-layer-visible");
+    toggle->setOnToggle([form, toggle](bool on) {
+        form->visible = on;
+        toggle->setOn(on);
+    });
+    visibleLine->addWidget(toggle);
+    parts->visible = toggle;
+    auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), false);
+    framework::setKey(cancel, "cad-layer-cancel");
+    auto* apply = dialogButton(QString::fromUtf8("প্রয়োগ"), DialogButtonKind::filled);
+    framework::setKey(apply, "cad-layer-apply");
+    QObject::connect(apply, &QPushButton::clicked, [form, apply, refused = std::move(refused)] {
+        if (isLayerColourText(form->colourText)) {
+            framework::closeModal(apply, true);
+        } else if (refused) {
+            refused();
+        }
+    });
+    const QString line = QString::number(form->entityCount) +
+                         QString::fromUtf8("টি CAD উপাদান · মূল একক ") +
+                         QString::number(drawingUnitCode);
+    parts->options = {QString::fromUtf8("লেয়ার প্রপার্টিজ · ") + form->name,
+                      {},
+                      QIcon(),
+                      {dialogText(line), colourField, visible},
+                      {cancel, apply}};
+    return parts;
+}
+
 framework::Future<void> editCadLayer(MeasureEditorState& state, const Json& layerRecord) {
     if (guardReadOnlyCad(state, QString::fromUtf8(kGuardLayer))) return framework::readyFuture();
     const std::optional<CadLayerForm> start = cadLayerForm(state, layerRecord);
@@ -157,45 +221,9 @@ framework::Future<void> editCadLayer(MeasureEditorState& state, const Json& laye
         cad::insUnits(state.editor().cadDrawing->value("source", Json::object()));
     MeasureEditorState* statePtr = &state;
     framework::ContentBuilder builder = [form, insUnits, statePtr](QWidget*) -> QWidget* {
-        framework::TextField* colour = nullptr;
-        auto* colourField = labelledField(QString::fromUtf8("লেয়ারের রং (#RRGGBB)"), {}, {},
-                                          "cad-layer-colour", form->colourText, &colour);
-        QObject::connect(colour, &QLineEdit::textEdited,
-                         [form](const QString& text) { form->colourText = text; });
-        // "দৃশ্যমান" as a titled on/off switch.
-        auto* visible = new QWidget;
-        auto* visibleLine = new QHBoxLayout(visible);
-        visibleLine->setContentsMargins(0, 0, 0, 0);
-        visibleLine->addWidget(new QLabel(QString::fromUtf8("দৃশ্যমান")), 1);
-        auto* toggle = new kit::ToggleSwitch(form->visible, QColor(0x4F, 0x46, 0xE5));
-        toggle->setAccessibleName(QString::fromUtf8("দৃশ্যমান"));
-        framework::setKey(toggle, "cad-layer-visible");
-        toggle->setOnToggle([form, toggle](bool on) {
-            form->visible = on;
-            toggle->setOn(on);
+        return new CadLayerPropertiesDialog(form, insUnits, [statePtr] {
+            statePtr->toast(QString::fromUtf8(kLayerColourRefused), true);
         });
-        visibleLine->addWidget(toggle);
-        auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), false);
-        framework::setKey(cancel, "cad-layer-cancel");
-        auto* apply = dialogButton(QString::fromUtf8("প্রয়োগ"), DialogButtonKind::filled);
-        framework::setKey(apply, "cad-layer-apply");
-        QObject::connect(apply, &QPushButton::clicked, [form, apply, statePtr] {
-            if (isLayerColourText(form->colourText)) {
-                framework::closeModal(apply, true);
-            } else {
-                statePtr->toast(QString::fromUtf8(kLayerColourRefused), true);
-            }
-        });
-        const QString line = QString::number(form->entityCount) +
-                             QString::fromUtf8("টি CAD উপাদান · মূল একক ") +
-                             QString::number(insUnits);
-        auto* frame = new DialogFrame({QString::fromUtf8("লেয়ার প্রপার্টিজ · ") + form->name,
-                                       {},
-                                       QIcon(),
-                                       {dialogText(line), colourField, visible},
-                                       {cancel, apply}});
-        framework::setKey(frame, "cad-layer-dialog");
-        return frame;
     };
     std::weak_ptr<MeasureEditor> weakEditor = state.editorPtr();
     return showEditorDialog(state, builder).then([weakEditor, statePtr, form](std::any answer) {
@@ -247,23 +275,22 @@ std::int64_t drawingUnitStartCode(const MeasureEditorState& state) {
     return editor.document.feetPerPixel == 1 ? 2 : 6;
 }
 
-bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code) {
+bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code, double feetPerUnit) {
     MeasureEditor& editor = state.editor();
     if (!editor.cadDrawing) return false;
     if (guardReadOnlyCad(state, QString::fromUtf8(kGuardUnit))) return false;
-    const std::optional<double> feetPerUnit = cad::feetPerCadUnit(code);
-    if (!feetPerUnit) return false;
+    if (!std::isfinite(feetPerUnit) || feetPerUnit <= 0) return false;
     pushMeasureUndo(state, kDrawingUnitUndoLabel);
     const double old = editor.document.feetPerPixel;
     // Without a scale before, the maps have no size in feet to keep.
     if (std::isfinite(old) && old > 0) {
-        const double ratio = old / *feetPerUnit;
+        const double ratio = old / feetPerUnit;
         for (MeasureMapLayer& layer : editor.mapLayers) {
             layer.drawWidth *= ratio;
             layer.drawHeight *= ratio;
         }
     }
-    editor.document.feetPerPixel = *feetPerUnit;
+    editor.document.feetPerPixel = feetPerUnit;
     if (!editor.document.projectMap.is_object()) editor.document.projectMap = Json::object();
     editor.document.projectMap["cadUnitCodeOverride"] = code;
     state.update();
@@ -275,39 +302,52 @@ bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code) {
 
 namespace quillmark::primer {
 
+namespace {
+
+QComboBox* unitChoiceFor(const std::shared_ptr<std::int64_t>& chosen) {
+    // The six units in one drop-down, by name, holding their codes.
+    auto* units = new QComboBox;
+    framework::setKey(units, "cad-unit-choice");
+    for (const DrawingUnitChoice& unit : offeredDrawingUnits()) {
+        units->addItem(QString::fromUtf8(unit.name), QVariant::fromValue<qlonglong>(unit.code));
+        if (unit.code == *chosen) units->setCurrentIndex(units->count() - 1);
+    }
+    QObject::connect(units, &QComboBox::currentIndexChanged, [chosen, units](int index) {
+        if (index >= 0) *chosen = units->itemData(index).toLongLong();
+    });
+    return units;
+}
+
+DialogFrameOptions unitDialogOptions(QComboBox* units) {
+    // Only the size changes: the user is told the coordinates stay as the drawing has them.
+    QWidget* note =
+        dialogText(QString::fromUtf8("টেমপ্লেটে ব্যবহৃত আসল একক বাছুন। স্থানাঙ্ক অপরিবর্তিত থাকবে; "
+                                     "মৌজা ম্যাপের বাস্তব স্কেল মিলিয়ে আকার "
+                                     "ঠিক হবে।"));
+    framework::setKey(note, "cad-unit-note");
+    auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), false);
+    framework::setKey(cancel, "cad-unit-cancel");
+    auto* apply = dialogAnswerButton(QString::fromUtf8("প্রয়োগ"), true, DialogButtonKind::filled);
+    framework::setKey(apply, "cad-unit-apply");
+    return {QString::fromUtf8("টেমপ্লেটের মূল একক"), {}, QIcon(), {units, note}, {cancel, apply}};
+}
+
+}  // namespace
+
+TemplateUnitDialog::TemplateUnitDialog(std::shared_ptr<std::int64_t> chosen, QWidget* parent)
+    : TemplateUnitDialog(unitChoiceFor(chosen), parent) {}
+
+TemplateUnitDialog::TemplateUnitDialog(QComboBox* units, QWidget* parent)
+    : DialogFrame(unitDialogOptions(units), parent), units_(units) {
+    framework::setKey(this, "cad-unit-dialog");
+}
+
 framework::Future<void> editDrawingUnit(MeasureEditorState& state) {
     if (guardReadOnlyCad(state, QString::fromUtf8(kGuardUnit))) return framework::readyFuture();
     if (!state.editor().cadDrawing) return framework::readyFuture();
     auto chosen = std::make_shared<std::int64_t>(drawingUnitStartCode(state));
     framework::ContentBuilder builder = [chosen](QWidget*) -> QWidget* {
-        std::vector<QWidget*> content;
-        // The six units in one drop-down, by name, holding their codes.
-        auto* units = new QComboBox;
-        framework::setKey(units, "cad-unit-choice");
-        for (const DrawingUnitChoice& unit : offeredDrawingUnits()) {
-            units->addItem(QString::fromUtf8(unit.name), QVariant::fromValue<qlonglong>(unit.code));
-            if (unit.code == *chosen) units->setCurrentIndex(units->count() - 1);
-        }
-        QObject::connect(units, &QComboBox::currentIndexChanged, [chosen, units](int index) {
-            if (index >= 0) *chosen = units->itemData(index).toLongLong();
-        });
-        content.push_back(units);
-        // Only the size changes: the user is told the coordinates stay as the drawing has them.
-        QWidget* note =
-            dialogText(QString::fromUtf8("টেমপ্লেটে ব্যবহৃত আসল একক বাছুন। স্থানাঙ্ক অপরিবর্তিত থাকবে; "
-                                         "মৌজা ম্যাপের বাস্তব স্কেল মিলিয়ে আকার "
-                                         "ঠিক হবে।"));
-        framework::setKey(note, "cad-unit-note");
-        content.push_back(note);
-        auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), false);
-        framework::setKey(cancel, "cad-unit-cancel");
-        auto* apply =
-            dialogAnswerButton(QString::fromUtf8("প্রয়োগ"), true, DialogButtonKind::filled);
-        framework::setKey(apply, "cad-unit-apply");
-        auto* frame = new DialogFrame(
-            {QString::fromUtf8("টেমপ্লেটের মূল একক"), {}, QIcon(), content, {cancel, apply}});
-        framework::setKey(frame, "cad-unit-dialog");
-        return frame;
+        return new TemplateUnitDialog(chosen);
     };
     MeasureEditorState* statePtr = &state;
     std::weak_ptr<MeasureEditor> weakEditor = state.editorPtr();
@@ -315,7 +355,9 @@ framework::Future<void> editDrawingUnit(MeasureEditorState& state) {
         const auto editor = weakEditor.lock();
         const bool confirmed = answer.type() == typeid(bool) && std::any_cast<bool>(answer);
         if (!confirmed || !editor || !editor->mounted()) return;
-        applyTemplateUnit(*statePtr, *chosen);
+        if (const std::optional<double> feet = cad::feetPerCadUnit(*chosen)) {
+            applyTemplateUnit(*statePtr, *chosen, *feet);
+        }
     });
 }
 

@@ -7,12 +7,21 @@
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/future.h"
 #include "primer_measure/document/measure_editor_state.h"
+#include "shell/kits/dialog_frame.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace quillmark::kit {
+class ToggleSwitch;
+}
 
 namespace quillmark::primer {
 
@@ -67,6 +76,29 @@ bool applyCadLayerProperties(MeasureEditorState& state, const QString& name,
 // Whether a trimmed colour text reads as "#rrggbb" (either case).
 bool isLayerColourText(const QString& text);
 
+// The layer dialog "লেয়ার প্রপার্টিজ · " + name: the entity count and the drawing's own unit code,
+// the colour field "লেয়ারের রং (#RRGGBB)" and the switch "দৃশ্যমান", both starting from `form` and
+// written back into it as the user changes them. "বাতিল" answers false; "প্রয়োগ" answers true
+// when the trimmed colour reads as "#rrggbb", else keeps the dialog open and calls `refused`.
+class CadLayerPropertiesDialog : public DialogFrame {
+  public:
+    CadLayerPropertiesDialog(std::shared_ptr<CadLayerForm> form, std::int64_t drawingUnitCode,
+                             std::function<void()> refused, QWidget* parent = nullptr);
+
+    QLineEdit* colourField() const { return colour_; }
+    kit::ToggleSwitch* visibleSwitch() const { return visible_; }
+
+  private:
+    struct Parts;
+    static std::shared_ptr<Parts> buildParts(const std::shared_ptr<CadLayerForm>& form,
+                                             std::int64_t drawingUnitCode,
+                                             std::function<void()> refused);
+    CadLayerPropertiesDialog(const std::shared_ptr<Parts>& parts, QWidget* parent);
+
+    QLineEdit* colour_ = nullptr;
+    kit::ToggleSwitch* visible_ = nullptr;
+};
+
 // The layer command: the read-only guard ("লেয়ার বদলানো"), then the dialog "লেয়ার প্রপার্টিজ · "
 // + name with the entity count and the drawing's own unit code, the colour field and the switch
 // "দৃশ্যমান"; "প্রয়োগ" keeps the dialog open with the error toast for a colour that does not
@@ -83,14 +115,30 @@ const std::vector<DrawingUnitChoice>& offeredDrawingUnits();
 // The unit dialog's first choice: the project's override, else the drawing's $INSUNITS; a code
 // not offered gives foot when the document's feet per pixel is exactly 1, else metre.
 std::int64_t drawingUnitStartCode(const MeasureEditorState& state);
-// Makes `code` the drawing unit in one undo step: map layers keep their size in feet (drawn size
-// × old feet per pixel ÷ new feet per unit), the document's feet per pixel becomes the unit's and
-// the project keeps the code as "cadUnitCodeOverride". Nothing for a code without a factor.
-bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code);
+// Makes `code`, of `feetPerUnit` feet a unit, the drawing unit in one undo step: map layers keep
+// their size in feet (drawn size × old feet per pixel ÷ the new one), the document's feet per
+// pixel becomes `feetPerUnit` and the project keeps the code as "cadUnitCodeOverride". Nothing
+// for a factor that is not a positive number (the maps would lose their size).
+bool applyTemplateUnit(MeasureEditorState& state, std::int64_t code, double feetPerUnit);
+
+// The unit dialog "টেমপ্লেটের মূল একক": the six offered units in one drop-down by name, starting on
+// `*chosen` and writing the code the user picks back into it, with the note on what changes.
+// "বাতিল" answers false, "প্রয়োগ" true; the caller reads the code from `chosen`.
+class TemplateUnitDialog : public DialogFrame {
+  public:
+    explicit TemplateUnitDialog(std::shared_ptr<std::int64_t> chosen, QWidget* parent = nullptr);
+
+    QComboBox* unitChoice() const { return units_; }
+
+  private:
+    TemplateUnitDialog(QComboBox* units, QWidget* parent);
+
+    QComboBox* units_ = nullptr;
+};
 
 // The unit command: the read-only guard ("একক বদলানো"), the dialog "টেমপ্লেটের মূল একক" with the
-// six units as one choice from drawingUnitStartCode, and the unit applied on "প্রয়োগ" while the
-// editor is still shown.
+// six units as one choice from drawingUnitStartCode, and the chosen unit with its feet per unit
+// applied on "প্রয়োগ" while the editor is still shown.
 framework::Future<void> editDrawingUnit(MeasureEditorState& state);
 
 }  // namespace quillmark::primer

@@ -481,12 +481,34 @@ TEST(CanvasLoupe, ViewMagnifiesAroundThePointer) {
     EXPECT_NEAR(centre.y, 64, 1e-9);
 }
 
+// At workspace zoom 1.5 the loupe paints at 3.2, the plan point under the finger at the middle of
+// its 128 view: a mark drawn there in the plan shows at (64, 64) of the view.
+TEST(CanvasLoupe, MagnifierPaintsThePointUnderTheFingerAtTheMiddleOfItsView) {
+    PointerHarness h;
+    h.ws().setView(1.5, 20, -10);
+    const CanvasPoint finger{230, 140};
+    const PrecisionMagnifier magnifier(h.ws(), finger, "PRECISION");
+    EXPECT_NEAR(magnifier.view().zoom, 3.2, 1e-12);
+    const CanvasPoint plan = ViewTransform::ofWorkspace(h.ws()).toPlan(finger);
+    const CanvasPoint centre = magnifier.view().toScreen(plan);
+    EXPECT_NEAR(centre.x, 64, 1e-9);
+    EXPECT_NEAR(centre.y, 64, 1e-9);
+    // Painted, it stands on its dark card around the view.
+    QImage image(400, 400, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    magnifier.paint(painter, {100, 100, 228, 228});
+    painter.end();
+    const QColor card = image.pixelColor(97, 160);
+    EXPECT_LT(card.lightness(), 60) << "the dark card around the view";
+}
+
 TEST(CanvasLoupe, CrossHairRunsFromEdgeToEdgeWithARingAroundThePoint) {
     PointerHarness h;
     QImage image(400, 400, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    paintPrecisionLoupe(painter, h.ws(), {200, 200}, "PRECISION", {100, 100, 228, 228});
+    PrecisionMagnifier(h.ws(), {200, 200}, "PRECISION").paint(painter, {100, 100, 228, 228});
     painter.end();
     // Red ink: the cross-hair's #EF4444 (antialiased over the light canvas).
     auto red = [&](int x, int y) {
@@ -517,7 +539,7 @@ TEST(CanvasLoupe, ADarkCardHoldsTheViewTheCaptionAndTheHelpText) {
     const CanvasRect view{100, 100, 228, 228};
     QPainter painter(&image);
     const CanvasRect card = precisionLoupeCard(view, painter.font());
-    paintPrecisionLoupe(painter, h.ws(), {200, 200}, "PRECISION", view);
+    PrecisionMagnifier(h.ws(), {200, 200}, "PRECISION").paint(painter, view);
     painter.end();
     if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
         image.save(dir + "/freeform-loupe.png");

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 
 #include "cad_test_support.h"
 #include "framework/keys.h"
 #include "primer_measure/cadedit/measure_cad_properties.h"
 #include "primer_measure/document/measure_history.h"
 #include "shell/kits/kit_controls.h"
+#include "shell/kits/kit_label.h"
 
 namespace quillmark::testing {
 namespace {
@@ -124,7 +128,7 @@ TEST_F(CadProperties, SwitchingMetreToFeetKeepsMapsTheirSizeInFeet) {
     layer.drawWidth = 100;
     layer.drawHeight = 50;
     editor->mapLayers = {layer};
-    ASSERT_TRUE(primer::applyTemplateUnit(*state, 2));
+    ASSERT_TRUE(primer::applyTemplateUnit(*state, 2, 1));
     EXPECT_DOUBLE_EQ(editor->mapLayers[0].drawWidth, 100 / 0.3048);
     EXPECT_DOUBLE_EQ(editor->mapLayers[0].drawHeight, 50 / 0.3048);
     EXPECT_EQ(editor->document.feetPerPixel, 1);
@@ -137,12 +141,33 @@ TEST_F(CadProperties, SwitchingMetreToFeetKeepsMapsTheirSizeInFeet) {
     EXPECT_FALSE(editor->document.projectMap.contains("cadUnitCodeOverride"));
 }
 
+// The caller names the unit's feet: feet to metres turns a map drawn 1000 wide into 304.8.
+TEST_F(CadProperties, TemplateUnitTakesTheGivenFeetPerUnit) {
+    editor->document.feetPerPixel = 1;
+    primer::MeasureMapLayer layer;
+    layer.drawWidth = 1000;
+    layer.drawHeight = 500;
+    editor->mapLayers = {layer};
+    ASSERT_TRUE(primer::applyTemplateUnit(*state, 6, 3.280839895013123));
+    EXPECT_NEAR(editor->mapLayers[0].drawWidth, 304.8, 1e-9);
+    EXPECT_NEAR(editor->mapLayers[0].drawHeight, 152.4, 1e-9);
+    EXPECT_EQ(editor->document.feetPerPixel, 3.280839895013123);
+    EXPECT_EQ(editor->document.projectMap["cadUnitCodeOverride"], 6);
+    // A factor that gives no size changes nothing and records nothing.
+    for (const double bad : {0.0, -1.0, std::nan("")}) {
+        EXPECT_FALSE(primer::applyTemplateUnit(*state, 2, bad)) << bad;
+    }
+    EXPECT_EQ(editor->document.feetPerPixel, 3.280839895013123);
+    EXPECT_NEAR(editor->mapLayers[0].drawWidth, 304.8, 1e-9);
+    EXPECT_EQ(state->history.undoLabels.size(), 1u);
+}
+
 TEST_F(CadProperties, UnscaledDrawingKeepsItsMapsWhenGivenAUnit) {
     editor->document.feetPerPixel = 0;
     primer::MeasureMapLayer layer;
     layer.drawWidth = 100;
     editor->mapLayers = {layer};
-    ASSERT_TRUE(primer::applyTemplateUnit(*state, 6));
+    ASSERT_TRUE(primer::applyTemplateUnit(*state, 6, 1 / 0.3048));
     EXPECT_EQ(editor->mapLayers[0].drawWidth, 100);
     EXPECT_DOUBLE_EQ(editor->document.feetPerPixel, 1 / 0.3048);
 }
@@ -151,7 +176,7 @@ TEST_F(CadProperties, ReadOnlyDrawingRefusesEveryEdit) {
     editor->document.projectMap["cadReadOnly"] = true;
     EXPECT_FALSE(primer::applyCadTextEdit(*state, "A3", "নতুন", "দাগ"));
     EXPECT_FALSE(primer::applyCadLayerProperties(*state, "WALL", "#000000", true));
-    EXPECT_FALSE(primer::applyTemplateUnit(*state, 2));
+    EXPECT_FALSE(primer::applyTemplateUnit(*state, 2, 1));
     EXPECT_TRUE(state->history.undoEntries.empty());
     EXPECT_EQ(toasts.size(), 3u);
     EXPECT_EQ(cad("textOverrides"), Json::object());
@@ -218,6 +243,87 @@ TEST_F(CadProperties, UnitDialogStartsAtTheDrawingUnitAndApplies) {
     ASSERT_TRUE(pumpUntil([&] { return !state->history.undoEntries.empty(); }));
     EXPECT_EQ(editor->document.feetPerPixel, 1);
     EXPECT_EQ(editor->document.projectMap["cadUnitCodeOverride"], 2);
+}
+
+TEST_F(CadProperties, TemplateUnitDialogWritesTheChosenCodeBack) {
+    auto chosen = std::make_shared<std::int64_t>(4);
+    primer::TemplateUnitDialog dialog(chosen);
+    dialog.show();
+    EXPECT_EQ(dialog.titleLabel()->text(), QString::fromUtf8("টেমপ্লেটের মূল একক"));
+    QComboBox* units = dialog.unitChoice();
+    ASSERT_NE(units, nullptr);
+    ASSERT_EQ(units->count(), 6);
+    // Offered in this order, by name.
+    const char* names[] = {"ফুট", "মিটার", "ইঞ্চি", "মিলিমিটার", "সেন্টিমিটার", "ইয়ার্ড"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(units->itemText(i), QString::fromUtf8(names[i])) << i;
+    EXPECT_EQ(units->currentText(), QString::fromUtf8("মিলিমিটার"));
+    units->setFocus();
+    QTest::keyClick(units, Qt::Key_Down);
+    QTest::keyClick(units, Qt::Key_Down);
+    EXPECT_EQ(units->currentText(), QString::fromUtf8("ইয়ার্ড"));
+    EXPECT_EQ(*chosen, 10) << "the caller reads the choice back";
+}
+
+TEST_F(CadProperties, UnitCommandShowsTheUnitDialogAndItsCancelChangesNothing) {
+    editor->document.feetPerPixel = 1;
+    auto done = primer::editDrawingUnit(*state);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    auto* dialog = dynamic_cast<primer::TemplateUnitDialog*>(
+        framework::findByKey<QWidget>(dialogPage(), "cad-unit-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->unitChoice()->currentData().toLongLong(), 2) << "no unit in the file: foot";
+    dialog->unitChoice()->setCurrentIndex(1);
+    QTest::mouseClick(framework::findByKey<QPushButton>(dialogPage(), "cad-unit-cancel"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    pumpTurns();
+    EXPECT_TRUE(state->history.undoEntries.empty());
+    EXPECT_EQ(editor->document.feetPerPixel, 1);
+    EXPECT_FALSE(editor->document.projectMap.contains("cadUnitCodeOverride"));
+}
+
+TEST_F(CadProperties, LayerPropertiesDialogShowsTheLayerAndKeepsTheUsersChanges) {
+    auto form = std::make_shared<primer::CadLayerForm>(
+        primer::CadLayerForm{QStringLiteral("WALL"), QStringLiteral("#112233"), false, 3});
+    int refusals = 0;
+    primer::CadLayerPropertiesDialog dialog(form, 4, [&refusals] { ++refusals; });
+    dialog.show();
+    EXPECT_EQ(dialog.titleLabel()->text(), QString::fromUtf8("লেয়ার প্রপার্টিজ · WALL"));
+    bool countShown = false;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        // Set as styled text; its words stand in it unchanged.
+        countShown =
+            countShown || label->text().contains(QString::fromUtf8("3টি CAD উপাদান · মূল একক 4"));
+    }
+    EXPECT_TRUE(countShown) << "count and unit code in plain digits";
+    ASSERT_NE(dialog.colourField(), nullptr);
+    ASSERT_NE(dialog.visibleSwitch(), nullptr);
+    EXPECT_EQ(dialog.colourField()->text(), "#112233");
+    EXPECT_FALSE(dialog.visibleSwitch()->isOn());
+
+    dialog.colourField()->selectAll();
+    QTest::keyClicks(dialog.colourField(), "#12345");
+    QTest::mouseClick(dialog.visibleSwitch(), Qt::LeftButton);
+    EXPECT_EQ(form->colourText, "#12345");
+    EXPECT_TRUE(form->visible);
+    QTest::mouseClick(framework::findByKey<QPushButton>(&dialog, "cad-layer-apply"),
+                      Qt::LeftButton);
+    EXPECT_EQ(refusals, 1) << "five digits are refused";
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(CadProperties, LayerCommandShowsTheLayerPropertiesDialog) {
+    auto done = primer::editCadLayer(*state, layerRecord());
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    auto* dialog = framework::findByKey<QWidget>(dialogPage(), "cad-layer-dialog");
+    ASSERT_NE(dynamic_cast<primer::CadLayerPropertiesDialog*>(dialog), nullptr);
+    QTest::mouseClick(framework::findByKey<QPushButton>(dialogPage(), "cad-layer-cancel"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    pumpTurns();
+    EXPECT_TRUE(state->history.undoEntries.empty());
+    EXPECT_EQ(cad("layerColors"), Json::object());
+    EXPECT_EQ(cad("visibility"), Json::object());
 }
 
 }  // namespace
