@@ -107,6 +107,10 @@ class EditHistory {
     void clear();
     // Moves the cursor to `index`; false (nothing moved) for an index outside the entries.
     bool moveTo(int index);
+    // Reads entry `index` into `drawing` and moves the cursor there, giving the entry's label;
+    // none, with the drawing and the cursor untouched, for an index outside the entries or an
+    // entry whose drawing cannot be read.
+    std::optional<std::string> jumpTo(EasyDrawing& drawing, int index);
     // Gives the current entry another label (nothing while empty).
     void relabelCurrent(std::string label);
 
