@@ -157,7 +157,7 @@ TEST_F(EasyWorkspaceModelTest, ToolModeSwitchDropsOnlyTheStateOfTheModeLeft) {
         model.previewPoint = EasyPoint{2, 2};
         model.moveIndex = 3;
         model.pointMoveIndex = 4;
-        model.manualPartition = ManualPartitionState{0, {}};
+        model.manualPartition = ManualCutLine{0, {}, {}};
         model.activeSurveyPoint = 2;
         model.setToolMode(c.to);
         EXPECT_EQ(model.toolMode, c.to);
