@@ -117,9 +117,9 @@ void EasyPaintPass::run() {
         step("manualSplitPreview", [&] {
             manualPreview = manualSplitPreviewFor(model);
             const auto& cut = model.manualPartition;
-            if (manualPreview && cut && cut->cutLine.size() >= 2) {
-                const easy::EasyPoint a = cut->cutLine.front();
-                const easy::EasyPoint b = cut->cutLine.back();
+            if (manualPreview && cut) {
+                const easy::EasyPoint a = cut->start;
+                const easy::EasyPoint b = cut->end;
                 if (std::hypot(b.x - a.x, b.y - a.y) > 1) {
                     hiddenSides = manualSplitCrossedSides(*manualPreview);
                 }

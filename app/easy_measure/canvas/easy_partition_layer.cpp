@@ -87,9 +87,8 @@ std::set<int> ManualSplitPreview::crossedSides(const SplitCutGeometry& cut) {
 
 std::optional<ManualCut> manualCutOf(const easy::EasyWorkspaceModel& model) {
     if (!model.manualPartition) return std::nullopt;
-    const easy::ManualPartitionState& state = *model.manualPartition;
-    if (state.cutLine.size() < 2) return std::nullopt;
-    return ManualCut{state.plotIndex, state.cutLine.front(), state.cutLine.back()};
+    const easy::ManualCutLine& state = *model.manualPartition;
+    return ManualCut{state.plotIndex, state.start, state.end};
 }
 
 double signedDistanceToLine(EasyPoint x, EasyPoint p, EasyPoint d) {

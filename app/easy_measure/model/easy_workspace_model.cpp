@@ -28,6 +28,21 @@ bool EditHistory::moveTo(int index) {
     return true;
 }
 
+std::optional<std::string> EditHistory::jumpTo(EasyDrawing& drawing, int index) {
+    if (index < 0 || index >= size()) return std::nullopt;
+    const HistoryEntry& entry = entries_[static_cast<std::size_t>(index)];
+    try {
+        // Read into a copy first: a broken entry leaves the drawing and the cursor as they were.
+        EasyDrawing restored = drawing;
+        restored.readJson(parseJsonLimited<Json>(entry.drawingJson));
+        drawing = std::move(restored);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    cursor_ = index;
+    return entry.label;
+}
+
 void EditHistory::relabelCurrent(std::string label) {
     if (cursor_ >= 0 && cursor_ < size())
         entries_[static_cast<std::size_t>(cursor_)].label = std::move(label);
@@ -218,26 +233,15 @@ std::vector<std::string> EasyWorkspaceModel::selectableKeys() const {
 }
 
 void EasyWorkspaceModel::jumpToHistoryEntry(int index) {
-    if (index < 0 || index >= history.size()) return;
-    const HistoryEntry& entry = history.entries()[static_cast<std::size_t>(index)];
-    Json drawingJson;
-    try {
-        drawingJson = parseJsonLimited<Json>(entry.drawingJson);
-        // Read into a copy first: a broken entry leaves the drawing and the cursor as they were.
-        EasyDrawing restored = project.drawing;
-        restored.readJson(drawingJson);
-        project.drawing = std::move(restored);
-    } catch (const std::exception&) {
-        return;
-    }
-    history.moveTo(index);
+    const auto label = history.jumpTo(project.drawing, index);
+    if (!label) return;
     grabbedTarget.reset();
     moveIndex = -1;
     pointMoveIndex = -1;
     selection.clear();
     if (onChanged) onChanged();
     notifyListeners();
-    showHint(QStringLiteral("✓ \"%1\" অবস্থায় ফিরে গেছে").arg(QString::fromStdString(entry.label)));
+    showHint(QStringLiteral("✓ \"%1\" অবস্থায় ফিরে গেছে").arg(QString::fromStdString(*label)));
 }
 
 void EasyWorkspaceModel::replacePlotWith(int index, std::vector<EasyPlot> newPlots,

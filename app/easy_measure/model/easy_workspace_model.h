@@ -107,6 +107,10 @@ class EditHistory {
     void clear();
     // Moves the cursor to `index`; false (nothing moved) for an index outside the entries.
     bool moveTo(int index);
+    // Reads entry `index` into `drawing` and moves the cursor there, giving the entry's label;
+    // none, with the drawing and the cursor untouched, for an index outside the entries or an
+    // entry whose drawing cannot be read.
+    std::optional<std::string> jumpTo(EasyDrawing& drawing, int index);
     // Gives the current entry another label (nothing while empty).
     void relabelCurrent(std::string label);
 
@@ -137,10 +141,12 @@ class SelectionSet {
     std::vector<std::string> keys_;
 };
 
-// A manual two-way split in progress: the plot being cut and the cut line placed so far.
-struct ManualPartitionState {
+// A manual two-way split in progress: the plot being cut and the straight cut line across it
+// (map pixels).
+struct ManualCutLine {
     int plotIndex = -1;
-    std::vector<EasyPoint> cutLine;
+    EasyPoint start;
+    EasyPoint end;
     // Tells one laid cut from the next (the fine adjustment starts afresh for a new one).
     std::uint64_t id = 0;
 };
@@ -220,7 +226,7 @@ class EasyWorkspaceModel : public framework::ChangeNotifier, public EasyAutosave
     bool dimensionAwaitingPlacement = false;
     int moveIndex = -1;
     int pointMoveIndex = -1;
-    std::optional<ManualPartitionState> manualPartition;
+    std::optional<ManualCutLine> manualPartition;
     int activeSurveyPoint = -1;
     std::optional<int> shapeEdit;
     std::optional<EasyPlot> shapeEditPlot;

@@ -194,21 +194,58 @@ void EasyCanvasWidget::paintMagnifier(QPainter& painter) const {
 
 // ---- pointer input ----
 
-void EasyCanvasWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->source() != Qt::MouseEventNotSynthesized) return;
-    const QPointF at = event->position();
-    // The corner pin takes its own presses: its delete button, and drags of its grip.
+bool EasyCanvasWidget::pressPin(QPointF at) {
     if (const auto del = pinDeleteRect(); del && del->contains(at)) {
         const QString done = deleteSelectedVertex(*model_);
         if (!done.isEmpty()) model_->showHint(done);
-        return;
+        return true;
     }
     if (const auto pin = cornerPinRect();
         pin && pin->adjusted(0, 24 * pin->width() / 64, 0, 0).contains(at)) {
         pinDrag_ = at;
         pinUnsnapped_.reset();
-        return;
+        return true;
     }
+    return false;
+}
+
+void EasyCanvasWidget::movePin(QPointF at) {
+    if (!pinDrag_ || !model_->grabbedTarget) return;
+    const DragTarget target = *model_->grabbedTarget;
+    const auto corner = model_->resolvePoint(target);
+    if (!corner) return;
+    const EasyPoint from = pinUnsnapped_.value_or(*corner);
+    const ViewPoint fromView = model_->view.imageToView({from.x, from.y});
+    const QPointF moved = at - *pinDrag_;
+    const ViewPoint image =
+        model_->view.viewToImage({fromView.x + moved.x(), fromView.y + moved.y()});
+    pinDrag_ = at;
+    pinUnsnapped_ = EasyPoint{image.x, image.y};
+    const EasyPoint written = snapVertex(*model_, *pinUnsnapped_, target);
+    model_->setPointOf(target, written);
+    model_->dragFocus = model_->view.imageToView({written.x, written.y});
+    model_->notifyListeners();
+}
+
+void EasyCanvasWidget::releasePin() {
+    // A press on the pin that never moved it records nothing.
+    const bool moved = pinUnsnapped_.has_value();
+    pinDrag_.reset();
+    pinUnsnapped_.reset();
+    model_->dragFocus.reset();
+    model_->clearSnapIndicator();
+    if (moved) {
+        model_->commit("পয়েন্ট সরানো");
+    } else {
+        model_->notifyListeners();
+    }
+}
+
+void EasyCanvasWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->source() != Qt::MouseEventNotSynthesized) return;
+    const QPointF at = event->position();
+    // The corner pin takes its own presses: its delete button, and drags of its grip.
+    if (pressPin(at)) return;
     mouseDown_ = true;
     gestures_->startPress({kMousePointer, at, event->globalPosition(), true,
                            (event->buttons() & Qt::RightButton) != 0});
@@ -217,21 +254,8 @@ void EasyCanvasWidget::mousePressEvent(QMouseEvent* event) {
 void EasyCanvasWidget::mouseMoveEvent(QMouseEvent* event) {
     if (event->source() != Qt::MouseEventNotSynthesized) return;
     const QPointF at = event->position();
-    if (pinDrag_ && model_->grabbedTarget) {
-        const DragTarget target = *model_->grabbedTarget;
-        const auto corner = model_->resolvePoint(target);
-        if (!corner) return;
-        const EasyPoint from = pinUnsnapped_.value_or(*corner);
-        const ViewPoint fromView = model_->view.imageToView({from.x, from.y});
-        const QPointF moved = at - *pinDrag_;
-        const ViewPoint image =
-            model_->view.viewToImage({fromView.x + moved.x(), fromView.y + moved.y()});
-        pinDrag_ = at;
-        pinUnsnapped_ = EasyPoint{image.x, image.y};
-        const EasyPoint written = snapVertex(*model_, *pinUnsnapped_, target);
-        model_->setPointOf(target, written);
-        model_->dragFocus = model_->view.imageToView({written.x, written.y});
-        model_->notifyListeners();
+    if (pinDrag_ && !pinTouch_) {
+        movePin(at);
         return;
     }
     if (!mouseDown_) return;
@@ -240,18 +264,8 @@ void EasyCanvasWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void EasyCanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->source() != Qt::MouseEventNotSynthesized) return;
-    if (pinDrag_) {
-        // A press on the pin that never moved it records nothing.
-        const bool moved = pinUnsnapped_.has_value();
-        pinDrag_.reset();
-        pinUnsnapped_.reset();
-        model_->dragFocus.reset();
-        model_->clearSnapIndicator();
-        if (moved) {
-            model_->commit("পয়েন্ট সরানো");
-        } else {
-            model_->notifyListeners();
-        }
+    if (pinDrag_ && !pinTouch_) {
+        releasePin();
         return;
     }
     if (!mouseDown_ || event->buttons() != Qt::NoButton) return;
@@ -275,6 +289,10 @@ bool EasyCanvasWidget::handleTouch(QEvent* event) {
     if (event->type() == QEvent::TouchCancel) {
         // Qt's cancel carries no points: it ends every finger on the canvas, so that none stays
         // down in the pointer table and turns the next touch into a pinch.
+        if (pinTouch_) {
+            pinTouch_.reset();
+            releasePin();
+        }
         for (const int pointer : gestures_->pointerIds()) {
             if (pointer < kTouchPointerBase) continue;
             gestures_->completePress({pointer, {}, {}, false, false}, true);
@@ -284,8 +302,23 @@ bool EasyCanvasWidget::handleTouch(QEvent* event) {
     for (const auto& point : touch->points()) {
         const CanvasPointerEvent e{kTouchPointerBase + point.id(), point.position(),
                                    point.globalPosition(), false, false};
+        // The finger on the pin's grip drives the pin alone.
+        if (pinTouch_ == point.id()) {
+            if (point.state() == QEventPoint::Updated) movePin(point.position());
+            if (point.state() == QEventPoint::Released) {
+                pinTouch_.reset();
+                releasePin();
+            }
+            continue;
+        }
         switch (point.state()) {
             case QEventPoint::Pressed:
+                // A lone finger may take the pin, as the mouse does; a second finger joins the
+                // canvas's pinch instead.
+                if (!pinDrag_ && gestures_->pointerIds().empty() && pressPin(point.position())) {
+                    if (pinDrag_) pinTouch_ = point.id();
+                    break;
+                }
                 gestures_->startPress(e);
                 break;
             case QEventPoint::Updated:
@@ -337,6 +370,7 @@ void EasyCanvasWidget::cancelPointers() {
     }
     mouseDown_ = false;
     pinDrag_.reset();
+    pinTouch_.reset();
 }
 
 }  // namespace quillmark::easy

@@ -53,6 +53,11 @@ class EasyCanvasWidget : public QWidget {
     void paintPinDelete(QPainter& painter) const;
     void paintMagnifier(QPainter& painter) const;
     bool handleTouch(QEvent* event);
+    // The corner pin's own presses, from the mouse and a finger alike: true when the press went
+    // to the pin's delete button or its grip (and so not to the canvas).
+    bool pressPin(QPointF at);
+    void movePin(QPointF at);
+    void releasePin();
     void cancelPointers();
 
     std::shared_ptr<EasyWorkspaceModel> model_;
@@ -65,6 +70,8 @@ class EasyCanvasWidget : public QWidget {
     // A drag of the corner pin in progress: the finger's last position.
     std::optional<QPointF> pinDrag_;
     std::optional<EasyPoint> pinUnsnapped_;
+    // The finger that holds the pin's grip, while one does.
+    std::optional<int> pinTouch_;
     bool mouseDown_ = false;
 };
 

@@ -20,17 +20,15 @@ std::optional<std::uint64_t> cutId(const EasyWorkspaceModel& model) {
     return model.manualPartition->id;
 }
 
-// The cut's two ends; none while the cut has fewer than two points.
+// The cut's two ends; none while no cut is laid.
 std::optional<std::pair<EasyPoint, EasyPoint>> cutEnds(const EasyWorkspaceModel& model) {
-    if (!model.manualPartition || model.manualPartition->cutLine.size() < 2) return std::nullopt;
-    return std::make_pair(model.manualPartition->cutLine.front(),
-                          model.manualPartition->cutLine.back());
+    if (!model.manualPartition) return std::nullopt;
+    return std::make_pair(model.manualPartition->start, model.manualPartition->end);
 }
 
 void setCutEnds(EasyWorkspaceModel& model, EasyPoint start, EasyPoint end) {
-    auto& line = model.manualPartition->cutLine;
-    line.front() = start;
-    line.back() = end;
+    model.manualPartition->start = start;
+    model.manualPartition->end = end;
 }
 
 // The unit vector to the right of the line from a to b (map y down); none for a line without

@@ -362,14 +362,14 @@ void EasyCanvasGestures::classifyManualCut(CanvasPress& press, double unit) {
     const auto& cut = model_.manualPartition;
     fineCut.stepDrag.reset();
     fineCut.lastImage = press.downImage;
-    if (!cut || cut->cutLine.size() < 2) {
+    if (!cut) {
         // The magnifier helps to aim at the plot to be cut as well.
         press.kind = "manualPick";
         model_.dragFocus = press.downScreen;
         return;
     }
-    const EasyPoint start = cut->cutLine.front();
-    const EasyPoint end = cut->cutLine.back();
+    const EasyPoint start = cut->start;
+    const EasyPoint end = cut->end;
     const EasyPoint mid{(start.x + end.x) / 2, (start.y + end.y) / 2};
     if (pointDistance(start, press.downImage) <= 35 * unit) {
         press.kind = "manualStart";
@@ -389,14 +389,14 @@ bool EasyCanvasGestures::moveManualCut(CanvasPress& press, ViewPoint position, E
     const std::string& kind = press.kind;
     if (kind != "manualStart" && kind != "manualEnd" && kind != "manualMid") return false;
     auto& cut = model_.manualPartition;
-    if (!cut || cut->cutLine.size() < 2) return true;
+    if (!cut) return true;
     syncFineCut(fineCut, model_);
     if (fineCut.fine && cutScaleValid(model_)) {
         dragManualLineStepped(fineCut, model_, kind, p);
         return true;
     }
-    EasyPoint& start = cut->cutLine.front();
-    EasyPoint& end = cut->cutLine.back();
+    EasyPoint& start = cut->start;
+    EasyPoint& end = cut->end;
     if (kind == "manualStart") {
         start = p;
         model_.dragFocus = position;

@@ -52,10 +52,10 @@ void placeManualCut(EasyWorkspaceModel& model, int plotIndex) {
     const easycanvas::PointBounds box = easycanvas::boundsOfPoints(points);
     const double zoom = model.view.zoom > 0 ? model.view.zoom : 1.0;
     const double x = (box.left + box.right) / 2;
-    ManualPartitionState cut;
+    ManualCutLine cut;
     cut.plotIndex = plotIndex;
-    cut.cutLine = {{x, box.top - kCutLineOverhangPx / zoom},
-                   {x, box.bottom + kCutLineOverhangPx / zoom}};
+    cut.start = {x, box.top - kCutLineOverhangPx / zoom};
+    cut.end = {x, box.bottom + kCutLineOverhangPx / zoom};
     cut.id = nextCutId++;
     model.manualPartition = std::move(cut);
     model.notifyListeners();

@@ -670,25 +670,9 @@ bool EasyWorkspace::handleBack() {
 }
 
 void EasyWorkspace::cancelAction() {
-    EasyWorkspaceModel& m = *model_;
-    if (m.toolMode == toolmode::kSelectTool &&
-        (!m.selection.empty() || m.selectionBox || !m.selectionPath.empty())) {
-        m.selection.clear();
-        m.selectionBox.reset();
-        m.selectionPath.clear();
-        m.notifyListeners();
-        return;
-    }
-    if (m.toolMode == toolmode::kDraw || m.toolMode == toolmode::kSurveyPlot) {
-        m.drawing().currentPoints.clear();
-        m.pointRedo.clear();
-        m.previewPoint.reset();
-    }
-    if (m.toolMode != toolmode::kPan) {
-        selectTool(toolmode::kPan);
-    } else {
-        m.notifyListeners();
-    }
+    // The key and the canvas share one cancel, so Escape closes a selection as the selection
+    // row's close does (it stays the previous selection) and drops a half-drawn outline.
+    if (canvas_) canvas_->gestures().cancelCanvasAction();
 }
 
 // ---- statistics ----

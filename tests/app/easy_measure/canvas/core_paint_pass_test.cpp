@@ -212,7 +212,7 @@ TEST(EasyPaintPass, OnlyACutLongerThanOneMapPixelHidesTheSidesItCrosses) {
         sizeView(model, 120, 120);
         model.drawing().plots = {squarePlot(0, 0, 100)};
         model.toolMode = easy::toolmode::kManualPartition;
-        model.manualPartition = easy::ManualPartitionState{0, {row.start, row.end}};
+        model.manualPartition = easy::ManualCutLine{0, row.start, row.end};
         EasyCanvasPainter painter(model, row.exportMode);
         QImage image = blankImage(120, 120);
         QPainter canvas(&image);

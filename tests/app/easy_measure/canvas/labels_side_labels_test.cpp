@@ -440,7 +440,7 @@ TEST(EasySideAnnotations, SidesTheCutPreviewReplacesAreLeftOut) {
     screenLabels(model, 300, 300);
     model.settings().segLabelPos = "middle";
     model.drawing().plots = {rectPlot(50, 50, 200, 200)};
-    model.manualPartition = easy::ManualPartitionState{0, {}};
+    model.manualPartition = easy::ManualCutLine{0, {}, {}};
     EasyCanvasPainter painter(model);
     QImage image(300, 300, QImage::Format_ARGB32);
     image.fill(QColor(0x80, 0x80, 0x80));

@@ -143,7 +143,7 @@ class KeptSplit : public ::testing::Test {
         cutAcross(0, {4, -5}, {4, 15});
     }
     void cutAcross(int plot, EasyPoint start, EasyPoint end) {
-        model.manualPartition = easy::ManualPartitionState{plot, {start, end}};
+        model.manualPartition = easy::ManualCutLine{plot, start, end};
     }
     easy::EasyWorkspaceModel model;
 };
@@ -236,7 +236,7 @@ TEST(ManualPartitionOverlay, TintsBothPartsOnlyForAValidSplit) {
         model.drawing().plots.push_back(layers_testing::plotOf(square(20, 20, 160)));
         model.toolMode = easy::toolmode::kManualPartition;
         const double x = valid ? 100 : 195;
-        model.manualPartition = easy::ManualPartitionState{0, {{x, -40}, {x, 240}}};
+        model.manualPartition = easy::ManualCutLine{0, {x, -40}, {x, 240}};
         layers_testing::LayerRig rig(model);
         paintManualPartition(rig.pass);
         const QImage& image = rig.finish();

@@ -246,6 +246,49 @@ TEST_F(EasyCanvasWidgetTest, DraggingThePinMovesItsCornerWithSnappingAsOneStep) 
     EXPECT_EQ(s.model().history.current()->label, "পয়েন্ট সরানো");
 }
 
+// A finger works the pin as the mouse does: its delete button takes a tap, its grip a drag
+// (one undo step), and neither reaches the canvas's own press.
+TEST_F(EasyCanvasWidgetTest, AFingerDeletesWithThePinAndDragsItsGrip) {
+    EasyWorkspace& s = open();
+    EasyPlot plot;
+    plot.points = {{300, 300}, {500, 300}, {500, 500}, {300, 500}, {300, 400}};
+    s.model().drawing().plots.push_back(plot);
+    s.model().commit("প্লট");
+    QPointingDevice* device = QTest::createTouchDevice();
+    const auto tapWithFinger = [&](QPoint at) {
+        QTest::touchEvent(canvas, device).press(0, at, canvas);
+        QTest::touchEvent(canvas, device).release(0, at, canvas);
+        pumpTurns();
+    };
+    tapWithFinger(onScreen({500, 300}).toPoint());  // the pan tool pins a tapped corner
+    ASSERT_TRUE(s.model().grabbedTarget.has_value());
+    const auto button = canvas->pinDeleteRect();
+    ASSERT_TRUE(button.has_value());
+    tapWithFinger(button->center().toPoint());
+    EXPECT_EQ(s.model().drawing().plots[0].points.size(), 4u);
+    EXPECT_EQ(s.model().history.current()->label, "পয়েন্ট মুছে ফেলা হয়েছে");
+    EXPECT_FALSE(s.model().grabbedTarget.has_value());
+
+    tapWithFinger(onScreen({500, 500}).toPoint());
+    ASSERT_TRUE(s.model().grabbedTarget.has_value());
+    const auto pin = canvas->cornerPinRect();
+    ASSERT_TRUE(pin.has_value());
+    const int before = s.model().history.size();
+    const QPoint grip = QPointF(pin->center().x(), pin->bottom() - 10).toPoint();
+    QTest::touchEvent(canvas, device).press(0, grip, canvas);
+    QTest::touchEvent(canvas, device).move(0, grip + QPoint(40, 0), canvas);
+    EXPECT_TRUE(s.model().dragFocus.has_value());
+    QTest::touchEvent(canvas, device).release(0, grip + QPoint(40, 0), canvas);
+    pumpTurns();
+    const double dx = 40 / s.model().view.zoom;
+    EXPECT_NEAR(s.model().drawing().plots[0].points[1].x, 500 + dx, 1e-6);
+    EXPECT_NEAR(s.model().drawing().plots[0].points[1].y, 500, 1e-6);
+    EXPECT_FALSE(s.model().dragFocus.has_value());
+    EXPECT_EQ(s.model().history.size(), before + 1);
+    EXPECT_EQ(s.model().history.current()->label, "পয়েন্ট সরানো");
+    EXPECT_EQ(s.model().toolMode, "pan");
+}
+
 TEST_F(EasyCanvasWidgetTest, TwoFingersPinchZoomThroughTouchEvents) {
     EasyWorkspace& s = open();
     s.selectTool("draw");

@@ -53,8 +53,8 @@ class CutLineTest : public ::testing::Test {
         }
         gestures->completePress(at(to.x(), to.y()));
     }
-    EasyPoint start() const { return model.manualPartition->cutLine.front(); }
-    EasyPoint end() const { return model.manualPartition->cutLine.back(); }
+    EasyPoint start() const { return model.manualPartition->start; }
+    EasyPoint end() const { return model.manualPartition->end; }
     // One inch at 0.5 feet per pixel.
     static constexpr double kInch = (1.0 / 12.0) / 0.5;
 

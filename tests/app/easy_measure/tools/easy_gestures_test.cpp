@@ -152,7 +152,7 @@ TEST_F(GesturesTest, EveryManualSplitPressButAPanPutsTheMagnifierOnTheFinger) {
     for (const Case& c : cases) {
         model.manualPartition.reset();
         model.setToolMode(toolmode::kManualPartition);
-        if (c.cutLaid) model.manualPartition = ManualPartitionState{0, {{100, 200}, {300, 200}}};
+        if (c.cutLaid) model.manualPartition = ManualCutLine{0, {100, 200}, {300, 200}};
         gestures->startPress(at(c.press.x(), c.press.y()));
         ASSERT_TRUE(gestures->press().has_value());
         EXPECT_EQ(gestures->press()->kind, c.kind);

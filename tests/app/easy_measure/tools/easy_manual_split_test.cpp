@@ -39,7 +39,7 @@ class ManualSplitTest : public ::testing::Test {
     }
     void setCut(int plot, EasyPoint a, EasyPoint b) {
         model.setToolMode(toolmode::kManualPartition);
-        model.manualPartition = ManualPartitionState{plot, {a, b}, 99};
+        model.manualPartition = ManualCutLine{plot, a, b, 99};
     }
     EasyWorkspaceModel model;
     std::vector<QString> hints;
@@ -52,13 +52,12 @@ TEST_F(ManualSplitTest, TheLaidLineIsVerticalThroughTheMiddleAndReaches30ViewPix
     model.setToolMode(toolmode::kManualPartition);
     placeManualCut(model, 0);
     ASSERT_TRUE(model.manualPartition);
-    const auto& line = model.manualPartition->cutLine;
-    ASSERT_EQ(line.size(), 2u);
-    EXPECT_EQ(model.manualPartition->plotIndex, 0);
-    EXPECT_DOUBLE_EQ(line.front().x, 140);
-    EXPECT_DOUBLE_EQ(line.front().y, 200 - 15);
-    EXPECT_DOUBLE_EQ(line.back().x, 140);
-    EXPECT_DOUBLE_EQ(line.back().y, 280 + 15);
+    const ManualCutLine& line = *model.manualPartition;
+    EXPECT_EQ(line.plotIndex, 0);
+    EXPECT_DOUBLE_EQ(line.start.x, 140);
+    EXPECT_DOUBLE_EQ(line.start.y, 200 - 15);
+    EXPECT_DOUBLE_EQ(line.end.x, 140);
+    EXPECT_DOUBLE_EQ(line.end.y, 280 + 15);
     const auto first = model.manualPartition->id;
     placeManualCut(model, 0);
     EXPECT_NE(model.manualPartition->id, first);

@@ -124,7 +124,7 @@ TEST_F(EasySplitBarTest, ATappedPlotIsCutFromTheBarAndThePadStepsTheLine) {
     ASSERT_TRUE(shown("easy-cut-fine"));
     EXPECT_FALSE(shown("cut-fine-plus"));
 
-    const double x0 = state->model().manualPartition->cutLine.front().x;
+    const double x0 = state->model().manualPartition->start.x;
     click("cut-fine-toggle");
     ASSERT_TRUE(shown("cut-fine-plus"));
     EXPECT_EQ(text("cut-fine-offset-value"), QStringLiteral("০″"));
@@ -133,7 +133,7 @@ TEST_F(EasySplitBarTest, ATappedPlotIsCutFromTheBarAndThePadStepsTheLine) {
     click("cut-fine-minus");
     EXPECT_EQ(text("cut-fine-offset-value"), QStringLiteral("+১″"));
     const double inch = (1.0 / 12.0) / state->model().drawing().feetPerPixel;
-    EXPECT_NEAR(state->model().manualPartition->cutLine.front().x - x0, inch, 1e-9);
+    EXPECT_NEAR(state->model().manualPartition->start.x - x0, inch, 1e-9);
 
     click("easy-split-apply");
     const auto& plots = state->model().drawing().plots;
@@ -220,11 +220,11 @@ TEST_F(EasySplitBarTest, TheFinePadStandsOverTheBottomEdgeBetweenTheSideControls
         EXPECT_LT(row->mapTo(screen, QPoint(0, row->height())).y(), box.top());
     }
     // The pad's buttons take real clicks where they stand.
-    const double x0 = state->model().manualPartition->cutLine.front().x;
+    const double x0 = state->model().manualPartition->start.x;
     click("cut-fine-toggle");
     click("cut-fine-plus");
     const double inch = (1.0 / 12.0) / state->model().drawing().feetPerPixel;
-    EXPECT_NEAR(state->model().manualPartition->cutLine.front().x - x0, inch, 1e-9);
+    EXPECT_NEAR(state->model().manualPartition->start.x - x0, inch, 1e-9);
     // Leaving the tool takes the pad away with the row.
     click("easy-split-close");
     EXPECT_FALSE(shown("easy-cut-fine"));

@@ -465,6 +465,28 @@ TEST_F(EasyMeasureScreenTest, EscapeDropsASelectionFirstAndOtherwiseCancelsTheTo
     EXPECT_EQ(s.model().toolMode, "pan");
 }
 
+// The key runs the canvas's own cancel: the closed selection stays the previous selection (the
+// selection row's "reselect" brings it back) and the subtract switch is off again.
+TEST_F(EasyMeasureScreenTest, EscapeClosesTheSelectionAsTheCanvasCancelDoes) {
+    EasyWorkspace& s = openScreen();
+    s.selectTool("selectTool");
+    s.model().selection.add("plot:0");
+    s.model().selectionSubtract = true;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen, &escape);
+    EXPECT_TRUE(s.model().selection.empty());
+    EXPECT_TRUE(s.model().lastSelection.contains("plot:0"));
+    EXPECT_FALSE(s.model().selectionSubtract);
+    EXPECT_EQ(s.model().toolMode, "selectTool");
+    // The subtract switch alone is still a selection gesture to close, not a tool to leave.
+    s.model().selectionSubtract = true;
+    QCoreApplication::sendEvent(screen, &escape);
+    EXPECT_FALSE(s.model().selectionSubtract);
+    EXPECT_EQ(s.model().toolMode, "selectTool");
+    QCoreApplication::sendEvent(screen, &escape);
+    EXPECT_EQ(s.model().toolMode, "pan");
+}
+
 TEST_F(EasyMeasureScreenTest, MapBoundEntriesAndPasteRefuseWithTheirHints) {
     EasyWorkspace& s = openScreen();
     s.startCalibration();

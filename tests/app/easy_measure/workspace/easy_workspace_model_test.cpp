@@ -103,6 +103,32 @@ TEST_F(EasyWorkspaceModelTest, JumpingBackRestoresTheDrawingAndANewCommitDropsTh
     EXPECT_EQ(model.drawing().plots.size(), 2u);
 }
 
+// The history reads an entry into any drawing it is given and names it; an index outside the
+// entries, or an entry whose text is no drawing, changes neither the drawing nor the cursor.
+TEST_F(EasyWorkspaceModelTest, HistoryJumpReadsTheEntryIntoTheGivenDrawingAndGivesItsLabel) {
+    EditHistory history;
+    EasyDrawing drawing;
+    history.push(drawing, "start");
+    drawing.plots.push_back(squarePlot(0, 0, 10, "a"));
+    history.push(drawing, "one plot");
+    drawing.plots.push_back(squarePlot(30, 0, 10, "b"));
+    history.push(drawing, "two plots");
+
+    EasyDrawing target = drawing;
+    EXPECT_EQ(history.jumpTo(target, 1), std::optional<std::string>("one plot"));
+    EXPECT_EQ(history.cursor(), 1);
+    ASSERT_EQ(target.plots.size(), 1u);
+    EXPECT_EQ(target.plots[0].name, "a");
+    EXPECT_EQ(history.jumpTo(target, 0), std::optional<std::string>("start"));
+    EXPECT_TRUE(target.plots.empty());
+
+    for (const int outside : {-1, 3, 40}) {
+        EXPECT_FALSE(history.jumpTo(drawing, outside)) << outside;
+        EXPECT_EQ(history.cursor(), 0) << outside;
+        EXPECT_EQ(drawing.plots.size(), 2u) << outside;
+    }
+}
+
 TEST_F(EasyWorkspaceModelTest, ToolModeSwitchDropsOnlyTheStateOfTheModeLeft) {
     struct Case {
         const char* from;
@@ -131,7 +157,7 @@ TEST_F(EasyWorkspaceModelTest, ToolModeSwitchDropsOnlyTheStateOfTheModeLeft) {
         model.previewPoint = EasyPoint{2, 2};
         model.moveIndex = 3;
         model.pointMoveIndex = 4;
-        model.manualPartition = ManualPartitionState{0, {}};
+        model.manualPartition = ManualCutLine{0, {}, {}};
         model.activeSurveyPoint = 2;
         model.setToolMode(c.to);
         EXPECT_EQ(model.toolMode, c.to);
