@@ -170,7 +170,8 @@ DrawingStyleSheet::DrawingStyleSheet(DrawingStyleSheetInputs inputs, QWidget* pa
     icon->setPixmap(namedFontIcon("tune", QColor(0x4F, 0x46, 0xE5), 18)
                         .pixmap(QSize(18, 18), devicePixelRatioF()));
     auto* title = new QLabel(this->title());
-    title->setStyleSheet(QStringLiteral("font-size:14pt;font-weight:700;color:#0F1B2D;"));
+    // 14 logical pixels, the unit the sheet's other sizes are given in.
+    title->setStyleSheet(QStringLiteral("font-size:14px;font-weight:700;color:#0F1B2D;"));
     framework::setKey(title, QStringLiteral("style-sheet-title"));
     auto* done = new QToolButton();
     done->setIcon(namedFontIcon("check", QColor(0x4F, 0x46, 0xE5), 20));

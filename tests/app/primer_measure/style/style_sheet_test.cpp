@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -186,6 +187,23 @@ TEST_F(StyleSheetTest, DimensionStyleModeShowsOneOpenGroup) {
     EXPECT_FALSE(find<QWidget>("style-group-dimension-body")->isHidden());
     EXPECT_NE(find<QWidget>("style-dimensionTextAbove"), nullptr);
     EXPECT_NE(find<QPushButton>("style-restore"), nullptr);
+}
+
+// The header's title is sized in logical pixels like the rest of the sheet: 14 of them, bold,
+// not the larger 14 typographic points.
+TEST_F(StyleSheetTest, HeaderTitleIsBoldAndFourteenPixelsHigh) {
+    for (const bool dimension : {false, true}) {
+        SCOPED_TRACE(dimension);
+        open(false, false, dimension);
+        auto* title = find<QLabel>("style-sheet-title");
+        ASSERT_NE(title, nullptr);
+        title->ensurePolished();
+        EXPECT_EQ(title->font().pixelSize(), 14);
+        EXPECT_EQ(QFontInfo(title->font()).pixelSize(), 14);
+        EXPECT_EQ(title->font().weight(), QFont::Bold);
+        delete sheet;
+        sheet = nullptr;
+    }
 }
 
 TEST_F(StyleSheetTest, EveryKindOfControlWritesOneKey) {
