@@ -1176,7 +1176,8 @@ TEST_F(ProgramPrimerCanvasTest, TheSizeRowsConfirmWithATonalCheckIcon) {
     click(apply);
     ASSERT_TRUE(pumpUntil([] {
         auto* now = qobject_cast<QLineEdit*>(findShown(QStringLiteral("font-size-feet")));
-        return now && now->text() == QStringLiteral("3");
+        // Rewritten in the Bengali digits every shown number takes.
+        return now && now->text() == QStringLiteral("৩");
     }));
     EXPECT_EQ(findShown(QStringLiteral("font-size-error")), nullptr);
 

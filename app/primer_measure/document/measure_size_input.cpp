@@ -45,8 +45,9 @@ std::pair<QString, QString> feetInchesTexts(double feet) {
     if (!std::isfinite(feet)) return {QString(), QString()};
     const double whole = std::floor(feet);
     const double inches = (feet - whole) * 12;
-    return {QString::fromStdString(trimNumberText(whole, 0)),
-            QString::fromStdString(trimNumberText(inches, 4))};
+    // Shown in Bengali digits like every number on screen; the field reads either form back.
+    return {QString::fromStdString(formatBengaliDigits(trimNumberText(whole, 0))),
+            QString::fromStdString(formatBengaliDigits(trimNumberText(inches, 4)))};
 }
 
 std::optional<double> readFeetInches(const QString& feet, const QString& inches) {

@@ -21,6 +21,7 @@
 #include "primer_measure/layouts/model_print_area.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/report/plot_export_sheet.h"
+#include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "storage/primer_store/measure_saving.h"
 
@@ -86,7 +87,8 @@ QPushButton* listRow(QWidget* context, const std::string& key, const std::string
 }  // namespace
 
 std::string sourceMapSizeText(double width, double height) {
-    return std::to_string(wholePixels(width)) + " × " + std::to_string(wholePixels(height)) + " px";
+    return formatBengaliDigits(std::to_string(wholePixels(width)) + " × " +
+                               std::to_string(wholePixels(height)) + " px");
 }
 
 std::vector<ExportMenuRow> exportMenuRows(const ExportMenuActions& actions) {

@@ -512,8 +512,8 @@ TEST(ExportMenu, SourceMapSizeDropsTheFraction) {
         const char* text;
     };
     for (const Case& c :
-         {Case{7016, 4961, "7016 × 4961 px"}, Case{7016.9, 4961.5, "7016 × 4961 px"},
-          Case{0.4, 12, "0 × 12 px"}, Case{NAN, INFINITY, "0 × 0 px"}}) {
+         {Case{7016, 4961, "৭০১৬ × ৪৯৬১ px"}, Case{7016.9, 4961.5, "৭০১৬ × ৪৯৬১ px"},
+          Case{0.4, 12, "০ × ১২ px"}, Case{NAN, INFINITY, "০ × ০ px"}}) {
         EXPECT_EQ(sourceMapSizeText(c.width, c.height), c.text) << c.width << " " << c.height;
     }
 }
@@ -575,9 +575,9 @@ TEST_F(ExportMenuEditor, TwoSourceMapsAreChosenFromASheet) {
         return (title ? title->text() : QString()) + QStringLiteral("\n") +
                (sub ? sub->text() : QString());
     };
-    EXPECT_EQ(rowText(second), QStringLiteral("mouza.tif\n5000 × 3000 px"));
+    EXPECT_EQ(rowText(second), QStringLiteral("mouza.tif\n৫০০০ × ৩০০০ px"));
     EXPECT_EQ(rowText(framework::findByKey<QPushButton>(dialogPage(), "measure-source-map-0")),
-              QStringLiteral("sheet-1.pdf\n7016 × 4961 px"));
+              QStringLiteral("sheet-1.pdf\n৭০১৬ × ৪৯৬১ px"));
     second->click();
     ASSERT_TRUE(testing::pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_EQ(saved, std::vector<std::size_t>{3});

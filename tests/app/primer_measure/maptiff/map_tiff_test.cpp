@@ -34,9 +34,9 @@ TEST(MapTiffFileName, StemWithUnfitCharactersReplaced) {
 }
 
 TEST(MapTiffFileName, SizeInWholePixels) {
-    EXPECT_EQ(primer::sourceMapSizeText(7016, 4961), "7016 × 4961 px");
-    EXPECT_EQ(primer::sourceMapSizeText(7016.9, 4961.2), "7016 × 4961 px");
-    EXPECT_EQ(primer::sourceMapSizeText(0.5, 12), "0 × 12 px");
+    EXPECT_EQ(primer::sourceMapSizeText(7016, 4961), "৭০১৬ × ৪৯৬১ px");
+    EXPECT_EQ(primer::sourceMapSizeText(7016.9, 4961.2), "৭০১৬ × ৪৯৬১ px");
+    EXPECT_EQ(primer::sourceMapSizeText(0.5, 12), "০ × ১২ px");
 }
 
 class MapTiff : public StateFixture {
@@ -175,7 +175,7 @@ TEST_F(MapTiff, SeveralLayersAreOfferedWithNameAndSizeAndTheTappedOneIsSaved) {
     ASSERT_NE(title, nullptr);
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(title->text() + QStringLiteral("\n") + size->text(),
-              QStringLiteral("north.png\n7016 × 4961 px"));
+              QStringLiteral("north.png\n৭০১৬ × ৪৯৬১ px"));
     EXPECT_TRUE(saves().empty()) << "nothing is saved before the choice";
     tap(sheetRow(2));
     settle(done);

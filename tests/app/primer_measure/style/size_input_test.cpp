@@ -32,18 +32,19 @@ TEST(FeetInchesTexts, SplitsIntoWholeFeetAndInches) {
         const char* inches;
     };
     const Case cases[] = {
-        {2.5, "2", "6"},
-        {1.3333, "1", "3.9996"},
-        {0.25, "0", "3"},
-        {7, "7", "0"},
+        // Shown in Bengali digits, the decimal point kept.
+        {2.5, "২", "৬"},
+        {1.3333, "১", "৩.৯৯৯৬"},
+        {0.25, "০", "৩"},
+        {7, "৭", "০"},
         {std::numeric_limits<double>::quiet_NaN(), "", ""},
         {std::numeric_limits<double>::infinity(), "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const auto [feet, inches] = feetInchesTexts(c.value);
-        EXPECT_EQ(feet, QString::fromLatin1(c.feet));
-        EXPECT_EQ(inches, QString::fromLatin1(c.inches));
+        EXPECT_EQ(feet, QString::fromUtf8(c.feet));
+        EXPECT_EQ(inches, QString::fromUtf8(c.inches));
     }
 }
 
@@ -105,16 +106,16 @@ class FeetValueFieldTest : public KitFixture {
 };
 
 TEST_F(FeetValueFieldTest, ShowsTheValueAndKeepsTypingOverTheSameValue) {
-    EXPECT_EQ(feet->text(), QStringLiteral("2"));
-    EXPECT_EQ(inches->text(), QStringLiteral("6"));
+    EXPECT_EQ(feet->text(), QStringLiteral("২"));
+    EXPECT_EQ(inches->text(), QStringLiteral("৬"));
     EXPECT_EQ(apply->toolTip(), QStringLiteral("লেখার সাইজ প্রয়োগ"));
 
     retype(feet, QStringLiteral("3"));
     field->setValue(2.5);  // the same value: the typing stays
     EXPECT_EQ(feet->text(), QStringLiteral("3"));
     field->setValue(1.25);  // another value rewrites both texts
-    EXPECT_EQ(feet->text(), QStringLiteral("1"));
-    EXPECT_EQ(inches->text(), QStringLiteral("3"));
+    EXPECT_EQ(feet->text(), QStringLiteral("১"));
+    EXPECT_EQ(inches->text(), QStringLiteral("৩"));
     EXPECT_TRUE(reported.empty());
 }
 

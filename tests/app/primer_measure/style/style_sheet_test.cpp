@@ -317,8 +317,8 @@ TEST_F(StyleSheetTest, HandSetSizesJoinUserSizeKeysOnlyForTheWholeDrawing) {
         else
             EXPECT_EQ(drawing["userSizeKeys"], Json::array({"fontHeightFt"}));
         // The field shows the new size in its normal form.
-        EXPECT_EQ(feet->text(), QStringLiteral("0"));
-        EXPECT_EQ(inches->text(), QStringLiteral("6"));
+        EXPECT_EQ(feet->text(), QStringLiteral("০"));
+        EXPECT_EQ(inches->text(), QStringLiteral("৬"));
 
         // A line width is no label size: it never joins.
         find<QLineEdit>("settings-line-width-feet")->setText("2");
