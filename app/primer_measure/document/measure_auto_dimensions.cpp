@@ -144,10 +144,22 @@ DimensionPoint inwardSideNormal(MeasurePoint s, MeasurePoint e,
 
 std::vector<DimensionPolygon> outlineSegmentBoxes(const std::vector<MeasurePoint>& polyline,
                                                   double width, bool closed) {
-    std::vector<DimensionPoint> points;
-    points.reserve(polyline.size());
-    for (const MeasurePoint& p : polyline) points.push_back(dimensionPoint(p));
-    return drawing_export::outlineSideRectangles(points, width, closed);
+    // The placement's own turned box around each segment, so that an outline is the same kind of
+    // shape, corner for corner, as every other obstacle it is scored against.
+    std::vector<DimensionPolygon> boxes;
+    if (polyline.size() < 2) return boxes;
+    const std::size_t segments = closed ? polyline.size() : polyline.size() - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const MeasurePoint& a = polyline[i];
+        const MeasurePoint& b = polyline[(i + 1) % polyline.size()];
+        const double dx = b.first - a.first;
+        const double dy = b.second - a.second;
+        const double length = std::hypot(dx, dy);
+        if (!(length > 1e-9)) continue;
+        const DimensionPoint mid{(a.first + b.first) / 2, (a.second + b.second) / 2};
+        boxes.push_back(orientedBox(mid, std::atan2(dy, dx), length, width, 0));
+    }
+    return boxes;
 }
 
 std::vector<DimensionRequest> sideDimensionRequests(const MeasureDocument& document,

@@ -59,6 +59,49 @@ TEST(InwardSideNormal, WithoutPolygonFacesTheReference) {
     EXPECT_DOUBLE_EQ(none.y, -1);
 }
 
+// Each outline segment is the turned box of the placement around the segment's midpoint, its
+// corners in the turned box's order (ahead-left, behind-left, behind-right, ahead-right); a
+// segment of no length gives none, the closing one only for a closed outline.
+TEST(OutlineSegmentBoxes, TurnedBoxesAroundEachSegment) {
+    const auto boxOf = [](MeasurePoint a, MeasurePoint b, double width) {
+        const DimensionPoint mid{(a.first + b.first) / 2, (a.second + b.second) / 2};
+        return orientedBox(mid, std::atan2(b.second - a.second, b.first - a.first),
+                           std::hypot(b.first - a.first, b.second - a.second), width, 0);
+    };
+    const auto expectSame = [](const DimensionPolygon& got, const DimensionPolygon& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(got[i].x, want[i].x, 1e-9) << i;
+            EXPECT_NEAR(got[i].y, want[i].y, 1e-9) << i;
+        }
+    };
+    struct Case {
+        std::vector<MeasurePoint> polyline;
+        bool closed;
+        std::vector<std::pair<MeasurePoint, MeasurePoint>> segments;
+    };
+    const Case cases[] = {
+        {{{0, 0}}, true, {}},
+        {{{0, 0}, {10, 0}}, false, {{{0, 0}, {10, 0}}}},
+        {{{0, 0}, {10, 0}, {10, 0}, {10, 6}}, false, {{{0, 0}, {10, 0}}, {{10, 0}, {10, 6}}}},
+        {{{0, 0}, {10, 0}, {10, 6}},
+         true,
+         {{{0, 0}, {10, 0}}, {{10, 0}, {10, 6}}, {{10, 6}, {0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<DimensionPolygon> boxes = outlineSegmentBoxes(c.polyline, 2, c.closed);
+        ASSERT_EQ(boxes.size(), c.segments.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            expectSame(boxes[i], boxOf(c.segments[i].first, c.segments[i].second, 2));
+        }
+    }
+    // The first corner stands ahead and to the left of a segment running east: (10, 1).
+    const std::vector<DimensionPolygon> east = outlineSegmentBoxes({{0, 0}, {10, 0}}, 2, false);
+    ASSERT_EQ(east.size(), 1u);
+    EXPECT_NEAR(east[0][0].x, 10, 1e-12);
+    EXPECT_NEAR(east[0][0].y, 1, 1e-12);
+}
+
 TEST(SideDimensionMap, EveryVisibleSideOfAPlotOutside) {
     MeasureDocument doc = dimensionedDrawing();
     doc.items.push_back(square(50, 50, 100));
