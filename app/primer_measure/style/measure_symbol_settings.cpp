@@ -95,10 +95,11 @@ SymbolDialogState symbolDialogState(const Json& settings, const Json& drawingSet
     SymbolDialogState dialog;
     dialog.symbol = textFormOr(settings, "symbol", "arrow");
     dialog.colour = textFormOr(settings, "color", lineColour);
+    // Shown in Bengali digits like every number on screen; the check reads either form back.
     dialog.sizeText = QString::fromStdString(
-        trimNumberText(numberOr(settings, "sizeFt", kDefaultSymbolSizeFt), 2));
-    dialog.rotationText =
-        QString::fromStdString(trimNumberText(numberOr(settings, "rotation", 0), 1));
+        formatBengaliDigits(trimNumberText(numberOr(settings, "sizeFt", kDefaultSymbolSizeFt), 2)));
+    dialog.rotationText = QString::fromStdString(
+        formatBengaliDigits(trimNumberText(numberOr(settings, "rotation", 0), 1)));
     dialog.labelText = QString::fromStdString(textFormOr(settings, "label", ""));
     return dialog;
 }

@@ -47,8 +47,9 @@ TEST_F(SymbolSettings, StartingTextsTakeDefaultsAndDropTrailingZeros) {
     primer::SymbolDialogState first = primer::symbolDialogState(Json::object(), drawing);
     EXPECT_EQ(first.symbol, "arrow");
     EXPECT_EQ(first.colour, "#2563eb");
-    EXPECT_EQ(first.sizeText, "20");
-    EXPECT_EQ(first.rotationText, "0");
+    // Shown in Bengali digits like every number on screen; the check reads either form.
+    EXPECT_EQ(first.sizeText, QString::fromUtf8("২০"));
+    EXPECT_EQ(first.rotationText, QString::fromUtf8("০"));
     EXPECT_EQ(first.labelText, "");
 
     const primer::SymbolDialogState own = primer::symbolDialogState(Json{{"symbol", "tree"},
@@ -59,8 +60,22 @@ TEST_F(SymbolSettings, StartingTextsTakeDefaultsAndDropTrailingZeros) {
                                                                     drawing);
     EXPECT_EQ(own.symbol, "tree");
     EXPECT_EQ(own.colour, "#16a34a");
-    EXPECT_EQ(own.sizeText, "12.5");
-    EXPECT_EQ(own.rotationText, "33.3");
+    EXPECT_EQ(own.sizeText, QString::fromUtf8("১২.৫"));
+    EXPECT_EQ(own.rotationText, QString::fromUtf8("৩৩.৩"));
+
+    struct Case {
+        double size;
+        double rotation;
+        const char* sizeText;
+        const char* rotationText;
+    };
+    for (const Case& c : {Case{20, 45.26, "২০", "৪৫.৩"}, Case{0.126, -90, "০.১৩", "-৯০"},
+                          Case{100000, 359.99, "১০০০০০", "৩৬০"}}) {
+        const primer::SymbolDialogState shown = primer::symbolDialogState(
+            Json{{"sizeFt", c.size}, {"rotation", c.rotation}}, drawing);
+        EXPECT_EQ(shown.sizeText, QString::fromUtf8(c.sizeText)) << c.size;
+        EXPECT_EQ(shown.rotationText, QString::fromUtf8(c.rotationText)) << c.rotation;
+    }
     EXPECT_EQ(own.labelText, QString::fromUtf8("আম"));
 }
 
@@ -98,7 +113,8 @@ TEST_F(SymbolSettings, PlacingArmsTheToolWithTheChosenLook) {
     editor->document.feetPerPixel = 1;
     auto done = primer::chooseSymbol(*state);
     ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
-    EXPECT_EQ(field("symbol-size")->text(), "20");
+    EXPECT_EQ(field("symbol-size")->text(), QString::fromUtf8("২০"));
+    EXPECT_EQ(field("symbol-turn")->text(), QString::fromUtf8("০"));
     EXPECT_EQ(framework::findByKey<QPushButton>(symbolDialog(), "symbol-confirm")->text(),
               QString::fromUtf8("বসান"));
     EXPECT_TRUE(framework::findByKey<QWidget>(symbolDialog(), "symbol-error")->isHidden());
@@ -131,6 +147,22 @@ TEST_F(SymbolSettings, PlacingArmsTheToolWithTheChosenLook) {
 
 // The catalogue's tiles draw their symbols in the chosen colour; choosing a tile moves the
 // selection at once, and a colour from the row redraws every tile.
+// The fields open with the stored numbers in Bengali digits, and confirming them untouched keeps
+// the same numbers.
+TEST_F(SymbolSettings, PrefilledBengaliNumbersConfirmAsTheyStand) {
+    editor->document.feetPerPixel = 1;
+    state->symbolSettings = Json{{"symbol", "pin"}, {"color", "#dc2626"}, {"sizeFt", 12.5},
+                                 {"rotation", -45.26}, {"label", ""}};
+    auto done = primer::chooseSymbol(*state);
+    ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
+    EXPECT_EQ(field("symbol-size")->text(), QString::fromUtf8("১২.৫"));
+    EXPECT_EQ(field("symbol-turn")->text(), QString::fromUtf8("-৪৫.৩"));
+    click("symbol-confirm");
+    ASSERT_TRUE(pumpUntil([&] { return state->tool == primer::MeasureEditorTool::symbol; }));
+    EXPECT_EQ(state->symbolSettings["sizeFt"], 12.5);
+    EXPECT_EQ(state->symbolSettings["rotation"], -45.3);
+}
+
 TEST_F(SymbolSettings, TilesFollowTheChosenSymbolAndColour) {
     auto done = primer::chooseSymbol(*state);
     ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
@@ -252,7 +284,8 @@ TEST_F(SymbolSettings, ChangingSelectedSymbolsKeepsPlacesAndReachesTheTool) {
     state->itemSelection() = {b, plot, a, c};
     auto done = primer::editSelectedSymbols(*state);
     ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
-    EXPECT_EQ(field("symbol-size")->text(), "9") << "from the first selected symbol";
+    EXPECT_EQ(field("symbol-size")->text(), QString::fromUtf8("৯"))
+        << "from the first selected symbol";
     EXPECT_EQ(framework::findByKey<QPushButton>(symbolDialog(), "symbol-confirm")->text(),
               QString::fromUtf8("প্রয়োগ"));
     click("symbol-choice-tree");
