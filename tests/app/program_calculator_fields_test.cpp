@@ -254,9 +254,7 @@ TEST_F(CalculatorFieldsTest, AnaGandaCellTakesTheNumberPickedInItsSheet) {
                                 : nullptr;
                 if (!box || !box->isVisible()) return false;
                 // Not while a page or dialog above it still moves in or out.
-                for (QWidget* up = box; up; up = up->parentWidget()) {
-                    if (up->property("transitioning").toBool()) return false;
-                }
+                if (!isRested(box)) return false;
                 for (QWidget* up = box; up; up = up->parentWidget()) {
                     if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
                         scroll->ensureWidgetVisible(box, 0, 120);

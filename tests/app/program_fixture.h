@@ -105,17 +105,17 @@ inline void typeInto(const QString& key, const QString& text) {
 
 // Waits until no navigator at or above the widget moves a page or dialog in or out: what a case
 // measures or paints next is the widget at rest, however slowly the frames come.
+// Whether no navigator at or above the widget is moving a page or dialog in or out just now.
+inline bool isRested(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->property("transitioning").toBool()) return false;
+    }
+    return true;
+}
+
 inline bool waitRested(QWidget* widget, int timeoutMs = 30000) {
     QPointer<QWidget> watched(widget);
-    return pumpUntil(
-        [&] {
-            if (!watched) return false;
-            for (QWidget* w = watched; w; w = w->parentWidget()) {
-                if (w->property("transitioning").toBool()) return false;
-            }
-            return true;
-        },
-        timeoutMs);
+    return pumpUntil([&] { return watched && isRested(watched); }, timeoutMs);
 }
 
 // Writes the program's window as a picture when QM_SHOT_DIR names a folder, to be looked at by

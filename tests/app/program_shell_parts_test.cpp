@@ -1280,10 +1280,7 @@ TEST_F(ShellPartsTest, TheProjectTabsGlideToTheWorkspacesDarkLook) {
     const auto inTabMargin = [](QWidget* shown) { return QPoint(5, shown->height() / 2); };
     const bool newProjectInFront = pumpUntil([&] {
         tab = findShown(QStringLiteral("tool-project-tab-1"));
-        if (!tab) return false;
-        for (QWidget* w = tab; w; w = w->parentWidget()) {
-            if (w->property("transitioning").toBool()) return false;
-        }
+        if (!tab || !isRested(tab)) return false;
         return colourDistance(paintedAt(tab, inTabMargin(tab)), QColor(Qt::white)) <= 6;
     });
     ASSERT_NE(tab, nullptr);

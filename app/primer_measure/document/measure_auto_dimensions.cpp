@@ -299,9 +299,7 @@ std::vector<SideDimension> liveSideDimensions(const MeasureDocument& document,
 
 void installDimensionPainting(MeasurePainterInputs& inputs) {
     inputs.paintDimensionItem = &paintDimensionItem;
-    inputs.layOutSideDimensions = [](const MeasureDocument& document) {
-        return sideDimensions(document);
-    };
+    inputs.layOutSideDimensions = &sideDimensions;
     inputs.paintSideDimensions = [](const MeasurePainter& painter, QPainter& canvas,
                                     const MeasureItem& item, int index, bool inward) {
         if (index < 0) {
