@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "shell/common/bengali_text.h"
@@ -16,8 +19,84 @@
 namespace quillmark::survey {
 namespace {
 
-bool isDigit(char c) {
+inline bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// Decimals of this many digits or fewer are below 2^53, and so are whole doubles exactly.
+constexpr std::size_t kExactDecimalDigits = 15;
+// 10^0 to 10^15, each a double exactly.
+constexpr std::array<double, kExactDecimalDigits + 1> kExactPowersOfTen{
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The blanks blankTrimmedView takes off (space, tab, line feed, vertical tab, form feed, carriage
+// return), taken off here in line: every cell of every row is trimmed several times.
+inline bool isCellBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+inline std::string_view trimmedCell(std::string_view cell) {
+    std::size_t first = 0;
+    while (first < cell.size() && isCellBlank(cell[first])) ++first;
+    std::size_t end = cell.size();
+    while (end > first && isCellBlank(cell[end - 1])) --end;
+    return cell.substr(first, end - first);
+}
+
+// A cell read as pointFileNumber reads it: whether it has a number's form, and, for the most
+// common form (no more than 15 digits, no exponent), the digits gathered as they were checked,
+// so that its value costs one division and whether it is whole costs nothing.
+struct DecimalCell {
+    std::string_view text;  // trimmed
+    bool number = false;    // a sign, digits with an optional point, an optional exponent
+    bool exact = false;     // a number of that common form
+    bool negative = false;
+    bool point = false;
+    std::uint64_t mantissa = 0;
+    std::size_t fracDigits = 0;
+
+    // With no more than 15 digits the digits and the power of ten are both doubles exactly, so
+    // one division, rounded once, is the nearest double to the decimal: what from_chars answers.
+    double exactValue() const {
+        const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[fracDigits];
+        return negative ? -magnitude : magnitude;
+    }
+};
+
+inline DecimalCell scanDecimal(std::string_view cell) {
+    DecimalCell out;
+    const std::string_view text = trimmedCell(cell);
+    out.text = text;
+    std::size_t i = 0;
+    out.negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t intDigits = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        out.mantissa = out.mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        ++i, ++intDigits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        out.point = true;
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            out.mantissa = out.mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+            ++i, ++out.fracDigits;
+        }
+    }
+    if (intDigits == 0 && out.fracDigits == 0) return out;
+    if (i == text.size()) {
+        out.number = true;
+        out.exact = intDigits + out.fracDigits <= kExactDecimalDigits;
+        return out;
+    }
+    if (text[i] == 'e' || text[i] == 'E') {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < text.size() && isDigit(text[i])) ++i, ++expDigits;
+        if (expDigits == 0) return out;
+    }
+    out.number = i == text.size();
+    return out;
 }
 
 bool allDigits(std::string_view text) {
@@ -68,15 +147,14 @@ class DataLines {
 
     std::optional<std::string_view> next() {
         while (!done_) {
-            std::size_t end = start_;
-            while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+            const std::size_t end = pointLineEnd(text_, start_);
             ++number_;
             const std::string_view raw = text_.substr(start_, end - start_);
-            if (raw.size() > kPointFileMaxLineBytes && isDataLine(blankTrimmedView(raw))) {
+            if (raw.size() > kPointFileMaxLineBytes && isDataLine(trimmedCell(raw))) {
                 throw NotSurveyFileError("লাইন " + formatBengaliDigits(std::to_string(number_)) +
                                          ": " + kPointFileLineTooLong);
             }
-            const std::string_view line = blankTrimmedView(text_.substr(start_, end - start_));
+            const std::string_view line = trimmedCell(text_.substr(start_, end - start_));
             if (end >= text_.size()) {
                 done_ = true;
             } else {
@@ -105,12 +183,12 @@ std::size_t visitPointCells(std::string_view line, char delimiter, std::string& 
                             Visit&& visit) {
     std::size_t index = 0;
     if (delimiter == ' ') {
-        const std::string_view text = blankTrimmedView(line);
+        const std::string_view text = trimmedCell(line);
         std::size_t i = 0;
         while (i < text.size()) {
-            while (i < text.size() && isBlankByte(text[i])) ++i;
+            while (i < text.size() && isCellBlank(text[i])) ++i;
             const std::size_t start = i;
-            while (i < text.size() && !isBlankByte(text[i])) ++i;
+            while (i < text.size() && !isCellBlank(text[i])) ++i;
             if (i > start) visit(index++, text.substr(start, i - start));
         }
         return index;
@@ -134,23 +212,25 @@ std::size_t visitPointCells(std::string_view line, char delimiter, std::string& 
             } else if (c == '"') {
                 quoted = true;
             } else if (c == delimiter) {
-                visit(index++, blankTrimmedView(scratch));
+                visit(index++, trimmedCell(scratch));
                 scratch.clear();
             } else {
                 scratch.push_back(c);
             }
         }
-        visit(index++, blankTrimmedView(scratch));
+        visit(index++, trimmedCell(scratch));
         return index;
     }
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-        if (i == line.size() || line[i] == delimiter) {
-            visit(index++, blankTrimmedView(line.substr(start, i - start)));
-            start = i + 1;
-        }
+    for (;;) {
+        const void* found = std::memchr(line.data() + start, delimiter, line.size() - start);
+        const std::size_t end =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - line.data())
+                  : line.size();
+        visit(index++, trimmedCell(line.substr(start, end - start)));
+        if (!found) return index;
+        start = end + 1;
     }
-    return index;
 }
 
 char chooseDelimiter(const std::vector<std::string_view>& lines) {
@@ -265,7 +345,7 @@ struct InferredColumns {
 // too large for a double (1e999). Such a cell is no coordinate, yet it is no text either: a row
 // holding one would tell the column statistics that a coordinate column is text.
 bool isNonFiniteCell(std::string_view cell) {
-    const std::string_view text = blankTrimmedView(cell);
+    const std::string_view text = trimmedCell(cell);
     // Every cell of every row passes here: only one that may read as such a number is looked at
     // more closely.
     if (!mayReadAsNonFinite(text) || pointFileNumber(text)) return false;
@@ -287,14 +367,6 @@ bool isNonFiniteCell(std::string_view cell) {
            lower.find_first_of("xp") == std::string::npos;
 }
 
-bool rowHasNonFiniteCell(std::string_view line, char delimiter, std::string& scratch) {
-    bool found = false;
-    visitPointCells(line, delimiter, scratch, [&found](std::size_t, std::string_view cell) {
-        if (!found && isNonFiniteCell(cell)) found = true;
-    });
-    return found;
-}
-
 // Columns beyond these are left out of the column statistics: no point file has that many, and a
 // line of millions of cells must not make a table of millions of counters.
 constexpr std::size_t kMaxStatColumns = 1024;
@@ -313,21 +385,49 @@ struct RowStats {
     // A row holding a number that is not finite takes no part: such a cell is a value missing,
     // not text, and counted here it would turn a coordinate column into a text column (the row
     // itself gives no point, or a point without an elevation, when the points are read).
+    //
+    // The row's cells are split and read once: what each counts is held until the row is known
+    // to take part.
     void add(std::string_view line, char delimiter, std::string& scratch) {
-        if (rowHasNonFiniteCell(line, delimiter, scratch)) return;
-        ++rows;
+        bool nonFinite = false;
+        kinds_.clear();
         visitPointCells(line, delimiter, scratch, [&](std::size_t c, std::string_view cell) {
-            if (c >= kMaxStatColumns || blankTrimmedView(cell).empty()) return;
+            if (nonFinite) return;
+            if (isNonFiniteCell(cell)) {
+                nonFinite = true;
+                return;
+            }
+            if (c >= kMaxStatColumns) return;
+            CellKind kind = CellKind::blank;
+            if (const DecimalCell scanned = scanDecimal(cell); scanned.exact) {
+                // Digits without a point are a whole number; the value is not needed for that.
+                kind = scanned.point ? CellKind::number : CellKind::whole;
+            } else if (!scanned.text.empty()) {
+                kind = CellKind::text;
+                if (const auto value = pointFileNumber(cell)) {
+                    kind = std::floor(*value) == *value && cell.find('.') == std::string_view::npos
+                               ? CellKind::whole
+                               : CellKind::number;
+                }
+            }
+            kinds_.push_back(kind);
+        });
+        if (nonFinite) return;
+        ++rows;
+        for (std::size_t c = 0; c < kinds_.size(); ++c) {
+            if (kinds_[c] == CellKind::blank) continue;
             if (columns.size() <= c) columns.resize(c + 1);
             ColumnStats& s = columns[c];
             ++s.filled;
-            if (const auto value = pointFileNumber(cell)) {
-                ++s.numeric;
-                if (std::floor(*value) == *value && cell.find('.') == std::string_view::npos)
-                    ++s.whole;
-            }
-        });
+            if (kinds_[c] != CellKind::text) ++s.numeric;
+            if (kinds_[c] == CellKind::whole) ++s.whole;
+        }
     }
+
+  private:
+    enum class CellKind : std::uint8_t { blank, text, number, whole };
+    // Of the row being added, one a column below kMaxStatColumns.
+    std::vector<CellKind> kinds_;
 };
 
 InferredColumns inferPointColumns(const RowStats& all) {
@@ -382,26 +482,35 @@ class PointCells {
     explicit PointCells(const PointColumns& columns)
         : roles_{columns.point, columns.first, columns.second, columns.elevation, columns.code} {}
 
+    // The cells stay views into the line, which outlives them; only a line with quotes, whose
+    // cells live in `scratch` one at a time, has them copied.
     void read(std::string_view line, char delimiter, std::string& scratch) {
-        for (std::string& cell : cells_) cell.clear();
+        const bool copied = delimiter != ' ' && line.find('"') != std::string_view::npos;
+        cells_.fill(std::string_view());
         visitPointCells(line, delimiter, scratch, [&](std::size_t c, std::string_view cell) {
             for (std::size_t role = 0; role < roles_.size(); ++role) {
-                if (roles_[role] >= 0 && static_cast<std::size_t>(roles_[role]) == c)
-                    cells_[role].assign(cell);
+                if (roles_[role] < 0 || static_cast<std::size_t>(roles_[role]) != c) continue;
+                if (copied) {
+                    kept_[role].assign(cell);
+                    cells_[role] = kept_[role];
+                } else {
+                    cells_[role] = cell;
+                }
             }
         });
     }
-    const std::string& name() const { return cells_[0]; }
+    std::string_view name() const { return cells_[0]; }
     std::optional<double> first() const { return pointFileNumber(cells_[1]); }
     std::optional<double> second() const { return pointFileNumber(cells_[2]); }
     std::optional<double> elevation() const {
         return roles_[3] < 0 ? std::nullopt : pointFileNumber(cells_[3]);
     }
-    const std::string& code() const { return cells_[4]; }
+    std::string_view code() const { return cells_[4]; }
 
   private:
     std::array<int, 5> roles_;
-    std::array<std::string, 5> cells_;
+    std::array<std::string_view, 5> cells_;
+    std::array<std::string, 5> kept_;
 };
 
 bool hasFraction(double value) {
@@ -419,32 +528,38 @@ bool isNorthFirst(SurveyLayout layout) {
 }
 
 std::optional<double> pointFileNumber(std::string_view cell) {
-    const std::string_view text = blankTrimmedView(cell);
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t intDigits = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++intDigits;
-    std::size_t fracDigits = 0;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isDigit(text[i])) ++i, ++fracDigits;
-    }
-    if (intDigits == 0 && fracDigits == 0) return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t expDigits = 0;
-        while (i < text.size() && isDigit(text[i])) ++i, ++expDigits;
-        if (expDigits == 0) return std::nullopt;
-    }
-    if (i != text.size()) return std::nullopt;
+    const DecimalCell scanned = scanDecimal(cell);
+    if (!scanned.number) return std::nullopt;
+    if (scanned.exact) return scanned.exactValue();
     // from_chars takes no leading '+'.
-    std::string_view digits = text;
+    std::string_view digits = scanned.text;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     return value;
+}
+
+std::size_t pointLineEnd(std::string_view text, std::size_t from) {
+    // Eight bytes at a time: a word's bytes that are zero once the break is taken out of each are
+    // flagged in their top bits. A flag may also stand over a byte above a true one, never below
+    // it, so the lowest flag of either break is the first break.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kTops = 0x8080808080808080ull;
+    const auto zeroBytes = [](std::uint64_t word) { return (word - kOnes) & ~word & kTops; };
+    std::size_t at = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (at + 8 <= text.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, 8);
+            const std::uint64_t flags =
+                zeroBytes(word ^ (kOnes * '\n')) | zeroBytes(word ^ (kOnes * '\r'));
+            if (flags != 0) return at + static_cast<std::size_t>(std::countr_zero(flags) / 8);
+            at += 8;
+        }
+    }
+    while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
+    return at;
 }
 
 std::vector<std::string> splitPointLine(std::string_view line, char delimiter) {
@@ -580,7 +695,12 @@ ParsedPointFile parsePointText(PointText source, std::optional<SurveyLayout> lay
     if (read) {
         // Room for a point a line break (no more than the reader takes): a list grown point by
         // point holds up to twice the room its points need.
-        const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        std::size_t breaks = 0;
+        for (const char* at = text.data(); const void* found = std::memchr(
+                 at, '\n', static_cast<std::size_t>(text.data() + text.size() - at));
+             ++breaks) {
+            at = static_cast<const char*>(found) + 1;
+        }
         points.reserve(std::min<std::size_t>(breaks + 1, kSurveyPointFileMaxPoints));
         PointCells cells(*read);
         forEachRow([&](std::string_view line, std::size_t) {

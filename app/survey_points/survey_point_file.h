@@ -90,6 +90,10 @@ struct ParsedPointFile {
 // Whether a cell (trimmed) is a plain decimal number with an optional exponent; its value.
 std::optional<double> pointFileNumber(std::string_view cell);
 
+// Where the line starting at `from` ends: the place of the first "\n" or "\r" at or after it, the
+// text's size when there is none.
+std::size_t pointLineEnd(std::string_view text, std::size_t from);
+
 // Splits one trimmed line by `delimiter` (' ' splits at runs of white space; other delimiters
 // honour double-quoted sections).
 std::vector<std::string> splitPointLine(std::string_view line, char delimiter);

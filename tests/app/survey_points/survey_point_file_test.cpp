@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -425,6 +428,109 @@ TEST(SurveyPointFile, NumbersArePlainDecimals) {
     EXPECT_EQ(pointFileNumber("1e3"), 1000.0);
     for (const char* text : {"", ".", "1,5", "1 000", "১২", "0x10", "1e", "e5", "nan", "inf"})
         EXPECT_FALSE(pointFileNumber(text).has_value()) << text;
+}
+
+// The number a cell holds by the reader's rule, read by from_chars alone: blanks trimmed (space,
+// tab, line feed, vertical tab, form feed, carriage return), then a sign, digits with an optional
+// point, an optional exponent, and a value from_chars can hold.
+std::optional<double> fromCharsNumber(std::string_view cell) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!cell.empty() && blank(cell.front())) cell.remove_prefix(1);
+    while (!cell.empty() && blank(cell.back())) cell.remove_suffix(1);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < cell.size() && digit(cell[i])) ++i, ++digits;
+    if (i < cell.size() && cell[i] == '.') {
+        ++i;
+        while (i < cell.size() && digit(cell[i])) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < cell.size() && (cell[i] == 'e' || cell[i] == 'E')) {
+        ++i;
+        if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) ++i;
+        const std::size_t exponent = i;
+        while (i < cell.size() && digit(cell[i])) ++i;
+        if (i == exponent) return std::nullopt;
+    }
+    if (i != cell.size()) return std::nullopt;
+    if (cell.front() == '+') cell.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    if (error != std::errc() || end != cell.data() + cell.size()) return std::nullopt;
+    return value;
+}
+
+// The same answer as from_chars to the bit (a negative zero stays negative), for the forms the
+// reader gathers itself and those it leaves to from_chars.
+void expectReadAsFromChars(const std::string& cell) {
+    const std::optional<double> read = pointFileNumber(cell);
+    const std::optional<double> expected = fromCharsNumber(cell);
+    ASSERT_EQ(read.has_value(), expected.has_value()) << "\"" << cell << "\"";
+    if (read) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(*expected))
+            << "\"" << cell << "\" read " << *read << ", from_chars " << *expected;
+    }
+}
+
+TEST(SurveyPointFile, NumbersReadAsFromCharsReadsThem) {
+    for (const char* cell :
+         {"0", "-0", "+0", "-0.0", "-.0", "0.", "0.1", "0.3", "-0.3", "2.675", "1.005",
+          "2512345.1234", "-601234.5678", "  12.5\t", "\v7\f", "\r\n3.25 \n", "+.5", "-.5", "5.",
+          "123456789012345", "-123456789012345", "12345678901234.5", "0.000000000000001",
+          "999999999999999", "9999999999999999", "9007199254740993", "1234567890123456.7",
+          "12345678901234567890", "00000000000000000001.5", "000000000000001",
+          "0.1234567890123456789", "1e3", "1E-5", "-2.5e+10", "1e400", "1e-400", "4.9e-324",
+          "1.7976931348623157e308", "1.8e308", "", " ", ".", "+", "-", "+-1", "--1", "1.2.3",
+          "1,5", "1 000", "1e", "e5", "1e+", ".e1", "nan", "inf", "-Infinity", "0x10", "1.#INF",
+          "\xC2\xA0" "1", "1\xC2\xA0", "\xE0\xA7\xA7\xE0\xA7\xA8", "\xE0\xA7\xA7.\xE0\xA7\xAB",
+          "12a", "a12"}) {
+        expectReadAsFromChars(cell);
+    }
+    // Digits of every length about where the gathered digits stop being exact, the point at
+    // every place, either sign.
+    std::mt19937_64 random(20240611);
+    for (int round = 0; round < 20000; ++round) {
+        const int length = 1 + static_cast<int>(random() % 19);
+        std::string digits;
+        for (int i = 0; i < length; ++i) digits.push_back(static_cast<char>('0' + random() % 10));
+        const std::size_t point = random() % (digits.size() + 2);
+        if (point <= digits.size()) digits.insert(point, ".");
+        const int sign = static_cast<int>(random() % 3);
+        if (sign == 1) digits.insert(0, "-");
+        if (sign == 2) digits.insert(0, "+");
+        expectReadAsFromChars(digits);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The end of each line as a search for the first of the two breaks finds it, from every start,
+// with the breaks at every place of an eight-byte word and among bytes that differ from them in
+// one bit only.
+TEST(SurveyPointFile, LineEndsAreTheFirstBreak) {
+    static constexpr char kNear[] =
+        "\x8A\x8D\x0B\x0C\x00\x09\x0E\xFF\x2A\x2D\x1A\x1D\x4A\x4D\x0A"
+        "end";
+    std::vector<std::string> texts = {"", "\n", "\r", "\r\n", "abc", "a\nb\rc\r\nd",
+                                      std::string(kNear, sizeof kNear - 1)};
+    for (std::size_t at = 0; at < 24; ++at) {
+        for (const char* breaks : {"\n", "\r", "\r\n", "\n\r"}) {
+            std::string text(24, 'x');
+            text.replace(at, 0, breaks);
+            texts.push_back(text);
+            std::string high(24, '\x8A');
+            high.replace(at, 0, breaks);
+            texts.push_back(high);
+        }
+    }
+    for (const std::string& text : texts) {
+        for (std::size_t from = 0; from <= text.size(); ++from) {
+            const std::size_t expected = std::min(text.find_first_of("\r\n", from), text.size());
+            ASSERT_EQ(pointLineEnd(text, from), expected) << "from " << from << " in \"" << text
+                                                          << "\"";
+        }
+    }
 }
 
 TEST(SurveyPointFile, AnImposedLayoutMirrorsAHeaderFile) {
