@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "shell/common/text_forms.h"
@@ -105,8 +106,30 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
         row.reserve(std::min<std::size_t>(cells, 64));
     };
     comment = startsComment(0);
+    // The bytes that, outside quotes, neither end a field or a row nor begin a quote.
+    std::array<bool, 256> plainBytes;
+    plainBytes.fill(true);
+    for (const char c : {'"', delimiter, '\n', '\r'}) {
+        plainBytes[static_cast<unsigned char>(c)] = false;
+    }
+    const auto plain = [&plainBytes](char c) { return plainBytes[static_cast<unsigned char>(c)]; };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (!quoted && plain(c)) {
+            // A run of plain bytes outside quotes is taken at once, not a byte at a time: every
+            // byte of it is checked against the row's length as one would be, the last one
+            // furthest.
+            std::size_t end = i + 1;
+            while (end < text.size() && plain(text[end])) ++end;
+            if (!comment) {
+                if (end - 1 - rowStart >= maxRowBytes) {
+                    throw PointTableFormatError(kPointTableRowTooLong);
+                }
+                field.append(text.data() + i, end - i);
+            }
+            i = end - 1;
+            continue;
+        }
         if (!comment && c != '\n' && c != '\r' && i - rowStart >= maxRowBytes) {
             throw PointTableFormatError(kPointTableRowTooLong);
         }

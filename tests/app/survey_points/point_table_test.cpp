@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
 namespace quillmark::survey {
 namespace {
 
@@ -168,6 +172,125 @@ TEST(PointTable, LinesAndRowsOfWideSpacesAreBlank) {
     const ParsedPointTable kept = parsePointTable(bytesOf("1,2,3\n\xC2\xA0x,,\n"));
     EXPECT_EQ(kept.rows, (Rows{{"1", "2", "3"}, {"\xC2\xA0x", "", ""}}));
     EXPECT_EQ(failure("\xC2\xA0\n\xE3\x80\x80\r\n"), kPointTableEmpty);
+}
+
+// The splitter read a byte at a time, as a table of ASCII texts tells it: a row is kept when a
+// field holds a byte that is no ASCII blank and its first field does not begin with "#".
+Rows bytewiseSplit(std::string_view text, char delimiter, std::size_t maxRows,
+                   std::size_t maxRowBytes) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const auto keeps = [&](const std::vector<std::string>& fields) {
+        const bool filled = std::any_of(fields.begin(), fields.end(), [&](const std::string& f) {
+            return std::any_of(f.begin(), f.end(), [&](char c) { return !blank(c); });
+        });
+        if (!filled) return false;
+        const std::string& first = fields.front();
+        const auto at = std::find_if(first.begin(), first.end(), [&](char c) { return !blank(c); });
+        return at == first.end() || *at != '#';
+    };
+    Rows rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false;
+    std::size_t rowStart = 0;
+    bool comment = false;
+    const auto startsComment = [&](std::size_t from) {
+        while (from < text.size() && text[from] != '\n' && text[from] != '\r' &&
+               text[from] != delimiter && blank(text[from])) {
+            ++from;
+        }
+        return from < text.size() && text[from] == '#';
+    };
+    const auto endRow = [&] {
+        row.push_back(std::move(field));
+        field.clear();
+        if (!comment && rows.size() < maxRows && keeps(row)) rows.push_back(std::move(row));
+        row.clear();
+    };
+    comment = startsComment(0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!comment && c != '\n' && c != '\r' && i - rowStart >= maxRowBytes) {
+            throw PointTableFormatError(kPointTableRowTooLong);
+        }
+        if (c == '"') {
+            if (!quoted) {
+                quoted = true;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                if (!comment) field.push_back('"');
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (quoted) {
+            if (!comment) field.push_back(c);
+        } else if (c == delimiter) {
+            if (!comment) row.push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n' || c == '\r') {
+            endRow();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            rowStart = i + 1;
+            comment = startsComment(rowStart);
+        } else if (!comment) {
+            field.push_back(c);
+        }
+    }
+    if (quoted) throw PointTableFormatError(kPointTableOpenQuote);
+    endRow();
+    return rows;
+}
+
+// The rows, or the refusal's message.
+template <class Split>
+std::pair<Rows, std::string> splitOrRefusal(Split&& split) {
+    try {
+        return {split(), {}};
+    } catch (const PointTableFormatError& error) {
+        return {{}, error.what()};
+    }
+}
+
+// Fields are taken a run of plain bytes at a time: the same rows and the same refusals as a
+// byte at a time, for quotes, comments, line breaks of every kind and rows at every length about
+// the row limit.
+TEST(PointTable, SplitRowsAsReadAByteAtATime) {
+    const std::vector<std::string> texts = {
+        "",
+        "1,2,3\n4,5,6\n",
+        "1,2,3\r\n4,5,6\r\n",
+        "a\rb\r\rc\n\r\nd",
+        "\"a,b\"\"c\",d\n\"x\ny\",z\n",
+        "# c,\"q\"\n1,2\n  # x\n#\"open\nstill\"\n3,4",
+        "\t#,1\n\t\t#\n#\t1\n",
+        ",,\n , ,\n1,,\n,\n",
+        "abcdefgh,ij\nabcdefghi\nabcdefg\nabcdefghij\n",
+        "\"abc\"\"def\"\"\",g\n\"\"\"\"\n",
+        "12345678\"\"\n1234567\"\"\n123456\"\"x\n",
+        "ab\"cd\"ef,gh\"i,j\"k\n",
+        "1,\"2",
+        "1;2;3\n\"4;5\";6\n",
+        "1234567,\n123456789,\n12345678\r\n",
+        "  lead, trail  ,\t mid\t\n",
+        "#########\n#1234567890123\n12345678901234\n",
+    };
+    for (const std::string& text : texts) {
+        for (const char delimiter : {',', ';', '\t'}) {
+            for (const std::size_t maxRows : {SIZE_MAX, std::size_t{2}}) {
+                for (std::size_t maxRowBytes = 1; maxRowBytes <= 16; ++maxRowBytes) {
+                    for (const std::size_t limit : {maxRowBytes, SIZE_MAX}) {
+                        const auto read = splitOrRefusal(
+                            [&] { return splitDelimitedText(text, delimiter, maxRows, limit); });
+                        const auto expected = splitOrRefusal(
+                            [&] { return bytewiseSplit(text, delimiter, maxRows, limit); });
+                        ASSERT_EQ(read, expected)
+                            << "\"" << text << "\" split at '" << delimiter << "', " << maxRows
+                            << " rows of " << limit << " bytes";
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
