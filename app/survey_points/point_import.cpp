@@ -134,8 +134,9 @@ std::vector<SurveyPoint> surveyPointsFromParsedFile(const ParsedPointFile& file)
     for (const auto& point : file.points) {
         std::string base = trimmedBlanks(point.name);
         if (base.empty()) base = std::to_string(seen.size() + 1);
-        SurveyPoint p;
         const int occurrence = seen.meet(base, out);
+        // Made in its place in the list, not moved there.
+        SurveyPoint& p = out.emplace_back();
         p.id = occurrence == 1 ? std::move(base) : base + "-" + std::to_string(occurrence);
         p.description = point.code;
         if (rtk) {
@@ -149,7 +150,6 @@ std::vector<SurveyPoint> surveyPointsFromParsedFile(const ParsedPointFile& file)
             p.northing = northFirst ? point.sourceA : point.sourceB;
             if (point.z) p.elevation = roundTo9(*point.z / toFileUnit);
         }
-        out.push_back(std::move(p));
     }
     return out;
 }

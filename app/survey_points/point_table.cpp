@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 
 #include "shell/common/text_forms.h"
@@ -78,6 +79,15 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
                                                          std::size_t maxRows,
                                                          std::size_t maxRowBytes) {
     std::vector<std::vector<std::string>> rows;
+    // Room for a row a line break, no more than are kept: a list grown row by row holds its old
+    // and its new room at once, and up to twice the room its rows need after.
+    std::size_t breaks = 0;
+    for (const char* at = text.data(); const void* found = std::memchr(
+             at, '\n', static_cast<std::size_t>(text.data() + text.size() - at));
+         ++breaks) {
+        at = static_cast<const char*>(found) + 1;
+    }
+    rows.reserve(std::min(breaks + 1, maxRows));
     std::vector<std::string> row;
     std::string field;
     bool quoted = false;

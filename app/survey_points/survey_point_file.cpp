@@ -393,13 +393,16 @@ struct RowStats {
         kinds_.clear();
         visitPointCells(line, delimiter, scratch, [&](std::size_t c, std::string_view cell) {
             if (nonFinite) return;
-            if (isNonFiniteCell(cell)) {
+            // A number of the common form is finite: only the other cells are looked at for one
+            // that is not.
+            const DecimalCell scanned = scanDecimal(cell);
+            if (!scanned.exact && isNonFiniteCell(cell)) {
                 nonFinite = true;
                 return;
             }
             if (c >= kMaxStatColumns) return;
             CellKind kind = CellKind::blank;
-            if (const DecimalCell scanned = scanDecimal(cell); scanned.exact) {
+            if (scanned.exact) {
                 // Digits without a point are a whole number; the value is not needed for that.
                 kind = scanned.point ? CellKind::number : CellKind::whole;
             } else if (!scanned.text.empty()) {
@@ -714,13 +717,13 @@ ParsedPointFile parsePointText(PointText source, std::optional<SurveyLayout> lay
             if (points.size() == kSurveyPointFileMaxPoints) {
                 throw NotSurveyFileError(tooManyPointsDetail());
             }
-            ParsedPoint point;
+            // Made in its place in the list, not moved there.
+            ParsedPoint& point = points.emplace_back();
             point.name = keptText(cells.name(), source.latin1);
             point.sourceA = *a;
             point.sourceB = *b;
             point.z = cells.elevation();
             point.code = keptText(cells.code(), source.latin1);
-            points.push_back(std::move(point));
         });
     }
 
