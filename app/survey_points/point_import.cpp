@@ -61,7 +61,12 @@ std::optional<double> plainNumber(const std::string& text) {
 // copies of 200,000 names held some 16 MB more while the points were made, this one 4 MB.
 class NameCounts {
   public:
-    explicit NameCounts(std::size_t names) {
+    // With fewer names than a count's bits hold, each slot keeps the top byte of its name's hash
+    // beside the count: a name meets other names' slots on its way to its own, and each such
+    // meeting read that point's id (a miss of the caches in a list of 200,000 points) where the
+    // byte, differing, tells almost all of them apart.
+    explicit NameCounts(std::size_t names)
+        : tagBits_(names < (std::size_t{1} << kCountBits) ? ~kCountMask : 0) {
         std::size_t room = 16;
         while (room < 2 * names) room *= 2;
         slots_.assign(room, Slot{});
@@ -73,8 +78,10 @@ class NameCounts {
     // Counts one more of `name` and answers how many have been met, this one included. When it
     // is the first, `points` is about to get the point whose id is `name`.
     int meet(const std::string& name, const std::vector<SurveyPoint>& points) {
+        const std::size_t hash = std::hash<std::string_view>()(name);
+        const std::uint32_t tag = tagOf(hash);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = std::hash<std::string_view>()(name) & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             Slot& slot = slots_[at];
             if (slot.count == 0) {
                 // Past the reserved names the table would fill up: grow it first.
@@ -82,19 +89,31 @@ class NameCounts {
                     grow(points);
                     return meet(name, points);
                 }
-                slot = {static_cast<std::uint32_t>(points.size()), 1};
+                slot = {static_cast<std::uint32_t>(points.size()), tag | 1};
                 ++names_;
                 return 1;
             }
-            if (points[slot.point].id == name) return static_cast<int>(++slot.count);
+            if ((slot.count & tagBits_) == tag && points[slot.point].id == name) {
+                ++slot.count;
+                return static_cast<int>(slot.count & ~tagBits_);
+            }
         }
     }
 
   private:
+    // The bits of a count when the slots keep a byte of the hash; the byte is above them.
+    static constexpr int kCountBits = 24;
+    static constexpr std::uint32_t kCountMask = (std::uint32_t{1} << kCountBits) - 1;
+
     struct Slot {
         std::uint32_t point = 0;
-        std::uint32_t count = 0;  // 0 for an empty slot
+        std::uint32_t count = 0;  // 0 for an empty slot; the hash's byte above the count's bits
     };
+
+    std::uint32_t tagOf(std::size_t hash) const {
+        return static_cast<std::uint32_t>(hash >> (8 * sizeof(std::size_t) - 8)) << kCountBits &
+               tagBits_;
+    }
 
     void grow(const std::vector<SurveyPoint>& points) {
         std::vector<Slot> old(2 * slots_.size());
@@ -108,6 +127,8 @@ class NameCounts {
         }
     }
 
+    // The bits of a slot's count that hold the byte of the hash; none with too many names.
+    std::uint32_t tagBits_;
     std::vector<Slot> slots_;
     std::size_t names_ = 0;
 };

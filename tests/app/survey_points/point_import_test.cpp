@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 
 using namespace quillmark;
@@ -96,6 +98,35 @@ TEST(PointImport, RepeatedAndMissingNamesGetDistinctIds) {
     std::vector<std::string> ids;
     for (const auto& p : surveyPointsFromParsedFile(file)) ids.push_back(p.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"A", "2", "A-2", "3", "A-3"}));
+}
+
+// Many names, most met again and again, blank ones among them, read as a map of every name met
+// counts them: ids numbered by their names' meetings and blank names numbered by the names met.
+TEST(PointImport, IdsOfManyRepeatedNamesCountEveryName) {
+    std::mt19937 random(11);
+    ParsedPointFile file;
+    for (int i = 0; i < 20000; ++i) {
+        const unsigned pick = random() % 16000;
+        ParsedPoint point;
+        if (pick < 400) {
+            point.name = pick % 2 == 0 ? "" : " \t";
+        } else {
+            point.name = (pick % 3 == 0 ? " " : "") + std::to_string(pick % 12000);
+        }
+        file.points.push_back(point);
+    }
+    std::map<std::string, int> met;
+    std::vector<std::string> wanted;
+    for (const ParsedPoint& point : file.points) {
+        std::string base = point.name;
+        base.erase(0, base.find_first_not_of(" \t"));
+        if (base.empty()) base = std::to_string(met.size() + 1);
+        const int times = ++met[base];
+        wanted.push_back(times == 1 ? base : base + "-" + std::to_string(times));
+    }
+    std::vector<std::string> ids;
+    for (const auto& p : surveyPointsFromParsedFile(file)) ids.push_back(p.id);
+    EXPECT_EQ(ids, wanted);
 }
 
 TEST(PointImport, HandMappedColumnsAndTheirRefusals) {
