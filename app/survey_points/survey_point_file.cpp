@@ -390,7 +390,7 @@ struct RowStats {
     // to take part.
     void add(std::string_view line, char delimiter, std::string& scratch) {
         bool nonFinite = false;
-        kinds_.clear();
+        kindCount_ = 0;
         visitPointCells(line, delimiter, scratch, [&](std::size_t c, std::string_view cell) {
             if (nonFinite) return;
             // A number of the common form is finite: only the other cells are looked at for one
@@ -413,11 +413,11 @@ struct RowStats {
                                : CellKind::number;
                 }
             }
-            kinds_.push_back(kind);
+            kinds_[kindCount_++] = kind;
         });
         if (nonFinite) return;
         ++rows;
-        for (std::size_t c = 0; c < kinds_.size(); ++c) {
+        for (std::size_t c = 0; c < kindCount_; ++c) {
             if (kinds_[c] == CellKind::blank) continue;
             if (columns.size() <= c) columns.resize(c + 1);
             ColumnStats& s = columns[c];
@@ -430,7 +430,8 @@ struct RowStats {
   private:
     enum class CellKind : std::uint8_t { blank, text, number, whole };
     // Of the row being added, one a column below kMaxStatColumns.
-    std::vector<CellKind> kinds_;
+    std::array<CellKind, kMaxStatColumns> kinds_{};
+    std::size_t kindCount_ = 0;
 };
 
 InferredColumns inferPointColumns(const RowStats& all) {

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -350,20 +351,60 @@ void holdCadSourceBytes(MeasureDocument& document) {
     shareCadSource(document, prefix, std::move(held));
 }
 
+namespace {
+
+// Each pair of base64 digits by the twelve bits they stand for: a file's data URL of tens of
+// megabytes is written two digits a lookup.
+struct DataUrlBase64Pairs {
+    std::array<char, 2 * 4096> digits{};
+    constexpr DataUrlBase64Pairs() {
+        constexpr std::string_view alphabet =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (std::size_t bits = 0; bits < 4096; ++bits) {
+            digits[2 * bits] = alphabet[bits >> 6];
+            digits[2 * bits + 1] = alphabet[bits & 63];
+        }
+    }
+};
+constexpr DataUrlBase64Pairs kDataUrlBase64Pairs;
+
+// The bytes in base64 (with "=" padding, as QByteArray::toBase64 writes it) after `out`'s text,
+// a few kilobytes at a time through a buffer of its own, into the room `out` has.
+void appendDataUrlBase64(std::string& out, std::span<const std::uint8_t> bytes) {
+    constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr std::size_t kGroups = 1024;
+    char buffer[4 * kGroups];
+    const std::uint8_t* at = bytes.data();
+    const std::uint8_t* const whole = at + bytes.size() / 3 * 3;
+    while (at < whole) {
+        const std::size_t groups =
+            std::min<std::size_t>(kGroups, static_cast<std::size_t>(whole - at) / 3);
+        char* to = buffer;
+        for (std::size_t g = 0; g < groups; ++g, at += 3, to += 4) {
+            const std::uint32_t triple = (std::uint32_t{at[0]} << 16) |
+                                         (std::uint32_t{at[1]} << 8) | std::uint32_t{at[2]};
+            std::memcpy(to, &kDataUrlBase64Pairs.digits[2 * (triple >> 12)], 2);
+            std::memcpy(to + 2, &kDataUrlBase64Pairs.digits[2 * (triple & 0xFFF)], 2);
+        }
+        out.append(buffer, static_cast<std::size_t>(to - buffer));
+    }
+    const std::size_t left = bytes.size() - static_cast<std::size_t>(whole - bytes.data());
+    if (left == 0) return;
+    const std::uint32_t triple =
+        (std::uint32_t{at[0]} << 16) | (left == 2 ? std::uint32_t{at[1]} << 8 : 0);
+    const char tail[4] = {alphabet[triple >> 18], alphabet[(triple >> 12) & 63],
+                          left == 2 ? alphabet[(triple >> 6) & 63] : '=', '='};
+    out.append(tail, 4);
+}
+
+}  // namespace
+
 std::string dataUrlOf(std::string_view prefix, std::span<const std::uint8_t> bytes) {
     std::string out;
     out.reserve(prefix.size() + (bytes.size() + 2) / 3 * 4);
     out += prefix;
-    // Pieces of a multiple of 3 bytes: their base64 put together is the whole's.
-    constexpr std::size_t kPiece = 3 << 16;
-    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-        const std::size_t size = std::min(kPiece, bytes.size() - at);
-        const QByteArray piece =
-            QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data() + at),
-                                    static_cast<qsizetype>(size))
-                .toBase64();
-        out.append(piece.constData(), static_cast<std::size_t>(piece.size()));
-    }
+    appendDataUrlBase64(out, bytes);
     return out;
 }
 

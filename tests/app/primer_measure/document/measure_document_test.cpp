@@ -219,6 +219,21 @@ TEST(MeasureDocumentBundle, DataUrlIsTheBase64OfTheWholeFile) {
                   "data:application/acad;base64," + whole.toStdString())
             << size;
     }
+    // Every byte value in every place of a group of three, every tail, and sizes about the
+    // writer's own buffer of 1,024 groups: QByteArray's base64 to the byte.
+    std::mt19937 random(5);
+    const std::size_t sizes[] = {4, 5, 3071, 3072, 3073, 3074, 6144, 6145, 3 * 256 + 1};
+    for (const std::size_t size : sizes) {
+        std::vector<std::uint8_t> bytes(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(size == 3 * 256 + 1 ? i / 3 : random());
+        }
+        const QByteArray whole =
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(size))
+                .toBase64();
+        EXPECT_EQ(dataUrlOf("data:;base64,", bytes), "data:;base64," + whole.toStdString())
+            << size;
+    }
 }
 
 // The text a save gives the bundle a piece at a time is the project map's, to the byte: a long
