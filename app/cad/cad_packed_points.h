@@ -321,10 +321,21 @@ inline bool isCadTextRun(const nlohmann::ordered_json& value) {
 // run that `isRun` accepts, below the run's size; throws std::invalid_argument, naming `what`,
 // for bytes that are not whole, aligned records.
 template <typename Record>
+const Record& cadSizedRecordIn(const nlohmann::ordered_json::binary_t& bytes, std::size_t at,
+                               const char* what);
+
+template <typename Record>
 const Record& cadSizedRecordAt(const nlohmann::ordered_json& run, std::size_t at,
                                bool (*isRun)(const nlohmann::ordered_json&), const char* what) {
     if (!isRun(run)) throw std::invalid_argument(std::string("not a run of packed ") + what);
-    const auto& bytes = run.get_binary();
+    return cadSizedRecordIn<Record>(run.get_binary(), at, what);
+}
+
+// The same for the bytes of a run already known to be one: a walk over every record checks the
+// run once, not once a record.
+template <typename Record>
+const Record& cadSizedRecordIn(const nlohmann::ordered_json::binary_t& bytes, std::size_t at,
+                               const char* what) {
     if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(Record) != 0) {
         throw std::invalid_argument(std::string("a run of packed ") + what + " out of alignment");
     }
@@ -343,10 +354,11 @@ void forEachCadSizedRecord(const nlohmann::ordered_json& run,
                            bool (*isRun)(const nlohmann::ordered_json&), const char* what,
                            Visit&& visit) {
     if (!isRun(run)) throw std::invalid_argument(std::string("not a run of packed ") + what);
-    const std::size_t size = run.get_binary().size();
+    const auto& bytes = run.get_binary();
+    const std::size_t size = bytes.size();
     std::size_t at = 0;
     while (at < size) {
-        const Record& record = cadSizedRecordAt<Record>(run, at, isRun, what);
+        const Record& record = cadSizedRecordIn<Record>(bytes, at, what);
         visit(record);
         at += record.bytes();
     }
@@ -404,21 +416,26 @@ inline bool isCadPointTextRun(const nlohmann::ordered_json& value) {
 
 // The record at byte `at` of a run of points and texts (below the run's size), a point or a text
 // by its kind; throws std::invalid_argument for bytes that are not whole, aligned records.
-inline const CadPackedHead& cadPointOrTextAt(const nlohmann::ordered_json& run, std::size_t at) {
-    if (!isCadPointTextRun(run)) throw std::invalid_argument("not a run of points and texts");
-    const auto& bytes = run.get_binary();
+// The same in the bytes of a run already known to be one.
+inline const CadPackedHead& cadPointOrTextIn(const nlohmann::ordered_json::binary_t& bytes,
+                                             std::size_t at) {
     if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedHead) != 0 ||
         at > bytes.size() || bytes.size() - at < sizeof(CadPackedHead)) {
         throw std::invalid_argument("a run of points and texts of the wrong size");
     }
     const auto* head = reinterpret_cast<const CadPackedHead*>(bytes.data() + at);
     if (head->kind == CadPackedHead::text) {
-        return cadSizedRecordAt<CadPackedText>(run, at, isCadPointTextRun, "points and texts");
+        return cadSizedRecordIn<CadPackedText>(bytes, at, "points and texts");
     }
     if (head->kind != CadPackedHead::point || bytes.size() - at < sizeof(CadPackedPoint)) {
         throw std::invalid_argument("a run of points and texts of the wrong size");
     }
     return *head;
+}
+
+inline const CadPackedHead& cadPointOrTextAt(const nlohmann::ordered_json& run, std::size_t at) {
+    if (!isCadPointTextRun(run)) throw std::invalid_argument("not a run of points and texts");
+    return cadPointOrTextIn(run.get_binary(), at);
 }
 
 // The bytes a record of such a run takes.
@@ -432,10 +449,12 @@ inline std::size_t cadPointOrTextBytes(const CadPackedHead& record) {
 template <typename Visit>
 void forEachCadPointOrText(const nlohmann::ordered_json& run, Visit&& visit) {
     if (!isCadPointTextRun(run)) throw std::invalid_argument("not a run of points and texts");
-    const std::size_t size = run.get_binary().size();
+    // The run is checked once; each record is checked as cadPointOrTextAt checks it.
+    const auto& bytes = run.get_binary();
+    const std::size_t size = bytes.size();
     std::size_t at = 0;
     while (at < size) {
-        const CadPackedHead& record = cadPointOrTextAt(run, at);
+        const CadPackedHead& record = cadPointOrTextIn(bytes, at);
         visit(record);
         at += cadPointOrTextBytes(record);
     }

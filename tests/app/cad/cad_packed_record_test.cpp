@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -84,6 +85,90 @@ TEST(CadPackedRecord, GivesEveryValueBackWithItsKind) {
     }
     // A text of the reader's sort takes far less packed than as a map.
     EXPECT_LT(packCadRecord(record).size(), 400u);
+}
+
+// The records a walk over a run gives, and the refusal's message it stops at ("" for none).
+template <typename Walk>
+std::pair<std::vector<const void*>, std::string> walked(Walk&& walk) {
+    std::vector<const void*> records;
+    try {
+        walk([&records](const auto& record) { records.push_back(&record); });
+    } catch (const std::invalid_argument& refused) {
+        return {records, refused.what()};
+    }
+    return {records, ""};
+}
+
+// A walk over every record of a run checks the run once and each record as the reader of one
+// record at a place does: the same records, and the same refusal at the same record, for every
+// cut of a run, a record of no kind of the run's, a text longer than its run, and no run at all.
+TEST(CadPackedRecord, WalksOverRunsCheckEachRecordAsTheRecordReaderDoes) {
+    Json pointsAndTexts = newCadPointTextRun(0);
+    Json texts = newCadTextRun(0);
+    CadPackedPoint point;
+    point.kind = CadPackedHead::point;
+    CadTextFields label;
+    for (const char* name : {"1", "", "BOUNDARY-PILLAR-17", "\xE0\xA6\xAA"}) {
+        point.handle = label.handle + 1;
+        label.handle = point.handle + 1;
+        appendCadPoint(pointsAndTexts, point);
+        appendCadText(pointsAndTexts, label.packed(), name);
+        appendCadText(texts, label.packed(), name);
+    }
+    std::vector<std::pair<std::string, Json>> runs;
+    for (const Json* whole : {&pointsAndTexts, &texts}) {
+        const std::size_t size = whole->get_binary().size();
+        for (std::size_t n = 0; n <= size; ++n) {
+            Json cut = *whole;
+            cut.get_binary().resize(n);
+            runs.emplace_back("cut at " + std::to_string(n), cut);
+        }
+        for (const std::size_t at : {std::size_t{0}, sizeof(CadPackedPoint)}) {
+            Json odd = *whole;
+            reinterpret_cast<CadPackedHead*>(odd.get_binary().data() + at)->kind =
+                CadPackedHead::line;
+            runs.emplace_back("a line at " + std::to_string(at), odd);
+            Json longText = *whole;
+            auto* head = reinterpret_cast<CadPackedHead*>(longText.get_binary().data() + at);
+            if (head->kind == CadPackedHead::text) {
+                static_cast<CadPackedText*>(head)->textBytes = 1u << 20;
+                runs.emplace_back("a long text at " + std::to_string(at), longText);
+            }
+        }
+    }
+    runs.emplace_back("no run", Json::array({1, 2}));
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        const std::size_t size = run.is_binary() ? run.get_binary().size() : 0;
+        const auto both = walked([&](auto&& take) {
+            forEachCadPointOrText(run, [&](const CadPackedHead& record) { take(record); });
+        });
+        // The walk as it read each record before: the run checked, then each record read at its
+        // place.
+        const auto one = walked([&](auto&& take) {
+            if (!isCadPointTextRun(run)) {
+                throw std::invalid_argument("not a run of points and texts");
+            }
+            for (std::size_t at = 0; at < size;) {
+                const CadPackedHead& record = cadPointOrTextAt(run, at);
+                take(record);
+                at += cadPointOrTextBytes(record);
+            }
+        });
+        EXPECT_EQ(both, one);
+        const auto textWalk = walked([&](auto&& take) {
+            forEachCadText(run, [&](const CadPackedText& record) { take(record); });
+        });
+        const auto textAt = walked([&](auto&& take) {
+            if (!isCadTextRun(run)) throw std::invalid_argument("not a run of packed texts");
+            for (std::size_t at = 0; at < size;) {
+                const CadPackedText& record = cadTextAt(run, at);
+                take(record);
+                at += record.bytes();
+            }
+        });
+        EXPECT_EQ(textWalk, textAt);
+    }
 }
 
 TEST(CadPackedRecord, RefusesBytesItDidNotMake) {
