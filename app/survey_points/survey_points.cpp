@@ -82,10 +82,6 @@ void put(Bytes& bytes, const T& value) {
     std::memcpy(bytes.data() + at, &value, sizeof(T));
 }
 
-void putText(Bytes& bytes, const std::string& text) {
-    bytes.insert(bytes.end(), text.begin(), text.end());
-}
-
 std::uint32_t textBytes(const std::string& text) {
     if (text.size() > UINT32_MAX) throw std::length_error("a survey point text is too long");
     return static_cast<std::uint32_t>(text.size());
@@ -102,30 +98,52 @@ std::size_t packedBytes(const SurveyPoint& point) {
     throw std::invalid_argument("a packed survey point list that does not read");
 }
 
-void putPoint(Bytes& bytes, const SurveyPoint& point) {
+// Writes the bytes of a point's fields one after another: `write(from, size)` takes each.
+template <typename Write>
+void writePoint(Write& write, const SurveyPoint& point) {
     const std::uint8_t flags = (point.elevation ? hasElevation : 0) |
                                (point.latitude ? hasLatitude : 0) |
                                (point.longitude ? hasLongitude : 0);
-    put(bytes, flags);
-    put(bytes, textBytes(point.id));
-    put(bytes, textBytes(point.description));
-    put(bytes, textBytes(point.group));
-    put(bytes, point.easting);
-    put(bytes, point.northing);
-    if (point.elevation) put(bytes, *point.elevation);
-    if (point.latitude) put(bytes, *point.latitude);
-    if (point.longitude) put(bytes, *point.longitude);
-    putText(bytes, point.id);
-    putText(bytes, point.description);
-    putText(bytes, point.group);
+    write(&flags, sizeof flags);
+    for (const std::string* text : {&point.id, &point.description, &point.group}) {
+        const std::uint32_t size = textBytes(*text);
+        write(&size, sizeof size);
+    }
+    write(&point.easting, sizeof(double));
+    write(&point.northing, sizeof(double));
+    if (point.elevation) write(&*point.elevation, sizeof(double));
+    if (point.latitude) write(&*point.latitude, sizeof(double));
+    if (point.longitude) write(&*point.longitude, sizeof(double));
+    write(point.id.data(), point.id.size());
+    write(point.description.data(), point.description.size());
+    write(point.group.data(), point.group.size());
 }
+
+// Appends the bytes after a list's.
+struct AppendingWrite {
+    Bytes& bytes;
+    void operator()(const void* from, std::size_t size) {
+        const auto* first = static_cast<const std::uint8_t*>(from);
+        bytes.insert(bytes.end(), first, first + size);
+    }
+};
+
+// Copies the bytes into room made for them, from `at` on.
+struct PlacingWrite {
+    std::uint8_t* at;
+    void operator()(const void* from, std::size_t size) {
+        if (size != 0) std::memcpy(at, from, size);
+        at += size;
+    }
+};
 
 }  // namespace
 
 SurveyPointPacker::SurveyPointPacker() { put(bytes_, std::uint64_t{0}); }
 
 void SurveyPointPacker::add(const SurveyPoint& point) {
-    putPoint(bytes_, point);
+    AppendingWrite write{bytes_};
+    writePoint(write, point);
     ++count_;
 }
 
@@ -139,10 +157,13 @@ Json SurveyPointPacker::finish() && {
 Json packSurveyPoints(const std::vector<SurveyPoint>& points) {
     std::size_t size = kCountBytes;
     for (const SurveyPoint& point : points) size += packedBytes(point);
-    Bytes bytes;
-    bytes.reserve(size);
-    put(bytes, static_cast<std::uint64_t>(points.size()));
-    for (const SurveyPoint& point : points) putPoint(bytes, point);
+    // Made at its size, then written in place: a point's ten fields appended one at a time each
+    // grew the list by a call of its own.
+    Bytes bytes(size);
+    PlacingWrite write{bytes.data()};
+    const auto count = static_cast<std::uint64_t>(points.size());
+    write(&count, kCountBytes);
+    for (const SurveyPoint& point : points) writePoint(write, point);
     return Json::binary(std::move(bytes), kSurveyPointListSubtype);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "shell/common/json_text.h"
 
 using quillmark::survey::SurveyPoint;
@@ -85,6 +87,19 @@ TEST(PackedSurveyPointList, ReadsAndWritesAsTheMapsOfItsPoints) {
         // A plain list is the list it is.
         EXPECT_FALSE(s::isPackedSurveyPoints(list)) << c;
         EXPECT_EQ(s::plainSurveyPointList(list), list) << c;
+    }
+    // The list packed at once, written in place, is the list packed a point at a time to the
+    // byte, numbers that compare unequal to themselves or equal to another included.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const SurveyPoint odd{"", -0.0, nan, -nan, "", "", 0.0, -0.0};
+    std::vector<std::vector<SurveyPoint>> packings = cases;
+    packings.push_back({odd, plain, odd});
+    for (std::size_t c = 0; c < packings.size(); ++c) {
+        s::SurveyPointPacker packer;
+        for (const SurveyPoint& point : packings[c]) packer.add(point);
+        const Json atOnce = s::packSurveyPoints(packings[c]);
+        const Json byPoints = std::move(packer).finish();
+        EXPECT_EQ(atOnce.get_binary(), byPoints.get_binary()) << c;
     }
 }
 
