@@ -123,6 +123,8 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
         plainBytes[static_cast<unsigned char>(c)] = false;
     }
     const auto plain = [&plainBytes](char c) { return plainBytes[static_cast<unsigned char>(c)]; };
+    // A delimiter that is also a quote or a line break is read as those are.
+    const bool fieldsAtOnce = delimiter != '"' && delimiter != '\n' && delimiter != '\r';
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (!quoted && plain(c)) {
@@ -134,6 +136,16 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
             if (!comment) {
                 if (end - 1 - rowStart >= maxRowBytes) {
                     throw PointTableFormatError(kPointTableRowTooLong);
+                }
+                // A field that is the run alone, ended by the delimiter, is made in the row at
+                // once; the delimiter is checked against the row's length as any byte is.
+                if (fieldsAtOnce && field.empty() && end < text.size() && text[end] == delimiter) {
+                    if (end - rowStart >= maxRowBytes) {
+                        throw PointTableFormatError(kPointTableRowTooLong);
+                    }
+                    row.emplace_back(text.data() + i, end - i);
+                    i = end;
+                    continue;
                 }
                 field.append(text.data() + i, end - i);
             }

@@ -275,7 +275,7 @@ TEST(PointTable, SplitRowsAsReadAByteAtATime) {
         "#########\n#1234567890123\n12345678901234\n",
     };
     for (const std::string& text : texts) {
-        for (const char delimiter : {',', ';', '\t'}) {
+        for (const char delimiter : {',', ';', '\t', '"', '\n', '\r'}) {
             for (const std::size_t maxRows : {SIZE_MAX, std::size_t{2}}) {
                 for (std::size_t maxRowBytes = 1; maxRowBytes <= 16; ++maxRowBytes) {
                     for (const std::size_t limit : {maxRowBytes, SIZE_MAX}) {
