@@ -55,6 +55,10 @@ void forEachKeptLine(std::string_view text, Take&& take) {
     }
 }
 
+// The most rows a table is read with: as many as can still come to kPointTableMaxRows once a
+// count line and a header row are left out, and one more, which says the file has too many.
+constexpr std::size_t kRowsKept = kPointTableMaxRows + 3;
+
 bool allDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -79,15 +83,15 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
                                                          std::size_t maxRows,
                                                          std::size_t maxRowBytes) {
     std::vector<std::vector<std::string>> rows;
-    // Room for a row a line break, no more than are kept: a list grown row by row holds its old
-    // and its new room at once, and up to twice the room its rows need after.
+    // Room for a row a line break, no more than are kept nor than a table holds: a list grown row
+    // by row holds its old and its new room at once, and up to twice the room its rows need after.
     std::size_t breaks = 0;
     for (const char* at = text.data(); const void* found = std::memchr(
              at, '\n', static_cast<std::size_t>(text.data() + text.size() - at));
          ++breaks) {
         at = static_cast<const char*>(found) + 1;
     }
-    rows.reserve(std::min(breaks + 1, maxRows));
+    rows.reserve(std::min({breaks + 1, maxRows, kRowsKept}));
     std::vector<std::string> row;
     std::string field;
     bool quoted = false;
@@ -234,7 +238,6 @@ ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
         delimiter = ';';
     }
 
-    constexpr std::size_t kRowsKept = kPointTableMaxRows + 3;
     std::vector<std::vector<std::string>> rows;
     if (delimiter == ' ') {
         forEachKeptLine(text, [&](std::string_view line) {

@@ -346,8 +346,8 @@ struct InferredColumns {
 // holding one would tell the column statistics that a coordinate column is text.
 bool isNonFiniteCell(std::string_view cell) {
     const std::string_view text = trimmedCell(cell);
-    // Every cell of every row passes here: only one that may read as such a number is looked at
-    // more closely.
+    // Many cells of a file's rows pass here: only one that may read as such a number is looked
+    // at more closely.
     if (!mayReadAsNonFinite(text) || pointFileNumber(text)) return false;
     std::string lower(text);
     for (char& c : lower) {
