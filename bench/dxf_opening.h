@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -68,12 +70,25 @@ inline const quillmark::cad::LegacyBanglaConverter& legacyConverter() {
 
 // Whether the file names a legacy Bengali font (a SutonnyMJ or Bijoy text style): only then does
 // the program's opening load the table and convert, as only such a drawing has marked texts.
-// The file is searched in place, without a lower-cased copy that would add its size to the peak.
+// The file is searched in place, without a lower-cased copy that would add its size to the peak,
+// and by a skipping search over ASCII letters lowered by a table: a locale's tolower called for
+// each byte took a tenth of a big drawing's whole opening. The words are ASCII, so a byte matches
+// a letter of them exactly when its ASCII lowering does, as under the C locale's tolower.
 inline bool namesLegacyFont(std::string_view file) {
-    const auto holds = [&file](std::string_view word) {
-        return std::search(file.begin(), file.end(), word.begin(), word.end(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == b;
-               }) != file.end();
+    static constexpr auto kLower = [] {
+        std::array<char, 256> lower{};
+        for (int byte = 0; byte < 256; ++byte) {
+            lower[static_cast<std::size_t>(byte)] =
+                static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+        }
+        return lower;
+    }();
+    const auto lowered = [](char ch) { return kLower[static_cast<unsigned char>(ch)]; };
+    const auto holds = [&](std::string_view word) {
+        const std::boyer_moore_horspool_searcher searcher(
+            word.begin(), word.end(), [&](char ch) { return std::hash<char>()(lowered(ch)); },
+            [&](char a, char b) { return lowered(a) == lowered(b); });
+        return std::search(file.begin(), file.end(), searcher) != file.end();
     };
     return holds("sutonny") || holds("bijoy");
 }

@@ -14,6 +14,54 @@
 
 namespace quillmark::cad {
 
+// Appends encodeJsonText(nestedCadPoints(points)) without the nested list: a polyline's points
+// are written as pairs straight from its flat list.
+inline void appendNestedCadPointsText(std::string& out, const nlohmann::ordered_json& points) {
+    if (!isFlatCadPoints(points)) {
+        appendJsonText(out, points);
+        return;
+    }
+    // A lone x at the end is no point, and nestedCadPoints leaves it out.
+    const std::size_t pairs = points.size() / 2;
+    if (pairs == 0) {
+        out += "[]";
+        return;
+    }
+    out += '[';
+    for (std::size_t i = 0; i < pairs; ++i) {
+        if (i > 0) out += ',';
+        out += '[';
+        appendJsonText(out, points[2 * i]);
+        out += ',';
+        appendJsonText(out, points[2 * i + 1]);
+        out += ']';
+    }
+    out += ']';
+}
+
+// Appends encodeJsonText(storedCadRecord(record)) without the copy the stored record would be.
+inline void appendStoredCadRecordText(std::string& out, const nlohmann::ordered_json& record) {
+    const auto points = record.is_object() ? record.find("points") : record.end();
+    if (!record.is_object() || points == record.end() || !isFlatCadPoints(*points)) {
+        appendJsonText(out, record);
+        return;
+    }
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : record.items()) {
+        if (!first) out += ',';
+        first = false;
+        appendJsonStringText(out, key);
+        out += ':';
+        if (key == "points") {
+            appendNestedCadPointsText(out, value);
+        } else {
+            appendJsonText(out, value);
+        }
+    }
+    out += '}';
+}
+
 // encodeJsonText(writtenCadForm(form)), byte for byte, a piece at a time: the text before the
 // records, then each record's (the map of a packed record made, written and dropped), then the
 // text after them. The form must outlive the reader and stay unchanged while it reads.
@@ -35,7 +83,7 @@ class CadWrittenTextReader {
             open = ',';
             appendKey(*out, key);
             if (key != "source") {
-                *out += encodeJsonText(value);
+                appendJsonText(*out, value);
                 continue;
             }
             if (value.empty()) {
@@ -48,7 +96,7 @@ class CadWrittenTextReader {
                 inner = ',';
                 appendKey(*out, name);
                 if (name != "OBJECTS" || !held.is_array() || records_ != nullptr) {
-                    *out += encodeJsonText(held);
+                    appendJsonText(*out, held);
                     continue;
                 }
                 *out += '[';
@@ -81,14 +129,22 @@ class CadWrittenTextReader {
     enum class Stage { head, records, done };
 
     static void appendKey(std::string& out, const std::string& key) {
-        out += encodeJsonText(Json(key));
+        appendJsonStringText(out, key);
         out += ':';
     }
 
-    void write(std::string& out, const Json& stored) {
+    // A record as it is written.
+    void write(std::string& out, const Json& written) {
         if (!first_) out += ',';
         first_ = false;
-        out += encodeJsonText(stored);
+        appendJsonText(out, written);
+    }
+
+    // A record in its stored form (its flat points nested).
+    void writeStored(std::string& out, const Json& record) {
+        if (!first_) out += ',';
+        first_ = false;
+        appendStoredCadRecordText(out, record);
     }
 
     // The next record of the list in its stored form (as storedCadRecords gives it).
@@ -98,37 +154,37 @@ class CadWrittenTextReader {
             if (isCadPointRun(record)) {
                 const auto run = cadPointRun(record);
                 if (inner_ < run.size()) {
-                    write(out, storedCadRecord(cadPointMap(run[inner_++])));
+                    writeStored(out, cadPointMap(run[inner_++]));
                     return true;
                 }
             } else if (isCadShapeRun(record)) {
                 const auto run = cadShapeRun(record);
                 if (inner_ < run.size()) {
-                    write(out, storedCadRecord(cadShapeMap(run[inner_++])));
+                    writeStored(out, cadShapeMap(run[inner_++]));
                     return true;
                 }
             } else if (isCadPolylineRun(record)) {
                 if (inner_ < record.get_binary().size()) {
                     const CadPackedPolyline& polyline = cadPolylineAt(record, inner_);
                     inner_ += polyline.bytes();
-                    write(out, storedCadRecord(cadPolylineMap(polyline)));
+                    writeStored(out, cadPolylineMap(polyline));
                     return true;
                 }
             } else if (isCadTextRun(record)) {
                 if (inner_ < record.get_binary().size()) {
                     const CadPackedText& text = cadTextAt(record, inner_);
                     inner_ += text.bytes();
-                    write(out, storedCadRecord(cadTextMap(text)));
+                    writeStored(out, cadTextMap(text));
                     return true;
                 }
             } else if (isCadPointTextRun(record)) {
                 if (inner_ < record.get_binary().size()) {
                     const CadPackedHead& packed = cadPointOrTextAt(record, inner_);
                     inner_ += cadPointOrTextBytes(packed);
-                    write(out, storedCadRecord(
-                                   packed.kind == CadPackedHead::text
-                                       ? cadTextMap(static_cast<const CadPackedText&>(packed))
-                                       : cadPointMap(static_cast<const CadPackedPoint&>(packed))));
+                    writeStored(out,
+                                packed.kind == CadPackedHead::text
+                                    ? cadTextMap(static_cast<const CadPackedText&>(packed))
+                                    : cadPointMap(static_cast<const CadPackedPoint&>(packed)));
                     return true;
                 }
             } else if (isCadPolyline2dRun(record)) {
@@ -144,7 +200,7 @@ class CadWrittenTextReader {
                     inner_ += polyline.bytes();
                     Json map = cadPolyline2dMap(polyline);
                     if (!holdsCadEntityList(map)) {
-                        write(out, storedCadRecord(map));
+                        writeStored(out, map);
                         return true;
                     }
                     // Its packed vertex list is written a slice at a time, as a map's is.
@@ -172,7 +228,7 @@ class CadWrittenTextReader {
                 // Copied only when its points are to be nested.
                 const auto points = record.is_object() ? record.find("points") : record.end();
                 if (record.is_object() && points != record.end() && isFlatCadPoints(*points)) {
-                    write(out, storedCadRecord(record));
+                    writeStored(out, record);
                 } else {
                     write(out, record);
                 }
@@ -196,7 +252,11 @@ class CadWrittenTextReader {
             if ((key != "entities" && key != "vertex") || !isCadReferenceList(value)) {
                 if (field_ > 0) out += ',';
                 appendKey(out, key);
-                out += encodeJsonText(key == "points" ? nestedCadPoints(value) : value);
+                if (key == "points") {
+                    appendNestedCadPointsText(out, value);
+                } else {
+                    appendJsonText(out, value);
+                }
                 ++field_;
                 continue;
             }
@@ -211,7 +271,7 @@ class CadWrittenTextReader {
             for (; ref_ < refs.size(); ++ref_) {
                 if (written == kRefsPerPiece) return true;
                 if (ref_ > 0) out += ',';
-                out += encodeJsonText(cadHandleRef(refs[ref_], code));
+                appendJsonText(out, cadHandleRef(refs[ref_], code));
                 ++written;
             }
             out += ']';

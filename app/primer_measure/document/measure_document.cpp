@@ -480,7 +480,7 @@ class SurveyPointsTextReader {
         survey::SurveyPoint point;
         for (std::size_t n = 0; n < kPoints && points_.next(point); ++n) {
             if (written_++ > 0) out += ',';
-            out += encodeJsonText(survey::surveyPointJson(point));
+            appendJsonText(out, survey::surveyPointJson(point));
         }
         if (written_ == points_.count()) {
             out += ']';
@@ -513,7 +513,7 @@ class ProjectTextReader {
     bool next(std::string& out) {
         if (whole_) {
             if (done_) return false;
-            out += encodeJsonText(save_->map);
+            appendJsonText(out, save_->map);
             done_ = true;
             return true;
         }
@@ -566,7 +566,7 @@ class ProjectTextReader {
         }
         const auto& [key, value] = entries_[entry_];
         out += entry_ == 0 ? '{' : ',';
-        out += encodeJsonText(Json(*key));
+        appendJsonStringText(out, *key);
         out += ':';
         if (*key == "cadDrawing" && save_->drawing) {
             drawing_.emplace(*save_->drawing);
@@ -586,7 +586,7 @@ class ProjectTextReader {
             out += '"';
             slice_ = 0;
         } else {
-            out += encodeJsonText(*value);
+            appendJsonText(out, *value);
             ++entry_;
         }
         return true;

@@ -96,6 +96,72 @@ std::string jsNumberText(double value) {
     return layoutShortest(value, "");
 }
 
+void appendJsNumberText(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value > 0 ? "Infinity" : "-Infinity";
+        return;
+    }
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    // The shortest digits as d.ddde±x, laid out as layoutShortest lays out shortestDecimal's.
+    char scientific[64];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                       std::chars_format::scientific);
+    const char* p = scientific;
+    const char* const end = written.ptr;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[32];
+    int k = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.') digits[k++] = *p;
+    }
+    int exponent = 0;
+    if (p < end) {
+        ++p;
+        if (p < end && *p == '+') ++p;
+        std::from_chars(p, end, exponent);
+    }
+    while (k > 1 && digits[k - 1] == '0') --k;
+    const int n = exponent + 1;
+    // At most a sign, "0.", five zeros and 17 digits, or 21 digits, or d.ddde-324.
+    char text[64];
+    char* at = text;
+    if (negative) *at++ = '-';
+    const auto copy = [&at](const char* from, int count) {
+        for (int i = 0; i < count; ++i) *at++ = from[i];
+    };
+    if (k <= n && n <= 21) {
+        copy(digits, k);
+        for (int i = k; i < n; ++i) *at++ = '0';
+    } else if (0 < n && n <= 21) {
+        copy(digits, n);
+        *at++ = '.';
+        copy(digits + n, k - n);
+    } else if (-6 < n && n <= 0) {
+        *at++ = '0';
+        *at++ = '.';
+        for (int i = 0; i < -n; ++i) *at++ = '0';
+        copy(digits, k);
+    } else {
+        *at++ = digits[0];
+        if (k > 1) {
+            *at++ = '.';
+            copy(digits + 1, k - 1);
+        }
+        *at++ = 'e';
+        *at++ = n - 1 >= 0 ? '+' : '-';
+        at = std::to_chars(at, text + sizeof text, std::abs(n - 1)).ptr;
+    }
+    out.append(text, at);
+}
+
 std::string runtimeDoubleText(double value) {
     std::string special;
     if (specialText(value, special)) return special;

@@ -20,6 +20,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../../support/address_space_cap.h"
 #include "../../support/large_dxf.h"
@@ -359,6 +360,36 @@ TEST(CadPointForms, AFlatListOfOddLengthEndsInNoPoint) {
     EXPECT_EQ(cadPointAt(nested, 2)->x, 0.0);
     EXPECT_EQ(cadPointCount(Json::array()), 0u);
     EXPECT_EQ(cadPointCount(Json(7)), 0u);
+}
+
+// The writer's text of a record straight from its flat points is that of its stored copy, for
+// every form "points" takes: flat of even and odd length, a lone number, nested, empty, with
+// entries that are not numbers, first or last among the keys, or none at all.
+TEST(CadPointForms, ARecordIsWrittenAsItsStoredCopyIs) {
+    const std::vector<Json> records = {
+        Json::parse(R"({"entity":"LWPOLYLINE","points":[1.5,-2,3e21,4e-7,-0.0,6]})"),
+        Json::parse(R"({"entity":"LWPOLYLINE","points":[1,2,3],"closed":true})"),
+        Json::parse(R"({"points":[7],"entity":"LWPOLYLINE"})"),
+        Json::parse(R"({"entity":"LWPOLYLINE","points":[1,"x",null,[2]],"bulges":[0.5]})"),
+        Json::parse(R"({"entity":"LWPOLYLINE","points":[[1,2],[3,4,5]]})"),
+        Json::parse(R"({"entity":"LWPOLYLINE","points":[]})"),
+        Json::parse(R"({"entity":"LINE","start":[1,2],"layer":"জমি \"১\""})"),
+        Json::parse(R"({"points":[0.1,0.2,1e300,-5e-324],"layer":"a\nb","handle":[5,3,1,2]})"),
+        Json::parse(R"([1,2,3,4])"),
+        Json(12.5),
+        Json::object(),
+    };
+    for (const Json& record : records) {
+        std::string out = "[";
+        appendStoredCadRecordText(out, record);
+        EXPECT_EQ(out, "[" + encodeJsonText(storedCadRecord(record))) << record.dump();
+        if (record.is_object() && record.contains("points")) {
+            std::string points = "[";
+            appendNestedCadPointsText(points, record["points"]);
+            EXPECT_EQ(points, "[" + encodeJsonText(nestedCadPoints(record["points"])))
+                << record.dump();
+        }
+    }
 }
 
 std::span<const std::uint8_t> spanOf(const std::string& text) {
