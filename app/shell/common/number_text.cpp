@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 
 namespace quillmark {
@@ -87,6 +88,49 @@ std::string layoutShortest(double value, const char* wholeSuffix) {
     return out;
 }
 
+// The powers of ten a value of a few decimals is scaled by; each is exact as a double.
+constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+
+// Writes a value that some decimal of at most six decimals reads back to, the way jsNumberText
+// would, without the shortest-digits search: a drawing's coordinates are mostly such values.
+// Returns false (nothing written) for any other value.
+//
+// Why it is the same text: for a whole m below 2^53 and 10^k exact, m / 10^k in doubles is the
+// correctly rounded quotient, so it equals `value` exactly when the decimal m x 10^-k reads back
+// to it. Below 2^50 a double's rounding interval, scaled by 10^k, is at most a quarter wide, so
+// only the whole number nearest to value x 10^k can read back, and no two can: the first k that
+// reads back gives the one shortest digit string, as the search would find it. Such a value lies
+// between 1e-6 and 1e21, where jsNumberText writes fixed notation.
+bool appendFewDecimals(std::string& out, double value) {
+    const double magnitude = std::fabs(value);
+    for (int k = 0; k < static_cast<int>(std::size(kPowersOfTen)); ++k) {
+        const double scaled = magnitude * kPowersOfTen[k];
+        if (!(scaled < 0x1p50)) return false;
+        const double whole = std::nearbyint(scaled);
+        if (whole / kPowersOfTen[k] != magnitude) continue;
+        const auto digits = static_cast<std::uint64_t>(whole);
+        // A last digit 0 would have read back with a decimal fewer.
+        if (k > 0 && digits % 10 == 0) return false;
+        const auto unit = static_cast<std::uint64_t>(kPowersOfTen[k]);
+        char text[40];
+        char* at = text;
+        if (value < 0) *at++ = '-';
+        at = std::to_chars(at, text + sizeof text, digits / unit).ptr;
+        if (k > 0) {
+            *at++ = '.';
+            std::uint64_t fraction = digits % unit;
+            for (int i = k - 1; i >= 0; --i) {
+                at[i] = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            at += k;
+        }
+        out.append(text, at);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string jsNumberText(double value) {
@@ -109,6 +153,7 @@ void appendJsNumberText(std::string& out, double value) {
         out += '0';
         return;
     }
+    if (appendFewDecimals(out, value)) return;
     // The shortest digits as d.ddde±x, laid out as layoutShortest lays out shortestDecimal's.
     char scientific[64];
     const auto written = std::to_chars(scientific, scientific + sizeof scientific, value,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -133,6 +134,30 @@ TEST(AppendJsNumberTextTest, AppendsWhatJsNumberTextGives) {
         static_assert(sizeof value == sizeof pattern);
         std::memcpy(&value, &pattern, sizeof value);
         values.push_back(value);
+    }
+    // Decimals of a few places, as a drawing's coordinates are, of every length up to where
+    // whole numbers stop being exact, and the doubles on either side of each.
+    std::mt19937_64 decimals(7);
+    for (int places = 0; places <= 9; ++places) {
+        for (int digitCount = 1; digitCount <= 17; ++digitCount) {
+            for (int i = 0; i < 60; ++i) {
+                const std::uint64_t top = std::uint64_t{1} << std::min(63, digitCount * 10 / 3 + 1);
+                const auto whole = static_cast<double>(decimals() % top);
+                const double value = whole / std::pow(10.0, places);
+                for (const double near : {value, std::nextafter(value, 0.0),
+                                          std::nextafter(value, kInfinity)}) {
+                    values.push_back(near);
+                    values.push_back(-near);
+                }
+            }
+        }
+    }
+    for (const double edge : {0x1p50, 0x1p50 - 1, 0x1p50 + 1, 0x1p53, 0x1p53 - 1, 0x1p52 + 0.5}) {
+        for (const double unit : {1.0, 10.0, 1e3, 1e6, 1e7}) {
+            values.push_back(edge / unit);
+            values.push_back(std::nextafter(edge / unit, 0.0));
+            values.push_back(std::nextafter(edge / unit, kInfinity));
+        }
     }
     for (const double value : values) {
         std::string out = "[1,";
