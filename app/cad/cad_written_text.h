@@ -3,11 +3,15 @@
 // of millions of packed records would take gigabytes as maps, while its text takes about its size,
 // and given a piece at a time it need not be held whole either.
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cad/cad_point_list.h"
 #include "shell/common/json_text.h"
@@ -125,8 +129,100 @@ class CadWrittenTextReader {
         return false;
     }
 
+    // Where the text of the records stands: a record of the list, and in a run of packed records
+    // its next one (an index, or a polyline's or text's byte).
+    struct Position {
+        std::size_t record = 0;
+        std::size_t inner = 0;
+    };
+
+    // The records the form's text writes between the text before and after them; none when the
+    // form is written whole as it is.
+    const Json* records() const { return records_; }
+    // The bytes of the text before and after the records.
+    std::size_t framingBytes() const { return head_.size() + tail_.size(); }
+
+    // The bytes the records from `from` up to `to` write, the comma before the first of them
+    // left out, and whether they write any; the count ends once it passes `stopAbove`. The
+    // records' text is then that of each share put together, a comma between shares that write.
+    struct RecordsCount {
+        std::uint64_t bytes = 0;
+        bool any = false;
+    };
+    static RecordsCount countRecords(const Json& records, Position from, Position to,
+                                     std::uint64_t stopAbove) {
+        CadWrittenTextReader reader;
+        reader.records_ = &records;
+        reader.stage_ = Stage::records;
+        reader.record_ = from.record;
+        reader.inner_ = from.inner;
+        reader.end_ = to;
+        RecordsCount count;
+        std::string piece;
+        while (count.bytes <= stopAbove && reader.nextRecord(piece)) {
+            count.bytes += piece.size();
+            piece.clear();
+        }
+        count.any = !reader.first_;
+        return count;
+    }
+
+    // Where the records split into shares of `perShare` records each (a run's packed records
+    // counted one by one), from the first to the end of the list, in order.
+    static std::vector<Position> recordShares(const Json& records, std::size_t perShare) {
+        std::vector<Position> at = {Position{}};
+        std::size_t inShare = 0;
+        const auto entry = [&](std::size_t record, std::size_t inner) {
+            if (inShare == perShare) {
+                at.push_back({record, inner});
+                inShare = 0;
+            }
+            ++inShare;
+        };
+        // Each packed record of a run whose records take bytes of their own, as nextRecord
+        // steps over them.
+        const auto walk = [&](std::size_t record, std::size_t size, auto&& bytesAt) {
+            for (std::size_t inner = 0; inner < size; inner += bytesAt(inner)) entry(record, inner);
+        };
+        for (std::size_t record = 0; record < records.size(); ++record) {
+            const Json& held = records[record];
+            if (isCadPointRun(held)) {
+                const std::size_t size = cadPointRun(held).size();
+                for (std::size_t inner = 0; inner < size; ++inner) entry(record, inner);
+            } else if (isCadShapeRun(held)) {
+                const std::size_t size = cadShapeRun(held).size();
+                for (std::size_t inner = 0; inner < size; ++inner) entry(record, inner);
+            } else if (isCadPolylineRun(held)) {
+                walk(record, held.get_binary().size(),
+                     [&](std::size_t inner) { return cadPolylineAt(held, inner).bytes(); });
+            } else if (isCadTextRun(held)) {
+                walk(record, held.get_binary().size(),
+                     [&](std::size_t inner) { return cadTextAt(held, inner).bytes(); });
+            } else if (isCadPointTextRun(held)) {
+                walk(record, held.get_binary().size(), [&](std::size_t inner) {
+                    return cadPointOrTextBytes(cadPointOrTextAt(held, inner));
+                });
+            } else if (isCadPolyline2dRun(held)) {
+                walk(record, held.get_binary().size(),
+                     [&](std::size_t inner) { return cadPolyline2dAt(held, inner).bytes(); });
+            } else {
+                entry(record, 0);
+            }
+        }
+        at.push_back({records.size(), 0});
+        return at;
+    }
+
   private:
     enum class Stage { head, records, done };
+
+    CadWrittenTextReader() = default;
+
+    // Whether the records of this reader's share are all written: checked between records only.
+    bool atShareEnd() const {
+        return !listing_ &&
+               (record_ > end_.record || (record_ == end_.record && inner_ >= end_.inner));
+    }
 
     static void appendKey(std::string& out, const std::string& key) {
         appendJsonStringText(out, key);
@@ -150,6 +246,7 @@ class CadWrittenTextReader {
     // The next record of the list in its stored form (as storedCadRecords gives it).
     bool nextRecord(std::string& out) {
         while (record_ < records_->size()) {
+            if (atShareEnd()) return false;
             const Json& record = (*records_)[record_];
             if (isCadPointRun(record)) {
                 const auto run = cadPointRun(record);
@@ -292,6 +389,8 @@ class CadWrittenTextReader {
     Stage stage_ = Stage::head;
     std::size_t record_ = 0;
     std::size_t inner_ = 0;  // a run's next record: its index, or a polyline's byte
+    // Where the records this reader writes end: the list's end unless it writes a share.
+    Position end_{SIZE_MAX, 0};
     // Where a record with a packed reference list stands: its next field and reference.
     std::size_t field_ = 0;
     std::size_t ref_ = 0;
@@ -301,6 +400,46 @@ class CadWrittenTextReader {
     Json held_;
     bool listing_ = false;
 };
+
+// The bytes of appendWrittenCadFormText's text of `form`, counted without the text: its records a
+// share of `perShare` at a time on up to `threads` threads (the shares' texts are independent of
+// each other but for the commas between them). Exact up to `stopAbove`; a longer text gives some
+// count above it, the shares left once the count passes it not counted.
+inline std::uint64_t writtenCadFormTextBytes(const nlohmann::ordered_json& form,
+                                             std::uint64_t stopAbove, std::size_t perShare,
+                                             unsigned threads) {
+    using Reader = CadWrittenTextReader;
+    const Reader framing(form);
+    std::uint64_t total = framing.framingBytes();
+    const nlohmann::ordered_json* records = framing.records();
+    if (!records || total > stopAbove) return total;
+    const std::uint64_t room = stopAbove - total;
+    const std::vector<Reader::Position> at = Reader::recordShares(*records, perShare);
+    const std::size_t shares = at.size() - 1;
+    std::vector<Reader::RecordsCount> counts(shares);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::uint64_t> counted{0};
+    const auto work = [&] {
+        for (std::size_t share = next++; share < shares; share = next++) {
+            if (counted.load() > room) return;
+            counts[share] = Reader::countRecords(*records, at[share], at[share + 1], room);
+            counted += counts[share].bytes;
+        }
+    };
+    const auto helpers = std::min<std::size_t>(std::max(threads, 1u), shares);
+    std::vector<std::future<void>> running;
+    for (std::size_t i = 1; i < helpers; ++i) {
+        running.push_back(std::async(std::launch::async, work));
+    }
+    work();
+    for (std::future<void>& helper : running) helper.get();
+    std::uint64_t writing = 0;
+    for (const Reader::RecordsCount& count : counts) {
+        total += count.bytes;
+        writing += count.any ? 1 : 0;
+    }
+    return total + (writing > 0 ? writing - 1 : 0);
+}
 
 // Appends encodeJsonText(writtenCadForm(form)), byte for byte, without the written form.
 inline void appendWrittenCadFormText(std::string& out, const nlohmann::ordered_json& form) {

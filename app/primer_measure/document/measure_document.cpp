@@ -9,6 +9,8 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "cad/cad_point_list.h"
 #include "cad/cad_written_text.h"
@@ -500,8 +502,11 @@ class SurveyPointsTextReader {
 // a time, and a long text such as the source file's data URL in slices of its bytes.
 class ProjectTextReader {
   public:
-    explicit ProjectTextReader(std::shared_ptr<const MeasureProjectSave> save)
-        : save_(std::move(save)) {
+    // With `drawingCounted`, the drawing's text is left out, to be counted by its records
+    // (drawingToCount gives it once the reader has passed it).
+    explicit ProjectTextReader(std::shared_ptr<const MeasureProjectSave> save,
+                               bool drawingCounted = false)
+        : save_(std::move(save)), drawingCounted_(drawingCounted) {
         if (!save_->map.is_object()) {
             whole_ = true;
             return;
@@ -568,7 +573,10 @@ class ProjectTextReader {
         out += entry_ == 0 ? '{' : ',';
         appendJsonStringText(out, *key);
         out += ':';
-        if (*key == "cadDrawing" && save_->drawing) {
+        if (*key == "cadDrawing" && save_->drawing && drawingCounted_) {
+            toCount_ = save_->drawing.get();
+            ++entry_;
+        } else if (*key == "cadDrawing" && save_->drawing) {
             drawing_.emplace(*save_->drawing);
         } else if (survey::isPackedSurveyPoints(*value)) {
             surveyPoints_.emplace(*value);
@@ -591,6 +599,9 @@ class ProjectTextReader {
         }
         return true;
     }
+
+    // The drawing whose text the reader left out, once; none otherwise.
+    const Json* drawingToCount() { return std::exchange(toCount_, nullptr); }
 
   private:
     // Whether `value` is the bare prefix the save's source file stands in for, one that the text
@@ -619,7 +630,14 @@ class ProjectTextReader {
     std::vector<std::uint8_t> sourcePiece_;
     bool whole_ = false;
     bool done_ = false;
+    bool drawingCounted_ = false;
+    const Json* toCount_ = nullptr;
 };
+
+// The records of a drawing counted in shares of this many, on up to kCountThreads threads: the
+// count of a drawing of a million records then takes a fraction of the time of one pass.
+constexpr std::size_t kRecordsPerShare = 4096;
+constexpr unsigned kCountThreads = 8;
 
 }  // namespace
 
@@ -633,12 +651,17 @@ std::uint64_t measureProjectTextBytes(const MeasureDocument& document, std::uint
                                       std::chrono::system_clock::time_point savedAt) {
     const auto save = std::make_shared<const MeasureProjectSave>(
         measureProjectSave(document, nlohmann::ordered_json::array(), savedAt));
-    const auto read = measureProjectTextReader(save);
+    ProjectTextReader reader(save, true);
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kCountThreads);
     std::uint64_t total = 0;
     std::string piece;
-    while (total <= stopAbove && read(piece)) {
+    while (total <= stopAbove && reader.next(piece)) {
         total += piece.size();
         piece.clear();
+        if (const Json* drawing = reader.drawingToCount(); drawing && total <= stopAbove) {
+            total += cad::writtenCadFormTextBytes(*drawing, stopAbove - total, kRecordsPerShare,
+                                                  threads);
+        }
     }
     return total;
 }

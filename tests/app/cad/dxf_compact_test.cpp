@@ -396,6 +396,55 @@ std::span<const std::uint8_t> spanOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// The count of a stored drawing's text made a share of its records at a time, on one thread or
+// several, is the length of the text itself, for shares that split runs of every kind of packed
+// record anywhere; past a limit it gives some count above the limit.
+TEST(CadWrittenText, ACountInSharesIsTheTextsLength) {
+    std::vector<Json> forms;
+    for (const testing::LargeDxfShape shape :
+         {testing::LargeDxfShape::polylineVertices, testing::LargeDxfShape::pointEntities,
+          testing::LargeDxfShape::ac1018Mix, testing::LargeDxfShape::r12Polylines}) {
+        const std::string file = testing::largeDxfText(300, shape);
+        forms.push_back(buildCadDrawingToStore(readDxfDrawing(spanOf(file)).toPackedObjectList())
+                            .toJson());
+    }
+    // Records of maps (one with flat points), none at all, and a form without records.
+    forms.push_back(Json::parse(R"({"source":{"HEADER":{},"OBJECTS":[
+        {"entity":"LWPOLYLINE","points":[1,2,3,4.5]},{"entity":"LINE","start":[0,1]},{}]},
+        "edits":[1]})"));
+    forms.push_back(Json::parse(R"({"source":{"OBJECTS":[]},"edits":[]})"));
+    forms.push_back(Json::parse(R"({"edits":[1,2]})"));
+    std::set<std::string> kinds;
+    for (const Json& form : forms) {
+        if (form.contains("source") && form["source"].contains("OBJECTS")) {
+            for (const Json& record : form["source"]["OBJECTS"]) {
+                if (isCadPointRun(record)) kinds.insert("points");
+                if (isCadShapeRun(record)) kinds.insert("shapes");
+                if (isCadPolylineRun(record)) kinds.insert("polylines");
+                if (isCadTextRun(record) || isCadPointTextRun(record)) kinds.insert("texts");
+                if (isCadPolyline2dRun(record)) kinds.insert("polyline headers");
+            }
+        }
+        std::string text;
+        appendWrittenCadFormText(text, form);
+        for (const std::size_t perShare : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                           std::size_t{7}, std::size_t{100}, SIZE_MAX}) {
+            for (const unsigned threads : {1u, 4u}) {
+                SCOPED_TRACE(std::to_string(perShare) + " a share, threads " +
+                             std::to_string(threads));
+                EXPECT_EQ(writtenCadFormTextBytes(form, UINT64_MAX, perShare, threads),
+                          text.size());
+                EXPECT_EQ(writtenCadFormTextBytes(form, text.size(), perShare, threads),
+                          text.size());
+                EXPECT_GT(writtenCadFormTextBytes(form, text.size() - 1, perShare, threads),
+                          text.size() - 1);
+            }
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"points", "shapes", "polylines", "texts",
+                                            "polyline headers"}));
+}
+
 struct LargeCase {
     const char* what;
     testing::LargeDxfShape shape;
