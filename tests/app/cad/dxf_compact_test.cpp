@@ -408,6 +408,27 @@ TEST(CadWrittenText, ACountInSharesIsTheTextsLength) {
         forms.push_back(buildCadDrawingToStore(readDxfDrawing(spanOf(file)).toPackedObjectList())
                             .toJson());
     }
+    // Two POLYLINEs whose vertices' handles are held packed with their headers, between points:
+    // each map writes its vertex list a slice at a time.
+    Pairs entities = {{0, "POINT"}, {5, "50"}, {8, "PLOT"}, {10, "1"}, {20, "2"}};
+    for (const char* polyline : {"60", "70"}) {
+        entities.insert(entities.end(),
+                        {{0, "POLYLINE"}, {5, polyline}, {8, "PLOT"}, {66, "1"}, {70, "1"}});
+        for (int i = 0; i < 80; ++i) {
+            char handle[16];
+            std::snprintf(handle, sizeof handle, "%X", std::atoi(polyline) * 0x100 + i);
+            entities.insert(entities.end(), {{0, "VERTEX"},
+                                             {5, handle},
+                                             {8, "PLOT"},
+                                             {10, std::to_string(i)},
+                                             {20, std::to_string(i * 0.5)}});
+        }
+        entities.insert(entities.end(), {{0, "SEQEND"}, {5, std::string(polyline) + "1"}});
+    }
+    entities.insert(entities.end(), {{0, "POINT"}, {8, "PLOT"}, {10, "3"}, {20, "4"}});
+    forms.push_back(
+        buildCadDrawingToStore(readDxfDrawing(asciiDxf(drawing(entities))).toPackedObjectList())
+            .toJson());
     // Records of maps (one with flat points), none at all, and a form without records.
     forms.push_back(Json::parse(R"({"source":{"HEADER":{},"OBJECTS":[
         {"entity":"LWPOLYLINE","points":[1,2,3,4.5]},{"entity":"LINE","start":[0,1]},{}]},
@@ -422,7 +443,12 @@ TEST(CadWrittenText, ACountInSharesIsTheTextsLength) {
                 if (isCadShapeRun(record)) kinds.insert("shapes");
                 if (isCadPolylineRun(record)) kinds.insert("polylines");
                 if (isCadTextRun(record) || isCadPointTextRun(record)) kinds.insert("texts");
-                if (isCadPolyline2dRun(record)) kinds.insert("polyline headers");
+                if (isCadPolyline2dRun(record)) {
+                    forEachCadPolyline2d(record, [&kinds](const CadPackedPolyline2d& header) {
+                        kinds.insert(header.packedVertexList != 0 ? "packed vertex lists"
+                                                                  : "polyline headers");
+                    });
+                }
             }
         }
         std::string text;
@@ -442,7 +468,7 @@ TEST(CadWrittenText, ACountInSharesIsTheTextsLength) {
         }
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"points", "shapes", "polylines", "texts",
-                                            "polyline headers"}));
+                                            "packed vertex lists"}));
 }
 
 struct LargeCase {
