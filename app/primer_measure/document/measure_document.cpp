@@ -692,9 +692,6 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
     if (!objects || !cad::holdsCadPackedRecords(*objects)) {
         return storage::jsonTextBytesAtLeast(form, stopAbove);
     }
-    const auto digits = [](std::uint64_t value) -> std::uint64_t {
-        return value >= 100 ? 3 : value >= 10 ? 2 : 1;
-    };
     // The least text a packed record is written as: its map with every number at its shortest
     // (a colour index of one digit, each coordinate 0), for the shortest map of its run's kinds.
     static const std::uint64_t perPoint = [] {
@@ -758,11 +755,8 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
                         storage::jsonTextBytesAtLeast(cad::cadTextMap(plain, {}), UINT64_MAX));
     }();
     // What the count gives a packed value as a list of bytes.
-    const auto asBytes = [&](const Json& packed) {
-        const auto& bytes = packed.get_binary();
-        std::uint64_t count = bytes.empty() ? 2 : 1;
-        for (const std::uint8_t byte : bytes) count += 1 + digits(byte);
-        return count;
+    const auto asBytes = [](const Json& packed) {
+        return storage::byteListTextBytes(packed.get_binary());
     };
     // A reference [code, size, value, value] takes at least this, with the comma before it.
     static const std::uint64_t perReference =

@@ -106,12 +106,9 @@ class TextBytesCount {
                     if (!add(item)) return false;
                 }
                 break;
-            case Json::value_t::binary: {
-                const auto& bytes = value.get_binary();
-                total += bytes.empty() ? 2 : 1;
-                for (const std::uint8_t byte : bytes) total += 1 + digitsOf(byte);
+            case Json::value_t::binary:
+                total += byteListTextBytes(value.get_binary());
                 break;
-            }
             case Json::value_t::discarded:
                 break;
         }
@@ -126,6 +123,20 @@ class TextBytesCount {
 
 const char* qmkDocumentTooBigMessage() {
     return kDocumentTooBig;
+}
+
+std::uint64_t byteListTextBytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return 2;
+    // Each value takes two bytes with the comma or bracket after it, one more from 10 and one
+    // more again from 100: counted without a branch, a packed drawing's tens of megabytes of
+    // records go by quickly.
+    std::uint64_t tens = 0;
+    std::uint64_t hundreds = 0;
+    for (const std::uint8_t byte : bytes) {
+        tens += byte >= 10 ? 1 : 0;
+        hundreds += byte >= 100 ? 1 : 0;
+    }
+    return 1 + 2 * static_cast<std::uint64_t>(bytes.size()) + tens + hundreds;
 }
 
 std::uint64_t jsonTextBytesAtLeast(const nlohmann::ordered_json& value, std::uint64_t stopAbove) {
