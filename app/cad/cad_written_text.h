@@ -167,31 +167,41 @@ class CadWrittenTextReader {
         return count;
     }
 
-    // Where the records split into shares of `perShare` records each (a run's packed records
-    // counted one by one), from the first to the end of the list, in order.
+    // Where the records split into shares of about `perShare` bytes' worth each (a run's packed
+    // records weighed by the bytes each takes, a map as a packed point), from the first to the end
+    // of the list, in order: a share's text is then about as long as another's.
     static std::vector<Position> recordShares(const Json& records, std::size_t perShare) {
+        constexpr std::size_t kMapWeight = 32;
         std::vector<Position> at = {Position{}};
         std::size_t inShare = 0;
-        const auto entry = [&](std::size_t record, std::size_t inner) {
-            if (inShare == perShare) {
+        const auto entry = [&](std::size_t record, std::size_t inner, std::size_t weight) {
+            if (inShare >= perShare) {
                 at.push_back({record, inner});
                 inShare = 0;
             }
-            ++inShare;
+            inShare += weight;
         };
         // Each packed record of a run whose records take bytes of their own, as nextRecord
         // steps over them.
         const auto walk = [&](std::size_t record, std::size_t size, auto&& bytesAt) {
-            for (std::size_t inner = 0; inner < size; inner += bytesAt(inner)) entry(record, inner);
+            for (std::size_t inner = 0; inner < size;) {
+                const std::size_t bytes = bytesAt(inner);
+                entry(record, inner, bytes);
+                inner += bytes;
+            }
         };
         for (std::size_t record = 0; record < records.size(); ++record) {
             const Json& held = records[record];
             if (isCadPointRun(held)) {
                 const std::size_t size = cadPointRun(held).size();
-                for (std::size_t inner = 0; inner < size; ++inner) entry(record, inner);
+                for (std::size_t inner = 0; inner < size; ++inner) {
+                    entry(record, inner, kMapWeight);
+                }
             } else if (isCadShapeRun(held)) {
                 const std::size_t size = cadShapeRun(held).size();
-                for (std::size_t inner = 0; inner < size; ++inner) entry(record, inner);
+                for (std::size_t inner = 0; inner < size; ++inner) {
+                    entry(record, inner, kMapWeight);
+                }
             } else if (isCadPolylineRun(held)) {
                 walk(record, held.get_binary().size(),
                      [&](std::size_t inner) { return cadPolylineAt(held, inner).bytes(); });
@@ -206,7 +216,7 @@ class CadWrittenTextReader {
                 walk(record, held.get_binary().size(),
                      [&](std::size_t inner) { return cadPolyline2dAt(held, inner).bytes(); });
             } else {
-                entry(record, 0);
+                entry(record, 0, kMapWeight);
             }
         }
         at.push_back({records.size(), 0});
@@ -402,7 +412,7 @@ class CadWrittenTextReader {
 };
 
 // The bytes of appendWrittenCadFormText's text of `form`, counted without the text: its records a
-// share of `perShare` at a time on up to `threads` threads (the shares' texts are independent of
+// share of about `perShare` bytes (recordShares) at a time on up to `threads` threads (the shares' texts are independent of
 // each other but for the commas between them). Exact up to `stopAbove`; a longer text gives some
 // count above it, the shares left once the count passes it not counted.
 inline std::uint64_t writtenCadFormTextBytes(const nlohmann::ordered_json& form,

@@ -634,9 +634,10 @@ class ProjectTextReader {
     const Json* toCount_ = nullptr;
 };
 
-// The records of a drawing counted in shares of this many, on up to kCountThreads threads: the
-// count of a drawing of a million records then takes a fraction of the time of one pass.
-constexpr std::size_t kRecordsPerShare = 4096;
+// The records of a drawing counted in shares of about this many bytes of their packed form, on up
+// to kCountThreads threads: the count of a drawing of a million records then takes a fraction of
+// the time of one pass.
+constexpr std::size_t kShareBytes = std::size_t{1} << 18;
 constexpr unsigned kCountThreads = 8;
 
 }  // namespace
@@ -659,7 +660,7 @@ std::uint64_t measureProjectTextBytes(const MeasureDocument& document, std::uint
         total += piece.size();
         piece.clear();
         if (const Json* drawing = reader.drawingToCount(); drawing && total <= stopAbove) {
-            total += cad::writtenCadFormTextBytes(*drawing, stopAbove - total, kRecordsPerShare,
+            total += cad::writtenCadFormTextBytes(*drawing, stopAbove - total, kShareBytes,
                                                   threads);
         }
     }
