@@ -637,7 +637,7 @@ class ProjectTextReader {
 // The records of a drawing counted in shares of about this many bytes of their packed form, on up
 // to kCountThreads threads: the count of a drawing of a million records then takes a fraction of
 // the time of one pass.
-constexpr std::size_t kShareBytes = std::size_t{1} << 18;
+constexpr std::size_t kShareBytes = 1u << 18;
 constexpr unsigned kCountThreads = 8;
 
 }  // namespace
