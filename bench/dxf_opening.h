@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -68,12 +69,43 @@ inline const quillmark::cad::LegacyBanglaConverter& legacyConverter() {
 
 // Whether the file names a legacy Bengali font (a SutonnyMJ or Bijoy text style): only then does
 // the program's opening load the table and convert, as only such a drawing has marked texts.
-// The file is searched in place, without a lower-cased copy that would add its size to the peak.
+// The file is searched in place, without a lower-cased copy that would add its size to the peak,
+// and by Horspool's skipping search over bytes lowered by a table: a locale's tolower called for
+// each byte took a tenth of a big drawing's whole opening. The words are lower-case ASCII, so a
+// byte matches a letter of them exactly when its ASCII lowering does, as under the C locale.
 inline bool namesLegacyFont(std::string_view file) {
-    const auto holds = [&file](std::string_view word) {
-        return std::search(file.begin(), file.end(), word.begin(), word.end(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == b;
-               }) != file.end();
+    static constexpr auto kLower = [] {
+        std::array<unsigned char, 256> lower{};
+        for (int byte = 0; byte < 256; ++byte) {
+            lower[static_cast<std::size_t>(byte)] =
+                static_cast<unsigned char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+        }
+        return lower;
+    }();
+    const auto lowered = [&file](std::size_t at) {
+        return kLower[static_cast<unsigned char>(file[at])];
+    };
+    const auto holds = [&](std::string_view word) {
+        const std::size_t length = word.size();
+        if (length == 0 || file.size() < length) return length == 0;
+        // How far the search moves on from each lowered last byte of a window.
+        std::array<std::size_t, 256> skip;
+        skip.fill(length);
+        for (std::size_t i = 0; i + 1 < length; ++i) {
+            skip[static_cast<unsigned char>(word[i])] = length - 1 - i;
+        }
+        for (std::size_t at = 0; at + length <= file.size();) {
+            const unsigned char last = lowered(at + length - 1);
+            if (last == static_cast<unsigned char>(word[length - 1])) {
+                std::size_t i = 0;
+                while (i + 1 < length && lowered(at + i) == static_cast<unsigned char>(word[i])) {
+                    ++i;
+                }
+                if (i + 1 == length) return true;
+            }
+            at += skip[last];
+        }
+        return false;
     };
     return holds("sutonny") || holds("bijoy");
 }

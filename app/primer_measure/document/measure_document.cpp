@@ -10,6 +10,8 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "cad/cad_point_list.h"
 #include "cad/cad_written_text.h"
@@ -521,7 +523,7 @@ class SurveyPointsTextReader {
         survey::SurveyPoint point;
         for (std::size_t n = 0; n < kPoints && points_.next(point); ++n) {
             if (written_++ > 0) out += ',';
-            out += encodeJsonText(survey::surveyPointJson(point));
+            appendJsonText(out, survey::surveyPointJson(point));
         }
         if (written_ == points_.count()) {
             out += ']';
@@ -541,8 +543,11 @@ class SurveyPointsTextReader {
 // a time, and a long text such as the source file's data URL in slices of its bytes.
 class ProjectTextReader {
   public:
-    explicit ProjectTextReader(std::shared_ptr<const MeasureProjectSave> save)
-        : save_(std::move(save)) {
+    // With `drawingCounted`, the drawing's text is left out, to be counted by its records
+    // (drawingToCount gives it once the reader has passed it).
+    explicit ProjectTextReader(std::shared_ptr<const MeasureProjectSave> save,
+                               bool drawingCounted = false)
+        : save_(std::move(save)), drawingCounted_(drawingCounted) {
         if (!save_->map.is_object()) {
             whole_ = true;
             return;
@@ -554,7 +559,7 @@ class ProjectTextReader {
     bool next(std::string& out) {
         if (whole_) {
             if (done_) return false;
-            out += encodeJsonText(save_->map);
+            appendJsonText(out, save_->map);
             done_ = true;
             return true;
         }
@@ -607,9 +612,12 @@ class ProjectTextReader {
         }
         const auto& [key, value] = entries_[entry_];
         out += entry_ == 0 ? '{' : ',';
-        out += encodeJsonText(Json(*key));
+        appendJsonStringText(out, *key);
         out += ':';
-        if (*key == "cadDrawing" && save_->drawing) {
+        if (*key == "cadDrawing" && save_->drawing && drawingCounted_) {
+            toCount_ = save_->drawing.get();
+            ++entry_;
+        } else if (*key == "cadDrawing" && save_->drawing) {
             drawing_.emplace(*save_->drawing);
         } else if (survey::isPackedSurveyPoints(*value)) {
             surveyPoints_.emplace(*value);
@@ -627,11 +635,14 @@ class ProjectTextReader {
             out += '"';
             slice_ = 0;
         } else {
-            out += encodeJsonText(*value);
+            appendJsonText(out, *value);
             ++entry_;
         }
         return true;
     }
+
+    // The drawing whose text the reader left out, once; none otherwise.
+    const Json* drawingToCount() { return std::exchange(toCount_, nullptr); }
 
   private:
     // Whether `value` is the bare prefix the save's source file stands in for, one that the text
@@ -660,7 +671,15 @@ class ProjectTextReader {
     std::vector<std::uint8_t> sourcePiece_;
     bool whole_ = false;
     bool done_ = false;
+    bool drawingCounted_ = false;
+    const Json* toCount_ = nullptr;
 };
+
+// The records of a drawing counted in shares of about this many bytes of their packed form, on up
+// to kCountThreads threads: the count of a drawing of a million records then takes a fraction of
+// the time of one pass.
+constexpr std::size_t kShareBytes = 1u << 18;
+constexpr unsigned kCountThreads = 8;
 
 }  // namespace
 
@@ -674,12 +693,17 @@ std::uint64_t measureProjectTextBytes(const MeasureDocument& document, std::uint
                                       std::chrono::system_clock::time_point savedAt) {
     const auto save = std::make_shared<const MeasureProjectSave>(
         measureProjectSave(document, nlohmann::ordered_json::array(), savedAt));
-    const auto read = measureProjectTextReader(save);
+    ProjectTextReader reader(save, true);
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kCountThreads);
     std::uint64_t total = 0;
     std::string piece;
-    while (total <= stopAbove && read(piece)) {
+    while (total <= stopAbove && reader.next(piece)) {
         total += piece.size();
         piece.clear();
+        if (const Json* drawing = reader.drawingToCount(); drawing && total <= stopAbove) {
+            total += cad::writtenCadFormTextBytes(*drawing, stopAbove - total, kShareBytes,
+                                                  threads);
+        }
     }
     return total;
 }
@@ -710,9 +734,6 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
     if (!objects || !cad::holdsCadPackedRecords(*objects)) {
         return storage::jsonTextBytesAtLeast(form, stopAbove);
     }
-    const auto digits = [](std::uint64_t value) -> std::uint64_t {
-        return value >= 100 ? 3 : value >= 10 ? 2 : 1;
-    };
     // The least text a packed record is written as: its map with every number at its shortest
     // (a colour index of one digit, each coordinate 0), for the shortest map of its run's kinds.
     static const std::uint64_t perPoint = [] {
@@ -776,11 +797,8 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
                         storage::jsonTextBytesAtLeast(cad::cadTextMap(plain, {}), UINT64_MAX));
     }();
     // What the count gives a packed value as a list of bytes.
-    const auto asBytes = [&](const Json& packed) {
-        const auto& bytes = packed.get_binary();
-        std::uint64_t count = bytes.empty() ? 2 : 1;
-        for (const std::uint8_t byte : bytes) count += 1 + digits(byte);
-        return count;
+    const auto asBytes = [](const Json& packed) {
+        return storage::byteListTextBytes(packed.get_binary());
     };
     // A reference [code, size, value, value] takes at least this, with the comma before it.
     static const std::uint64_t perReference =

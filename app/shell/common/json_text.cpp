@@ -1,5 +1,6 @@
 #include "shell/common/json_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -62,9 +63,33 @@ bool isLowSurrogate(char32_t cp) {
     return cp >= 0xDC00 && cp <= 0xDFFF;
 }
 
+// Whether a byte stands for itself in a written string: printable ASCII but the quote and the
+// backslash (what decodeWtf8 reads as one byte and the escapes below leave alone).
+bool writtenAsItself(char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte >= 0x20 && byte < 0x80 && ch != '"' && ch != '\\';
+}
+
+// Integers in plain decimal, written in place.
+template <typename Integer>
+void appendInteger(std::string& out, Integer value) {
+    char buffer[24];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, written.ptr);
+}
+
 void writeString(std::string& out, std::string_view text) {
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
+        // A run of bytes that stand for themselves goes in whole: keys and most texts are all
+        // such bytes.
+        std::size_t run = i;
+        while (run < text.size() && writtenAsItself(text[run])) ++run;
+        if (run > i) {
+            out.append(text.data() + i, run - i);
+            i = run;
+            continue;
+        }
         char32_t cp = 0;
         const std::size_t len = decodeWtf8(text, i, cp);
         if (len == 0) {
@@ -134,7 +159,7 @@ void writeItem(std::string& out, const Json& item, int indent, int depth) {
     writeValue(out, item, indent, depth);
 }
 void writeItem(std::string& out, std::uint8_t byte, int /*indent*/, int /*depth*/) {
-    out += std::to_string(byte);
+    appendInteger(out, byte);
 }
 
 template <typename List>
@@ -164,14 +189,18 @@ void writeValue(std::string& out, const Json& value, int indent, int depth) {
             out += value.get<bool>() ? "true" : "false";
             return;
         case Json::value_t::number_integer:
-            out += std::to_string(value.get<std::int64_t>());
+            appendInteger(out, value.get<std::int64_t>());
             return;
         case Json::value_t::number_unsigned:
-            out += std::to_string(value.get<std::uint64_t>());
+            appendInteger(out, value.get<std::uint64_t>());
             return;
         case Json::value_t::number_float: {
             const double d = value.get<double>();
-            out += std::isfinite(d) ? jsNumberText(d) : "null";
+            if (std::isfinite(d)) {
+                appendJsNumberText(out, d);
+            } else {
+                out += "null";
+            }
             return;
         }
         case Json::value_t::string:
@@ -259,6 +288,14 @@ std::string encodeJsonText(const Json& value, int indent) {
     std::string out;
     writeValue(out, value, indent, 0);
     return out;
+}
+
+void appendJsonText(std::string& out, const Json& value) {
+    writeValue(out, value, 0, 0);
+}
+
+void appendJsonStringText(std::string& out, std::string_view text) {
+    writeString(out, text);
 }
 
 std::string jsonNumberText(double value) {

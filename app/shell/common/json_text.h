@@ -30,6 +30,13 @@ bool jsonTruthy(const nlohmann::ordered_json& value);
 // UTF-8 as U+FFFD.
 std::string encodeJsonText(const nlohmann::ordered_json& value, int indent = 0);
 
+// Appends encodeJsonText(value) (one compact line) to `out`: a writer of many small values (a
+// drawing's records one by one) then makes no text of its own for each.
+void appendJsonText(std::string& out, const nlohmann::ordered_json& value);
+
+// Appends the JSON text of the string `text`, as encodeJsonText writes a string value or a key.
+void appendJsonStringText(std::string& out, std::string_view text);
+
 // Numbers as the JSON writer prints them: integers in plain decimal; doubles the way JavaScript
 // prints them (2.0 -> "2", 1e21 -> "1e+21"), with "NaN", "Infinity", "-Infinity" by name.
 std::string jsonNumberText(double value);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 
 namespace quillmark {
@@ -87,6 +88,49 @@ std::string layoutShortest(double value, const char* wholeSuffix) {
     return out;
 }
 
+// The powers of ten a value of a few decimals is scaled by; each is exact as a double.
+constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+
+// Writes a value that some decimal of at most six decimals reads back to, the way jsNumberText
+// would, without the shortest-digits search: a drawing's coordinates are mostly such values.
+// Returns false (nothing written) for any other value.
+//
+// Why it is the same text: for a whole m below 2^53 and 10^k exact, m / 10^k in doubles is the
+// correctly rounded quotient, so it equals `value` exactly when the decimal m x 10^-k reads back
+// to it. Below 2^50 a double's rounding interval, scaled by 10^k, is at most a quarter wide, so
+// only the whole number nearest to value x 10^k can read back, and no two can: the first k that
+// reads back gives the one shortest digit string, as the search would find it. Such a value lies
+// between 1e-6 and 1e21, where jsNumberText writes fixed notation.
+bool appendFewDecimals(std::string& out, double value) {
+    const double magnitude = std::fabs(value);
+    for (int k = 0; k < static_cast<int>(std::size(kPowersOfTen)); ++k) {
+        const double scaled = magnitude * kPowersOfTen[k];
+        if (!(scaled < 0x1p50)) return false;
+        const double whole = std::nearbyint(scaled);
+        if (whole / kPowersOfTen[k] != magnitude) continue;
+        const auto digits = static_cast<std::uint64_t>(whole);
+        // A last digit 0 would have read back with a decimal fewer.
+        if (k > 0 && digits % 10 == 0) return false;
+        const auto unit = static_cast<std::uint64_t>(kPowersOfTen[k]);
+        char text[40];
+        char* at = text;
+        if (value < 0) *at++ = '-';
+        at = std::to_chars(at, text + sizeof text, digits / unit).ptr;
+        if (k > 0) {
+            *at++ = '.';
+            std::uint64_t fraction = digits % unit;
+            for (int i = k - 1; i >= 0; --i) {
+                at[i] = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            at += k;
+        }
+        out.append(text, at);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string jsNumberText(double value) {
@@ -94,6 +138,73 @@ std::string jsNumberText(double value) {
     if (specialText(value, special)) return special;
     if (value == 0) return "0";
     return layoutShortest(value, "");
+}
+
+void appendJsNumberText(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value > 0 ? "Infinity" : "-Infinity";
+        return;
+    }
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    if (appendFewDecimals(out, value)) return;
+    // The shortest digits as d.ddde±x, laid out as layoutShortest lays out shortestDecimal's.
+    char scientific[64];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                       std::chars_format::scientific);
+    const char* p = scientific;
+    const char* const end = written.ptr;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[32];
+    int k = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.') digits[k++] = *p;
+    }
+    int exponent = 0;
+    if (p < end) {
+        ++p;
+        if (p < end && *p == '+') ++p;
+        std::from_chars(p, end, exponent);
+    }
+    while (k > 1 && digits[k - 1] == '0') --k;
+    const int n = exponent + 1;
+    // At most a sign, "0.", five zeros and 17 digits, or 21 digits, or d.ddde-324.
+    char text[64];
+    char* at = text;
+    if (negative) *at++ = '-';
+    const auto copy = [&at](const char* from, int count) {
+        for (int i = 0; i < count; ++i) *at++ = from[i];
+    };
+    if (k <= n && n <= 21) {
+        copy(digits, k);
+        for (int i = k; i < n; ++i) *at++ = '0';
+    } else if (0 < n && n <= 21) {
+        copy(digits, n);
+        *at++ = '.';
+        copy(digits + n, k - n);
+    } else if (-6 < n && n <= 0) {
+        *at++ = '0';
+        *at++ = '.';
+        for (int i = 0; i < -n; ++i) *at++ = '0';
+        copy(digits, k);
+    } else {
+        *at++ = digits[0];
+        if (k > 1) {
+            *at++ = '.';
+            copy(digits + 1, k - 1);
+        }
+        *at++ = 'e';
+        *at++ = n - 1 >= 0 ? '+' : '-';
+        at = std::to_chars(at, text + sizeof text, std::abs(n - 1)).ptr;
+    }
+    out.append(text, at);
 }
 
 std::string runtimeDoubleText(double value) {

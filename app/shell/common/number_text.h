@@ -14,6 +14,10 @@ namespace quillmark {
 // "1.5e-7" / "1e+21"; "NaN", "Infinity", "-Infinity"; both zeros print "0".
 std::string jsNumberText(double value);
 
+// Appends jsNumberText(value) to `out`, made in place without a text of its own: the JSON writer
+// writes millions of coordinates this way.
+void appendJsNumberText(std::string& out, double value);
+
 // The program's ordinary double-to-text: as jsNumberText, but whole values in fixed notation
 // end in ".0" ("2.0", "100000000000000000000.0"); both zeros print "0.0".
 std::string runtimeDoubleText(double value);

@@ -45,6 +45,10 @@ const char* qmkDocumentTooBigMessage();
 // walking no more than that many bytes' worth of it.
 std::uint64_t jsonTextBytesAtLeast(const nlohmann::ordered_json& value, std::uint64_t stopAbove);
 
+// The bytes of the text a block of bytes is written as, the list of their values: "[]", or a
+// bracket, each value's one to three digits with the comma or bracket after it.
+std::uint64_t byteListTextBytes(std::span<const std::uint8_t> bytes);
+
 // Packs a measuring document. `savedAt` is the time written into the manifest (now when none).
 // Throws StorageFormatError with the Bengali message of the first check that fails.
 std::vector<std::uint8_t> writeMeasureBundle(

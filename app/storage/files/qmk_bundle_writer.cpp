@@ -1,7 +1,9 @@
 // Writing the QMK bundle with libzip, Deflate at the fastest level.
 
 #include <QString>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -106,12 +108,9 @@ class TextBytesCount {
                     if (!add(item)) return false;
                 }
                 break;
-            case Json::value_t::binary: {
-                const auto& bytes = value.get_binary();
-                total += bytes.empty() ? 2 : 1;
-                for (const std::uint8_t byte : bytes) total += 1 + digitsOf(byte);
+            case Json::value_t::binary:
+                total += byteListTextBytes(value.get_binary());
                 break;
-            }
             case Json::value_t::discarded:
                 break;
         }
@@ -126,6 +125,35 @@ class TextBytesCount {
 
 const char* qmkDocumentTooBigMessage() {
     return kDocumentTooBig;
+}
+
+std::uint64_t byteListTextBytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return 2;
+    // Each value takes two bytes with the comma or bracket after it, one more from 10 and one
+    // more again from 100: counted eight bytes at a time without a branch, a packed drawing's
+    // tens of megabytes of records go by quickly. A byte's low seven bits plus 128 - k carry into
+    // its top bit exactly when they are k or more (no carry leaves the byte), and a byte whose
+    // top bit is set is past 100 anyway.
+    constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kTop = 0x8080808080808080ull;
+    constexpr std::uint64_t kFromTen = 0x7676767676767676ull;      // 128 - 10 in each byte
+    constexpr std::uint64_t kFromHundred = 0x1C1C1C1C1C1C1C1Cull;  // 128 - 100 in each byte
+    std::uint64_t tens = 0;
+    std::uint64_t hundreds = 0;
+    std::size_t at = 0;
+    for (; bytes.size() - at >= 8; at += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, bytes.data() + at, sizeof eight);
+        tens += static_cast<std::uint64_t>(
+            std::popcount((((eight & kLow) + kFromTen) | eight) & kTop));
+        hundreds += static_cast<std::uint64_t>(
+            std::popcount((((eight & kLow) + kFromHundred) | eight) & kTop));
+    }
+    for (; at < bytes.size(); ++at) {
+        tens += bytes[at] >= 10 ? 1 : 0;
+        hundreds += bytes[at] >= 100 ? 1 : 0;
+    }
+    return 1 + 2 * static_cast<std::uint64_t>(bytes.size()) + tens + hundreds;
 }
 
 std::uint64_t jsonTextBytesAtLeast(const nlohmann::ordered_json& value, std::uint64_t stopAbove) {

@@ -20,6 +20,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../../support/address_space_cap.h"
 #include "../../support/large_dxf.h"
@@ -361,8 +362,113 @@ TEST(CadPointForms, AFlatListOfOddLengthEndsInNoPoint) {
     EXPECT_EQ(cadPointCount(Json(7)), 0u);
 }
 
+// The writer's text of a record straight from its flat points is that of its stored copy, for
+// every form "points" takes: flat of even and odd length, a lone number, nested, empty, with
+// entries that are not numbers, first or last among the keys, or none at all.
+TEST(CadPointForms, ARecordIsWrittenAsItsStoredCopyIs) {
+    const std::vector<Json> records = {
+        Json::parse(R"({"entity":"LWPOLYLINE","points":[1.5,-2,3e21,4e-7,-0.0,6]})"),
+        Json::parse(R"({"entity":"LWPOLYLINE","points":[1,2,3],"closed":true})"),
+        Json::parse(R"({"points":[7],"entity":"LWPOLYLINE"})"),
+        Json::parse(R"({"entity":"LWPOLYLINE","points":[1,"x",null,[2]],"bulges":[0.5]})"),
+        Json::parse(R"({"entity":"LWPOLYLINE","points":[[1,2],[3,4,5]]})"),
+        Json::parse(R"({"entity":"LWPOLYLINE","points":[]})"),
+        Json::parse(R"({"entity":"LINE","start":[1,2],"layer":"জমি \"১\""})"),
+        Json::parse(R"({"points":[0.1,0.2,1e300,-5e-324],"layer":"a\nb","handle":[5,3,1,2]})"),
+        Json::parse(R"([1,2,3,4])"),
+        Json(12.5),
+        Json::object(),
+    };
+    for (const Json& record : records) {
+        std::string out = "[";
+        appendStoredCadRecordText(out, record);
+        EXPECT_EQ(out, "[" + encodeJsonText(storedCadRecord(record))) << record.dump();
+        if (record.is_object() && record.contains("points")) {
+            std::string points = "[";
+            appendNestedCadPointsText(points, record["points"]);
+            EXPECT_EQ(points, "[" + encodeJsonText(nestedCadPoints(record["points"])))
+                << record.dump();
+        }
+    }
+}
+
 std::span<const std::uint8_t> spanOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The count of a stored drawing's text made a share of its records at a time, on one thread or
+// several, is the length of the text itself, for shares that split runs of every kind of packed
+// record anywhere; past a limit it gives some count above the limit.
+TEST(CadWrittenText, ACountInSharesIsTheTextsLength) {
+    std::vector<Json> forms;
+    for (const testing::LargeDxfShape shape :
+         {testing::LargeDxfShape::polylineVertices, testing::LargeDxfShape::pointEntities,
+          testing::LargeDxfShape::ac1018Mix, testing::LargeDxfShape::r12Polylines}) {
+        const std::string file = testing::largeDxfText(300, shape);
+        forms.push_back(buildCadDrawingToStore(readDxfDrawing(spanOf(file)).toPackedObjectList())
+                            .toJson());
+    }
+    // Two POLYLINEs whose vertices' handles are held packed with their headers, between points:
+    // each map writes its vertex list a slice at a time.
+    Pairs entities = {{0, "POINT"}, {5, "50"}, {8, "PLOT"}, {10, "1"}, {20, "2"}};
+    for (const char* polyline : {"60", "70"}) {
+        entities.insert(entities.end(),
+                        {{0, "POLYLINE"}, {5, polyline}, {8, "PLOT"}, {66, "1"}, {70, "1"}});
+        for (int i = 0; i < 80; ++i) {
+            char handle[16];
+            std::snprintf(handle, sizeof handle, "%X", std::atoi(polyline) * 0x100 + i);
+            entities.insert(entities.end(), {{0, "VERTEX"},
+                                             {5, handle},
+                                             {8, "PLOT"},
+                                             {10, std::to_string(i)},
+                                             {20, std::to_string(i * 0.5)}});
+        }
+        entities.insert(entities.end(), {{0, "SEQEND"}, {5, std::string(polyline) + "1"}});
+    }
+    entities.insert(entities.end(), {{0, "POINT"}, {8, "PLOT"}, {10, "3"}, {20, "4"}});
+    forms.push_back(
+        buildCadDrawingToStore(readDxfDrawing(asciiDxf(drawing(entities))).toPackedObjectList())
+            .toJson());
+    // Records of maps (one with flat points), none at all, and a form without records.
+    forms.push_back(Json::parse(R"({"source":{"HEADER":{},"OBJECTS":[
+        {"entity":"LWPOLYLINE","points":[1,2,3,4.5]},{"entity":"LINE","start":[0,1]},{}]},
+        "edits":[1]})"));
+    forms.push_back(Json::parse(R"({"source":{"OBJECTS":[]},"edits":[]})"));
+    forms.push_back(Json::parse(R"({"edits":[1,2]})"));
+    std::set<std::string> kinds;
+    for (const Json& form : forms) {
+        if (form.contains("source") && form["source"].contains("OBJECTS")) {
+            for (const Json& record : form["source"]["OBJECTS"]) {
+                if (isCadPointRun(record)) kinds.insert("points");
+                if (isCadShapeRun(record)) kinds.insert("shapes");
+                if (isCadPolylineRun(record)) kinds.insert("polylines");
+                if (isCadTextRun(record) || isCadPointTextRun(record)) kinds.insert("texts");
+                if (isCadPolyline2dRun(record)) {
+                    forEachCadPolyline2d(record, [&kinds](const CadPackedPolyline2d& header) {
+                        kinds.insert(header.packedVertexList != 0 ? "packed vertex lists"
+                                                                  : "polyline headers");
+                    });
+                }
+            }
+        }
+        std::string text;
+        appendWrittenCadFormText(text, form);
+        for (const std::size_t perShare : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                           std::size_t{7}, std::size_t{100}, SIZE_MAX}) {
+            for (const unsigned threads : {1u, 4u}) {
+                SCOPED_TRACE(std::to_string(perShare) + " a share, threads " +
+                             std::to_string(threads));
+                EXPECT_EQ(writtenCadFormTextBytes(form, UINT64_MAX, perShare, threads),
+                          text.size());
+                EXPECT_EQ(writtenCadFormTextBytes(form, text.size(), perShare, threads),
+                          text.size());
+                EXPECT_GT(writtenCadFormTextBytes(form, text.size() - 1, perShare, threads),
+                          text.size() - 1);
+            }
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"points", "shapes", "polylines", "texts",
+                                            "packed vertex lists"}));
 }
 
 struct LargeCase {

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 namespace quillmark {
@@ -187,6 +190,72 @@ TEST(DeepCopyJsonTest, SharesNothing) {
     EXPECT_EQ(original["list"][1]["x"], 2);
     EXPECT_EQ(original["map"]["y"].size(), 1u);
     EXPECT_EQ(encodeJsonText(copy), R"({"list":[1,{"x":99}],"map":{"y":[3,4]}})");
+}
+
+// A string's text is the text of its characters one after another, whatever runs of plain
+// characters lie between the ones written as escapes.
+TEST(EncodeJsonTextTest, AStringIsWrittenCharacterByCharacter) {
+    const std::vector<std::pair<std::string, std::string>> pieces = {
+        {"a", "a"},
+        {"plain text, long", "plain text, long"},
+        {" ", " "},
+        {"~\x7f", "~\x7f"},
+        {"\"", "\\\""},
+        {"\\", "\\\\"},
+        {"\n", "\\n"},
+        {"\t", "\\t"},
+        {"\b", "\\b"},
+        {"\f", "\\f"},
+        {"\r", "\\r"},
+        {std::string(1, '\0'), "\\u0000"},
+        {"\x1f", "\\u001f"},
+        {"\xC3\xA9", "\xC3\xA9"},
+        {"জমি", "জমি"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        // A byte that begins no UTF-8 sequence, and a lone low surrogate in its three-byte form.
+        {"\xFF", "\xEF\xBF\xBD"},
+        {"\xED\xB0\x80", "\\udc00"},
+    };
+    for (const auto& [a, aText] : pieces) {
+        for (const auto& [b, bText] : pieces) {
+            for (const auto& [c, cText] : pieces) {
+                const std::string text = a + b + c;
+                const std::string expected = "\"" + aText + bText + cText + "\"";
+                EXPECT_EQ(encodeJsonText(Json(text)), expected);
+                std::string appended = "x";
+                appendJsonStringText(appended, text);
+                EXPECT_EQ(appended, "x" + expected);
+            }
+        }
+    }
+}
+
+// The in-place writer appends the same text encodeJsonText gives, after what the text held.
+TEST(AppendJsonTextTest, AppendsWhatEncodeJsonTextGives) {
+    const std::vector<Json> values = {
+        Json(),
+        Json(true),
+        Json(0),
+        Json(-17),
+        Json(std::numeric_limits<std::int64_t>::min()),
+        Json(std::numeric_limits<std::uint64_t>::max()),
+        Json(-0.0),
+        Json(1e21),
+        Json(1.5e-7),
+        Json(std::nan("")),
+        Json("k\"\n জ"),
+        Json::binary({0, 9, 10, 99, 100, 255}),
+        Json::binary({}),
+        Json::array(),
+        Json::object(),
+        Json::parse(R"({"a":[1,2.5,{"b":null}],"c":"d","e":{}})"),
+        sample(),
+    };
+    for (const Json& value : values) {
+        std::string out = "{\"x\":";
+        appendJsonText(out, value);
+        EXPECT_EQ(out, "{\"x\":" + encodeJsonText(value)) << encodeJsonText(value);
+    }
 }
 
 struct Parcel {

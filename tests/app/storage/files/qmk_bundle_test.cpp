@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "shell/common/json_text.h"
 #include "shell/common/zip_reader.h"
@@ -332,6 +333,22 @@ TEST(QmkDocumentSize, TheBoundNeverPassesTheTextAndStopsWhereAsked) {
     EXPECT_LE(stopped, 1000u + 2 * each);
     EXPECT_EQ(storage::jsonTextBytesAtLeast(records, UINT64_MAX / 2),
               encodeJsonText(records).size());
+}
+
+// A block of bytes counts as the list of its values is written, for every value and for lists
+// of every length up to a few hundred.
+TEST(QmkBundleWriter, AByteListCountsAsItsTextIsWritten) {
+    std::vector<std::uint8_t> bytes;
+    for (int round = 0; round < 3; ++round) {
+        for (int value = 0; value < 256; ++value) {
+            const std::uint64_t text = encodeJsonText(ordered_json::binary(bytes)).size();
+            EXPECT_EQ(storage::byteListTextBytes(bytes), text) << bytes.size();
+            EXPECT_EQ(storage::jsonTextBytesAtLeast(ordered_json::binary(bytes), UINT64_MAX / 2),
+                      text)
+                << bytes.size();
+            bytes.push_back(static_cast<std::uint8_t>((value * 37 + round * 101) % 256));
+        }
+    }
 }
 
 TEST(QmkBundleWriter, SavedAtIsUtcWithMicrosecondsOnlyWhenPresent) {
