@@ -839,12 +839,10 @@ CadPoint singleSnapPoint(const CadRecordRef& ref) {
 }
 
 // Sorts the places of records of one point by their points' places along x on the page, then by
-// record (the order a stable sort by x leaves). Each point's key is read once, in one pass over
-// the records in their order, and kept beside its place: the records lie in the order of their
-// places, where the sorted places would visit them out of turn at every comparison, and a pass
-// over 200,000 points' records for every step took longer than the sorting. The (key, place)
-// pairs are dealt in place into buckets of keys, and each bucket is then sorted; the pairs are
-// all different, so that leaves them in the one order of their keys and then their places.
+// record (the order a stable sort by x leaves). The places are dealt into buckets of places in
+// passes over the records in their order, and each bucket is then sorted over its points' keys,
+// read once each: the records lie in the order of their places, where the sorted places would
+// visit them out of turn at every comparison.
 void sortSinglesByPlace(std::vector<std::uint32_t>& singles,
                         const std::vector<CadRecordRef>& modelSpace, const CadAffine& toPage) {
     const auto keyOf = [&](std::uint32_t place) {
@@ -858,10 +856,8 @@ void sortSinglesByPlace(std::vector<std::uint32_t>& singles,
     std::uint64_t previous = 0;
     // The key of a coordinate that is not a number.
     constexpr std::uint64_t kLast = ~std::uint64_t{0};
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t key = keyOf(singles[i]);
-        keyed[i] = {key, singles[i]};
         sorted = sorted && (i == 0 || previous <= key);
         previous = key;
         if (key == kLast) continue;
@@ -881,27 +877,26 @@ void sortSinglesByPlace(std::vector<std::uint32_t>& singles,
     const std::size_t buckets = numbers + 1;
     // next[b + 1] counts bucket b's places; then next[b] is where the bucket's next place goes.
     std::vector<std::uint32_t> next(buckets + 1, 0);
-    for (const auto& pair : keyed) ++next[bucketOf(pair.first) + 1];
+    for (const std::uint32_t place : singles) ++next[bucketOf(keyOf(place)) + 1];
     for (std::size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
-    const std::vector<std::uint32_t> starts(next.begin(), next.end());
-    // Each pair goes straight to the next free place of its bucket, the pair found there moving
-    // on in its turn.
-    for (std::size_t b = 0; b < buckets; ++b) {
-        while (next[b] < starts[b + 1]) {
-            auto moving = keyed[next[b]];
-            std::size_t d = bucketOf(moving.first);
-            while (d != b) {
-                std::swap(moving, keyed[next[d]++]);
-                d = bucketOf(moving.first);
-            }
-            keyed[next[b]++] = moving;
-        }
+    std::vector<std::uint32_t> starts(next.begin(), next.end());
+    // The places are in the order of their records: dealt out again from the records
+    // themselves, each bucket holds its places in that order.
+    for (std::size_t place = 0; place < modelSpace.size(); ++place) {
+        if (!isSingleSnapRecord(modelSpace[place])) continue;
+        singles[next[bucketOf(keyOf(static_cast<std::uint32_t>(place)))]++] =
+            static_cast<std::uint32_t>(place);
     }
-    for (std::size_t b = 0; b < buckets; ++b) {
-        if (starts[b + 1] - starts[b] < 2) continue;
-        std::sort(keyed.begin() + starts[b], keyed.begin() + starts[b + 1]);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+    for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
+        const std::size_t from = starts[b];
+        const std::size_t to = starts[b + 1];
+        if (to - from < 2) continue;
+        keyed.clear();
+        for (std::size_t i = from; i < to; ++i) keyed.emplace_back(keyOf(singles[i]), singles[i]);
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t i = from; i < to; ++i) singles[i] = keyed[i - from].second;
     }
-    for (std::size_t i = 0; i < n; ++i) singles[i] = keyed[i].second;
 }
 
 }  // namespace
