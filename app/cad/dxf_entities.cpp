@@ -110,9 +110,19 @@ Json DxfReader::readDxfColor(const DxfRecord& record, int fallbackIndex) {
     return color;
 }
 
+// The room of a record's map as it is read: that of a text with up to thirty-two keys.
+constexpr std::size_t kEntityMapRoom = 32;
+
 Json DxfReader::readEntityCommon(const DxfRecord& record, const std::string& kind,
                                  std::int64_t owner, int entmode) {
-    Json out = Json::object();
+    // A record's map is given room for its keys up front: grown by doubling, it would copy every
+    // entry at each step (the keys are constant, so an entry is copied, not moved, and with it the
+    // lists its values hold). A text, read as a map and packed at once, has seventeen keys or more
+    // and ends with room for thirty-two either way; any other record's room is set to its keys
+    // when it is appended.
+    Json::object_t map;
+    static_cast<Json::object_t::Container&>(map).reserve(kEntityMapRoom);
+    Json out(std::move(map));
     out["entity"] = kind;
     out["handle"] = ownHandle(takeRecordHandle(record));
     out["ownerhandle"] = handleRef(owner, 4);
