@@ -961,8 +961,10 @@ struct CadTextFields {
 // "oblique_angle", "generation", "horiz_alignment", "vert_alignment", "text_value" and "style"
 // (when it has one), in that order; an ATTRIB's map is the same but for its name and its "tag",
 // "flags" and "field_length" before its "text_value". A text flagged kCadPlainMapFlag has the
-// plain map.
-inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_view value) {
+// plain map. The map is given room for `moreKeys` keys more, which a caller appends after these:
+// its room is then that of its keys and those, or the room it has without them where that is more.
+inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_view value,
+                                         std::size_t moreKeys = 0) {
     using Json = nlohmann::ordered_json;
     const auto point2 = [](double x, double y) {
         Json::array_t at;
@@ -975,7 +977,8 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
     if (text.kind == CadPackedHead::mtext) {
         const auto point3 = cadPoint3Json;
         Json::object_t map;
-        map.reserve(18 + (text.withAlignment ? 1 : 0));
+        const std::size_t keys = 16 + (text.withAlignment ? 1 : 0) + (text.withStyle ? 1 : 0);
+        map.reserve(std::max<std::size_t>(18 + (text.withAlignment ? 1 : 0), keys + moreKeys));
         auto& entries = static_cast<Json::object_t::Container&>(map);
         appendCadEntityHead(entries, "MTEXT", text.handle, text.owner, text.entmode, text.layer,
                             text.colorIndex);
@@ -995,7 +998,7 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
     }
     if (text.flag == kCadPlainMapFlag && !attrib) {
         Json::object_t map;
-        map.reserve(6);
+        map.reserve(6 + moreKeys);
         auto& entries = static_cast<Json::object_t::Container&>(map);
         entries.emplace_back("entity", "TEXT");
         entries.emplace_back("handle", cadPlainHandle(text.handle));
@@ -1011,7 +1014,10 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
         return Json(std::move(map));
     }
     Json::object_t map;
-    map.reserve((text.withAlignment ? 18 : 17) + (attrib ? 3 : 0));
+    const std::size_t keys =
+        (text.withAlignment ? 17 : 16) + (attrib ? 3 : 0) + (text.withStyle ? 1 : 0);
+    map.reserve(
+        std::max<std::size_t>((text.withAlignment ? 18 : 17) + (attrib ? 3 : 0), keys + moreKeys));
     // Each key is put once, so the entries are appended without the map's search for the key.
     auto& entries = static_cast<Json::object_t::Container&>(map);
     appendCadEntityHead(entries, attrib ? "ATTRIB" : "TEXT", text.handle, text.owner, text.entmode,
@@ -1036,12 +1042,13 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
     return Json(std::move(map));
 }
 inline nlohmann::ordered_json cadTextMap(const CadPackedText& packed) {
-    nlohmann::ordered_json map = cadTextMap(CadTextFields(packed), packed.text());
-    if (packed.legacyBytes == 0) return map;
+    if (packed.legacyBytes == 0) return cadTextMap(CadTextFields(packed), packed.text());
+    // The legacy keys' room is given as the map is made: reserved after, it would move the map's
+    // entries, which copies each (its key is constant) and the lists its values hold.
     const std::vector<std::string_view> values = packed.legacyValues();
+    nlohmann::ordered_json map = cadTextMap(CadTextFields(packed), packed.text(), values.size());
     auto& entries = static_cast<nlohmann::ordered_json::object_t::Container&>(
         map.get_ref<nlohmann::ordered_json::object_t&>());
-    entries.reserve(entries.size() + values.size());
     for (std::size_t i = 0; i < values.size() && i < std::size(kCadLegacyTextKeys); ++i) {
         entries.emplace_back(kCadLegacyTextKeys[i], std::string(values[i]));
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -361,6 +362,66 @@ TEST(CadPackedRecord, AnAttributeOrMtextJoinsARunOfTextsOnlyWhenItReadsBackExact
             kinds.push_back(cadPackedKind(packed));
         });
         EXPECT_EQ(kinds, (std::vector<std::string>{"TEXT", mtext ? "MTEXT" : "ATTRIB"})) << c.what;
+    }
+}
+
+// The room of a record's map: how many keys it holds before it would grow.
+std::size_t roomOf(const Json& map) {
+    return static_cast<const Json::object_t::Container&>(map.get_ref<const Json::object_t&>())
+        .capacity();
+}
+
+// The map a packed text gives back is its map, and its legacy keys take no more room than they
+// need: the editor holds such maps of a drawing lettered in a legacy font, tens of thousands.
+TEST(CadPackedRecord, APackedTextsMapHoldsRoomForItsKeysAndNoMore) {
+    const auto asText = [](Json map) {
+        map["entity"] = "TEXT";
+        for (const char* key : {"tag", "flags", "field_length"}) map.erase(key);
+        return map;
+    };
+    const auto without = [](Json map, const char* key) {
+        map.erase(key);
+        return map;
+    };
+    struct Case {
+        const char* what;
+        Json map;
+    };
+    const std::vector<Case> cases = {
+        {"a TEXT marked with a legacy font", asText(readerAttrib(1))},
+        {"a TEXT with two legacy keys", asText(readerAttrib(2))},
+        {"a TEXT converted from a legacy font", asText(readerAttrib(3))},
+        {"a converted TEXT without an alignment point or style",
+         without(without(asText(readerAttrib(3)), "alignment_pt"), "style")},
+        {"an ATTRIB as the reader makes it", readerAttrib(0)},
+        {"an ATTRIB converted from a legacy font", readerAttrib(3)},
+        {"an MTEXT as the reader makes it", readerMtext(0)},
+        {"an MTEXT marked with a legacy font", readerMtext(1)},
+        {"an MTEXT converted from a legacy font", readerMtext(3)},
+        {"an MTEXT marked with a legacy font, without a style",
+         without(readerMtext(1), "style")},
+    };
+    for (const Case& c : cases) {
+        Json run = newCadTextRun(0);
+        const std::string kind = c.map.value("entity", "");
+        const bool packed = kind == "MTEXT"    ? appendCadMtextOf(c.map, run)
+                            : kind == "ATTRIB" ? appendCadAttribOf(c.map, run)
+                                               : appendCadLegacyTextOf(c.map, run);
+        ASSERT_TRUE(packed) << c.what;
+        std::size_t texts = 0;
+        forEachCadText(run, [&](const CadPackedText& text) {
+            ++texts;
+            const Json map = cadTextMap(text);
+            expectSame(map, c.map, c.what);
+            // Its room is that of the same text's map without the legacy keys, or just enough
+            // for them where that is too little.
+            const Json plain = cadTextMap(CadTextFields(text), text.text());
+            std::size_t legacyKeys = 0;
+            for (const char* key : kCadLegacyTextKeys) legacyKeys += c.map.contains(key) ? 1 : 0;
+            ASSERT_EQ(plain.size() + legacyKeys, map.size()) << c.what;
+            EXPECT_EQ(roomOf(map), std::max(roomOf(plain), map.size())) << c.what;
+        });
+        EXPECT_EQ(texts, 1u) << c.what;
     }
 }
 
