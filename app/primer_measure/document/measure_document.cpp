@@ -355,13 +355,15 @@ void holdCadSourceBytes(MeasureDocument& document) {
 
 namespace {
 
+constexpr std::string_view kDataUrlBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 // Each pair of base64 digits by the twelve bits they stand for: a file's data URL of tens of
 // megabytes is written two digits a lookup.
 struct DataUrlBase64Pairs {
     std::array<char, 2 * 4096> digits{};
     constexpr DataUrlBase64Pairs() {
-        constexpr std::string_view alphabet =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        constexpr std::string_view alphabet = kDataUrlBase64Alphabet;
         for (std::size_t bits = 0; bits < 4096; ++bits) {
             digits[2 * bits] = alphabet[bits >> 6];
             digits[2 * bits + 1] = alphabet[bits & 63];
@@ -373,8 +375,7 @@ constexpr DataUrlBase64Pairs kDataUrlBase64Pairs;
 // The bytes in base64 (with "=" padding, as QByteArray::toBase64 writes it) after `out`'s text,
 // a few kilobytes at a time through a buffer of its own, into the room `out` has.
 void appendDataUrlBase64(std::string& out, std::span<const std::uint8_t> bytes) {
-    constexpr std::string_view alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr std::string_view alphabet = kDataUrlBase64Alphabet;
     constexpr std::size_t kGroups = 1024;
     char buffer[4 * kGroups];
     const std::uint8_t* at = bytes.data();
@@ -418,11 +419,7 @@ std::string dataUrlOf(std::string_view prefix, const CadSourceFile& file) {
     for (std::size_t index = 0; index < file.pieceCount(); ++index) {
         piece.clear();
         file.appendPiece(index, piece);
-        const QByteArray base64 =
-            QByteArray::fromRawData(reinterpret_cast<const char*>(piece.data()),
-                                    static_cast<qsizetype>(piece.size()))
-                .toBase64();
-        out.append(base64.constData(), static_cast<std::size_t>(base64.size()));
+        appendDataUrlBase64(out, piece);
     }
     return out;
 }
@@ -579,11 +576,7 @@ class ProjectTextReader {
             const CadSourceFile& file = *save_->source.file;
             sourcePiece_.clear();
             file.appendPiece(*sourceAt_, sourcePiece_);
-            const QByteArray piece =
-                QByteArray::fromRawData(reinterpret_cast<const char*>(sourcePiece_.data()),
-                                        static_cast<qsizetype>(sourcePiece_.size()))
-                    .toBase64();
-            out.append(piece.constData(), static_cast<std::size_t>(piece.size()));
+            appendDataUrlBase64(out, sourcePiece_);
             *sourceAt_ += 1;
             if (*sourceAt_ == file.pieceCount()) {
                 out += '"';
