@@ -1,7 +1,7 @@
 // Writing the QMK bundle with libzip, Deflate at the fastest level.
 
 #include <QString>
-#include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -133,27 +133,37 @@ std::uint64_t byteListTextBytes(std::span<const std::uint8_t> bytes) {
     // more again from 100: counted eight bytes at a time without a branch, a packed drawing's
     // tens of megabytes of records go by quickly. A byte's low seven bits plus 128 - k carry into
     // its top bit exactly when they are k or more (no carry leaves the byte), and a byte whose
-    // top bit is set is past 100 anyway.
+    // top bit is set is past 100 anyway. The top bits are summed in the bytes themselves, each
+    // byte of `extra` adding 0 to 2 a step, and only added up across the bytes once every
+    // kSteps steps, before any byte can overflow: a popcount of each step is a library call on
+    // a processor the build does not assume to have the instruction, and took most of the time.
     constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
     constexpr std::uint64_t kTop = 0x8080808080808080ull;
     constexpr std::uint64_t kFromTen = 0x7676767676767676ull;      // 128 - 10 in each byte
     constexpr std::uint64_t kFromHundred = 0x1C1C1C1C1C1C1C1Cull;  // 128 - 100 in each byte
-    std::uint64_t tens = 0;
-    std::uint64_t hundreds = 0;
+    constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFull;
+    constexpr std::size_t kSteps = 127;  // 127 * 2 <= 255
+    std::uint64_t counted = 0;
     std::size_t at = 0;
-    for (; bytes.size() - at >= 8; at += 8) {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, bytes.data() + at, sizeof eight);
-        tens += static_cast<std::uint64_t>(
-            std::popcount((((eight & kLow) + kFromTen) | eight) & kTop));
-        hundreds += static_cast<std::uint64_t>(
-            std::popcount((((eight & kLow) + kFromHundred) | eight) & kTop));
+    while (bytes.size() - at >= 8) {
+        std::uint64_t extra = 0;
+        const std::size_t steps = std::min(kSteps, (bytes.size() - at) / 8);
+        for (std::size_t step = 0; step < steps; ++step, at += 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, bytes.data() + at, sizeof eight);
+            const std::uint64_t low = eight & kLow;
+            extra += ((((low + kFromTen) | eight) & kTop) >> 7) +
+                     ((((low + kFromHundred) | eight) & kTop) >> 7);
+        }
+        // The eight byte sums (each at most 254) as four sums of two in 16 bits, then their
+        // total in the top 16 bits of the product.
+        const std::uint64_t pairs = (extra & kEven) + ((extra >> 8) & kEven);
+        counted += (pairs * 0x0001000100010001ull) >> 48;
     }
     for (; at < bytes.size(); ++at) {
-        tens += bytes[at] >= 10 ? 1 : 0;
-        hundreds += bytes[at] >= 100 ? 1 : 0;
+        counted += (bytes[at] >= 10 ? 1 : 0) + (bytes[at] >= 100 ? 1 : 0);
     }
-    return 1 + 2 * static_cast<std::uint64_t>(bytes.size()) + tens + hundreds;
+    return 1 + 2 * static_cast<std::uint64_t>(bytes.size()) + counted;
 }
 
 std::uint64_t jsonTextBytesAtLeast(const nlohmann::ordered_json& value, std::uint64_t stopAbove) {

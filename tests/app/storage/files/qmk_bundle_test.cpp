@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <vector>
 
 #include "shell/common/json_text.h"
@@ -347,6 +348,43 @@ TEST(QmkBundleWriter, AByteListCountsAsItsTextIsWritten) {
                       text)
                 << bytes.size();
             bytes.push_back(static_cast<std::uint8_t>((value * 37 + round * 101) % 256));
+        }
+    }
+}
+
+// Long blocks count as their text is written too: lists of many thousands of values, around the
+// lengths at which the count adds up what it has summed so far, of values that all take three
+// digits, two or one, and of values mixed.
+TEST(QmkBundleWriter, ALongByteListCountsAsItsTextIsWritten) {
+    struct Case {
+        const char* name;
+        std::uint8_t (*value)(std::size_t i);
+    };
+    const Case cases[] = {
+        {"all 255", [](std::size_t) -> std::uint8_t { return 255; }},
+        {"all 100", [](std::size_t) -> std::uint8_t { return 100; }},
+        {"all 99", [](std::size_t) -> std::uint8_t { return 99; }},
+        {"all 10", [](std::size_t) -> std::uint8_t { return 10; }},
+        {"all 9", [](std::size_t) -> std::uint8_t { return 9; }},
+        {"all 0", [](std::size_t) -> std::uint8_t { return 0; }},
+        {"mixed", [](std::size_t i) { return static_cast<std::uint8_t>((i * 97 + i / 7) % 256); }},
+        {"high then low",
+         [](std::size_t i) -> std::uint8_t { return i % 2048 < 1016 ? 200 : 5; }},
+    };
+    const std::size_t lengths[] = {1015, 1016, 1017, 1023, 1024, 2031, 2032, 2033,
+                                   4096, 8191, 65536 + 3, 300000};
+    for (const Case& c : cases) {
+        for (const std::size_t length : lengths) {
+            std::vector<std::uint8_t> bytes(length);
+            for (std::size_t i = 0; i < length; ++i) bytes[i] = c.value(i);
+            const std::uint64_t text = encodeJsonText(ordered_json::binary(bytes)).size();
+            EXPECT_EQ(storage::byteListTextBytes(bytes), text) << c.name << ", " << length;
+            // Counted from a place that is not a multiple of eight.
+            const std::span<const std::uint8_t> tail(bytes.data() + 3, length - 3);
+            const std::uint64_t tailText = encodeJsonText(ordered_json::binary(
+                                               std::vector<std::uint8_t>(tail.begin(), tail.end())))
+                                               .size();
+            EXPECT_EQ(storage::byteListTextBytes(tail), tailText) << c.name << ", " << length;
         }
     }
 }
