@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <future>
@@ -13,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "shell/common/json_text.h"
+#include "shell/common/number_text.h"
 
 namespace quillmark::cad {
 
@@ -62,6 +66,94 @@ inline void appendStoredCadRecordText(std::string& out, const nlohmann::ordered_
         } else {
             appendJsonText(out, value);
         }
+    }
+    out += '}';
+}
+
+// Appends encodeJsonText(cadPointMap(point)) without the map: a drawing of a million vertices
+// writes a million of them, and making each map (ten keys, three lists and the map of its colour)
+// only to write it and drop it took most of the text's time. The keys, their order and the
+// numbers' forms are those cadPointMap gives and appendJsonText writes: integers in plain
+// decimal, doubles by appendJsNumberText, a double that is not finite as null.
+inline void appendCadPointMapText(std::string& out, const CadPackedPoint& point) {
+    const auto integer = [&out](std::int64_t value) {
+        char buffer[24];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out.append(buffer, written.ptr);
+    };
+    const auto real = [&out](double value) {
+        if (std::isfinite(value)) {
+            appendJsNumberText(out, value);
+        } else {
+            out += "null";
+        }
+    };
+    // [0, size, value] for the record's own handle, [code, size, value, value] for a reference
+    // (cadHandle and cadHandleRef).
+    const auto handle = [&](std::int64_t value) {
+        out += "[0,";
+        integer(handleByteSize(value));
+        out += ',';
+        integer(value);
+        out += ']';
+    };
+    const auto reference = [&](int code, std::int64_t value) {
+        out += '[';
+        integer(code);
+        out += ',';
+        integer(handleByteSize(value));
+        out += ',';
+        integer(value);
+        out += ',';
+        integer(value);
+        out += ']';
+    };
+    const auto at = [&] {
+        out += "\"point\":[";
+        real(point.x);
+        out += ',';
+        real(point.y);
+        out += ',';
+        real(point.z);
+        out += ']';
+    };
+    if (point.kind == CadPackedHead::point && point.flag == kCadPlainMapFlag) {
+        out += "{\"entity\":\"POINT\",\"handle\":[0,0,";
+        integer(point.handle);
+        out += "],\"layer\":[0,0,";
+        integer(point.layer);
+        out += "],";
+        at();
+        out += '}';
+        return;
+    }
+    const bool vertex = point.kind == CadPackedHead::vertex2d;
+    out += "{\"entity\":";
+    appendJsonStringText(out, cadPackedKind(point.kind));
+    out += ",\"handle\":";
+    handle(point.handle);
+    out += ",\"ownerhandle\":";
+    reference(4, point.owner);
+    out += ",\"entmode\":";
+    integer(point.entmode);
+    out += ",\"layer\":";
+    reference(5, point.layer);
+    out += ",\"color\":{\"index\":";
+    integer(point.colorIndex);
+    out += '}';
+    if (point.kind == CadPackedHead::seqend) {
+        out += '}';
+        return;
+    }
+    if (vertex) {
+        out += ",\"flag\":";
+        integer(point.flag);
+    }
+    out += ',';
+    at();
+    if (vertex) {
+        out += ",\"bulge\":";
+        real(point.bulge);
     }
     out += '}';
 }
@@ -261,7 +353,10 @@ class CadWrittenTextReader {
             if (isCadPointRun(record)) {
                 const auto run = cadPointRun(record);
                 if (inner_ < run.size()) {
-                    writeStored(out, cadPointMap(run[inner_++]));
+                    // A point's map has no flat points to nest: its text is the map's own.
+                    if (!first_) out += ',';
+                    first_ = false;
+                    appendCadPointMapText(out, run[inner_++]);
                     return true;
                 }
             } else if (isCadShapeRun(record)) {
@@ -288,10 +383,13 @@ class CadWrittenTextReader {
                 if (inner_ < record.get_binary().size()) {
                     const CadPackedHead& packed = cadPointOrTextAt(record, inner_);
                     inner_ += cadPointOrTextBytes(packed);
-                    writeStored(out,
-                                packed.kind == CadPackedHead::text
-                                    ? cadTextMap(static_cast<const CadPackedText&>(packed))
-                                    : cadPointMap(static_cast<const CadPackedPoint&>(packed)));
+                    if (packed.kind == CadPackedHead::text) {
+                        writeStored(out, cadTextMap(static_cast<const CadPackedText&>(packed)));
+                    } else {
+                        if (!first_) out += ',';
+                        first_ = false;
+                        appendCadPointMapText(out, static_cast<const CadPackedPoint&>(packed));
+                    }
                     return true;
                 }
             } else if (isCadPolyline2dRun(record)) {

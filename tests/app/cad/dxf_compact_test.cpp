@@ -13,7 +13,9 @@
 #include <QRectF>
 #include <QString>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <set>
@@ -389,6 +391,54 @@ TEST(CadPointForms, ARecordIsWrittenAsItsStoredCopyIs) {
             EXPECT_EQ(points, "[" + encodeJsonText(nestedCadPoints(record["points"])))
                 << record.dump();
         }
+    }
+}
+
+// A packed point's text, written without its map, is the text of its map, for every kind a run
+// of points holds, the plain map, handles of every size (none, negative, the largest), and
+// numbers of every form the writer gives (zeros of both signs, whole, tiny, huge, not finite).
+TEST(CadWrittenText, APackedPointIsWrittenAsItsMapIs) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        CadPackedHead::Kind kind;
+        std::int16_t flag;
+        std::int64_t handle;
+        std::int32_t owner;
+        std::int32_t layer;
+        std::int32_t colorIndex;
+        std::int8_t entmode;
+        double x, y, z, bulge;
+    };
+    const Case cases[] = {
+        {CadPackedHead::point, 0, 0x1F, 0x1F, 0x10, 256, 2, 100.5, -3.25, 0, 0},
+        {CadPackedHead::point, kCadPlainMapFlag, 7, 0, 0x10, 256, 0, 1e21, 1e-7, -0.0, 0},
+        {CadPackedHead::point, kCadPlainMapFlag, -5, 0, -1, 256, 0, nan, infinity, -infinity, 0},
+        {CadPackedHead::vertex2d, 0, 0x100, 0xFFFF, 0x10, 3, 2, 0.1, 0.2, 0.30000000000000004, 0},
+        {CadPackedHead::vertex2d, 32, INT64_MAX, INT32_MAX, INT32_MIN, -1, -1, 5e-324, 1.7e308,
+         12, -0.5},
+        {CadPackedHead::vertex2d, -1, -42, -7, 0, 0, 1, -0.0, 123456789012.25, 0, nan},
+        {CadPackedHead::vertex2d, kCadPlainMapFlag, 1, 1, 1, 256, 2, 1, 2, 3, infinity},
+        {CadPackedHead::seqend, 0, 0xABCDEF, 0x1F, 0x10, 256, 2, 0, 0, 0, 0},
+        {CadPackedHead::seqend, kCadPlainMapFlag, 0, 0, 0, 7, 1, 9, 9, 9, 9},
+    };
+    for (const Case& c : cases) {
+        CadPackedPoint point;
+        point.kind = c.kind;
+        point.flag = c.flag;
+        point.handle = c.handle;
+        point.owner = c.owner;
+        point.layer = c.layer;
+        point.colorIndex = c.colorIndex;
+        point.entmode = c.entmode;
+        point.x = c.x;
+        point.y = c.y;
+        point.z = c.z;
+        point.bulge = c.bulge;
+        const std::string map = encodeJsonText(cadPointMap(point));
+        std::string out = "[1,";
+        appendCadPointMapText(out, point);
+        EXPECT_EQ(out, "[1," + map) << map;
     }
 }
 
