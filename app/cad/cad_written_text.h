@@ -70,6 +70,25 @@ inline void appendStoredCadRecordText(std::string& out, const nlohmann::ordered_
     out += '}';
 }
 
+// Appends encodeJsonText(cadHandleRef(value, code)) without the list: [code, size, value, value],
+// in plain decimal. A POLYLINE of a thousand vertices lists a thousand of them.
+inline void appendCadHandleRefText(std::string& out, std::int64_t value, int code) {
+    const auto integer = [&out](std::int64_t number) {
+        char buffer[24];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, number);
+        out.append(buffer, written.ptr);
+    };
+    out += '[';
+    integer(code);
+    out += ',';
+    integer(handleByteSize(value));
+    out += ',';
+    integer(value);
+    out += ',';
+    integer(value);
+    out += ']';
+}
+
 // Appends encodeJsonText(cadPointMap(point)) without the map: a drawing of a million vertices
 // writes a million of them, and making each map (ten keys, three lists and the map of its colour)
 // only to write it and drop it took most of the text's time. The keys, their order and the
@@ -88,8 +107,8 @@ inline void appendCadPointMapText(std::string& out, const CadPackedPoint& point)
             out += "null";
         }
     };
-    // [0, size, value] for the record's own handle, [code, size, value, value] for a reference
-    // (cadHandle and cadHandleRef).
+    // [0, size, value] for the record's own handle (cadHandle), [code, size, value, value] for
+    // a reference.
     const auto handle = [&](std::int64_t value) {
         out += "[0,";
         integer(handleByteSize(value));
@@ -98,15 +117,7 @@ inline void appendCadPointMapText(std::string& out, const CadPackedPoint& point)
         out += ']';
     };
     const auto reference = [&](int code, std::int64_t value) {
-        out += '[';
-        integer(code);
-        out += ',';
-        integer(handleByteSize(value));
-        out += ',';
-        integer(value);
-        out += ',';
-        integer(value);
-        out += ']';
+        appendCadHandleRefText(out, value, code);
     };
     const auto at = [&] {
         out += "\"point\":[";
@@ -476,7 +487,7 @@ class CadWrittenTextReader {
             for (; ref_ < refs.size(); ++ref_) {
                 if (written == kRefsPerPiece) return true;
                 if (ref_ > 0) out += ',';
-                appendJsonText(out, cadHandleRef(refs[ref_], code));
+                appendCadHandleRefText(out, refs[ref_], code);
                 ++written;
             }
             out += ']';

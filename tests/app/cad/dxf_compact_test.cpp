@@ -442,6 +442,21 @@ TEST(CadWrittenText, APackedPointIsWrittenAsItsMapIs) {
     }
 }
 
+// A reference written without its list is the text of its list, for the codes a drawing's lists
+// use and handles of every size.
+TEST(CadWrittenText, AReferenceIsWrittenAsItsListIs) {
+    const std::int64_t values[] = {0, 1, 0xFF, 0x100, 0xABCDEF, -1, -0x1234, INT64_MAX,
+                                   INT64_MIN + 1};
+    for (const int code : {3, 4, 5, 330, -2}) {
+        for (const std::int64_t value : values) {
+            const std::string list = encodeJsonText(cadHandleRef(value, code));
+            std::string out = "x";
+            appendCadHandleRefText(out, value, code);
+            EXPECT_EQ(out, "x" + list) << list;
+        }
+    }
+}
+
 std::span<const std::uint8_t> spanOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
