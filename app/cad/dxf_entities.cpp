@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <span>
+#include <string_view>
 
 #include "cad/cad_object_list.h"
 #include "cad/cad_packed_points.h"
@@ -211,7 +212,9 @@ bool DxfReader::packClosedPolyline(PendingSequence& sequence, bool anyBulge) {
 }
 
 void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int entmode) {
-    const std::string& type = record.type;
+    // Compared as a view: a view's comparison with a literal looks at the sizes first, where the
+    // text's compares the bytes of every kind it is asked about (a VERTEX of millions asks a few).
+    const std::string_view type = record.type;
     if (pendingSequence_) {
         PendingSequence& sequence = *pendingSequence_;
         if (type == "VERTEX" && !sequence.isInsert) {
@@ -270,7 +273,7 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         out = readEntityCommon(record, "POINT", ownerHandle, entmode);
         out["point"] = point3(record.pointOf(10));
     } else if (type == "CIRCLE" || type == "ARC") {
-        out = readEntityCommon(record, type, ownerHandle, entmode);
+        out = readEntityCommon(record, record.type, ownerHandle, entmode);
         out["center"] = point3(toWorldIf(ocs, record.pointOf(10)));
         out["radius"] = record.doubleOf(40);
         if (type == "ARC") {
@@ -493,9 +496,9 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
                                ownerHandle, entmode);
         if (const auto name = record.textOf(2)) out["block_name"] = dxfNameText(*name);
     } else if (type == "3DFACE" || type == "3DSOLID") {
-        out = readEntityCommon(record, "_" + type, ownerHandle, entmode);
+        out = readEntityCommon(record, "_" + record.type, ownerHandle, entmode);
     } else {
-        out = readEntityCommon(record, type, ownerHandle, entmode);
+        out = readEntityCommon(record, record.type, ownerHandle, entmode);
     }
 
     const std::size_t index = append(std::move(out));
@@ -719,10 +722,13 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
     // A −0 is no zero here, so that every value comes back as it was read.
     const auto zero = [](double v) { return v == 0 && !std::signbit(v); };
     entity.bulges = !zero(p[2]) || !zero(bulge);
+    // One at a time: the pool's insertion of a list of two is a general insertion, which took
+    // longer than the values.
+    coordinates_.push_back(p[0]);
+    coordinates_.push_back(p[1]);
     if (entity.bulges) {
-        coordinates_.insert(coordinates_.end(), {p[0], p[1], p[2], bulge});
-    } else {
-        coordinates_.insert(coordinates_.end(), {p[0], p[1]});
+        coordinates_.push_back(p[2]);
+        coordinates_.push_back(bulge);
     }
     sequence.points.push_back(p[0]);
     sequence.points.push_back(p[1]);

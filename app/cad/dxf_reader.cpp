@@ -1403,7 +1403,8 @@ void DxfReader::readDxfHeader() {
 // ---- handles ----
 
 std::int64_t DxfReader::takeRecordHandle(const DxfRecord& record) {
-    const auto text = record.textOf(record.type == "DIMSTYLE" ? 105 : 5);
+    // The kind as a view, which looks at the sizes first: every record of a drawing asks this.
+    const auto text = record.textOf(std::string_view(record.type) == "DIMSTYLE" ? 105 : 5);
     if (text) {
         const auto value = parseDxfHex(*text);
         if (value && *value > 0 && !usedHandles_.contains(*value)) {
