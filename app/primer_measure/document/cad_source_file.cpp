@@ -3,31 +3,68 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace quillmark::primer {
 
+namespace {
+
+// The most threads a file's pieces are packed on: a drawing of tens of megabytes packs in a
+// fraction of the time the opening's size check, which waits for it, takes beside it.
+constexpr unsigned kPackThreads = 4;
+
+}  // namespace
+
 CadSourceFile::CadSourceFile(std::span<const std::uint8_t> bytes) : size_(bytes.size()) {
-    pieces_.reserve((bytes.size() + kPiece - 1) / kPiece);
-    std::vector<std::uint8_t> packed;
-    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    const std::size_t count = (bytes.size() + kPiece - 1) / kPiece;
+    pieces_.resize(count);
+    // Each piece is packed on its own, into its own place: the pieces are the same whichever
+    // thread packs them, and in whatever order.
+    const auto pack = [this, bytes](std::size_t index, std::uint8_t* packed, uLong room) {
+        const std::size_t at = index * kPiece;
         const std::size_t take = std::min(kPiece, bytes.size() - at);
-        packed.resize(compressBound(static_cast<uLong>(take)));
-        uLongf length = static_cast<uLongf>(packed.size());
-        Piece piece;
+        uLongf length = room;
+        Piece& piece = pieces_[index];
         // The fastest level: a drawing's text packs nearly as small, in a fraction of the time.
-        if (compress2(packed.data(), &length, bytes.data() + at, static_cast<uLong>(take),
+        if (compress2(packed, &length, bytes.data() + at, static_cast<uLong>(take),
                       Z_BEST_SPEED) == Z_OK &&
             length < take) {
-            piece.bytes.assign(packed.begin(),
-                               packed.begin() + static_cast<std::ptrdiff_t>(length));
+            piece.bytes.assign(packed, packed + length);
             piece.deflated = true;
         } else {
             piece.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                bytes.begin() + static_cast<std::ptrdiff_t>(at + take));
         }
-        pieces_.push_back(std::move(piece));
+    };
+    std::atomic<std::size_t> next{0};
+    // Each thread's room for a packed piece, left unwritten until the packing writes it: only the
+    // bytes a piece packs to are touched, where a list of the room's size would first write
+    // zeros over all of it, for each of the threads.
+    const uLong room = compressBound(static_cast<uLong>(std::min(kPiece, bytes.size())));
+    const auto work = [&pack, &next, count, room] {
+        if (next.load() >= count) return;
+        const std::unique_ptr<std::uint8_t[]> packed(new std::uint8_t[room]);
+        for (std::size_t index = next++; index < count; index = next++) {
+            pack(index, packed.get(), room);
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(
+        std::clamp(std::thread::hardware_concurrency(), 1u, kPackThreads), count);
+    std::vector<std::future<void>> helpers;
+    for (std::size_t i = 1; i < threads; ++i) {
+        try {
+            helpers.push_back(std::async(std::launch::async, work));
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the threads there are pack the rest
+        }
     }
+    work();
+    for (std::future<void>& helper : helpers) helper.get();
 }
 
 std::size_t CadSourceFile::pieceSize(std::size_t index) const {

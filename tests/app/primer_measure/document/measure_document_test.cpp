@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <random>
+#include <zlib.h>
 
 #include "cad/cad_packed_points.h"
 #include "primer_measure/document/measure_document_format.h"
@@ -353,6 +355,52 @@ TEST(MeasureDocumentBundle, ASourceFileHeldAsItsBytesIsWrittenAsItsDataUrl) {
 // A block that lists every entity of a big drawing is written a slice of its references at a
 // time, to the byte of its stored form (the packed lists as their references, the flat points
 // nested, the fields in their order), at every count around a slice's.
+// A file of many pieces, packed on several threads, holds each piece in its place and packed as
+// that piece alone packs: pieces that pack and pieces that do not, in runs and taking turns, a
+// short piece last, and every piece different from the others.
+TEST(MeasureDocumentBundle, ASourceFileOfManyPiecesHoldsEachPieceAsItPacksAlone) {
+    constexpr std::size_t kPiece = CadSourceFile::kPiece;
+    std::mt19937 noise(11);
+    // Whether piece k packs (a drawing's text) or does not (noise).
+    const std::vector<std::vector<bool>> layouts = {
+        {true, true, true, true, true, true, true, true, true, true, true},
+        {false, true, false, true, false, true, false, true, false},
+        {true, true, false, false, false, true, true, true, false, true, true, false, true},
+    };
+    for (const std::vector<bool>& packs : layouts) {
+        const std::size_t size = (packs.size() - 1) * kPiece + 1234;
+        std::vector<std::uint8_t> bytes(size);
+        std::size_t least = 0;
+        for (std::size_t k = 0; k < packs.size(); ++k) {
+            const std::size_t at = k * kPiece;
+            const std::size_t take = std::min(kPiece, size - at);
+            for (std::size_t i = 0; i < take; ++i) {
+                bytes[at + i] = static_cast<std::uint8_t>(packs[k] ? (i % 97) * 3 + k : noise());
+            }
+            // What the piece packs to alone, or its own bytes when they would not pack smaller.
+            std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(take)));
+            uLongf length = static_cast<uLongf>(packed.size());
+            ASSERT_EQ(compress2(packed.data(), &length, bytes.data() + at,
+                                static_cast<uLong>(take), Z_BEST_SPEED),
+                      Z_OK);
+            least += length < take ? length : take;
+        }
+        const CadSourceFile file(bytes);
+        EXPECT_EQ(file.size(), size);
+        EXPECT_EQ(file.pieceCount(), packs.size());
+        EXPECT_EQ(file.packedBytes(), least);
+        EXPECT_EQ(file.bytes(), bytes);
+        for (std::size_t k = 0; k < packs.size(); ++k) {
+            std::vector<std::uint8_t> piece;
+            file.appendPiece(k, piece);
+            const std::size_t at = k * kPiece;
+            EXPECT_TRUE(std::equal(piece.begin(), piece.end(), bytes.begin() + at) &&
+                        piece.size() == std::min(kPiece, size - at))
+                << k;
+        }
+    }
+}
+
 TEST(MeasureDocumentBundle, BlockListsAreWrittenInSlicesAsTheirReferences) {
     for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{4095},
                                     std::size_t{4096}, std::size_t{4097}, std::size_t{10000}}) {
