@@ -70,9 +70,12 @@ inline const quillmark::cad::LegacyBanglaConverter& legacyConverter() {
 // Whether the file names a legacy Bengali font (a SutonnyMJ or Bijoy text style): only then does
 // the program's opening load the table and convert, as only such a drawing has marked texts.
 // The file is searched in place, without a lower-cased copy that would add its size to the peak,
-// and by Horspool's skipping search over bytes lowered by a table: a locale's tolower called for
-// each byte took a tenth of a big drawing's whole opening. The words are lower-case ASCII, so a
-// byte matches a letter of them exactly when its ASCII lowering does, as under the C locale.
+// and with bytes lowered by a table: a locale's tolower called for each byte took a tenth of a
+// big drawing's whole opening. The words are lower-case ASCII, so a byte matches a letter of them
+// exactly when its ASCII lowering does, as under the C locale. Both words end in a y: the file is
+// looked at eight bytes at a time for a byte that lowers to one (a byte's bits or'ed with 0x20
+// are 0x79 for y and Y alone), and only there are the letters before it compared, where a
+// skipping search compared its way through every window of each word in turn.
 inline bool namesLegacyFont(std::string_view file) {
     static constexpr auto kLower = [] {
         std::array<unsigned char, 256> lower{};
@@ -85,29 +88,37 @@ inline bool namesLegacyFont(std::string_view file) {
     const auto lowered = [&file](std::size_t at) {
         return kLower[static_cast<unsigned char>(file[at])];
     };
-    const auto holds = [&](std::string_view word) {
-        const std::size_t length = word.size();
-        if (length == 0 || file.size() < length) return length == 0;
-        // How far the search moves on from each lowered last byte of a window.
-        std::array<std::size_t, 256> skip;
-        skip.fill(length);
-        for (std::size_t i = 0; i + 1 < length; ++i) {
-            skip[static_cast<unsigned char>(word[i])] = length - 1 - i;
+    // Whether `word` ends at `last`, its final y already matched there.
+    const auto endsAt = [&](std::size_t last, std::string_view word) {
+        if (last + 1 < word.size()) return false;
+        const std::size_t from = last + 1 - word.size();
+        for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+            if (lowered(from + i) != static_cast<unsigned char>(word[i])) return false;
         }
-        for (std::size_t at = 0; at + length <= file.size();) {
-            const unsigned char last = lowered(at + length - 1);
-            if (last == static_cast<unsigned char>(word[length - 1])) {
-                std::size_t i = 0;
-                while (i + 1 < length && lowered(at + i) == static_cast<unsigned char>(word[i])) {
-                    ++i;
-                }
-                if (i + 1 == length) return true;
-            }
-            at += skip[last];
-        }
-        return false;
+        return true;
     };
-    return holds("sutonny") || holds("bijoy");
+    const auto named = [&](std::size_t at) {
+        return lowered(at) == 'y' && (endsAt(at, "sutonny") || endsAt(at, "bijoy"));
+    };
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    constexpr std::uint64_t kCase = 0x2020202020202020ull;
+    constexpr std::uint64_t kYs = 0x7979797979797979ull;
+    std::size_t at = 0;
+    for (; file.size() - at >= 8; at += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, file.data() + at, sizeof eight);
+        // A byte of `ys` is 0 where the file's lowers to y; the test sees whether any is.
+        const std::uint64_t ys = (eight | kCase) ^ kYs;
+        if (((ys - kOnes) & ~ys & kHigh) == 0) continue;
+        for (std::size_t i = 0; i < 8; ++i) {
+            if (named(at + i)) return true;
+        }
+    }
+    for (; at < file.size(); ++at) {
+        if (named(at)) return true;
+    }
+    return false;
 }
 
 // The drawing as the program's opening has it: decoded, then its texts typed in a legacy Bengali
