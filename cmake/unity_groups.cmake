@@ -7,7 +7,7 @@ set(QM_UNITY_GROUPS_app_program_roads_tests "program_calculator_fields_test.cpp,
 set(QM_UNITY_GROUPS_app_program_sheet_tools_tests "program_sheet_saves_test.cpp,program_sheet_tools_test.cpp")
 set(QM_UNITY_GROUPS_app_program_tests "program_page_surface_test.cpp,program_pictures_test.cpp,program_primer_road_test.cpp,program_store_notice_test.cpp,program_test.cpp")
 set(QM_UNITY_GROUPS_app_ui_tests "painter_warning_guard_test.cpp,bengali_backspace_test.cpp")
-set(QM_UNITY_GROUPS_cad_ui_tests "cad_services_test.cpp,dxf_editor_launch_test.cpp,dxf_packed_text_test.cpp,dxf_target_choice_test.cpp|cad_hit_tests_test.cpp,cad_painting_test.cpp")
+set(QM_UNITY_GROUPS_cad_ui_tests "cad_services_test.cpp,dxf_editor_launch_test.cpp,dxf_packed_text_test.cpp,dxf_target_choice_test.cpp,legacy_font_names_test.cpp|cad_hit_tests_test.cpp,cad_painting_test.cpp")
 set(QM_UNITY_GROUPS_cad_unit_gui_tests "ac1018_drawing_test.cpp,ac1018_map_reference_test.cpp,ac1018_sections_test.cpp,ac1018_values_test.cpp,legacy_bengali_test.cpp,legacy_qme_test.cpp")
 set(QM_UNITY_GROUPS_cad_unit_tests "cad_packed_record_test.cpp,cad_view_edits_test.cpp,colour_text_test.cpp,dxf_compact_test.cpp,dxf_tag_writer_test.cpp,cad_block_refs_test.cpp,cad_drawing_model_test.cpp,cad_entity_text_test.cpp|dxf_entities_test.cpp,dxf_held_records_test.cpp,dxf_plots_lines_test.cpp,dxf_reader_test.cpp,dxf_tables_test.cpp")
 set(QM_UNITY_GROUPS_calculators_interop_tests "khatian/khatian_pdf_native_test.cpp,shares/ana_ganda_report_native_test.cpp")
