@@ -320,21 +320,30 @@ std::vector<uint8_t> encodeRows(int32_t width, int32_t height, bool opaque, PngE
 }  // namespace
 
 std::vector<uint8_t> encodePng(const RgbaImage& image, PngEffort effort) {
+    return encodePngColumns(image, 0, image.width, image.height, effort);
+}
+
+std::vector<uint8_t> encodePngColumns(const RgbaImage& image, int32_t x, int32_t width,
+                                      int32_t height, PngEffort effort) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
+        image.pixels.size() != size_t(image.width) * size_t(image.height) * 4 || x < 0 ||
+        width <= 0 || height <= 0 || int64_t{x} + width > image.width || height > image.height) {
         throw std::runtime_error(kEncodeFailed);
     }
+    const size_t stride = size_t(image.width) * 4;
+    const uint8_t* pixels = image.pixels.data() + size_t(x) * 4;
     bool opaque = true;
-    for (size_t i = 3; i < image.pixels.size(); i += 4) {
-        if (image.pixels[i] != 255) {
-            opaque = false;
-            break;
+    for (int32_t y = 0; opaque && y < height; ++y) {
+        const uint8_t* row = pixels + size_t(y) * stride;
+        for (size_t i = 3; i < size_t(width) * 4; i += 4) {
+            if (row[i] != 255) {
+                opaque = false;
+                break;
+            }
         }
     }
-    const uint8_t* pixels = image.pixels.data();
-    const size_t stride = size_t(image.width) * 4;
     return encodeRows(
-        image.width, image.height, opaque, effort,
+        width, height, opaque, effort,
         [pixels, stride](int32_t y, uint8_t*) { return pixels + size_t(y) * stride; });
 }
 

@@ -55,6 +55,11 @@ enum class PngEffort { compact, fast };
 // PNG file of a premultiplied image: 8-bit RGB when every pixel is opaque, else RGBA with
 // straight alpha. Throws std::runtime_error("PNG encode failed").
 std::vector<uint8_t> encodePng(const RgbaImage& image, PngEffort effort = PngEffort::compact);
+// encodePng of the picture of columns x ... x + width - 1 of rows 0 ... height - 1 of `image`,
+// read where they lie instead of being copied out first. Throws "PNG encode failed" for a
+// rectangle that is empty or not inside the image.
+std::vector<uint8_t> encodePngColumns(const RgbaImage& image, int32_t x, int32_t width,
+                                      int32_t height, PngEffort effort);
 // The same file (8-bit RGB) of a picture known to be opaque, handed over row by row:
 // `row(y, out)` fills row y (width x 4 bytes, premultiplied), rows asked for in order. Throws
 // std::bad_alloc when memory runs out on the way, else "PNG encode failed".

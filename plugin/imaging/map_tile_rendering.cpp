@@ -298,7 +298,10 @@ std::vector<uint8_t> renderMapTilePng(Source& source, const PixelRect& rect, int
                      PngEffort::fast);
 }
 
-RgbaImage cropBitmap(const RgbaImage& image, int32_t x, int32_t width, int32_t height) {
+namespace {
+
+// cropBitmap's refusals, in its order.
+void checkCrop(const RgbaImage& image, int32_t x, int32_t width, int32_t height) {
     if (x < 0) throw std::runtime_error("x must be >= 0");
     if (width <= 0) throw std::runtime_error("width must be > 0");
     if (height <= 0) throw std::runtime_error("height must be > 0");
@@ -306,6 +309,12 @@ RgbaImage cropBitmap(const RgbaImage& image, int32_t x, int32_t width, int32_t h
         throw std::runtime_error("x + width must be <= bitmap.width()");
     }
     if (height > image.height) throw std::runtime_error("y + height must be <= bitmap.height()");
+}
+
+}  // namespace
+
+RgbaImage cropBitmap(const RgbaImage& image, int32_t x, int32_t width, int32_t height) {
+    checkCrop(image, x, width, height);
     if (x == 0 && width == image.width && height == image.height) return image;
     RgbaImage crop = makeRgbaImage(width, height);
     const size_t sourceRow = static_cast<size_t>(image.width) * 4;
@@ -457,7 +466,15 @@ EncodableValue renderTileStrip(Source& source, const EncodableList& tiles, bool 
             renderMapTileRegion(source, row, totalWidth, first.height, kRowRenderWidth);
         int32_t x = 0;
         for (const TileSpec& tile : specs) {
-            entries.push_back(tileReply(cropBitmap(image, x, tile.width, tile.height), rgba));
+            if (rgba) {
+                entries.push_back(tileReply(cropBitmap(image, x, tile.width, tile.height), rgba));
+            } else {
+                // The PNG of the crop, coded from the row where it lies: the crop would be a
+                // copy of a tile's pixels (1 MB) held only to be coded.
+                checkCrop(image, x, tile.width, tile.height);
+                entries.push_back(EncodableValue(
+                    encodePngColumns(image, x, tile.width, tile.height, PngEffort::fast)));
+            }
             x += tile.width;
         }
         return EncodableValue(std::move(entries));

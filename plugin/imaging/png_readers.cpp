@@ -243,6 +243,21 @@ int64_t PngRowIndex::bytesHeld() const {
     return pointBytes_ + bandBytes_ + spare;
 }
 
+void PngRowIndex::releaseRows() {
+    std::vector<PointRef> points;
+    std::vector<Band> bands;
+    std::vector<std::shared_ptr<std::vector<uint8_t>>> spare;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        points.swap(points_);
+        bands.swap(bands_);
+        spare.swap(spare_);
+        pointBytes_ = 0;
+        bandBytes_ = 0;
+    }
+    // Freed outside the lock; a reader still decoding from a point keeps its own reference.
+}
+
 int32_t PngRowIndex::restartPoints() const {
     std::lock_guard<std::mutex> guard(lock_);
     return int32_t(points_.size());
@@ -733,7 +748,7 @@ bool PngRowReader::decodeRows(int64_t first, int64_t end, Take&& take) {
             break;
         }
         const bool blockEnd = (f.z.data_type & 128) != 0 && (f.z.data_type & 64) == 0;
-        if (blockEnd && f.out >= nextPoint && f.nextRow < header_.height) {
+        if (leavePoints_ && blockEnd && f.out >= nextPoint && f.nextRow < header_.height) {
             auto fresh = std::make_shared<PngRowIndex::Point>();
             fresh->out = f.out;
             fresh->chunk = f.chunk;

@@ -83,6 +83,11 @@ class PngRowIndex {
 
     // Bytes held: the restart points, the kept bands and the buffers kept for new bands.
     int64_t bytesHeld() const;
+    // Lets go of the restart points, the bands and their spare buffers, for a picture now held
+    // whole for as long as its readers live, so that no read comes to the file again. What
+    // has been checked of the file stays known; a read that still came would start from the
+    // top and leave points behind again.
+    void releaseRows();
     int32_t restartPoints() const;
     int32_t bandsHeld() const;
 
@@ -144,6 +149,9 @@ class PngRowReader {
 
     // Whether this reader goes by restart points.
     bool streamed() const { return index_ != nullptr; }
+    // Whether its reads leave restart points behind in the index (they do unless told not to):
+    // a pass whose rows are all kept in memory is never read from the file again.
+    void leavePoints(bool leave) { leavePoints_ = leave; }
 
   private:
     bool restart();
@@ -172,6 +180,7 @@ class PngRowReader {
     std::vector<uint8_t> kept_;
     std::shared_ptr<PngRowIndex> index_;
     std::unique_ptr<PngInflater> inflater_;
+    bool leavePoints_ = true;
 };
 
 }  // namespace quillmark

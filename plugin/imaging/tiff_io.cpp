@@ -460,8 +460,9 @@ namespace {
 // The LZW code of TIFF 6.0 (section 13) as libtiff writes it: 9 to 12 bit codes, most
 // significant bit first, a clear code first, the code widened when the next entry would not fit
 // ("early change"), the table started again after entry 4093 and the end code last. The table
-// is indexed directly by (prefix code, byte), so a byte costs one look-up; only the entries a
-// run set are cleared again.
+// is a hash of (prefix code, byte) with room for four times the 4,096 entries a run can set, so
+// a byte costs a look-up or two in 64 KiB: indexed directly it took 2 MiB, most of whose pages
+// a noisy strip touched, in every coder at once. Only the entries a run set are cleared again.
 class TiffLzwCoder {
   public:
     // Bytes of a code; the room is made without filling it, so that only the part a code
@@ -472,13 +473,12 @@ class TiffLzwCoder {
         size_t size = 0;
     };
 
-    // Codes `count` bytes into `out`. Its first call makes the table (2 MiB, its pages touched
-    // as entries are set); std::bad_alloc when memory runs out.
+    // Codes `count` bytes into `out`. Its first call makes the table; std::bad_alloc when
+    // memory runs out.
     void encode(const uint8_t* bytes, size_t count, Code& out) {
         constexpr uint32_t kClear = 256, kEnd = 257, kFirst = 258, kRestart = 4094;
         if (!table_) {
-            table_.reset(static_cast<uint16_t*>(std::calloc(size_t{4096} * 256, sizeof(uint16_t))));
-            if (!table_) throw std::bad_alloc();
+            table_.reset(new uint32_t[kSlots]());
             used_.reserve(4096);
         }
         // At most one code of at most 12 bits a byte, a clear code per 3,836 codes, the first
@@ -521,15 +521,21 @@ class TiffLzwCoder {
             uint32_t entry = bytes[0];
             for (size_t i = 1; i < count; ++i) {
                 const uint32_t byte = bytes[i];
-                uint16_t& slot = table_[size_t(entry) << 8 | byte];
+                const uint32_t key = entry << 8 | byte;
+                uint32_t at = (key * 0x9E3779B1u) >> (32 - kSlotBits);
+                uint32_t slot = table_[at];
+                while (slot != 0 && (slot >> 12) != key) {
+                    at = (at + 1) & (kSlots - 1);
+                    slot = table_[at];
+                }
                 if (slot != 0) {
-                    entry = slot;
+                    entry = slot & 0xFFF;
                     continue;
                 }
                 put(entry);
                 // The entry goes in before `counted` may start the table again.
-                slot = static_cast<uint16_t>(next);
-                used_.push_back(static_cast<uint32_t>(&slot - table_.get()));
+                table_[at] = key << 12 | next;
+                used_.push_back(at);
                 counted();
                 entry = byte;
             }
@@ -548,11 +554,12 @@ class TiffLzwCoder {
         used_.clear();
     }
 
-    struct FreeTable {
-        void operator()(uint16_t* table) const { std::free(table); }
-    };
-    // The code of (prefix, byte) at prefix * 256 + byte; 0 for none (no entry is below 258).
-    std::unique_ptr<uint16_t[], FreeTable> table_;
+    static constexpr int kSlotBits = 14;
+    static constexpr uint32_t kSlots = uint32_t{1} << kSlotBits;
+    // Each entry as (prefix * 256 + byte) << 12 | code, at its key's hash or the first free slot
+    // after it; 0 for a free slot (no code is below 258). A prefix is a code, of 12 bits, so the
+    // key's 20 bits and the code's 12 fill the word.
+    std::unique_ptr<uint32_t[]> table_;
     std::vector<uint32_t> used_;
 };
 

@@ -327,6 +327,17 @@ std::vector<uint8_t> WicImage::encodeResizedOnce(const PixelRect& rect, int32_t 
             growing = {};
         }
     }
+    // A pass that grows the picture reads the file from the top once and keeps every row, so
+    // it leaves no restart points (5 MB of an 8,000 x 6,000 sheet's, beside the picture and the
+    // preview at the open's peak); a reader that outlives a pass whose picture was not kept
+    // leaves them again.
+    struct PointsBack {
+        std::unique_ptr<PngRowReader>& reader;
+        ~PointsBack() {
+            if (reader) reader->leavePoints(true);
+        }
+    } pointsBack{pngReader_};
+    if (!growing.empty()) pngReader().leavePoints(false);
     if (growing.empty() && !isJpeg_) level = pngLevel();
     std::vector<uint8_t> scratch;
     const int64_t levelW = levelWidth(g.s);
@@ -344,7 +355,14 @@ std::vector<uint8_t> WicImage::encodeResizedOnce(const PixelRect& rect, int32_t 
     const auto keepGrown = [&] {
         if (growing.empty()) return;
         growTo(height_);
-        cache_->getOrDecode(1, pngLevelBytes(), [&growing] { return std::move(growing); });
+        // The picture stays for the life of the map once it is in (a PNG keeps no other level
+        // that could push it out), and every later read is cut from it: restart points and
+        // bands that reads before it left in the file would only sit beside it, and so would
+        // this reader's inflater.
+        if (cache_->getOrDecode(1, pngLevelBytes(), [&growing] { return std::move(growing); })) {
+            cache_->pngRowIndex()->releaseRows();
+            pngReader_.reset();
+        }
     };
     // A preview's rows are decoded and resized while the rows before them are compressed.
     if (g.outW == width && g.outH == height) {

@@ -318,6 +318,82 @@ TEST(MapTileStrip, CropChecksComeInOrder) {
               (std::vector<uint8_t>{4, 5, 6, 7, 8, 9, 10, 11, 20, 21, 22, 23, 24, 25, 26, 27}));
 }
 
+// The PNG of columns cut where they lie is the PNG of their crop: an opaque crop of a row with
+// alpha beside it is coded as RGB, a crop with one translucent pixel as RGBA; a rectangle that
+// is not inside the picture is refused.
+TEST(MapTileStrip, ColumnsAreCodedAsTheirCropIs) {
+    RgbaImage row = makeRgbaImage(300, 40);
+    for (int32_t y = 0; y < row.height; ++y) {
+        for (int32_t x = 0; x < row.width; ++x) {
+            uint8_t* p = row.pixels.data() + (size_t(y) * size_t(row.width) + size_t(x)) * 4;
+            const uint8_t alpha = x >= 200 ? uint8_t(128 + (x + y) % 100) : 255;
+            p[0] = uint8_t(uint32_t(x * 7 + y) * alpha / 255);
+            p[1] = uint8_t(uint32_t(x ^ (y * 3)) * alpha / 255);
+            p[2] = uint8_t(uint32_t(y * 11) * alpha / 255);
+            p[3] = alpha;
+        }
+    }
+    row.pixels[(size_t(39) * 300 + 150) * 4 + 3] = 254;  // one translucent pixel, bottom row
+    row.pixels[(size_t(39) * 300 + 150) * 4 + 0] = 0;
+    const struct {
+        int32_t x, w, h;
+        int colorType;
+    } cases[] = {
+        {0, 300, 40, 6}, {0, 150, 40, 2}, {0, 151, 40, 6}, {151, 49, 40, 2},
+        {150, 1, 39, 2}, {150, 1, 40, 6}, {199, 2, 40, 6}, {299, 1, 1, 6},
+        {37, 100, 17, 2},
+    };
+    for (const auto& c : cases) {
+        for (const PngEffort effort : {PngEffort::fast, PngEffort::compact}) {
+            const std::vector<uint8_t> png = encodePngColumns(row, c.x, c.w, c.h, effort);
+            EXPECT_TRUE(png == encodePng(cropBitmap(row, c.x, c.w, c.h), effort))
+                << c.x << " " << c.w << " " << c.h;
+            EXPECT_EQ(test::decodePng(png).colorType, c.colorType) << c.x << " " << c.w;
+        }
+    }
+    const struct {
+        int32_t x, w, h;
+    } outside[] = {{-1, 10, 10}, {0, 0, 10}, {0, 10, 0}, {291, 10, 40}, {0, 10, 41}};
+    for (const auto& c : outside) {
+        EXPECT_EQ(errorOf([&] { encodePngColumns(row, c.x, c.w, c.h, PngEffort::fast); }),
+                  "PNG encode failed")
+            << c.x << " " << c.w << " " << c.h;
+    }
+    RgbaImage inconsistent = row;
+    inconsistent.pixels.pop_back();
+    EXPECT_EQ(errorOf([&] { encodePngColumns(inconsistent, 0, 10, 10, PngEffort::fast); }),
+              "PNG encode failed");
+}
+
+// A row of tiles asked for as PNGs gives each tile the PNG of its crop of the row, tiles of
+// different widths included; a tile of no width fails the strip with the crop's own words.
+TEST(MapTileStrip, ARowsPngTilesAreTheirCropsPngs) {
+    auto calls = std::make_shared<std::vector<DecodeCall>>();
+    auto source = fakeImageSource(4096, 1024, 1, calls);
+    const EncodableList tiles = {intTile(100, 64, 612, 576, 512, 512),
+                                 intTile(612, 64, 900, 576, 288, 512),
+                                 intTile(900, 64, 1412, 576, 512, 512)};
+    const EncodableValue strip = renderTileStrip(*source, tiles, false);
+    ASSERT_EQ(calls->size(), 1u);
+    const RgbaImage picture = renderMapTileRegion(*source, {100, 64, 1412, 576}, 1312, 512, 2048);
+    const auto& entries = strip.as<EncodableList>();
+    ASSERT_EQ(entries.size(), 3u);
+    int32_t x = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int32_t width = i == 1 ? 288 : 512;
+        const auto* png = entries[i].getIf<std::vector<uint8_t>>();
+        ASSERT_NE(png, nullptr) << i;
+        EXPECT_TRUE(*png == encodePng(cropBitmap(picture, x, width, 512), PngEffort::fast)) << i;
+        x += width;
+    }
+    EXPECT_EQ(errorOf([&] {
+                  renderTileStrip(*source,
+                                  {intTile(0, 0, 256, 256, 256, 256), intTile(256, 0, 256, 256, 0, 256)},
+                                  false);
+              }),
+              "width must be > 0");
+}
+
 // --- Straight alpha -------------------------------------------------------------------------
 
 TEST(MapAlpha, UnpremultiplyTable) {

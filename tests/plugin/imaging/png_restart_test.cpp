@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 #include "plugin/imaging/png_readers.h"
@@ -355,6 +356,90 @@ TEST(PngRestartPoints, WholeRowsComeFromTheStreamWithoutBands) {
     }
     EXPECT_EQ(readKeptWhole(reader, header), truth);
     EXPECT_EQ(index->bandsHeld(), 0);
+}
+
+// A reader told to leave no restart points decodes the same rows and leaves none; told again,
+// it leaves them as before.
+TEST(PngRestartPoints, AReaderToldToLeaveNoPointsLeavesNone) {
+    const Sheet sheet = makeSheet();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    PngHeader header;
+    ASSERT_TRUE(readPngHeader(sheet.png.data(), sheet.png.size(), header));
+    PngRowReader libpng(sheet.png.data(), sheet.png.size(), header);
+    const Bytes truth = readKeptWhole(libpng, header);
+
+    auto index = std::make_shared<PngRowIndex>();
+    PngRowReader reader(sheet.png.data(), sheet.png.size(), header, index);
+    reader.leavePoints(false);
+    EXPECT_EQ(readKeptWhole(reader, header), truth);
+    EXPECT_EQ(index->restartPoints(), 0);
+    EXPECT_EQ(index->bytesHeld(), 0);
+    reader.leavePoints(true);
+    EXPECT_EQ(readKeptWhole(reader, header), truth);
+    EXPECT_GE(index->restartPoints(), 2);
+}
+
+// The preview that decodes a sheet's picture and keeps it leaves nothing of the file behind: no
+// restart point of its own pass, and none that reads before it left; the preview is the file
+// of its picture, and the tiles after it are cut from the picture without coming to the file.
+TEST(PngRestartPoints, APreviewThatKeepsThePictureLetsGoOfThePoints) {
+    const Sheet sheet = makeSheet();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const test::PngSpec& spec = sheet.spec;
+    for (const bool readBefore : {false, true}) {
+        SCOPED_TRACE(readBefore ? "after a read from the file" : "first read");
+        auto decoder = createRegionImage(test::share(sheet.png), nullptr);
+        LevelCache& cache = *decoder->levelCache();
+        const std::shared_ptr<PngRowIndex> index = cache.pngRowIndex();
+        const PixelRect lower{200, 1000, 712, 1400};
+        if (readBefore) {
+            // A pass over the sheet keeps no picture: this rectangle comes from the file.
+            const LevelCache::PassingReads passing;
+            EXPECT_TRUE(test::samePixels(decoder->decodeRegion(lower, 1),
+                                         test::sampled(sheet.whole, 200, 1000, 1, 1, 512, 400)));
+            ASSERT_GE(index->restartPoints(), 1);
+            ASSERT_FALSE(cache.contains(1));
+        }
+        const PixelRect whole{0, 0, spec.width, spec.height};
+        const std::optional<std::vector<uint8_t>> preview =
+            decoder->encodeRegionResized(whole, 2, 600, 560, PngEffort::fast);
+        ASSERT_TRUE(preview);
+        EXPECT_TRUE(cache.contains(1));
+        EXPECT_EQ(index->restartPoints(), 0);
+        EXPECT_EQ(index->bandsHeld(), 0);
+        EXPECT_EQ(index->bytesHeld(), 0);
+        EXPECT_TRUE(*preview ==
+                    encodePng(decoder->decodeRegionResized(whole, 2, 600, 560), PngEffort::fast));
+
+        EXPECT_TRUE(test::samePixels(decoder->decodeRegion(lower, 1),
+                                     test::sampled(sheet.whole, 200, 1000, 1, 1, 512, 400)));
+        EXPECT_TRUE(test::samePixels(decoder->decodeRegion({1000, 0, 1500, 300}, 1),
+                                     test::sampled(sheet.whole, 1000, 0, 1, 1, 500, 300)));
+        EXPECT_EQ(index->restartPoints(), 0);
+    }
+}
+
+// A preview of a sheet whose picture is not kept (larger than the cache's budget; here the level
+// is marked failed, which takes the same way) reads its rows from the file, and leaves its points
+// there for the tiles that come after it.
+TEST(PngRestartPoints, APreviewThatKeepsNoPictureLeavesItsPoints) {
+    const Sheet sheet = makeSheet();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const test::PngSpec& spec = sheet.spec;
+    auto decoder = createRegionImage(test::share(sheet.png), nullptr);
+    LevelCache& cache = *decoder->levelCache();
+    cache.markFailed(1);
+    const PixelRect whole{0, 0, spec.width, spec.height};
+    const std::optional<std::vector<uint8_t>> preview =
+        decoder->encodeRegionResized(whole, 2, 600, 560, PngEffort::fast);
+    ASSERT_TRUE(preview);
+    EXPECT_FALSE(cache.contains(1));
+    const int32_t points = cache.pngRowIndex()->restartPoints();
+    EXPECT_GE(points, 2);
+    EXPECT_TRUE(*preview ==
+                encodePng(decoder->decodeRegionResized(whole, 2, 600, 560), PngEffort::fast));
+    EXPECT_TRUE(test::samePixels(decoder->decodeRegion({200, 1000, 712, 1400}, 1),
+                                 test::sampled(sheet.whole, 200, 1000, 1, 1, 512, 400)));
 }
 
 // An export reads the sheet in bands a few dozen rows tall, each cut into chunks across its

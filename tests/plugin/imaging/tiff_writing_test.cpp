@@ -4,12 +4,14 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "plugin/core/channel_arguments.h"
@@ -210,6 +212,123 @@ TEST_F(TiffWritingTest, UnevenBandsAndNoisyWideStripsReadBackExactly) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The LZW code of `bytes` by the rules the writer follows, with a plain map for its table: a
+// clear code first, 9 to 12 bit codes most significant bit first, one bit more as soon as the
+// next entry would not fit, the table started again after entry 4093, the end code last.
+std::vector<uint8_t> referenceLzw(const std::vector<uint8_t>& bytes) {
+    constexpr uint32_t kClear = 256, kEnd = 257, kFirst = 258, kRestart = 4094;
+    std::vector<uint8_t> out;
+    std::unordered_map<uint32_t, uint32_t> table;
+    uint64_t bits = 0;
+    int pending = 0, width = 9;
+    uint32_t widerAt = 512, next = kFirst;
+    const auto put = [&](uint32_t code) {
+        bits = (bits << width) | code;
+        pending += width;
+        while (pending >= 8) {
+            pending -= 8;
+            out.push_back(uint8_t(bits >> pending));
+        }
+    };
+    const auto counted = [&] {
+        if (++next == kRestart) {
+            put(kClear);
+            table.clear();
+            next = kFirst;
+            width = 9;
+            widerAt = 512;
+        } else if (next == widerAt) {
+            ++width;
+            widerAt <<= 1;
+        }
+    };
+    put(kClear);
+    uint32_t entry = bytes.at(0);
+    for (size_t i = 1; i < bytes.size(); ++i) {
+        const uint32_t key = entry << 8 | bytes[i];
+        const auto found = table.find(key);
+        if (found != table.end()) {
+            entry = found->second;
+            continue;
+        }
+        put(entry);
+        table.emplace(key, next);
+        counted();
+        entry = bytes[i];
+    }
+    put(entry);
+    counted();
+    put(kEnd);
+    if (pending > 0) out.push_back(uint8_t(bits << (8 - pending)));
+    return out;
+}
+
+TEST_F(TiffWritingTest, EachStripIsTheLzwCodeOfItsDifferencedRows) {
+    // Pictures that set the table in different ways: grain that starts it again many times in a
+    // strip, a flat sheet whose runs grow the longest entries, a gradient, colours from a few
+    // values (entries that share prefixes), and a one pixel wide picture.
+    const auto grain = [](int x, int y) {
+        uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u;
+        h ^= h >> 13;
+        h *= 0xC2B2AE35u;
+        return h ^ (h >> 16);
+    };
+    struct Case {
+        const char* name;
+        int width, height;
+        std::function<uint32_t(int, int)> pixel;
+    };
+    const std::vector<Case> cases = {
+        {"grain", 2500, 70, grain},
+        {"flat", 4000, 40, [](int, int) { return argb(255, 200, 180, 160); }},
+        {"gradient", 1200, 33,
+         [](int x, int y) { return argb(255, uint32_t(x) & 255, uint32_t(y * 3) & 255, 90); }},
+        {"few values", 777, 64,
+         [&grain](int x, int y) { return (grain(x, y) & 0x03030303u) | 0xFF000000u; }},
+        {"one column", 1, 100, [&grain](int x, int y) { return grain(x, y); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(std::string(c.name) + ".tif");
+        TiffWriterPtr writer = beginTiffWriter(wide(file), c.width, c.height, 0);
+        for (int top = 0; top < c.height; top += 32) {
+            const int rows = std::min(32, c.height - top);
+            std::vector<uint32_t> words;
+            for (int y = top; y < top + rows; ++y) {
+                for (int x = 0; x < c.width; ++x) words.push_back(c.pixel(x, y));
+            }
+            writeTiffRows(*writer, words.data(), words.size(), rows);
+        }
+        finishTiffWriter(std::move(writer));
+
+        Handle tif(TIFFOpen(file.c_str(), "r"));
+        ASSERT_TRUE(tif);
+        const uint32_t strips = TIFFNumberOfStrips(tif.get());
+        ASSERT_EQ(strips, uint32_t((c.height + 31) / 32));
+        for (uint32_t strip = 0; strip < strips; ++strip) {
+            // The strip's rows as the predictor leaves them: R, G, B, A of each pixel less those
+            // of the pixel before it in its row.
+            std::vector<uint8_t> differenced;
+            for (int y = int(strip) * 32; y < std::min(c.height, int(strip) * 32 + 32); ++y) {
+                uint32_t before = 0;
+                for (int x = 0; x < c.width; ++x) {
+                    const uint32_t p = c.pixel(x, y);
+                    for (int shift : {16, 8, 0, 24}) {
+                        differenced.push_back(uint8_t((p >> shift) - (before >> shift)));
+                    }
+                    before = p;
+                }
+            }
+            const std::vector<uint8_t> expected = referenceLzw(differenced);
+            std::vector<uint8_t> stored(size_t(TIFFRawStripSize(tif.get(), strip)));
+            ASSERT_EQ(TIFFReadRawStrip(tif.get(), strip, stored.data(), tmsize_t(stored.size())),
+                      tmsize_t(stored.size()));
+            EXPECT_TRUE(stored == expected) << "strip " << strip << ": " << stored.size()
+                                            << " bytes stored, " << expected.size() << " coded";
+        }
+    }
 }
 
 TEST_F(TiffWritingTest, RowsMissingAtTheFinishLeaveAnIncompleteFileWithoutDirectory) {
