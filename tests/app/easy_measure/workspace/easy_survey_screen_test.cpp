@@ -5,6 +5,7 @@
 // drawing-tools help and colour presets, and a saved project opened from the start card.
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -261,7 +262,17 @@ TEST_F(EasySurveyScreenTest, TheRefusalsExampleLinesKeepTheirFiguresInColumns) {
         auto* code = qobject_cast<QLabel*>(dialogKey((row + "-code").c_str()));
         ASSERT_TRUE(figures && code) << row;
         EXPECT_EQ(figures->text() + code->text(), lines[i]);
-        EXPECT_TRUE(QFontInfo(figures->font()).fixedPitch()) << row;
+        // Every character of the figures stands one width apart. (A font's own fixed-pitch
+        // mark is not what counts: fontconfig marks Noto Sans Mono, whose Latin letters and
+        // figures are all of one width, as dual-width for its few wide symbols, and Qt then
+        // calls it proportional.)
+        const QFontMetrics metrics(figures->font());
+        const QString shown = figures->text();
+        for (const QChar c : shown) {
+            EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(shown.front()))
+                << row << " '" << QString(c).toStdString() << "' in "
+                << QFontInfo(figures->font()).family().toStdString();
+        }
         // Where the figures' ink ends, as painted on the dialog.
         QWidget* dialog = dialogKey("easy-survey-error");
         ASSERT_NE(dialog, nullptr);
