@@ -969,6 +969,74 @@ struct AnnotationEditor::State {
 
 namespace {
 
+// The names a cut content may look resources up by: every name written in it, wherever it
+// stands (in a string or a comment too, which only keeps more). False where one is written with
+// an escape, which would have to be decoded to be compared.
+bool namesIn(const std::string& content, std::set<std::string, std::less<>>& names) {
+    const size_t n = content.size();
+    for (size_t i = content.find('/'); i != std::string::npos && i < n; i = content.find('/', i)) {
+        size_t end = i + 1;
+        while (end < n && !endsWord(content[end])) {
+            if (content[end] == '#') return false;
+            ++end;
+        }
+        names.emplace(content, i, end - i);
+        i = end;
+    }
+    return true;
+}
+
+// A name as it stands in a file: only names that need no escape are written back.
+bool plainName(const std::string& name) {
+    if (name.size() < 2 || name[0] != '/') return false;
+    for (size_t k = 1; k < name.size(); ++k) {
+        const auto ch = static_cast<unsigned char>(name[k]);
+        if (ch <= 32 || ch >= 127 || ch == '#' || endsWord(name[k])) return false;
+    }
+    return true;
+}
+
+// " /Resources << ... >> " with each kind of named resource cut down to the entries the cut
+// content names (the engine reads every resource of the page it opens, and a sheet of thousands
+// of hatched plots has a pattern for each), every other entry as it was. The colour spaces that
+// stand in for the device's own are always kept, as the engine may look them up unnamed. Each
+// entry is looked up by name rather than the kinds listed, which would have qpdf read every
+// object they point to. False, with `out` empty, where the page's resources are to stay as they
+// are.
+bool usedResources(QPDFObjectHandle resources, const std::string& cut, std::string& out) {
+    out.clear();
+    if (!resources.isDictionary()) return false;
+    std::set<std::string, std::less<>> names;
+    if (!namesIn(cut, names)) return false;
+    for (const std::string& name : names) {
+        if (!plainName(name)) return false;
+    }
+    for (const char* kept : {"/DefaultGray", "/DefaultRGB", "/DefaultCMYK"}) names.emplace(kept);
+    static constexpr std::string_view kNamed[] = {
+        "/ExtGState", "/ColorSpace", "/Pattern", "/Shading", "/XObject", "/Font", "/Properties"};
+    std::string text = " /Resources <<";
+    for (const std::string& key : resources.getKeys()) {
+        if (!plainName(key)) return false;
+        QPDFObjectHandle value = resources.getKey(key);
+        const bool named = std::find(std::begin(kNamed), std::end(kNamed), key) != std::end(kNamed);
+        if (!named || !value.isDictionary()) {
+            text += " " + key + " " + value.unparse();
+            continue;
+        }
+        text += " " + key + " <<";
+        for (const std::string& name : names) {
+            // A missing entry reads as a direct null; one that points elsewhere is written as
+            // its reference, unread.
+            QPDFObjectHandle entry = value.getKey(name);
+            if (entry.isIndirect() || !entry.isNull()) text += " " + name + " " + entry.unparse();
+        }
+        text += " >>";
+    }
+    text += " >> ";
+    out = std::move(text);
+    return true;
+}
+
 // The document's own bytes followed by an update that gives the page the cut content: its new
 // content stream and its dictionary pointing there, every other object read where it was. No
 // object is copied or decoded. Empty where the bytes end in no plain cross-reference table.
@@ -1009,9 +1077,13 @@ QByteArray appendCutPage(QPDF& pdf, ByteSource& source, QPDFObjectHandle pageObj
     QPDFObjectHandle dictionary = pageObject.shallowCopy();
     dictionary.removeKey("/Contents");
     dictionary.removeKey("/Annots");
+    std::string resources;
+    if (usedResources(pageObject.getKey("/Resources"), cut, resources)) {
+        dictionary.removeKey("/Resources");
+    }
     std::string text = dictionary.unparse();
     if (text.size() < 4 || text.compare(text.size() - 2, 2, ">>") != 0) return {};
-    text.insert(text.size() - 2, " /Contents " + std::to_string(objects) + " 0 R ");
+    text.insert(text.size() - 2, " /Contents " + std::to_string(objects) + " 0 R " + resources);
 
     QByteArray out;
     out.reserve(static_cast<qsizetype>(size + cut.size() + text.size() + 512));
