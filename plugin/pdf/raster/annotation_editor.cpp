@@ -1039,17 +1039,18 @@ bool usedResources(QPDFObjectHandle resources, const std::string& cut, std::stri
 
 // The document's own bytes followed by an update that gives the page the cut content: its new
 // content stream and its dictionary pointing there, every other object read where it was. No
-// object is copied or decoded. Empty where the bytes end in no plain cross-reference table.
-QByteArray appendCutPage(QPDF& pdf, ByteSource& source, QPDFObjectHandle pageObject,
-                         const std::string& cut) {
+// object is copied or decoded, nor are the document's bytes: the copy reads them from the source.
+// Null where the bytes end in no plain cross-reference table.
+std::shared_ptr<ByteSource> appendCutPage(QPDF& pdf, const std::shared_ptr<ByteSource>& source,
+                                          QPDFObjectHandle pageObject, std::string cut) {
     if (pdf.isEncrypted()) return {};
-    const uint64_t size = source.size();
+    const uint64_t size = source->size();
     if (size < 64 || size > static_cast<uint64_t>(std::numeric_limits<qsizetype>::max() / 2))
         return {};
     // Where the last table begins, from the bytes' last "startxref".
     const size_t tail = static_cast<size_t>(std::min<uint64_t>(size, 1024));
     std::string end(tail, '\0');
-    if (!source.read(size - tail, end.data(), tail)) return {};
+    if (!source->read(size - tail, end.data(), tail)) return {};
     const size_t mark = end.rfind("startxref");
     if (mark == std::string::npos) return {};
     long long table = -1;
@@ -1061,7 +1062,7 @@ QByteArray appendCutPage(QPDF& pdf, ByteSource& source, QPDFObjectHandle pageObj
         return {};
     }
     char keyword[4] = {};
-    if (!source.read(static_cast<uint64_t>(table), keyword, 4) ||
+    if (!source->read(static_cast<uint64_t>(table), keyword, 4) ||
         std::memcmp(keyword, "xref", 4) != 0) {
         return {};
     }
@@ -1085,33 +1086,33 @@ QByteArray appendCutPage(QPDF& pdf, ByteSource& source, QPDFObjectHandle pageObj
     if (text.size() < 4 || text.compare(text.size() - 2, 2, ">>") != 0) return {};
     text.insert(text.size() - 2, " /Contents " + std::to_string(objects) + " 0 R " + resources);
 
-    QByteArray out;
-    out.reserve(static_cast<qsizetype>(size + cut.size() + text.size() + 512));
-    out.resize(static_cast<qsizetype>(size));
-    if (!source.read(0, out.data(), static_cast<size_t>(size))) return {};
-    out.append('\n');
-    const qsizetype streamAt = out.size();
-    out.append(std::to_string(objects) + " 0 obj\n<< /Length " + std::to_string(cut.size()) +
-               " >>\nstream\n");
-    out.append(cut.data(), static_cast<qsizetype>(cut.size()));
-    out.append("\nendstream\nendobj\n");
-    const qsizetype pageAt = out.size();
-    out.append(std::to_string(page.getObj()) + " " + std::to_string(page.getGen()) + " obj\n" +
-               text + "\nendobj\n");
-    const qsizetype tableAt = out.size();
+    // The update follows the bytes as they are, in three pieces: the content stream's head, the
+    // content itself and the rest.
+    std::string head = "\n" + std::to_string(objects) + " 0 obj\n<< /Length " +
+                       std::to_string(cut.size()) + " >>\nstream\n";
+    const uint64_t streamAt = size + 1;
+    std::string rest = "\nendstream\nendobj\n";
+    const uint64_t pageAt = size + head.size() + cut.size() + rest.size();
+    rest += std::to_string(page.getObj()) + " " + std::to_string(page.getGen()) + " obj\n" + text +
+            "\nendobj\n";
+    const uint64_t tableAt = size + head.size() + cut.size() + rest.size();
     char entry[64];
-    out.append("xref\n" + std::to_string(page.getObj()) + " 1\n");
+    rest += "xref\n" + std::to_string(page.getObj()) + " 1\n";
     std::snprintf(entry, sizeof entry, "%010lld %05d n \n", static_cast<long long>(pageAt),
                   page.getGen());
-    out.append(entry);
-    out.append(std::to_string(objects) + " 1\n");
+    rest += entry;
+    rest += std::to_string(objects) + " 1\n";
     std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(streamAt));
-    out.append(entry);
-    out.append("trailer\n<< /Size " + std::to_string(objects + 1) + " /Root " +
-               std::to_string(root.getObjGen().getObj()) + " " +
-               std::to_string(root.getObjGen().getGen()) + " R /Prev " + std::to_string(table) +
-               " >>\nstartxref\n" + std::to_string(tableAt) + "\n%%EOF\n");
-    return out;
+    rest += entry;
+    rest += "trailer\n<< /Size " + std::to_string(objects + 1) + " /Root " +
+            std::to_string(root.getObjGen().getObj()) + " " +
+            std::to_string(root.getObjGen().getGen()) + " R /Prev " + std::to_string(table) +
+            " >>\nstartxref\n" + std::to_string(tableAt) + "\n%%EOF\n";
+    std::vector<std::string> pieces;
+    pieces.push_back(std::move(head));
+    pieces.push_back(std::move(cut));
+    pieces.push_back(std::move(rest));
+    return appendedSource(source, std::move(pieces));
 }
 
 }  // namespace
@@ -1267,8 +1268,8 @@ QByteArray AnnotationEditor::write() {
     }
 }
 
-QByteArray AnnotationEditor::writeCutPage(int index, double left, double bottom, double right,
-                                          double top) {
+std::shared_ptr<ByteSource> AnnotationEditor::writeCutPage(int index, double left, double bottom,
+                                                           double right, double top) {
     try {
         QPDFPageObjectHelper* page = state_->page(index);
         if (page == nullptr) return {};
@@ -1321,7 +1322,7 @@ QByteArray AnnotationEditor::writeCutPage(int index, double left, double bottom,
         if (cutter.failed() || cutter.total() < kCutContentBytes) return {};
         // Little left out is not worth a copy of the document.
         if (cut.size() > cutter.total() / 4 * 3) return {};
-        return appendCutPage(state_->pdf, *state_->source, pageObject, cut);
+        return appendCutPage(state_->pdf, state_->source, pageObject, std::move(cut));
     } catch (const std::exception&) {
         return {};
     }
