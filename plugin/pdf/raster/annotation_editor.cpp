@@ -7,12 +7,15 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -27,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -936,6 +940,99 @@ bool ContentCutter::run(bool final) {
     return true;
 }
 
+// Hands the pieces of content it is given to the cutter on a thread of its own, in order and as
+// they were given, so that a dense page is decompressed and cut at once: each takes about as long
+// as the other, and every band of the page pays for both. A few pieces wait at most. Without a
+// thread to be had the cutter takes them here.
+class CutBeside final : public Pipeline {
+  public:
+    explicit CutBeside(ContentCutter& cutter)
+        : Pipeline("page content cut beside", nullptr), cutter_(cutter) {
+        try {
+            thread_ = std::thread([this] { cutPieces(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    CutBeside(const CutBeside&) = delete;
+    CutBeside& operator=(const CutBeside&) = delete;
+    // Whatever happened on the way, the thread has stopped before the cutter goes.
+    ~CutBeside() override { stop(); }
+
+    void write(unsigned char const* data, size_t size) override {
+        if (!thread_.joinable()) {
+            cutter_.write(data, size);
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        roomFreed_.wait(lock, [this] { return waiting_.size() < kWaitingPieces; });
+        std::vector<unsigned char> piece;
+        if (!spare_.empty()) {
+            piece = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        lock.unlock();
+        piece.assign(data, data + size);
+        lock.lock();
+        waiting_.push_back(std::move(piece));
+        pieceCame_.notify_one();
+    }
+    // The end of each stream of the content: the cutter waits for the content's end.
+    void finish() override {}
+    // Returns once every piece given has been cut; what the cutter threw is thrown here, as it
+    // would have been had it taken the pieces on this thread.
+    void join() {
+        stop();
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+  private:
+    static constexpr size_t kWaitingPieces = 4;
+
+    void stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        pieceCame_.notify_one();
+        thread_.join();
+    }
+
+    void cutPieces() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            pieceCame_.wait(lock, [this] { return !waiting_.empty() || ended_; });
+            if (waiting_.empty()) return;
+            std::vector<unsigned char> piece = std::move(waiting_.front());
+            waiting_.pop_front();
+            lock.unlock();
+            // After a failure the rest is only taken off, so that the pieces never wait for
+            // room.
+            if (!failure_) {
+                try {
+                    cutter_.write(piece.data(), piece.size());
+                } catch (...) {
+                    failure_ = std::current_exception();
+                }
+            }
+            lock.lock();
+            spare_.push_back(std::move(piece));
+            roomFreed_.notify_one();
+        }
+    }
+
+    ContentCutter& cutter_;
+    std::mutex mutex_;
+    std::condition_variable pieceCame_;
+    std::condition_variable roomFreed_;
+    std::deque<std::vector<unsigned char>> waiting_;
+    std::vector<std::vector<unsigned char>> spare_;
+    bool ended_ = false;
+    // Set and read on the cutter's thread only until it has been joined.
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
 // A box of four numbers.
 bool boxOf(QPDFObjectHandle box, double (&out)[4]) {
     if (!box.isArray() || box.getArrayNItems() != 4) return false;
@@ -1303,6 +1400,8 @@ std::shared_ptr<ByteSource> AnnotationEditor::writeCutPage(int index, double lef
         // Cut as it is decompressed: a dense page's content is tens of megabytes.
         std::string cut;
         ContentCutter cutter(left, bottom, right, top, textCuttable, cut);
+        // Decompressed on this thread and cut on another, each piece as it comes.
+        CutBeside beside(cutter);
         // Stream by stream rather than through the page's own reading, which gathers the whole
         // content first and hands it over in one piece.
         QPDFObjectHandle contents = pageObject.getKey("/Contents");
@@ -1315,9 +1414,10 @@ std::shared_ptr<ByteSource> AnnotationEditor::writeCutPage(int index, double lef
         for (size_t k = 0; k < streams.size(); ++k) {
             if (!streams[k].isStream()) return {};
             // Streams of one content are read as if joined by a space.
-            if (k > 0) cutter.write(reinterpret_cast<const unsigned char*>("\n"), 1);
-            if (!streams[k].pipeStreamData(&cutter, 0, qpdf_dl_generalized)) return {};
+            if (k > 0) beside.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+            if (!streams[k].pipeStreamData(&beside, 0, qpdf_dl_generalized)) return {};
         }
+        beside.join();
         cutter.done();
         if (cutter.failed() || cutter.total() < kCutContentBytes) return {};
         // Little left out is not worth a copy of the document.
