@@ -251,9 +251,10 @@ inline bool endsWord(char ch) {
 // made of (an optional sign, at most 15 digits, one point) are worked out directly: their digits
 // and the power of ten that divides them are both exact doubles, so the one division rounds as
 // from_chars does. Anything else goes to from_chars. False where no number can be read.
+constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 bool readNumber(std::string_view word, double& value) {
-    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     size_t k = 0;
     const bool negative = !word.empty() && word[0] == '-';
     if (negative) ++k;
@@ -718,6 +719,43 @@ bool ContentCutter::run(bool final) {
             continue;
         }
         if (ch == ')' || ch == '>') return false;
+        // A plain decimal, what the content is mostly made of, is read as its bytes are passed
+        // over: the value readNumber gives it, without a second walk over its digits. Anything
+        // else (and a number that may go on past what has come) takes the way below.
+        if ((ch >= '0' && ch <= '9') || ch == '-' || ch == '.') {
+            const char* bytes = in.data();
+            size_t k = ch == '-' ? i + 1 : i;
+            uint64_t digits = 0;
+            int count = 0;
+            int decimals = 0;
+            bool point = false;
+            bool plain = true;
+            for (; k < n; ++k) {
+                const char c = bytes[k];
+                if (c >= '0' && c <= '9') {
+                    digits = digits * 10 + static_cast<uint64_t>(c - '0');
+                    if (++count > 15) {
+                        plain = false;
+                        break;
+                    }
+                    if (point) ++decimals;
+                } else if (c == '.' && !point) {
+                    point = true;
+                } else {
+                    plain = endsWord(c);
+                    break;
+                }
+            }
+            if (plain && k < n && count > 0) {
+                i = k;
+                const double magnitude = static_cast<double>(digits) / kTens[decimals];
+                const double value = ch == '-' ? -magnitude : magnitude;
+                numbers.push_back(value);
+                kerning += std::abs(value);
+                ++operandCount;
+                continue;
+            }
+        }
         while (i < n && !endsWord(in[i])) ++i;
         if (i >= n && !final) {
             resume = tokenStart;

@@ -712,6 +712,93 @@ TEST_F(PdfChannelsTest, ABandOfASheetOfManyResourcesIsDrawnAsTheSheetWhole) {
     PdfRegion::setBandBytesForTesting(0);
 }
 
+// A sheet of 600 x 800 points of 50 x 70 filled plots whose corners are written in every form a
+// number of content takes, in turn: plain, with a sign, with a point and nothing after it, with
+// nothing before the point (in a space scaled up), with leading zeros, with more digits than a
+// double holds and, in a space moved past the page, negative.
+std::vector<uint8_t> numberFormsSheetPdf(const std::string& prefix) {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const auto written = [](double value, int form) {
+        char text[64];
+        switch (form) {
+            case 1:
+                std::snprintf(text, sizeof text, "+%.2f", value);
+                break;
+            case 2:
+                std::snprintf(text, sizeof text, "%.0f.", std::round(value));
+                break;
+            case 3:
+                // Below 1 in a space scaled by 1000: ".123456".
+                std::snprintf(text, sizeof text, "%.6f", value / 1000);
+                return std::string(text + 1);
+            case 4:
+                std::snprintf(text, sizeof text, "%09.3f", value);
+                break;
+            case 5:
+                std::snprintf(text, sizeof text, "%.17f", value + 1e-13);
+                break;
+            default:
+                std::snprintf(text, sizeof text, "%.2f", value);
+                break;
+        }
+        return std::string(text);
+    };
+    std::string content = prefix + "q 0.2 0.4 0.7 rg\n";
+    const int columns = 50, rows = 70;
+    for (int i = 0; i < columns * rows; ++i) {
+        const int form = i % 7;
+        const double x = 10 + (i % columns) * 11.6, y = 10 + (i / columns) * 11.2;
+        // The seventh form: negative corners in a space moved by the page's size.
+        const double dx = form == 6 ? -700 : 0, dy = form == 6 ? -900 : 0;
+        const auto number = [&](double value) { return written(value, form) + " "; };
+        if (form == 3) content += "q 1000 0 0 1000 0 0 cm ";
+        if (form == 6) content += "q 1 0 0 1 700 900 cm ";
+        content += number(x + dx) + number(y + dy) + "m " + number(x + 10 + dx) +
+                   number(y + 0.4 + dy) + "l " + number(x + 9.6 + dx) + number(y + 10.3 + dy) +
+                   "l " + number(x - 0.3 + dx) + number(y + 9.8 + dy) + "l h f\n";
+        if (form == 3 || form == 6) content += "Q\n";
+    }
+    content += "Q\n";
+    const int stream = pdf.addStream("", content);
+    const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                             " 0 R /MediaBox [0 0 600 800] /Contents " + std::to_string(stream) +
+                             " 0 R /Resources << >> >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(PdfChannelsTest, EveryFormOfANumberPlacesAPlotInTheBandsItReaches) {
+    const std::vector<uint8_t> sheet = numberFormsSheetPdf("");
+    const std::vector<uint8_t> whole = numberFormsSheetPdf(
+        "q 0 0 0 0 re W n q 1 0 0 1 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q Q\n");
+    ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
+    PdfRegion::setBandBytesForTesting(int64_t{1200} * 4 * 37);
+    const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
+        const Answer answer =
+            region({{"token", token}, {"bytes", bytesValue(pdf)}, {"outW", 1200}, {"outH", 1600}});
+        EXPECT_TRUE(answer.ok()) << answer.message;
+        const auto* png = answer.value.getIf<std::vector<uint8_t>>();
+        return png == nullptr ? std::vector<uint8_t>() : *png;
+    };
+    const std::vector<uint8_t> banded = render("sheet", sheet);
+    const std::vector<uint8_t> reference = render("whole", whole);
+    PdfRegion::setBandBytesForTesting(0);
+    ASSERT_FALSE(banded.empty());
+    EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+    const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
+                            .convertToFormat(QImage::Format_Grayscale8);
+    int64_t dark = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 160; });
+    }
+    // The plots cover most of the sheet.
+    EXPECT_GT(dark, int64_t{1200} * 1600 / 2);
+}
+
 TEST_F(PdfChannelsTest, ARegionTooLargeToHoldFailsAsItsBufferWould) {
     const int32_t most = std::numeric_limits<int32_t>::max();
     struct Case {
