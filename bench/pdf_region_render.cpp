@@ -23,6 +23,7 @@
 //                                                              PEAKS gets the peaks in kB of this
 //                                                              process and of its largest child
 //   bench_pdf_region_render --write-sheet OUT.pdf N             writes the sheet of N strokes
+//   bench_pdf_region_render --write-vector-sheet OUT.pdf N      writes the mouza sheet of N plots
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -401,6 +402,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--write-sheet") == 0) {
         return writeSurveySheet(argv[2], std::max(1, std::atoi(argv[3]))) ? 0 : 1;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--write-vector-sheet") == 0) {
+        return writeVectorSurveySheet(argv[2], std::max(1, std::atoi(argv[3]))) ? 0 : 1;
+    }
     std::vector<int> sheets = {10000, 50000, 150000};
     std::vector<int> vectorSheets = {10000, 30000};
     bool strokeSheets = true, linesGiven = false, plotsGiven = false;
@@ -426,7 +430,7 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: %s [--lines N] [--plots N] [--dpi D] [--runs N] [--without-pdftoppm] | "
-                "--render IN OUT DPI [PEAKS] | --write-sheet OUT N\n",
+                "--render IN OUT DPI [PEAKS] | --write-sheet OUT N | --write-vector-sheet OUT N\n",
                 argv[0]);
             return 2;
         }

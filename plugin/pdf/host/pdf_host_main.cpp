@@ -92,6 +92,10 @@ const PdfEngineApi* bindPdfEngine(const std::string& path) {
 int main(int argc, char** argv) {
     using namespace quillmark::pdfhost;
     quillmark::platform::setProcessMemoryPolicy();
+    // One heap for every thread: the engine cuts a dense page's content on a second thread, and
+    // what that thread frees (the cut's buffers as they grow) is then used again by the drawing
+    // instead of staying in a heap of its own beside it.
+    mallopt(M_ARENA_MAX, 1);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <engine library>\n", argv[0]);
         return 2;

@@ -7,12 +7,15 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -27,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -247,9 +251,10 @@ inline bool endsWord(char ch) {
 // made of (an optional sign, at most 15 digits, one point) are worked out directly: their digits
 // and the power of ten that divides them are both exact doubles, so the one division rounds as
 // from_chars does. Anything else goes to from_chars. False where no number can be read.
+constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 bool readNumber(std::string_view word, double& value) {
-    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     size_t k = 0;
     const bool negative = !word.empty() && word[0] == '-';
     if (negative) ++k;
@@ -714,6 +719,43 @@ bool ContentCutter::run(bool final) {
             continue;
         }
         if (ch == ')' || ch == '>') return false;
+        // A plain decimal, what the content is mostly made of, is read as its bytes are passed
+        // over: the value readNumber gives it, without a second walk over its digits. Anything
+        // else (and a number that may go on past what has come) takes the way below.
+        if ((ch >= '0' && ch <= '9') || ch == '-' || ch == '.') {
+            const char* bytes = in.data();
+            size_t k = ch == '-' ? i + 1 : i;
+            uint64_t digits = 0;
+            int count = 0;
+            int decimals = 0;
+            bool point = false;
+            bool plain = true;
+            for (; k < n; ++k) {
+                const char c = bytes[k];
+                if (c >= '0' && c <= '9') {
+                    digits = digits * 10 + static_cast<uint64_t>(c - '0');
+                    if (++count > 15) {
+                        plain = false;
+                        break;
+                    }
+                    if (point) ++decimals;
+                } else if (c == '.' && !point) {
+                    point = true;
+                } else {
+                    plain = endsWord(c);
+                    break;
+                }
+            }
+            if (plain && k < n && count > 0) {
+                i = k;
+                const double magnitude = static_cast<double>(digits) / kTens[decimals];
+                const double value = ch == '-' ? -magnitude : magnitude;
+                numbers.push_back(value);
+                kerning += std::abs(value);
+                ++operandCount;
+                continue;
+            }
+        }
         while (i < n && !endsWord(in[i])) ++i;
         if (i >= n && !final) {
             resume = tokenStart;
@@ -936,6 +978,99 @@ bool ContentCutter::run(bool final) {
     return true;
 }
 
+// Hands the pieces of content it is given to the cutter on a thread of its own, in order and as
+// they were given, so that a dense page is decompressed and cut at once: each takes about as long
+// as the other, and every band of the page pays for both. A few pieces wait at most. Without a
+// thread to be had the cutter takes them here.
+class CutBeside final : public Pipeline {
+  public:
+    explicit CutBeside(ContentCutter& cutter)
+        : Pipeline("page content cut beside", nullptr), cutter_(cutter) {
+        try {
+            thread_ = std::thread([this] { cutPieces(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    CutBeside(const CutBeside&) = delete;
+    CutBeside& operator=(const CutBeside&) = delete;
+    // Whatever happened on the way, the thread has stopped before the cutter goes.
+    ~CutBeside() override { stop(); }
+
+    void write(unsigned char const* data, size_t size) override {
+        if (!thread_.joinable()) {
+            cutter_.write(data, size);
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        roomFreed_.wait(lock, [this] { return waiting_.size() < kWaitingPieces; });
+        std::vector<unsigned char> piece;
+        if (!spare_.empty()) {
+            piece = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        lock.unlock();
+        piece.assign(data, data + size);
+        lock.lock();
+        waiting_.push_back(std::move(piece));
+        pieceCame_.notify_one();
+    }
+    // The end of each stream of the content: the cutter waits for the content's end.
+    void finish() override {}
+    // Returns once every piece given has been cut; what the cutter threw is thrown here, as it
+    // would have been had it taken the pieces on this thread.
+    void join() {
+        stop();
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+  private:
+    static constexpr size_t kWaitingPieces = 4;
+
+    void stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        pieceCame_.notify_one();
+        thread_.join();
+    }
+
+    void cutPieces() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            pieceCame_.wait(lock, [this] { return !waiting_.empty() || ended_; });
+            if (waiting_.empty()) return;
+            std::vector<unsigned char> piece = std::move(waiting_.front());
+            waiting_.pop_front();
+            lock.unlock();
+            // After a failure the rest is only taken off, so that the pieces never wait for
+            // room.
+            if (!failure_) {
+                try {
+                    cutter_.write(piece.data(), piece.size());
+                } catch (...) {
+                    failure_ = std::current_exception();
+                }
+            }
+            lock.lock();
+            spare_.push_back(std::move(piece));
+            roomFreed_.notify_one();
+        }
+    }
+
+    ContentCutter& cutter_;
+    std::mutex mutex_;
+    std::condition_variable pieceCame_;
+    std::condition_variable roomFreed_;
+    std::deque<std::vector<unsigned char>> waiting_;
+    std::vector<std::vector<unsigned char>> spare_;
+    bool ended_ = false;
+    // Set and read on the cutter's thread only until it has been joined.
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
 // A box of four numbers.
 bool boxOf(QPDFObjectHandle box, double (&out)[4]) {
     if (!box.isArray() || box.getArrayNItems() != 4) return false;
@@ -969,19 +1104,88 @@ struct AnnotationEditor::State {
 
 namespace {
 
+// The names a cut content may look resources up by: every name written in it, wherever it
+// stands (in a string or a comment too, which only keeps more). False where one is written with
+// an escape, which would have to be decoded to be compared.
+bool namesIn(const std::string& content, std::set<std::string, std::less<>>& names) {
+    const size_t n = content.size();
+    for (size_t i = content.find('/'); i != std::string::npos && i < n; i = content.find('/', i)) {
+        size_t end = i + 1;
+        while (end < n && !endsWord(content[end])) {
+            if (content[end] == '#') return false;
+            ++end;
+        }
+        names.emplace(content, i, end - i);
+        i = end;
+    }
+    return true;
+}
+
+// A name as it stands in a file: only names that need no escape are written back.
+bool plainName(const std::string& name) {
+    if (name.size() < 2 || name[0] != '/') return false;
+    for (size_t k = 1; k < name.size(); ++k) {
+        const auto ch = static_cast<unsigned char>(name[k]);
+        if (ch <= 32 || ch >= 127 || ch == '#' || endsWord(name[k])) return false;
+    }
+    return true;
+}
+
+// " /Resources << ... >> " with each kind of named resource cut down to the entries the cut
+// content names (the engine reads every resource of the page it opens, and a sheet of thousands
+// of hatched plots has a pattern for each), every other entry as it was. The colour spaces that
+// stand in for the device's own are always kept, as the engine may look them up unnamed. Each
+// entry is looked up by name rather than the kinds listed, which would have qpdf read every
+// object they point to. False, with `out` empty, where the page's resources are to stay as they
+// are.
+bool usedResources(QPDFObjectHandle resources, const std::string& cut, std::string& out) {
+    out.clear();
+    if (!resources.isDictionary()) return false;
+    std::set<std::string, std::less<>> names;
+    if (!namesIn(cut, names)) return false;
+    for (const std::string& name : names) {
+        if (!plainName(name)) return false;
+    }
+    for (const char* kept : {"/DefaultGray", "/DefaultRGB", "/DefaultCMYK"}) names.emplace(kept);
+    static constexpr std::string_view kNamed[] = {
+        "/ExtGState", "/ColorSpace", "/Pattern", "/Shading", "/XObject", "/Font", "/Properties"};
+    std::string text = " /Resources <<";
+    for (const std::string& key : resources.getKeys()) {
+        if (!plainName(key)) return false;
+        QPDFObjectHandle value = resources.getKey(key);
+        const bool named = std::find(std::begin(kNamed), std::end(kNamed), key) != std::end(kNamed);
+        if (!named || !value.isDictionary()) {
+            text += " " + key + " " + value.unparse();
+            continue;
+        }
+        text += " " + key + " <<";
+        for (const std::string& name : names) {
+            // A missing entry reads as a direct null; one that points elsewhere is written as
+            // its reference, unread.
+            QPDFObjectHandle entry = value.getKey(name);
+            if (entry.isIndirect() || !entry.isNull()) text += " " + name + " " + entry.unparse();
+        }
+        text += " >>";
+    }
+    text += " >> ";
+    out = std::move(text);
+    return true;
+}
+
 // The document's own bytes followed by an update that gives the page the cut content: its new
 // content stream and its dictionary pointing there, every other object read where it was. No
-// object is copied or decoded. Empty where the bytes end in no plain cross-reference table.
-QByteArray appendCutPage(QPDF& pdf, ByteSource& source, QPDFObjectHandle pageObject,
-                         const std::string& cut) {
+// object is copied or decoded, nor are the document's bytes: the copy reads them from the source.
+// Null where the bytes end in no plain cross-reference table.
+std::shared_ptr<ByteSource> appendCutPage(QPDF& pdf, const std::shared_ptr<ByteSource>& source,
+                                          QPDFObjectHandle pageObject, std::string cut) {
     if (pdf.isEncrypted()) return {};
-    const uint64_t size = source.size();
+    const uint64_t size = source->size();
     if (size < 64 || size > static_cast<uint64_t>(std::numeric_limits<qsizetype>::max() / 2))
         return {};
     // Where the last table begins, from the bytes' last "startxref".
     const size_t tail = static_cast<size_t>(std::min<uint64_t>(size, 1024));
     std::string end(tail, '\0');
-    if (!source.read(size - tail, end.data(), tail)) return {};
+    if (!source->read(size - tail, end.data(), tail)) return {};
     const size_t mark = end.rfind("startxref");
     if (mark == std::string::npos) return {};
     long long table = -1;
@@ -993,7 +1197,7 @@ QByteArray appendCutPage(QPDF& pdf, ByteSource& source, QPDFObjectHandle pageObj
         return {};
     }
     char keyword[4] = {};
-    if (!source.read(static_cast<uint64_t>(table), keyword, 4) ||
+    if (!source->read(static_cast<uint64_t>(table), keyword, 4) ||
         std::memcmp(keyword, "xref", 4) != 0) {
         return {};
     }
@@ -1009,37 +1213,41 @@ QByteArray appendCutPage(QPDF& pdf, ByteSource& source, QPDFObjectHandle pageObj
     QPDFObjectHandle dictionary = pageObject.shallowCopy();
     dictionary.removeKey("/Contents");
     dictionary.removeKey("/Annots");
+    std::string resources;
+    if (usedResources(pageObject.getKey("/Resources"), cut, resources)) {
+        dictionary.removeKey("/Resources");
+    }
     std::string text = dictionary.unparse();
     if (text.size() < 4 || text.compare(text.size() - 2, 2, ">>") != 0) return {};
-    text.insert(text.size() - 2, " /Contents " + std::to_string(objects) + " 0 R ");
+    text.insert(text.size() - 2, " /Contents " + std::to_string(objects) + " 0 R " + resources);
 
-    QByteArray out;
-    out.reserve(static_cast<qsizetype>(size + cut.size() + text.size() + 512));
-    out.resize(static_cast<qsizetype>(size));
-    if (!source.read(0, out.data(), static_cast<size_t>(size))) return {};
-    out.append('\n');
-    const qsizetype streamAt = out.size();
-    out.append(std::to_string(objects) + " 0 obj\n<< /Length " + std::to_string(cut.size()) +
-               " >>\nstream\n");
-    out.append(cut.data(), static_cast<qsizetype>(cut.size()));
-    out.append("\nendstream\nendobj\n");
-    const qsizetype pageAt = out.size();
-    out.append(std::to_string(page.getObj()) + " " + std::to_string(page.getGen()) + " obj\n" +
-               text + "\nendobj\n");
-    const qsizetype tableAt = out.size();
+    // The update follows the bytes as they are, in three pieces: the content stream's head, the
+    // content itself and the rest.
+    std::string head = "\n" + std::to_string(objects) + " 0 obj\n<< /Length " +
+                       std::to_string(cut.size()) + " >>\nstream\n";
+    const uint64_t streamAt = size + 1;
+    std::string rest = "\nendstream\nendobj\n";
+    const uint64_t pageAt = size + head.size() + cut.size() + rest.size();
+    rest += std::to_string(page.getObj()) + " " + std::to_string(page.getGen()) + " obj\n" + text +
+            "\nendobj\n";
+    const uint64_t tableAt = size + head.size() + cut.size() + rest.size();
     char entry[64];
-    out.append("xref\n" + std::to_string(page.getObj()) + " 1\n");
+    rest += "xref\n" + std::to_string(page.getObj()) + " 1\n";
     std::snprintf(entry, sizeof entry, "%010lld %05d n \n", static_cast<long long>(pageAt),
                   page.getGen());
-    out.append(entry);
-    out.append(std::to_string(objects) + " 1\n");
+    rest += entry;
+    rest += std::to_string(objects) + " 1\n";
     std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(streamAt));
-    out.append(entry);
-    out.append("trailer\n<< /Size " + std::to_string(objects + 1) + " /Root " +
-               std::to_string(root.getObjGen().getObj()) + " " +
-               std::to_string(root.getObjGen().getGen()) + " R /Prev " + std::to_string(table) +
-               " >>\nstartxref\n" + std::to_string(tableAt) + "\n%%EOF\n");
-    return out;
+    rest += entry;
+    rest += "trailer\n<< /Size " + std::to_string(objects + 1) + " /Root " +
+            std::to_string(root.getObjGen().getObj()) + " " +
+            std::to_string(root.getObjGen().getGen()) + " R /Prev " + std::to_string(table) +
+            " >>\nstartxref\n" + std::to_string(tableAt) + "\n%%EOF\n";
+    std::vector<std::string> pieces;
+    pieces.push_back(std::move(head));
+    pieces.push_back(std::move(cut));
+    pieces.push_back(std::move(rest));
+    return appendedSource(source, std::move(pieces));
 }
 
 }  // namespace
@@ -1195,8 +1403,8 @@ QByteArray AnnotationEditor::write() {
     }
 }
 
-QByteArray AnnotationEditor::writeCutPage(int index, double left, double bottom, double right,
-                                          double top) {
+std::shared_ptr<ByteSource> AnnotationEditor::writeCutPage(int index, double left, double bottom,
+                                                           double right, double top) {
     try {
         QPDFPageObjectHelper* page = state_->page(index);
         if (page == nullptr) return {};
@@ -1230,6 +1438,8 @@ QByteArray AnnotationEditor::writeCutPage(int index, double left, double bottom,
         // Cut as it is decompressed: a dense page's content is tens of megabytes.
         std::string cut;
         ContentCutter cutter(left, bottom, right, top, textCuttable, cut);
+        // Decompressed on this thread and cut on another, each piece as it comes.
+        CutBeside beside(cutter);
         // Stream by stream rather than through the page's own reading, which gathers the whole
         // content first and hands it over in one piece.
         QPDFObjectHandle contents = pageObject.getKey("/Contents");
@@ -1242,14 +1452,15 @@ QByteArray AnnotationEditor::writeCutPage(int index, double left, double bottom,
         for (size_t k = 0; k < streams.size(); ++k) {
             if (!streams[k].isStream()) return {};
             // Streams of one content are read as if joined by a space.
-            if (k > 0) cutter.write(reinterpret_cast<const unsigned char*>("\n"), 1);
-            if (!streams[k].pipeStreamData(&cutter, 0, qpdf_dl_generalized)) return {};
+            if (k > 0) beside.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+            if (!streams[k].pipeStreamData(&beside, 0, qpdf_dl_generalized)) return {};
         }
+        beside.join();
         cutter.done();
         if (cutter.failed() || cutter.total() < kCutContentBytes) return {};
         // Little left out is not worth a copy of the document.
         if (cut.size() > cutter.total() / 4 * 3) return {};
-        return appendCutPage(state_->pdf, *state_->source, pageObject, cut);
+        return appendCutPage(state_->pdf, state_->source, pageObject, std::move(cut));
     } catch (const std::exception&) {
         return {};
     }

@@ -59,10 +59,12 @@ class AnnotationEditor {
     // A one-page document of page `page` whose content keeps only the paths that may mark the
     // rectangle [left, right] x [bottom, top] of its default user space (every other operator,
     // text, images and clips are kept as they are), for drawing a band of a dense page without
-    // the engine reading every path of it. Empty when the page is small, its content is of a
+    // the engine reading every path of it. Null when the page is small, its content is of a
     // kind this does not cut (inline images, inherited or offset boxes, a turned page), or
-    // little would be left out.
-    QByteArray writeCutPage(int page, double left, double bottom, double right, double top);
+    // little would be left out. The copy reads the document's own bytes from its source, which
+    // must outlive it.
+    std::shared_ptr<ByteSource> writeCutPage(int page, double left, double bottom, double right,
+                                             double top);
     // A copy of the document as it now is in which every page's annotations that ask to be
     // printed are drawn into the page content and the others are gone; empty on failure.
     QByteArray writeForPrinting();

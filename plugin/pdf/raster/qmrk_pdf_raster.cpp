@@ -49,10 +49,11 @@ constexpr int64_t kBitmapBandBytes = 8 * 1024 * 1024;
 // edge and the renderer's rounding of where the page lies.
 constexpr double kCutMarginPixels = 8;
 
-// A document loaded by Qt from bytes held here.
+// A document loaded by Qt from bytes held here, or read from a source.
 struct LoadedCopy {
     QByteArray bytes;
     QBuffer buffer;
+    std::unique_ptr<SourceDevice> device;
     std::unique_ptr<QPdfDocument> pdf;
 };
 
@@ -99,6 +100,16 @@ std::unique_ptr<LoadedCopy> loadCopy(QByteArray bytes, int expectedPages) {
     if (!copy->buffer.open(QIODevice::ReadOnly)) return nullptr;
     unsigned long error = 0;
     copy->pdf = loadPdf(&copy->buffer, QByteArray(), error);
+    if (!copy->pdf || copy->pdf->pageCount() != expectedPages) return nullptr;
+    return copy;
+}
+
+std::unique_ptr<LoadedCopy> loadCopy(std::shared_ptr<ByteSource> source, int expectedPages) {
+    if (!source) return nullptr;
+    auto copy = std::make_unique<LoadedCopy>();
+    copy->device = std::make_unique<SourceDevice>(std::move(source));
+    unsigned long error = 0;
+    copy->pdf = loadPdf(copy->device.get(), QByteArray(), error);
     if (!copy->pdf || copy->pdf->pageCount() != expectedPages) return nullptr;
     return copy;
 }
@@ -561,9 +572,9 @@ void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_pag
                 const double x1 = (pageLeft + width) / double{m.a} + margin;
                 const double y0 = (pageTop + band) / double{m.d} - margin;
                 const double y1 = (pageTop + band + bandRows) / double{m.d} + margin;
-                QByteArray bytes = page->document->editor->writeCutPage(
+                std::shared_ptr<ByteSource> bytes = page->document->editor->writeCutPage(
                     page->index, x0, pageHigh - y1, x1, pageHigh - y0);
-                if (!bytes.isEmpty()) cut = loadCopy(std::move(bytes), page->document->pageCount);
+                if (bytes) cut = loadCopy(std::move(bytes), page->document->pageCount);
                 if (cut) {
                     from = cut->pdf.get();
                 }

@@ -118,7 +118,55 @@ class PatchedSource final : public ByteSource {
     char value_;
 };
 
+// Reads another source and then pieces of its own as one run of bytes.
+class AppendedSource final : public ByteSource {
+  public:
+    AppendedSource(std::shared_ptr<ByteSource> base, std::vector<std::string> pieces)
+        : base_(std::move(base)), baseSize_(base_->size()), pieces_(std::move(pieces)) {
+        size_ = baseSize_;
+        for (const std::string& piece : pieces_) size_ += piece.size();
+    }
+    uint64_t size() const override { return size_; }
+    bool read(uint64_t position, char* out, size_t length) override {
+        if (position > size_ || length > size_ - position) return false;
+        if (position < baseSize_) {
+            const auto first =
+                static_cast<size_t>(std::min<uint64_t>(length, baseSize_ - position));
+            if (!base_->read(position, out, first)) return false;
+            out += first;
+            position += first;
+            length -= first;
+        }
+        uint64_t start = baseSize_;
+        for (const std::string& piece : pieces_) {
+            if (length == 0) break;
+            const uint64_t end = start + piece.size();
+            if (position < end) {
+                const auto offset = static_cast<size_t>(position - start);
+                const size_t part = std::min(length, piece.size() - offset);
+                std::memcpy(out, piece.data() + offset, part);
+                out += part;
+                position += part;
+                length -= part;
+            }
+            start = end;
+        }
+        return length == 0;
+    }
+
+  private:
+    std::shared_ptr<ByteSource> base_;
+    uint64_t baseSize_;
+    std::vector<std::string> pieces_;
+    uint64_t size_ = 0;
+};
+
 }  // namespace
+
+std::shared_ptr<ByteSource> appendedSource(std::shared_ptr<ByteSource> base,
+                                           std::vector<std::string> pieces) {
+    return std::make_shared<AppendedSource>(std::move(base), std::move(pieces));
+}
 
 std::shared_ptr<ByteSource> rendererSource(std::shared_ptr<ByteSource> source) {
     // The linearization dictionary is the first object and lies within the first 1024 bytes.

@@ -28,6 +28,11 @@ std::shared_ptr<ByteSource> memorySource(const void* data, size_t size);
 // Bytes read through the caller's block callback, with a small cache of recent blocks.
 std::shared_ptr<ByteSource> callbackSource(const qmrk_raster_file_access& access);
 
+// The bytes of `base` followed by those of each piece in turn: a copy of a document with an
+// update appended, read without the document's own bytes being held a second time.
+std::shared_ptr<ByteSource> appendedSource(std::shared_ptr<ByteSource> base,
+                                           std::vector<std::string> pieces);
+
 // The source as the renderer reads it. Qt's PDF module reads a document that declares itself
 // linearized by its linearization hints, and damaged hints can keep it looping for ever on a page
 // of a small file; the whole document is at hand anyway, so a linearization dictionary in the

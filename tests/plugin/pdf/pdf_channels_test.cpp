@@ -596,6 +596,209 @@ TEST_F(PdfChannelsTest, AVectorSheetDrawnInBandsIsTheSheetDrawnWhole) {
     PdfRegion::setBandBytesForTesting(0);
 }
 
+// A sheet of 600 x 800 points whose resources are many and each named by a few plots only, as a
+// PDF writer that makes a pattern for each hatched plot lays them out: 40 x 60 plots, every
+// third hatched by a pattern of its own colour, the rows of the lower half in one font and those
+// of the upper half in another, each block of ten rows at an opacity of its own (every other one
+// written in the resources themselves), colours given in the device's RGB space that the page's
+// /DefaultRGB stands in for, the patterns in a dictionary of their own object and a font named
+// only inside a string. `prefix` goes first.
+std::vector<uint8_t> manyResourcesSheetPdf(const std::string& prefix) {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int patterns = pdf.reserve();
+    const int sans = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int serif = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Bold >>");
+    const int unused = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+    const auto number = [](double value) { return std::to_string(value) + " "; };
+    const int columns = 40, rows = 60;
+    std::string states, hatches;
+    for (int block = 0; block < rows / 10; ++block) {
+        // Every other one written in place rather than as an object of its own.
+        const std::string state = "<< /Type /ExtGState /ca " + number(0.55 + block * 0.08) + ">>";
+        states += " /O" + std::to_string(block) + " " +
+                  (block % 2 == 0 ? std::to_string(pdf.add(state)) + " 0 R" : state);
+    }
+    std::string content = prefix + "q 10 10 580 780 re W n\n";
+    for (int i = 0; i < columns * rows; ++i) {
+        const int row = i / columns;
+        const double x = 10 + (i % columns) * 14.5, y = 10 + row * 13;
+        const std::string outline = number(x) + number(y) + number(14) + number(12.5) + "re ";
+        content += "q /DeviceRGB cs " + number(0.3 + i % 7 * 0.1) + "0.6 0.35 scn /O" +
+                   std::to_string(row / 10) + " gs " + outline + "f Q\n";
+        if (i % 3 == 0) {
+            const std::string name = "/H" + std::to_string(i);
+            hatches += " " + name + " " +
+                       std::to_string(pdf.addStream(
+                           "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 3 3] /XStep 3 "
+                           "/YStep 3 /Resources << >>",
+                           number(i % 11 * 0.09) + "0.2 " + number(1 - i % 5 * 0.2) +
+                               "RG 0.5 w 0 0 m 3 3 l S")) +
+                       " 0 R";
+            content += "q /Pattern cs " + name + " scn " + outline + "f Q\n";
+        }
+        content += "q /DeviceRGB cs 0 0 0 scn BT " + std::string(row < rows / 2 ? "/Fa" : "/Fb") +
+                   " 4 Tf 1 0 0 1 " + number(x + 1) + number(y + 4) + "Tm (" + std::to_string(i) +
+                   (i == 7 ? " /Fc" : "") + ") Tj ET Q\n";
+    }
+    content += "Q\n";
+    pdf.set(patterns, "<<" + hatches + " >>");
+    const int stream = pdf.addStream("", content);
+    const int page = pdf.add(
+        "<< /Type /Page /Parent " + std::to_string(tree) +
+        " 0 R /MediaBox [0 0 600 800] /Contents " + std::to_string(stream) +
+        " 0 R /Resources << /ProcSet [/PDF /Text] /Font << /Fa " + std::to_string(sans) +
+        " 0 R /Fb " + std::to_string(serif) + " 0 R /Fc " + std::to_string(unused) +
+        " 0 R >> /ExtGState <<" + states + " >> /Pattern " + std::to_string(patterns) +
+        " 0 R /ColorSpace << /DefaultRGB [/CalRGB << /WhitePoint [0.9505 1 1.089] /Gamma [1.8 "
+        "1.8 1.8] /Matrix [0.4497 0.2446 0.0252 0.3163 0.672 0.1412 0.1845 0.0833 0.9227] >>] "
+        ">> >> >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(PdfChannelsTest, ABandOfASheetOfManyResourcesIsDrawnAsTheSheetWhole) {
+    // Each band's copy of the page names only the resources its plots use; the pixels must be
+    // those of the page drawn with all of them (the reference is kept from being cut by an
+    // inline image clipped away).
+    const std::vector<uint8_t> sheet = manyResourcesSheetPdf("");
+    const std::vector<uint8_t> whole = manyResourcesSheetPdf(
+        "q 0 0 0 0 re W n q 1 0 0 1 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q Q\n");
+    ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
+    struct Case {
+        const char* name;
+        double nx, ny, nw, nh;
+        int32_t outW, outH;
+        int64_t bandBytes;
+    };
+    const Case cases[] = {
+        {"the whole sheet in bands of 40 rows", 0, 0, 1, 1, 1200, 1600, 1200 * 4 * 40},
+        {"a zoomed corner across the fonts' border in odd bands", 0.1, 0.3, 0.3, 0.4, 1500, 2000,
+         1500 * 4 * 113},
+        {"a strip of the top rows in one band", 0, 0, 1, 0.05, 1800, 200, 1800 * 4 * 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfRegion::setBandBytesForTesting(c.bandBytes);
+        const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
+            const Answer answer = region({{"token", token},
+                                          {"bytes", bytesValue(pdf)},
+                                          {"nx", c.nx},
+                                          {"ny", c.ny},
+                                          {"nw", c.nw},
+                                          {"nh", c.nh},
+                                          {"outW", c.outW},
+                                          {"outH", c.outH}});
+            EXPECT_TRUE(answer.ok()) << answer.message;
+            const auto* png = answer.value.getIf<std::vector<uint8_t>>();
+            return png == nullptr ? std::vector<uint8_t>() : *png;
+        };
+        const std::vector<uint8_t> banded = render("sheet", sheet);
+        const std::vector<uint8_t> reference = render("whole", whole);
+        ASSERT_FALSE(banded.empty());
+        EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+        // Plots, hatches and numbers were drawn, not a blank band.
+        const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
+                                .convertToFormat(QImage::Format_Grayscale8);
+        int64_t dark = 0;
+        for (int y = 0; y < grey.height(); ++y) {
+            const uchar* row = grey.constScanLine(y);
+            dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 160; });
+        }
+        EXPECT_GT(dark, int64_t{c.outW} * c.outH / 50);
+    }
+    PdfRegion::setBandBytesForTesting(0);
+}
+
+// A sheet of 600 x 800 points of 50 x 70 filled plots whose corners are written in every form a
+// number of content takes, in turn: plain, with a sign, with a point and nothing after it, with
+// nothing before the point (in a space scaled up), with leading zeros, with more digits than a
+// double holds and, in a space moved past the page, negative.
+std::vector<uint8_t> numberFormsSheetPdf(const std::string& prefix) {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const auto written = [](double value, int form) {
+        char text[64];
+        switch (form) {
+            case 1:
+                std::snprintf(text, sizeof text, "+%.2f", value);
+                break;
+            case 2:
+                std::snprintf(text, sizeof text, "%.0f.", std::round(value));
+                break;
+            case 3:
+                // Below 1 in a space scaled by 1000: ".123456".
+                std::snprintf(text, sizeof text, "%.6f", value / 1000);
+                return std::string(text + 1);
+            case 4:
+                std::snprintf(text, sizeof text, "%09.3f", value);
+                break;
+            case 5:
+                std::snprintf(text, sizeof text, "%.17f", value + 1e-13);
+                break;
+            default:
+                std::snprintf(text, sizeof text, "%.2f", value);
+                break;
+        }
+        return std::string(text);
+    };
+    std::string content = prefix + "q 0.2 0.4 0.7 rg\n";
+    const int columns = 50, rows = 70;
+    for (int i = 0; i < columns * rows; ++i) {
+        const int form = i % 7;
+        const double x = 10 + (i % columns) * 11.6, y = 10 + (i / columns) * 11.2;
+        // The seventh form: negative corners in a space moved by the page's size.
+        const double dx = form == 6 ? -700 : 0, dy = form == 6 ? -900 : 0;
+        const auto number = [&](double value) { return written(value, form) + " "; };
+        if (form == 3) content += "q 1000 0 0 1000 0 0 cm ";
+        if (form == 6) content += "q 1 0 0 1 700 900 cm ";
+        content += number(x + dx) + number(y + dy) + "m " + number(x + 10 + dx) +
+                   number(y + 0.4 + dy) + "l " + number(x + 9.6 + dx) + number(y + 10.3 + dy) +
+                   "l " + number(x - 0.3 + dx) + number(y + 9.8 + dy) + "l h f\n";
+        if (form == 3 || form == 6) content += "Q\n";
+    }
+    content += "Q\n";
+    const int stream = pdf.addStream("", content);
+    const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                             " 0 R /MediaBox [0 0 600 800] /Contents " + std::to_string(stream) +
+                             " 0 R /Resources << >> >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(PdfChannelsTest, EveryFormOfANumberPlacesAPlotInTheBandsItReaches) {
+    const std::vector<uint8_t> sheet = numberFormsSheetPdf("");
+    const std::vector<uint8_t> whole = numberFormsSheetPdf(
+        "q 0 0 0 0 re W n q 1 0 0 1 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q Q\n");
+    ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
+    PdfRegion::setBandBytesForTesting(int64_t{1200} * 4 * 37);
+    const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
+        const Answer answer =
+            region({{"token", token}, {"bytes", bytesValue(pdf)}, {"outW", 1200}, {"outH", 1600}});
+        EXPECT_TRUE(answer.ok()) << answer.message;
+        const auto* png = answer.value.getIf<std::vector<uint8_t>>();
+        return png == nullptr ? std::vector<uint8_t>() : *png;
+    };
+    const std::vector<uint8_t> banded = render("sheet", sheet);
+    const std::vector<uint8_t> reference = render("whole", whole);
+    PdfRegion::setBandBytesForTesting(0);
+    ASSERT_FALSE(banded.empty());
+    EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+    const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
+                            .convertToFormat(QImage::Format_Grayscale8);
+    int64_t dark = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 160; });
+    }
+    // The plots cover most of the sheet.
+    EXPECT_GT(dark, int64_t{1200} * 1600 / 2);
+}
+
 TEST_F(PdfChannelsTest, ARegionTooLargeToHoldFailsAsItsBufferWould) {
     const int32_t most = std::numeric_limits<int32_t>::max();
     struct Case {

@@ -164,11 +164,10 @@ void cutDensePage(const std::uint8_t* data, std::size_t size) {
     if (!editor) return;
     const double bands[][4] = {{0, 700, 600, 800}, {100, -20, 300, 40}, {-50, 900, 650, 1000}};
     for (const auto& band : bands) {
-        const QByteArray cut = editor->writeCutPage(0, band[0], band[1], band[2], band[3]);
-        if (cut.isEmpty()) continue;
-        check(qmrk_raster::AnnotationEditor::open(
-                  qmrk_raster::memorySource(cut.constData(), std::size_t(cut.size())),
-                  QByteArray()) != nullptr,
+        std::shared_ptr<qmrk_raster::ByteSource> cut =
+            editor->writeCutPage(0, band[0], band[1], band[2], band[3]);
+        if (!cut) continue;
+        check(qmrk_raster::AnnotationEditor::open(std::move(cut), QByteArray()) != nullptr,
               "a cut copy of a page is a document qpdf reads");
     }
 }
