@@ -1131,13 +1131,31 @@ bool plainName(const std::string& name) {
     return true;
 }
 
+// Whether a form, tiling pattern or Type 3 font the content names has no resources of its own:
+// readers then look the names its own content uses up in the page's, and those names are not in
+// the page's content.
+bool borrowsPageResources(const std::string& kind, QPDFObjectHandle entry) {
+    QPDFObjectHandle dictionary;
+    bool drawn = false;
+    if (kind == "/Font" && entry.isDictionary()) {
+        dictionary = entry;
+        drawn = dictionary.getKey("/Subtype").isNameAndEquals("/Type3");
+    } else if ((kind == "/XObject" || kind == "/Pattern") && entry.isStream()) {
+        dictionary = entry.getDict();
+        drawn = kind == "/XObject" ? dictionary.getKey("/Subtype").isNameAndEquals("/Form")
+                                   : dictionary.getKey("/PatternType").isInteger() &&
+                                         dictionary.getKey("/PatternType").getIntValue() == 1;
+    }
+    return drawn && !dictionary.getKey("/Resources").isDictionary();
+}
+
 // " /Resources << ... >> " with each kind of named resource cut down to the entries the cut
 // content names (the engine reads every resource of the page it opens, and a sheet of thousands
 // of hatched plots has a pattern for each), every other entry as it was. The colour spaces that
 // stand in for the device's own are always kept, as the engine may look them up unnamed. Each
 // entry is looked up by name rather than the kinds listed, which would have qpdf read every
 // object they point to. False, with `out` empty, where the page's resources are to stay as they
-// are.
+// are: among them, where a form, pattern or font it names borrows the page's resources.
 bool usedResources(QPDFObjectHandle resources, const std::string& cut, std::string& out) {
     out.clear();
     if (!resources.isDictionary()) return false;
@@ -1163,6 +1181,7 @@ bool usedResources(QPDFObjectHandle resources, const std::string& cut, std::stri
             // A missing entry reads as a direct null; one that points elsewhere is written as
             // its reference, unread.
             QPDFObjectHandle entry = value.getKey(name);
+            if (borrowsPageResources(key, entry)) return false;
             if (entry.isIndirect() || !entry.isNull()) text += " " + name + " " + entry.unparse();
         }
         text += " >>";

@@ -602,7 +602,8 @@ TEST_F(PdfChannelsTest, AVectorSheetDrawnInBandsIsTheSheetDrawnWhole) {
 // of the upper half in another, each block of ten rows at an opacity of its own (every other one
 // written in the resources themselves), colours given in the device's RGB space that the page's
 // /DefaultRGB stands in for, the patterns in a dictionary of their own object and a font named
-// only inside a string. `prefix` goes first.
+// only inside a string, and a stamp whose form takes its font from the page's resources. `prefix`
+// goes first.
 std::vector<uint8_t> manyResourcesSheetPdf(const std::string& prefix) {
     PdfBuilder pdf;
     const int catalog = pdf.reserve();
@@ -611,6 +612,12 @@ std::vector<uint8_t> manyResourcesSheetPdf(const std::string& prefix) {
     const int sans = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     const int serif = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Bold >>");
     const int unused = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+    // A stamp drawn by a form of no resources of its own, whose font the page's resources hold
+    // (an old writer's way, which readers still take): its names are not in the page's content.
+    const int stampFont = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier-Bold >>");
+    const int stamp = pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 14 12]",
+                                    "BT /Fd 7 Tf 1 0 0 1 1 3 Tm (SEAL) Tj ET 0 0 1 RG 1 w 0 0 m "
+                                    "14 12 l S");
     const auto number = [](double value) { return std::to_string(value) + " "; };
     const int columns = 40, rows = 60;
     std::string states, hatches;
@@ -641,6 +648,7 @@ std::vector<uint8_t> manyResourcesSheetPdf(const std::string& prefix) {
         content += "q /DeviceRGB cs 0 0 0 scn BT " + std::string(row < rows / 2 ? "/Fa" : "/Fb") +
                    " 4 Tf 1 0 0 1 " + number(x + 1) + number(y + 4) + "Tm (" + std::to_string(i) +
                    (i == 7 ? " /Fc" : "") + ") Tj ET Q\n";
+        if (i % 97 == 5) content += "q 1 0 0 1 " + number(x) + number(y) + "cm /Xs Do Q\n";
     }
     content += "Q\n";
     pdf.set(patterns, "<<" + hatches + " >>");
@@ -650,7 +658,8 @@ std::vector<uint8_t> manyResourcesSheetPdf(const std::string& prefix) {
         " 0 R /MediaBox [0 0 600 800] /Contents " + std::to_string(stream) +
         " 0 R /Resources << /ProcSet [/PDF /Text] /Font << /Fa " + std::to_string(sans) +
         " 0 R /Fb " + std::to_string(serif) + " 0 R /Fc " + std::to_string(unused) +
-        " 0 R >> /ExtGState <<" + states + " >> /Pattern " + std::to_string(patterns) +
+        " 0 R /Fd " + std::to_string(stampFont) + " 0 R >> /XObject << /Xs " +
+        std::to_string(stamp) + " 0 R >> /ExtGState <<" + states + " >> /Pattern " + std::to_string(patterns) +
         " 0 R /ColorSpace << /DefaultRGB [/CalRGB << /WhitePoint [0.9505 1 1.089] /Gamma [1.8 "
         "1.8 1.8] /Matrix [0.4497 0.2446 0.0252 0.3163 0.672 0.1412 0.1845 0.0833 0.9227] >>] "
         ">> >> >>");
