@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -95,7 +97,7 @@ class Packer {
         count(text.size());
         bytes.insert(bytes.end(), text.begin(), text.end());
     }
-    void key(const std::string& name) {
+    void key(std::string_view name) {
         for (std::size_t i = 0; i < kKnownKeys.size(); ++i) {
             if (kKnownKeys[i] == name) {
                 count(i);
@@ -166,7 +168,7 @@ class Packer {
 
 class Unpacker {
   public:
-    explicit Unpacker(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    explicit Unpacker(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     bool done() const { return at_ == bytes_.size(); }
 
@@ -191,6 +193,62 @@ class Unpacker {
         const std::uint64_t k = count();
         if (k < kKnownKeys.size()) return std::string(kKnownKeys[static_cast<std::size_t>(k)]);
         return text(k - kKnownKeys.size());
+    }
+    // The key in place: in the table of known keys, or in the bytes.
+    std::string_view keyView() {
+        const std::uint64_t k = count();
+        if (k < kKnownKeys.size()) return kKnownKeys[static_cast<std::size_t>(k)];
+        return textView(k - kKnownKeys.size());
+    }
+    std::string_view textView(std::uint64_t size) {
+        if (size > bytes_.size() - at_)
+            throw std::invalid_argument("a packed text runs past the end");
+        const std::string_view out(reinterpret_cast<const char*>(bytes_.data() + at_),
+                                   static_cast<std::size_t>(size));
+        at_ += static_cast<std::size_t>(size);
+        return out;
+    }
+    std::size_t at() const { return at_; }
+    // Steps over a value, refusing what `value` refuses, without making it.
+    void skip(int depth) {
+        if (depth > kMaxDepth) throw std::invalid_argument("a packed record nests too deeply");
+        switch (byte()) {
+            case tagNull:
+            case tagFalse:
+            case tagTrue:
+                return;
+            case tagInteger:
+            case tagUnsigned:
+                count();
+                return;
+            case tagReal:
+                if (bytes_.size() - at_ < 8) throw std::invalid_argument("a packed real is cut");
+                at_ += 8;
+                return;
+            case tagText:
+                textView(count());
+                return;
+            case tagList: {
+                const std::size_t n = entries();
+                for (std::size_t i = 0; i < n; ++i) skip(depth + 1);
+                return;
+            }
+            case tagMap: {
+                const std::size_t n = entries();
+                for (std::size_t i = 0; i < n; ++i) {
+                    keyView();
+                    skip(depth + 1);
+                }
+                return;
+            }
+            case tagBytes: {
+                if (byte() != 0) count();
+                textView(count());
+                return;
+            }
+            default:
+                throw std::invalid_argument("not a packed record");
+        }
     }
     // A list or map can hold no more entries than there are bytes left, one at least each.
     std::size_t entries() {
@@ -260,7 +318,7 @@ class Unpacker {
         if (at_ >= bytes_.size()) throw std::invalid_argument("a packed record is cut short");
         return bytes_[at_++];
     }
-    const std::vector<std::uint8_t>& bytes_;
+    std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
 };
 
@@ -278,6 +336,64 @@ Json unpackCadRecord(const std::vector<std::uint8_t>& packed) {
     Json record = unpacker.value(0);
     if (!unpacker.done()) throw std::invalid_argument("a packed record has bytes after its end");
     return record;
+}
+
+std::optional<std::vector<CadPackedEntry>> cadPackedEntries(std::span<const std::uint8_t> packed) {
+    if (packed.empty() || packed[0] != tagMap) return std::nullopt;
+    try {
+        Unpacker unpacker(packed.subspan(1));
+        const std::size_t n = unpacker.entries();
+        std::vector<CadPackedEntry> entries;
+        entries.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view key = unpacker.keyView();
+            const std::size_t from = unpacker.at();
+            unpacker.skip(1);
+            entries.push_back({key, packed.subspan(1 + from, unpacker.at() - from)});
+        }
+        if (!unpacker.done()) return std::nullopt;
+        return entries;
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string_view> cadPackedTextOf(std::span<const std::uint8_t> value) {
+    if (value.empty() || value[0] != tagText) return std::nullopt;
+    try {
+        Unpacker unpacker(value.subspan(1));
+        const std::string_view text = unpacker.textView(unpacker.count());
+        if (!unpacker.done()) return std::nullopt;
+        return text;
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+bool isCadPackedNull(std::span<const std::uint8_t> value) {
+    return value.size() == 1 && value[0] == tagNull;
+}
+
+std::vector<std::uint8_t> cadPackedWithEntries(std::span<const std::uint8_t> packed,
+                                               std::size_t entries,
+                                               std::span<const CadPackedEntry> more) {
+    // The map's own entries follow its tag and count as they are; only the count changes.
+    Unpacker unpacker(packed.subspan(1));
+    unpacker.count();
+    const std::span<const std::uint8_t> own = packed.subspan(1 + unpacker.at());
+    Packer packer;
+    std::size_t room = 1 + 10 + own.size();
+    for (const CadPackedEntry& entry : more) room += 10 + entry.key.size() + entry.value.size();
+    packer.bytes.reserve(room);
+    packer.bytes.push_back(tagMap);
+    packer.count(entries + more.size());
+    packer.bytes.insert(packer.bytes.end(), own.begin(), own.end());
+    for (const CadPackedEntry& entry : more) {
+        packer.key(entry.key);
+        packer.bytes.insert(packer.bytes.end(), entry.value.begin(), entry.value.end());
+    }
+    packer.bytes.shrink_to_fit();
+    return std::move(packer.bytes);
 }
 
 namespace {

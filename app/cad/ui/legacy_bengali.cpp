@@ -313,6 +313,45 @@ bool convertRecordText(Json& record, const LegacyBanglaConverter& converter) {
     }
 }
 
+// The same on a record as the reader packs it, read and added to in its packed bytes: whether it
+// was converted, or none for a record the map's route must judge (bytes that are no packed map,
+// a text value of another kind, or a record already holding a key the conversion sets, which
+// setting it on the map would change where it stands).
+std::optional<bool> convertPackedRecordText(Json::binary_t& packed,
+                                            const LegacyBanglaConverter& converter) {
+    if (packed.has_subtype()) return std::nullopt;
+    const std::optional<std::vector<CadPackedEntry>> entries = cadPackedEntries(packed);
+    if (!entries) return std::nullopt;
+    const CadPackedEntry* font = nullptr;
+    const CadPackedEntry* value = nullptr;
+    for (const CadPackedEntry& entry : *entries) {
+        if (entry.key == "quillmarkUnicode" || entry.key == "quillmarkOriginalFont") {
+            return std::nullopt;
+        }
+        if (!font && entry.key == "quillmarkLegacyFont") font = &entry;
+        if (!value && entry.key == "text_value") value = &entry;
+    }
+    if (!font || isCadPackedNull(font->value)) return false;
+    if (!value || isCadPackedNull(value->value)) return false;
+    const std::optional<std::string_view> legacy = cadPackedTextOf(value->value);
+    if (!legacy) return std::nullopt;
+    const QString text = QString::fromUtf8(legacy->data(), static_cast<qsizetype>(legacy->size()));
+    if (text.isEmpty() || holdsBengali(text)) return false;
+    try {
+        const std::vector<std::uint8_t> unicode =
+            packCadRecord(Json(converter.convert(text).toStdString()));
+        // As on the map: the Unicode form, then a copy of the font's value, after the others.
+        const CadPackedEntry more[] = {{"quillmarkUnicode", unicode},
+                                       {"quillmarkOriginalFont", font->value}};
+        std::vector<std::uint8_t> converted = cadPackedWithEntries(packed, entries->size(), more);
+        packed = Json::binary_t(std::move(converted));
+        return true;
+    } catch (...) {
+        // This text stays as it was typed; the others are still converted.
+        return false;
+    }
+}
+
 template <class Records>
 void convertRecordTexts(Records& records, const LegacyBanglaConverter& converter) {
     for (Json& record : records) convertRecordText(record, converter);
@@ -370,10 +409,14 @@ void convertLegacyCadTextsWith(CadObjectList& list, const LegacyBanglaConverter&
 
 void convertLegacyCadTextsWith(DxfDrawing& drawing, const LegacyBanglaConverter& converter) {
     // A text the conversion changes is never held compactly: it is a map record, or a packed one
-    // the reader noted, which is unpacked for its conversion and packed again.
+    // the reader noted, which is converted in its packed bytes (unpacked for its conversion and
+    // packed again when those cannot judge it).
     convertRecordTexts(drawing.records, converter);
     for (const std::size_t index : drawing.legacyTexts) {
         if (index >= drawing.records.size() || !drawing.records[index].is_binary()) continue;
+        if (convertPackedRecordText(drawing.records[index].get_binary(), converter).has_value()) {
+            continue;
+        }
         Json& record = drawing.mapRecord(index);
         convertRecordText(record, converter);
         record = Json::binary(packCadRecord(record));

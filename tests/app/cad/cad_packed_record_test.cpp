@@ -191,6 +191,97 @@ TEST(CadPackedRecord, RefusesBytesItDidNotMake) {
     }
 }
 
+// A packed map read in place: each entry's key and the bytes of its value, which are the value
+// packed alone; every refused record, and a packed value that is not a map, gives no entries.
+TEST(CadPackedRecord, AMapsEntriesAreReadInPlaceAsTheirValuesPackAlone) {
+    Json record = Json::object();
+    record["entity"] = "TEXT";
+    record["handle"] = cadHandle(0x1F3);
+    record["a key of our own"] = Json::array({Json::object({{"index", 7}}), -0.0, nullptr});
+    record["count"] = std::uint64_t{1} << 40;
+    record["bytes"] = Json::binary({1, 2, 255}, 7);
+    record["text_value"] = "মৌজা 12";
+    record["quillmarkLegacyFont"] = nullptr;
+    const Json cases[] = {record, Json::object(), Json::object({{"", ""}})};
+    for (const Json& c : cases) {
+        SCOPED_TRACE(c.dump());
+        const std::vector<std::uint8_t> packed = packCadRecord(c);
+        const auto entries = cadPackedEntries(packed);
+        ASSERT_TRUE(entries.has_value());
+        ASSERT_EQ(entries->size(), c.size());
+        std::size_t i = 0;
+        for (const auto& [key, value] : c.items()) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ((*entries)[i].key, key);
+            const std::vector<std::uint8_t> alone = packCadRecord(value);
+            EXPECT_TRUE(std::ranges::equal((*entries)[i].value, alone));
+            EXPECT_EQ(isCadPackedNull((*entries)[i].value), value.is_null());
+            const auto text = cadPackedTextOf((*entries)[i].value);
+            EXPECT_EQ(text.has_value(), value.is_string());
+            if (value.is_string()) {
+                EXPECT_EQ(*text, value.get<std::string>());
+            }
+            ++i;
+        }
+    }
+    const std::vector<std::uint8_t> whole = packCadRecord(record);
+    std::vector<std::vector<std::uint8_t>> bad = {{}, {8, 0x80, 0x80}, packCadRecord(Json(3)),
+                                                  packCadRecord(Json::array({"text", 1}))};
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        bad.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    bad.push_back(whole);
+    bad.back().push_back(0);
+    std::vector<std::uint8_t> deep = {8, 1, 0};
+    for (int i = 0; i < 40; ++i) deep.insert(deep.end(), {7, 1});
+    deep.push_back(0);
+    bad.push_back(deep);
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(cadPackedEntries(bad[i]).has_value());
+    }
+    // A text value cut short, or with bytes after it, holds no text.
+    std::vector<std::uint8_t> text = packCadRecord(Json("abc"));
+    text.pop_back();
+    EXPECT_FALSE(cadPackedTextOf(text).has_value());
+    text = packCadRecord(Json("abc"));
+    text.push_back(0);
+    EXPECT_FALSE(cadPackedTextOf(text).has_value());
+}
+
+// Entries appended to a packed map in its bytes give what packing the map with them appended
+// gives: keys of the table and of their own, values of any kind, and a count that takes one byte
+// more once it passes 127.
+TEST(CadPackedRecord, EntriesAppendedInPlaceAreThoseOfTheMapWithThemAppended) {
+    Json many = Json::object();
+    for (int i = 0; i < 127; ++i) many["k" + std::to_string(i)] = i;
+    const Json maps[] = {Json::object(), Json{{"entity", "TEXT"}, {"text_value", "AvK"}}, many};
+    const Json values[] = {Json("আক"), Json(nullptr), Json::array({1.5, "x"}), Json(-3)};
+    for (const Json& map : maps) {
+        for (const char* key : {"quillmarkUnicode", "style", ""}) {
+            SCOPED_TRACE(std::to_string(map.size()) + " " + key);
+            const std::vector<std::uint8_t> packed = packCadRecord(map);
+            std::vector<std::vector<std::uint8_t>> alone;
+            for (const Json& value : values) alone.push_back(packCadRecord(value));
+            std::vector<CadPackedEntry> more;
+            Json expected = map;
+            auto& entries = static_cast<Json::object_t::Container&>(
+                expected.get_ref<Json::object_t&>());
+            // The key, then keys of their own after it.
+            std::vector<std::string> names = {key};
+            for (std::size_t i = 1; i < alone.size(); ++i) names.push_back(key + std::to_string(i));
+            for (std::size_t i = 0; i < alone.size(); ++i) {
+                more.push_back({names[i], alone[i]});
+                entries.emplace_back(names[i], values[i]);
+            }
+            const std::vector<std::uint8_t> appended =
+                cadPackedWithEntries(packed, map.size(), more);
+            EXPECT_EQ(appended, packCadRecord(expected));
+            EXPECT_EQ(appended.capacity(), appended.size());
+        }
+    }
+}
+
 // The reader packs its finished texts (or holds them compactly); what it hands out as the object
 // list is what the maps were, each value of the same kind. A text whose layer or owner the file
 // does not hold waits for its handles to be fixed and stays a map.

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "cad/cad_packed_record.h"
 #include "cad/ui/install_cad.h"
 #include "shell/app_host.h"
 #include "storage/core/storage_errors.h"
@@ -323,6 +324,58 @@ TEST(ConvertLegacyCadTextsWith, TheDecodedDrawingsPackedLegacyTextsAreConvertedI
         if (record.contains("quillmarkUnicode")) unicode.push_back(record["quillmarkUnicode"]);
     }
     EXPECT_EQ(unicode, (std::vector<std::string>{"আমার", "আমার জমি"}));
+}
+
+// A packed text is converted in its bytes: each ends as the same bytes as its map converted on
+// the object list and packed, whether it is converted or not, for records of every sort the
+// conversion tells apart (and those it leaves to the map, whose bytes it cannot judge).
+TEST(ConvertLegacyCadTextsWith, APackedTextEndsAsItsMapConvertedAndPacked) {
+    const Json reader = Json::parse(R"({"entity": "TEXT", "handle": [0, 2, 32],
+        "ownerhandle": [4, 2, 31, 31], "entmode": 0, "layer": [5, 2, 16, 16],
+        "color": {"index": 256}, "ins_pt": [500123.25, 2500000.5], "elevation": 0.0,
+        "height": 2.5, "rotation": 0.0, "width_factor": 1.0, "oblique_angle": 0.0,
+        "generation": 0, "horiz_alignment": 0, "vert_alignment": 0, "text_value": "AvK Km",
+        "style": [5, 2, 17, 17], "quillmarkLegacyFont": "sutonnymj.ttf"})");
+    const Json records[] = {
+        reader,
+        Json::parse(R"({"entity": "TEXT", "text_value": "AvK", "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"quillmarkLegacyFont": "bijoy", "text_value": "XYv"})"),
+        Json::parse(R"({"text_value": "AvK আ", "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"text_value": "", "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"text_value": "AvK", "quillmarkLegacyFont": null})"),
+        Json::parse(R"({"text_value": "AvK"})"),
+        Json::parse(R"({"text_value": 12, "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"text_value": null, "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"entity": "MTEXT", "text": "AvK", "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"text_value": "AvK", "quillmarkLegacyFont": ["bijoy", 7]})"),
+        Json::parse(R"({"text_value": "AvK", "quillmarkUnicode": "old",
+                        "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"text_value": "AvK", "quillmarkLegacyFont": "bijoy",
+                        "quillmarkOriginalFont": "old"})"),
+        Json::array({"AvK", "bijoy"}),
+    };
+    DxfDrawing drawing;
+    Json list = Json::object();
+    list["OBJECTS"] = Json::array();
+    for (const Json& record : records) {
+        drawing.legacyTexts.push_back(drawing.records.size());
+        drawing.records.push_back(Json::binary(packCadRecord(record)));
+        list["OBJECTS"].push_back(record);
+    }
+    convertLegacyCadTextsWith(drawing, smallConverter());
+    convertLegacyCadTextsWith(list, smallConverter());
+    ASSERT_EQ(drawing.records.size(), std::size(records));
+    for (std::size_t i = 0; i < std::size(records); ++i) {
+        SCOPED_TRACE(records[i].dump());
+        ASSERT_TRUE(drawing.records[i].is_binary());
+        EXPECT_EQ(drawing.records[i].get_binary(),
+                  Json::binary_t(packCadRecord(list["OBJECTS"][i])));
+    }
+    // Those the table converts have their Unicode form, after the others.
+    EXPECT_EQ(unpackCadRecord(drawing.records[0].get_binary())["quillmarkUnicode"], "আক কম");
+    EXPECT_EQ(unpackCadRecord(drawing.records[2].get_binary()).back(), "bijoy");
+    EXPECT_EQ(unpackCadRecord(drawing.records[10].get_binary())["quillmarkOriginalFont"],
+              Json::parse(R"(["bijoy", 7])"));
 }
 
 }  // namespace
