@@ -2,6 +2,7 @@
 
 #include "cad/cad_packed_points.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -398,6 +399,171 @@ std::vector<std::uint8_t> cadPackedWithEntries(std::span<const std::uint8_t> pac
 
 namespace {
 
+// What packing cadTextMap(packed) gives, written straight from the packed text: the same keys
+// in the same order, each value of the same kind, without the map made.
+void packTextMap(Packer& p, const CadPackedText& packed) {
+    const CadTextFields text(packed);
+    const std::vector<std::string_view> legacy =
+        packed.legacyBytes == 0 ? std::vector<std::string_view>() : packed.legacyValues();
+    const std::size_t legacyKeys = std::min(legacy.size(), std::size(kCadLegacyTextKeys));
+    const auto integer = [&p](std::int64_t n) {
+        p.bytes.push_back(tagInteger);
+        p.count((static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63));
+    };
+    const auto real = [&p](double d) {
+        p.bytes.push_back(tagReal);
+        std::uint8_t eight[8];
+        std::memcpy(eight, &d, 8);
+        p.bytes.insert(p.bytes.end(), eight, eight + 8);
+    };
+    const auto string = [&p](std::string_view value) {
+        p.bytes.push_back(tagText);
+        p.raw(value);
+    };
+    const auto list = [&p](std::size_t size) {
+        p.bytes.push_back(tagList);
+        p.count(size);
+    };
+    // cadHandle, cadHandleRef and cadPlainHandle.
+    const auto handle = [&](std::int64_t value) {
+        list(3);
+        integer(0);
+        integer(handleByteSize(value));
+        integer(value);
+    };
+    const auto ref = [&](std::int64_t value, int code) {
+        list(4);
+        integer(code);
+        integer(handleByteSize(value));
+        integer(value);
+        integer(value);
+    };
+    const auto plainHandle = [&](std::int64_t value) {
+        list(3);
+        integer(0);
+        integer(0);
+        integer(value);
+    };
+    const auto entry = [&p](const char* key) { p.key(key); };
+    const auto realAt = [&](const char* key, double value) {
+        entry(key);
+        real(value);
+    };
+    const auto integerAt = [&](const char* key, std::int64_t value) {
+        entry(key);
+        integer(value);
+    };
+    // appendCadEntityHead.
+    const auto head = [&](const char* entity) {
+        entry("entity");
+        string(entity);
+        entry("handle");
+        handle(text.handle);
+        entry("ownerhandle");
+        ref(text.owner, 4);
+        integerAt("entmode", text.entmode);
+        entry("layer");
+        ref(text.layer, 5);
+        entry("color");
+        p.bytes.push_back(tagMap);
+        p.count(1);
+        integerAt("index", text.colorIndex);
+    };
+    const bool attrib = text.kind == CadPackedHead::attrib;
+    p.bytes.push_back(tagMap);
+    if (text.kind == CadPackedHead::mtext) {
+        p.count(16 + (text.withAlignment ? 1 : 0) + (text.withStyle ? 1 : 0) + legacyKeys);
+        head("MTEXT");
+        entry("ins_pt");
+        list(3);
+        real(text.x);
+        real(text.y);
+        real(text.elevation);
+        entry("x_axis_dir");
+        list(3);
+        real(text.alignX);
+        real(text.alignY);
+        real(text.oblique);
+        realAt("rotation", text.rotation);
+        realAt("text_height", text.height);
+        realAt("rect_width", text.widthFactor);
+        if (text.withAlignment) realAt("rect_height", text.rectHeight);
+        integerAt("attachment", text.generation);
+        integerAt("flow_dir", text.horizAlignment);
+        integerAt("linespace_style", text.vertAlignment);
+        realAt("linespace_factor", text.linespaceFactor);
+        entry("text");
+        string(packed.text());
+        if (text.withStyle) {
+            entry("style");
+            ref(text.style, 5);
+        }
+    } else if (text.flag == kCadPlainMapFlag && !attrib) {
+        p.count(6 + legacyKeys);
+        entry("entity");
+        string("TEXT");
+        entry("handle");
+        plainHandle(text.handle);
+        entry("layer");
+        plainHandle(text.layer);
+        entry("ins_pt");
+        list(3);
+        real(text.x);
+        real(text.y);
+        integer(0);
+        realAt("height", text.height);
+        entry("text_value");
+        string(packed.text());
+    } else {
+        p.count((text.withAlignment ? 17 : 16) + (attrib ? 3 : 0) + (text.withStyle ? 1 : 0) +
+                legacyKeys);
+        head(attrib ? "ATTRIB" : "TEXT");
+        entry("ins_pt");
+        list(2);
+        real(text.x);
+        real(text.y);
+        realAt("elevation", text.elevation);
+        if (text.withAlignment) {
+            entry("alignment_pt");
+            list(2);
+            real(text.alignX);
+            real(text.alignY);
+        }
+        realAt("height", text.height);
+        realAt("rotation", text.rotation);
+        realAt("width_factor", text.widthFactor);
+        realAt("oblique_angle", text.oblique);
+        integerAt("generation", text.generation);
+        integerAt("horiz_alignment", text.horizAlignment);
+        integerAt("vert_alignment", text.vertAlignment);
+        if (attrib) {
+            entry("tag");
+            string(text.tag);
+            integerAt("flags", text.attribFlags);
+            integerAt("field_length", text.fieldLength);
+        }
+        entry("text_value");
+        string(packed.text());
+        if (text.withStyle) {
+            entry("style");
+            ref(text.style, 5);
+        }
+    }
+    for (std::size_t i = 0; i < legacyKeys; ++i) {
+        entry(kCadLegacyTextKeys[i]);
+        string(legacy[i]);
+    }
+}
+
+// Whether packing cadTextMap(text) gives `packed`, the map's bytes written into a buffer that
+// each call reuses.
+bool sameAsPacked(const CadPackedText& text, std::span<const std::uint8_t> packed) {
+    thread_local Packer packer;
+    packer.bytes.clear();
+    packTextMap(packer, text);
+    return std::ranges::equal(packer.bytes, packed);
+}
+
 // The number at `key` (any kind; the comparison of the whole map judges it), or `otherwise`.
 double numberAt(const Json& map, const char* key, double otherwise) {
     const auto it = map.find(key);
@@ -420,7 +586,7 @@ std::optional<std::int64_t> handleAt(const Json& map, const char* key) {
 // map its packed form gives back the same as `map`; an ATTRIB or MTEXT need not carry a legacy
 // font's keys.
 bool appendPackedTextOf(const Json& map, std::vector<std::uint8_t>& bytes, CadPackedHead::Kind kind,
-                        CadSameRecord same) {
+                        CadSameRecord same, std::span<const std::uint8_t> packedMap = {}) {
     const bool attrib = kind == CadPackedHead::attrib;
     const bool mtext = kind == CadPackedHead::mtext;
     if (!map.is_object() || map.empty() || map.begin().key() != "entity" ||
@@ -552,8 +718,11 @@ bool appendPackedTextOf(const Json& map, std::vector<std::uint8_t>& bytes, CadPa
         if (size != 0) std::memcpy(bytes.data() + next + 4, held.data(), size);
         next += 4 + size;
     }
-    // Kept only when it gives the map back as `same` judges it.
-    if (!same(cadTextMap(*reinterpret_cast<const CadPackedText*>(bytes.data() + at)), map)) {
+    // Kept only when it gives the map back as `same` judges it: at once when the map it gives
+    // packs to the bytes `map` was unpacked from (which is the same map, each value of its kind).
+    const auto& made = *reinterpret_cast<const CadPackedText*>(bytes.data() + at);
+    if (!packedMap.empty() && sameAsPacked(made, packedMap)) return true;
+    if (!same(cadTextMap(made), map)) {
         bytes.resize(at);
         return false;
     }
@@ -562,19 +731,25 @@ bool appendPackedTextOf(const Json& map, std::vector<std::uint8_t>& bytes, CadPa
 
 }  // namespace
 
-bool appendCadLegacyTextOf(const Json& map, Json& run) {
-    return isCadTextRun(run) &&
-           appendPackedTextOf(map, run.get_binary(), CadPackedHead::text, sameCadValue);
+std::vector<std::uint8_t> packedCadTextMap(const CadPackedText& text) {
+    Packer packer;
+    packTextMap(packer, text);
+    return std::move(packer.bytes);
 }
 
-bool appendCadAttribOf(const Json& map, Json& run) {
+bool appendCadLegacyTextOf(const Json& map, Json& run, std::span<const std::uint8_t> packed) {
     return isCadTextRun(run) &&
-           appendPackedTextOf(map, run.get_binary(), CadPackedHead::attrib, sameCadValue);
+           appendPackedTextOf(map, run.get_binary(), CadPackedHead::text, sameCadValue, packed);
 }
 
-bool appendCadMtextOf(const Json& map, Json& run) {
+bool appendCadAttribOf(const Json& map, Json& run, std::span<const std::uint8_t> packed) {
     return isCadTextRun(run) &&
-           appendPackedTextOf(map, run.get_binary(), CadPackedHead::mtext, sameCadValue);
+           appendPackedTextOf(map, run.get_binary(), CadPackedHead::attrib, sameCadValue, packed);
+}
+
+bool appendCadMtextOf(const Json& map, Json& run, std::span<const std::uint8_t> packed) {
+    return isCadTextRun(run) &&
+           appendPackedTextOf(map, run.get_binary(), CadPackedHead::mtext, sameCadValue, packed);
 }
 
 bool appendCadLetteringOf(const Json& map, std::vector<std::uint8_t>& bytes, CadSameRecord same) {

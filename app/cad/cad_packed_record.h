@@ -19,6 +19,11 @@ std::vector<std::uint8_t> packCadRecord(const nlohmann::ordered_json& record);
 // Throws std::invalid_argument for bytes that packCadRecord did not make.
 nlohmann::ordered_json unpackCadRecord(const std::vector<std::uint8_t>& packed);
 
+struct CadPackedText;
+
+// What packCadRecord gives of cadTextMap(text), written without the map made.
+std::vector<std::uint8_t> packedCadTextMap(const CadPackedText& text);
+
 // One entry of a packed map as it lies in the packed bytes: its key, and its value's packed bytes
 // (the value's tag first), which packing the value alone gives.
 struct CadPackedEntry {

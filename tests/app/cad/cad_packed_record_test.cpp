@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -429,30 +430,161 @@ TEST(CadPackedRecord, AnAttributeOrMtextJoinsARunOfTextsOnlyWhenItReadsBackExact
         {"an MTEXT's text that is no text", changed(readerMtext(0), "text", std::int64_t{7}),
          false},
     };
-    for (const Case& c : cases) {
-        Json run = newCadTextRun(0);
-        Json text = readerAttrib(1);
-        text["entity"] = "TEXT";
-        for (const char* key : {"tag", "flags", "field_length"}) text.erase(key);
-        ASSERT_TRUE(appendCadLegacyTextOf(text, run)) << c.what;
-        const auto before = run.get_binary();
-        const bool mtext = c.map.value("entity", "") == "MTEXT";
-        EXPECT_EQ(mtext ? appendCadMtextOf(c.map, run) : appendCadAttribOf(c.map, run), c.packs)
-            << c.what;
-        if (!c.packs) {
-            EXPECT_EQ(run.get_binary(), before) << c.what;
-            continue;
+    // Each judged by its map, and by the bytes it was unpacked from, alike.
+    for (const bool byBytes : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(byBytes ? "by its bytes" : "by its map");
+            Json run = newCadTextRun(0);
+            Json text = readerAttrib(1);
+            text["entity"] = "TEXT";
+            for (const char* key : {"tag", "flags", "field_length"}) text.erase(key);
+            const auto bytesOf = [byBytes](const Json& map) {
+                return byBytes ? packCadRecord(map) : std::vector<std::uint8_t>();
+            };
+            ASSERT_TRUE(appendCadLegacyTextOf(text, run, bytesOf(text))) << c.what;
+            const auto before = run.get_binary();
+            const bool mtext = c.map.value("entity", "") == "MTEXT";
+            EXPECT_EQ(mtext ? appendCadMtextOf(c.map, run, bytesOf(c.map))
+                            : appendCadAttribOf(c.map, run, bytesOf(c.map)),
+                      c.packs)
+                << c.what;
+            if (!c.packs) {
+                EXPECT_EQ(run.get_binary(), before) << c.what;
+                continue;
+            }
+            std::vector<Json> maps;
+            forEachCadRunMap(run, [&maps](Json map) { maps.push_back(std::move(map)); });
+            ASSERT_EQ(maps.size(), 2u) << c.what;
+            expectSame(maps[0], text, c.what);
+            expectSame(maps[1], c.map, c.what);
+            std::vector<std::string> kinds;
+            forEachCadText(run, [&kinds](const CadPackedText& packed) {
+                kinds.push_back(cadPackedKind(packed));
+            });
+            EXPECT_EQ(kinds, (std::vector<std::string>{"TEXT", mtext ? "MTEXT" : "ATTRIB"}))
+                << c.what;
         }
-        std::vector<Json> maps;
-        forEachCadRunMap(run, [&maps](Json map) { maps.push_back(std::move(map)); });
-        ASSERT_EQ(maps.size(), 2u) << c.what;
-        expectSame(maps[0], text, c.what);
-        expectSame(maps[1], c.map, c.what);
-        std::vector<std::string> kinds;
-        forEachCadText(run, [&kinds](const CadPackedText& packed) {
-            kinds.push_back(cadPackedKind(packed));
+    }
+}
+
+// The bytes a packed text's map packs to, written without the map, are those packing the map
+// gives, for texts of every kind and shape a packed text takes.
+TEST(CadPackedRecord, APackedTextsMapIsPackedWithoutBeingMade) {
+    struct Case {
+        const char* what;
+        CadTextFields fields;
+        std::string text;
+        std::vector<std::string> legacy;
+    };
+    CadTextFields reader;
+    reader.handle = 0x2A1;
+    reader.owner = 0x1F;
+    reader.layer = 0x10;
+    reader.colorIndex = 256;
+    reader.x = 500123.25;
+    reader.y = -0.0;
+    reader.elevation = 1e-300;
+    reader.withAlignment = true;
+    reader.alignX = 3.5;
+    reader.alignY = 4.5;
+    reader.height = 2.5;
+    reader.rotation = 0.25;
+    reader.widthFactor = 0.9;
+    reader.oblique = -0.1;
+    reader.generation = 2;
+    reader.horizAlignment = -1;
+    reader.vertAlignment = 3;
+    reader.withStyle = true;
+    reader.style = 0x11;
+    const auto with = [&reader](auto change) {
+        CadTextFields fields = reader;
+        change(fields);
+        return fields;
+    };
+    const auto kind = [&with](CadPackedHead::Kind k) {
+        return with([k](CadTextFields& f) {
+            f.kind = k;
+            f.tag = "NO";
+            f.attribFlags = 8;
+            f.fieldLength = -3;
+            f.linespaceFactor = 1.25;
+            f.rectHeight = 7.5;
         });
-        EXPECT_EQ(kinds, (std::vector<std::string>{"TEXT", mtext ? "MTEXT" : "ATTRIB"})) << c.what;
+    };
+    const std::vector<std::string> converted = {"sutonnymj.ttf", "আক", "sutonnymj.ttf"};
+    const std::vector<Case> cases = {
+        {"a TEXT", reader, "Rampur", {}},
+        {"a TEXT marked with a legacy font", reader, "AvK", {"sutonnymj.ttf"}},
+        {"a converted TEXT", reader, "AvK", converted},
+        {"a TEXT with more values than legacy keys", reader, "AvK",
+         {"a", "b", "c", "d"}},
+        {"a TEXT without alignment or style",
+         with([](CadTextFields& f) { f.withAlignment = f.withStyle = false; }), "", {}},
+        {"a TEXT of handles of no bytes and of eight",
+         with([](CadTextFields& f) {
+             f.handle = std::int64_t{1} << 62;
+             f.owner = 0;
+             f.layer = -5;
+             f.style = 0x100;
+             f.colorIndex = -7;
+             f.entmode = 127;
+         }),
+         "মৌজা \"12\"", {}},
+        {"a plain TEXT", with([](CadTextFields& f) { f.flag = kCadPlainMapFlag; }), "12", {}},
+        {"a plain TEXT marked with a legacy font",
+         with([](CadTextFields& f) { f.flag = kCadPlainMapFlag; }), "AvK", {"bijoy"}},
+        {"an ATTRIB", kind(CadPackedHead::attrib), "17", {}},
+        {"a converted ATTRIB", kind(CadPackedHead::attrib), "17", converted},
+        {"an ATTRIB flagged plain", with([&](CadTextFields& f) {
+             f = kind(CadPackedHead::attrib);
+             f.flag = kCadPlainMapFlag;
+         }),
+         "17", {}},
+        {"an MTEXT", kind(CadPackedHead::mtext), "AvK\\P`vM", {}},
+        {"a converted MTEXT without a rectangle's height or style", with([&](CadTextFields& f) {
+             f = kind(CadPackedHead::mtext);
+             f.withAlignment = f.withStyle = false;
+         }),
+         "AvK", converted},
+        {"an MTEXT flagged plain", with([&](CadTextFields& f) {
+             f = kind(CadPackedHead::mtext);
+             f.flag = kCadPlainMapFlag;
+         }),
+         "AvK", {"bijoy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The text as a run holds it, its own and legacy keys' bytes after it.
+        std::vector<std::uint8_t> own;
+        const auto put = [&own](const void* data, std::size_t size) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            own.insert(own.end(), bytes, bytes + size);
+        };
+        if (c.fields.kind == CadPackedHead::attrib) {
+            const auto size = static_cast<std::uint32_t>(c.fields.tag.size());
+            put(&c.fields.attribFlags, 8);
+            put(&c.fields.fieldLength, 8);
+            put(&size, 4);
+            put(c.fields.tag.data(), size);
+        } else if (c.fields.kind == CadPackedHead::mtext) {
+            put(&c.fields.linespaceFactor, 8);
+            put(&c.fields.rectHeight, 8);
+        }
+        for (const std::string& value : c.legacy) {
+            const auto size = static_cast<std::uint32_t>(value.size());
+            put(&size, 4);
+            put(value.data(), size);
+        }
+        CadPackedText record = c.fields.packed();
+        record.textBytes = static_cast<std::uint32_t>(c.text.size());
+        record.legacyBytes = static_cast<std::uint16_t>(own.size());
+        std::vector<std::uint8_t> held(record.bytes(), 0);
+        std::memcpy(held.data(), &record, sizeof record);
+        std::memcpy(held.data() + sizeof record, c.text.data(), c.text.size());
+        if (!own.empty()) std::memcpy(held.data() + sizeof record + c.text.size(), own.data(), own.size());
+        const auto& text = *reinterpret_cast<const CadPackedText*>(held.data());
+        const Json map = cadTextMap(text);
+        EXPECT_EQ(packedCadTextMap(text), packCadRecord(map)) << map.dump();
     }
 }
 
