@@ -194,7 +194,15 @@ LegacyBanglaConverter::LegacyBanglaConverter(const std::string& tableText) {
     const Json& avro = member(table, "avro", "");
     kar_ = textListMember(avro, "kar", "avro → ");
     hasPattern_ = !legacyTexts.empty();
-    if (hasPattern_) pattern_ = longestFirstPattern(legacyTexts);
+    std::vector<std::size_t> order(legacyTexts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return legacyTexts[a].size() > legacyTexts[b].size();
+    });
+    for (const std::size_t i : order) {
+        const QString& from = legacyTexts[i];
+        byFirst_[from.front().unicode()].emplace_back(from, inverse_.value(from));
+    }
 }
 
 bool LegacyBanglaConverter::isNukta(const QString& c) const {
@@ -203,17 +211,34 @@ bool LegacyBanglaConverter::isNukta(const QString& c) const {
 
 QString LegacyBanglaConverter::replaceLegacySequences(const QString& legacy) const {
     if (!hasPattern_) return legacy;
+    // As longestFirstPattern's matches replace them, left to right: at each place the longest
+    // sequence that starts there, else the character as it is. The table's texts come from UTF-8,
+    // so none starts inside a surrogate pair and comparing code units is comparing characters.
     QString out;
     out.reserve(legacy.size());
+    const QStringView text(legacy);
     qsizetype last = 0;
-    QRegularExpressionMatchIterator it = pattern_.globalMatch(legacy);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        out += QStringView(legacy).mid(last, match.capturedStart() - last);
-        out += inverse_.value(match.captured());
-        last = match.capturedEnd();
+    for (qsizetype at = 0; at < text.size();) {
+        const auto candidates = byFirst_.constFind(text[at].unicode());
+        const std::pair<QString, QString>* found = nullptr;
+        if (candidates != byFirst_.cend()) {
+            for (const auto& candidate : *candidates) {
+                if (text.sliced(at).startsWith(candidate.first)) {
+                    found = &candidate;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            ++at;
+            continue;
+        }
+        out += text.mid(last, at - last);
+        out += found->second;
+        at += found->first.size();
+        last = at;
     }
-    out += QStringView(legacy).mid(last);
+    out += text.mid(last);
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "cad/cad_packed_record.h"
@@ -104,6 +105,66 @@ TEST(LegacyBanglaConverter, TheLongestLegacySequenceWinsAndTheLastUnicodeKeyToo)
     table["bijoy"]["mappings"]["ং"] = ".*";
     EXPECT_EQ(LegacyBanglaConverter(table.dump()).replaceLegacySequences(QStringLiteral("a|b.*")),
               QStringLiteral("a।bং"));
+}
+
+// Every legacy sequence replaced as the pattern of all of them, longest first, replaces its matches
+// left to right: over texts made of the table's own characters and others (a character of two
+// code units among them), for the small table and the program's own.
+TEST(LegacyBanglaConverter, ReplacesSequencesAsTheLongestFirstPatternMatchesThem) {
+    const auto tableOf = [](const std::string& text) { return Json::parse(text); };
+    Json withPrefixes = smallTable();
+    // Sequences that start alike and one inside another, and a prefix pair of three lengths.
+    withPrefixes["bijoy"]["mappings"]["ক্ষ"] = "Kl";
+    withPrefixes["bijoy"]["mappings"]["ক্ষে"] = "Kle";
+    withPrefixes["bijoy"]["mappings"]["দ"] = "XYZ";
+    withPrefixes["bijoy"]["mappings"]["😀"] = "\U0001F600v";
+    const Json tables[] = {smallTable(), withPrefixes,
+                           tableOf(readText(sourceDir() + "/" + kLegacyTableAsset))};
+    for (const Json& table : tables) {
+        // The legacy texts as the converter takes them: each once, in the table's order, with the
+        // last Unicode text given it.
+        std::vector<QString> legacy;
+        QHash<QString, QString> unicodeOf;
+        QString alphabet = QStringLiteral(" 1\u0986\uFFFD") + QString::fromUtf8("😀");
+        for (const auto& [unicode, from] : table["bijoy"]["mappings"].items()) {
+            const QString text = QString::fromStdString(from.get<std::string>());
+            if (text.isEmpty()) continue;
+            if (!unicodeOf.contains(text)) legacy.push_back(text);
+            unicodeOf.insert(text, QString::fromStdString(unicode));
+            alphabet += text;
+        }
+        const QRegularExpression pattern = longestFirstPattern(legacy);
+        const auto expected = [&](const QString& text) {
+            QString out;
+            qsizetype last = 0;
+            QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch match = it.next();
+                out += QStringView(text).mid(last, match.capturedStart() - last);
+                out += unicodeOf.value(match.captured());
+                last = match.capturedEnd();
+            }
+            out += QStringView(text).mid(last);
+            return out;
+        };
+        const LegacyBanglaConverter converter(table.dump());
+        std::mt19937 random(7);
+        std::vector<QString> texts = {QString(), QStringLiteral("XYX"), QStringLiteral("KleXYZ")};
+        for (int n = 0; n < 3000; ++n) {
+            QString text;
+            const int length = static_cast<int>(random() % 12);
+            for (int i = 0; i < length; ++i) {
+                // Whole characters: a surrogate pair is taken together.
+                qsizetype at = static_cast<qsizetype>(random() % alphabet.size());
+                if (alphabet[at].isLowSurrogate()) --at;
+                text += alphabet.mid(at, alphabet[at].isHighSurrogate() ? 2 : 1);
+            }
+            texts.push_back(text);
+        }
+        for (const QString& text : texts) {
+            ASSERT_EQ(converter.replaceLegacySequences(text), expected(text)) << text.toStdString();
+        }
+    }
 }
 
 TEST(ReorderLegacyVowelSigns, MovesSignsIntoLogicalOrder) {
