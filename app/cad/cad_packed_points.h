@@ -1074,6 +1074,12 @@ bool appendCadAttribOf(const nlohmann::ordered_json& map, nlohmann::ordered_json
 // map of some 1.9 KB each.
 bool appendCadMtextOf(const nlohmann::ordered_json& map, nlohmann::ordered_json& run,
                       std::span<const std::uint8_t> packed = {});
+// The same for a record packed as cad_packed_record.h packs it, read from its bytes without its
+// map made: an ATTRIB or MTEXT, or a TEXT marked with a legacy font, as the three above take its
+// map, appended when the map its packed text gives packs to the same bytes. False, with the run as
+// it was, for any other record, and for one the bytes cannot judge (which the map's route may
+// still take).
+bool appendCadLetteringOfPacked(std::span<const std::uint8_t> packed, nlohmann::ordered_json& run);
 // Whether the map a packed record gives back stands for the map it was packed of.
 using CadSameRecord = bool (*)(const nlohmann::ordered_json& given,
                                const nlohmann::ordered_json& map);

@@ -564,70 +564,219 @@ bool sameAsPacked(const CadPackedText& text, std::span<const std::uint8_t> packe
     return std::ranges::equal(packer.bytes, packed);
 }
 
-// The number at `key` (any kind; the comparison of the whole map judges it), or `otherwise`.
-double numberAt(const Json& map, const char* key, double otherwise) {
-    const auto it = map.find(key);
-    return it != map.end() && it->is_number() ? it->get<double>() : otherwise;
-}
-std::int64_t integerAt(const Json& map, const char* key, std::int64_t otherwise) {
-    const auto it = map.find(key);
-    return it != map.end() && it->is_number_integer() ? it->get<std::int64_t>() : otherwise;
-}
-// The value of a handle [0, size, value] or reference [code, size, value, value].
-std::optional<std::int64_t> handleAt(const Json& map, const char* key) {
-    const auto it = map.find(key);
-    if (it == map.end() || !it->is_array() || it->size() < 3 || !(*it)[2].is_number_integer()) {
-        return std::nullopt;
-    }
-    return (*it)[2].get<std::int64_t>();
-}
+// A map's keys as a text's packing reads them, from its map (JsonFields) or from the bytes it was
+// packed to (PackedFields): the first entry of a key, as a map's search finds it, each value of
+// the kinds the map tells apart (an integer of either sign, or any number read as a real).
+class JsonFields {
+  public:
+    explicit JsonFields(const Json& map) : map_(map) {}
 
-// A TEXT's, ATTRIB's or MTEXT's map appended to the bytes of a run of texts when `same` finds the
-// map its packed form gives back the same as `map`; an ATTRIB or MTEXT need not carry a legacy
-// font's keys.
-bool appendPackedTextOf(const Json& map, std::vector<std::uint8_t>& bytes, CadPackedHead::Kind kind,
-                        CadSameRecord same, std::span<const std::uint8_t> packedMap = {}) {
+    bool isEntity(const char* name) const {
+        return map_.is_object() && !map_.empty() && map_.begin().key() == "entity" &&
+               map_.front() == name;
+    }
+    std::optional<std::string_view> text(const char* key) const {
+        const auto it = map_.find(key);
+        if (it == map_.end() || !it->is_string()) return std::nullopt;
+        return std::string_view(it->get_ref<const std::string&>());
+    }
+    bool contains(const char* key) const { return map_.contains(key); }
+    // The number at `key` (any kind; the comparison of the whole map judges it), or `otherwise`.
+    double number(const char* key, double otherwise) const {
+        return numberIn(map_, key, otherwise);
+    }
+    std::int64_t integer(const char* key, std::int64_t otherwise) const {
+        return integerIn(map_, key, otherwise);
+    }
+    // The value of a handle [0, size, value] or reference [code, size, value, value].
+    std::optional<std::int64_t> handle(const char* key) const {
+        const auto it = map_.find(key);
+        if (it == map_.end() || !it->is_array() || it->size() < 3 ||
+            !(*it)[2].is_number_integer()) {
+            return std::nullopt;
+        }
+        return (*it)[2].get<std::int64_t>();
+    }
+    // The colour's index (256 when it has none); none when the colour is no map.
+    std::optional<std::int64_t> colorIndex() const {
+        const auto color = map_.find("color");
+        if (color == map_.end() || !color->is_object()) return std::nullopt;
+        return integerIn(*color, "index", 256);
+    }
+    // A list of exactly `n` numbers.
+    bool point(const char* key, double* at, std::size_t n) const {
+        const auto it = map_.find(key);
+        if (it == map_.end() || !it->is_array() || it->size() != n) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!(*it)[i].is_number()) return false;
+        }
+        for (std::size_t i = 0; i < n; ++i) at[i] = (*it)[i].get<double>();
+        return true;
+    }
+
+  private:
+    static double numberIn(const Json& map, const char* key, double otherwise) {
+        const auto it = map.find(key);
+        return it != map.end() && it->is_number() ? it->get<double>() : otherwise;
+    }
+    static std::int64_t integerIn(const Json& map, const char* key, std::int64_t otherwise) {
+        const auto it = map.find(key);
+        return it != map.end() && it->is_number_integer() ? it->get<std::int64_t>() : otherwise;
+    }
+    const Json& map_;
+};
+
+// A packed value read in place (its bytes checked already, as cadPackedEntries reads them).
+class PackedValue {
+  public:
+    explicit PackedValue(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    std::uint8_t tag() const { return bytes_.empty() ? std::uint8_t{tagNull} : bytes_[0]; }
+    bool isInteger() const { return tag() == tagInteger || tag() == tagUnsigned; }
+    bool isNumber() const { return isInteger() || tag() == tagReal; }
+    // The number as the map's get<double>() and get<std::int64_t>() give it.
+    double real() const {
+        if (tag() == tagReal) {
+            double d = 0;
+            std::memcpy(&d, bytes_.data() + 1, 8);
+            return d;
+        }
+        return tag() == tagUnsigned ? static_cast<double>(unsignedValue())
+                                    : static_cast<double>(integerValue());
+    }
+    std::int64_t integer() const {
+        return tag() == tagUnsigned ? static_cast<std::int64_t>(unsignedValue()) : integerValue();
+    }
+    // A list's items, or a map's entries; none for a value of another kind.
+    std::optional<std::vector<PackedValue>> items() const {
+        if (tag() != tagList) return std::nullopt;
+        Unpacker unpacker(bytes_.subspan(1));
+        const std::size_t n = unpacker.entries();
+        std::vector<PackedValue> items;
+        items.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t from = unpacker.at();
+            unpacker.skip(1);
+            items.emplace_back(bytes_.subspan(1 + from, unpacker.at() - from));
+        }
+        return items;
+    }
+
+  private:
+    std::uint64_t unsignedValue() const {
+        Unpacker unpacker(bytes_.subspan(1));
+        return unpacker.count();
+    }
+    std::int64_t integerValue() const {
+        const std::uint64_t z = unsignedValue();
+        return static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1));
+    }
+    std::span<const std::uint8_t> bytes_;
+};
+
+class PackedFields {
+  public:
+    explicit PackedFields(const std::vector<CadPackedEntry>& entries) : entries_(entries) {}
+
+    bool isEntity(const char* name) const {
+        return !entries_.empty() && entries_.front().key == "entity" &&
+               cadPackedTextOf(entries_.front().value) == std::optional<std::string_view>(name);
+    }
+    std::optional<std::string_view> text(const char* key) const {
+        const CadPackedEntry* entry = find(key);
+        return entry ? cadPackedTextOf(entry->value) : std::nullopt;
+    }
+    bool contains(const char* key) const { return find(key) != nullptr; }
+    double number(const char* key, double otherwise) const {
+        const CadPackedEntry* entry = find(key);
+        if (!entry || !PackedValue(entry->value).isNumber()) return otherwise;
+        return PackedValue(entry->value).real();
+    }
+    std::int64_t integer(const char* key, std::int64_t otherwise) const {
+        return integerIn(entries_, key, otherwise);
+    }
+    std::optional<std::int64_t> handle(const char* key) const {
+        const CadPackedEntry* entry = find(key);
+        if (!entry) return std::nullopt;
+        const auto items = PackedValue(entry->value).items();
+        if (!items || items->size() < 3 || !(*items)[2].isInteger()) return std::nullopt;
+        return (*items)[2].integer();
+    }
+    std::optional<std::int64_t> colorIndex() const {
+        const CadPackedEntry* color = find("color");
+        if (!color) return std::nullopt;
+        const auto entries = cadPackedEntries(color->value);
+        if (!entries) return std::nullopt;
+        return integerIn(*entries, "index", 256);
+    }
+    bool point(const char* key, double* at, std::size_t n) const {
+        const CadPackedEntry* entry = find(key);
+        if (!entry) return false;
+        const auto items = PackedValue(entry->value).items();
+        if (!items || items->size() != n) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!(*items)[i].isNumber()) return false;
+        }
+        for (std::size_t i = 0; i < n; ++i) at[i] = (*items)[i].real();
+        return true;
+    }
+
+  private:
+    static const CadPackedEntry* findIn(const std::vector<CadPackedEntry>& entries,
+                                        std::string_view key) {
+        for (const CadPackedEntry& entry : entries) {
+            if (entry.key == key) return &entry;
+        }
+        return nullptr;
+    }
+    const CadPackedEntry* find(std::string_view key) const { return findIn(entries_, key); }
+    static std::int64_t integerIn(const std::vector<CadPackedEntry>& entries, const char* key,
+                                  std::int64_t otherwise) {
+        const CadPackedEntry* entry = findIn(entries, key);
+        if (!entry || !PackedValue(entry->value).isInteger()) return otherwise;
+        return PackedValue(entry->value).integer();
+    }
+    const std::vector<CadPackedEntry>& entries_;
+};
+
+// A TEXT's, ATTRIB's or MTEXT's map appended to the bytes of a run of texts when `same` holds of
+// the packed text made of it (that it gives the map back); an ATTRIB or MTEXT need not carry a
+// legacy font's keys.
+template <typename Fields, typename Same>
+bool appendPackedTextOf(const Fields& map, std::vector<std::uint8_t>& bytes,
+                        CadPackedHead::Kind kind, Same same) {
     const bool attrib = kind == CadPackedHead::attrib;
     const bool mtext = kind == CadPackedHead::mtext;
-    if (!map.is_object() || map.empty() || map.begin().key() != "entity" ||
-        map.front() != cadPackedKind(kind)) {
-        return false;
-    }
-    const auto text = map.find(mtext ? "text" : "text_value");
-    if (text == map.end() || !text->is_string()) return false;
-    const std::optional<std::int64_t> handle = handleAt(map, "handle");
-    const std::optional<std::int64_t> owner = handleAt(map, "ownerhandle");
-    const std::optional<std::int64_t> layer = handleAt(map, "layer");
-    const auto color = map.find("color");
-    if (!handle || !owner || !layer || color == map.end() || !color->is_object()) return false;
+    if (!map.isEntity(cadPackedKind(kind))) return false;
+    const std::optional<std::string_view> text = map.text(mtext ? "text" : "text_value");
+    if (!text) return false;
+    const std::optional<std::int64_t> handle = map.handle("handle");
+    const std::optional<std::int64_t> owner = map.handle("ownerhandle");
+    const std::optional<std::int64_t> layer = map.handle("layer");
+    const std::optional<std::int64_t> colorIndex = map.colorIndex();
+    if (!handle || !owner || !layer || !colorIndex) return false;
     CadTextFields fields;
     fields.handle = *handle;
     fields.owner = *owner;
     fields.layer = *layer;
-    fields.colorIndex = integerAt(*color, "index", 256);
-    fields.entmode = static_cast<int>(integerAt(map, "entmode", 0));
+    fields.colorIndex = *colorIndex;
+    fields.entmode = static_cast<int>(map.integer("entmode", 0));
     if (!fitsCadPackedPoint(fields.owner, fields.layer, fields.colorIndex, fields.entmode)) {
         return false;
     }
     const auto point = [&map](const char* key, double& x, double& y) {
-        const auto it = map.find(key);
-        if (it == map.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() ||
-            !(*it)[1].is_number()) {
-            return false;
-        }
-        x = (*it)[0].get<double>();
-        y = (*it)[1].get<double>();
+        double at[2];
+        if (!map.point(key, at, 2)) return false;
+        x = at[0];
+        y = at[1];
         return true;
     };
     const auto point3 = [&map](const char* key, double& x, double& y, double& z) {
-        const auto it = map.find(key);
-        if (it == map.end() || !it->is_array() || it->size() != 3 || !(*it)[0].is_number() ||
-            !(*it)[1].is_number() || !(*it)[2].is_number()) {
-            return false;
-        }
-        x = (*it)[0].get<double>();
-        y = (*it)[1].get<double>();
-        z = (*it)[2].get<double>();
+        double at[3];
+        if (!map.point(key, at, 3)) return false;
+        x = at[0];
+        y = at[1];
+        z = at[2];
         return true;
     };
     if (mtext) {
@@ -636,53 +785,53 @@ bool appendPackedTextOf(const Json& map, std::vector<std::uint8_t>& bytes, CadPa
             !point3("x_axis_dir", fields.alignX, fields.alignY, fields.oblique)) {
             return false;
         }
-        fields.rotation = numberAt(map, "rotation", 0);
-        fields.height = numberAt(map, "text_height", 1);
-        fields.widthFactor = numberAt(map, "rect_width", 0);
+        fields.rotation = map.number("rotation", 0);
+        fields.height = map.number("text_height", 1);
+        fields.widthFactor = map.number("rect_width", 0);
         fields.withAlignment = map.contains("rect_height");
-        fields.rectHeight = numberAt(map, "rect_height", 0);
-        fields.generation = integerAt(map, "attachment", 1);
-        fields.horizAlignment = integerAt(map, "flow_dir", 1);
-        fields.vertAlignment = integerAt(map, "linespace_style", 1);
-        fields.linespaceFactor = numberAt(map, "linespace_factor", 1);
+        fields.rectHeight = map.number("rect_height", 0);
+        fields.generation = map.integer("attachment", 1);
+        fields.horizAlignment = map.integer("flow_dir", 1);
+        fields.vertAlignment = map.integer("linespace_style", 1);
+        fields.linespaceFactor = map.number("linespace_factor", 1);
     } else {
         if (!point("ins_pt", fields.x, fields.y)) return false;
         fields.withAlignment = map.contains("alignment_pt");
         if (fields.withAlignment && !point("alignment_pt", fields.alignX, fields.alignY)) {
             return false;
         }
-        fields.elevation = numberAt(map, "elevation", 0);
-        fields.height = numberAt(map, "height", 1);
-        fields.rotation = numberAt(map, "rotation", 0);
-        fields.widthFactor = numberAt(map, "width_factor", 1);
-        fields.oblique = numberAt(map, "oblique_angle", 0);
-        fields.generation = integerAt(map, "generation", 0);
-        fields.horizAlignment = integerAt(map, "horiz_alignment", 0);
-        fields.vertAlignment = integerAt(map, "vert_alignment", 0);
+        fields.elevation = map.number("elevation", 0);
+        fields.height = map.number("height", 1);
+        fields.rotation = map.number("rotation", 0);
+        fields.widthFactor = map.number("width_factor", 1);
+        fields.oblique = map.number("oblique_angle", 0);
+        fields.generation = map.integer("generation", 0);
+        fields.horizAlignment = map.integer("horiz_alignment", 0);
+        fields.vertAlignment = map.integer("vert_alignment", 0);
     }
-    const std::optional<std::int64_t> style = handleAt(map, "style");
+    const std::optional<std::int64_t> style = map.handle("style");
     fields.withStyle = style.has_value();
     fields.style = style.value_or(0);
     fields.kind = kind;
     std::size_t ownBytes = mtext ? 16 : 0;
     if (attrib) {
-        const auto tag = map.find("tag");
-        if (tag == map.end() || !tag->is_string()) return false;
-        fields.tag = tag->get_ref<const std::string&>();
-        fields.attribFlags = integerAt(map, "flags", 0);
-        fields.fieldLength = integerAt(map, "field_length", 0);
+        const std::optional<std::string_view> tag = map.text("tag");
+        if (!tag) return false;
+        fields.tag = *tag;
+        fields.attribFlags = map.integer("flags", 0);
+        fields.fieldLength = map.integer("field_length", 0);
         ownBytes = 20 + fields.tag.size();
     }
     // The legacy keys after the others, in their order.
     std::vector<std::string_view> legacy;
     std::size_t legacyBytes = 0;
     for (const char* key : kCadLegacyTextKeys) {
-        const auto it = map.find(key);
-        if (it == map.end() || !it->is_string()) break;
-        legacy.push_back(it->get_ref<const std::string&>());
+        const std::optional<std::string_view> held = map.text(key);
+        if (!held) break;
+        legacy.push_back(*held);
         legacyBytes += 4 + legacy.back().size();
     }
-    const std::string& value = text->get_ref<const std::string&>();
+    const std::string_view value = *text;
     legacyBytes += ownBytes;
     if ((legacy.empty() && kind == CadPackedHead::text) ||
         legacyBytes > std::numeric_limits<std::uint16_t>::max() ||
@@ -718,15 +867,23 @@ bool appendPackedTextOf(const Json& map, std::vector<std::uint8_t>& bytes, CadPa
         if (size != 0) std::memcpy(bytes.data() + next + 4, held.data(), size);
         next += 4 + size;
     }
-    // Kept only when it gives the map back as `same` judges it: at once when the map it gives
-    // packs to the bytes `map` was unpacked from (which is the same map, each value of its kind).
-    const auto& made = *reinterpret_cast<const CadPackedText*>(bytes.data() + at);
-    if (!packedMap.empty() && sameAsPacked(made, packedMap)) return true;
-    if (!same(cadTextMap(made), map)) {
+    // Kept only when it gives the map back as `same` judges it.
+    if (!same(*reinterpret_cast<const CadPackedText*>(bytes.data() + at))) {
         bytes.resize(at);
         return false;
     }
     return true;
+}
+
+// The map's own packing: judged by `same` of the map the packed text gives; with the bytes
+// (`packedMap`) the map was unpacked from, at once when that map packs to them (which is the same
+// map, each value of its kind).
+bool appendPackedTextOf(const Json& map, std::vector<std::uint8_t>& bytes, CadPackedHead::Kind kind,
+                        CadSameRecord same, std::span<const std::uint8_t> packedMap = {}) {
+    return appendPackedTextOf(JsonFields(map), bytes, kind, [&](const CadPackedText& made) {
+        if (!packedMap.empty() && sameAsPacked(made, packedMap)) return true;
+        return same(cadTextMap(made), map);
+    });
 }
 
 }  // namespace
@@ -735,6 +892,21 @@ std::vector<std::uint8_t> packedCadTextMap(const CadPackedText& text) {
     Packer packer;
     packTextMap(packer, text);
     return std::move(packer.bytes);
+}
+
+bool appendCadLetteringOfPacked(std::span<const std::uint8_t> packed, Json& run) {
+    if (!isCadTextRun(run)) return false;
+    const std::optional<std::vector<CadPackedEntry>> entries = cadPackedEntries(packed);
+    if (!entries) return false;
+    const PackedFields map(*entries);
+    // The kind the map's route gives it: an ATTRIB, an MTEXT, or a TEXT marked with a legacy font.
+    const CadPackedHead::Kind kind = map.isEntity("ATTRIB")  ? CadPackedHead::attrib
+                                     : map.isEntity("MTEXT") ? CadPackedHead::mtext
+                                                             : CadPackedHead::text;
+    if (kind == CadPackedHead::text && !map.contains("quillmarkLegacyFont")) return false;
+    return appendPackedTextOf(map, run.get_binary(), kind, [packed](const CadPackedText& made) {
+        return sameAsPacked(made, packed);
+    });
 }
 
 bool appendCadLegacyTextOf(const Json& map, Json& run, std::span<const std::uint8_t> packed) {

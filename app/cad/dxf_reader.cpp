@@ -1023,6 +1023,25 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
             }
             continue;
         }
+        // A text the reader packed (cad_packed_record.h) joins a run of texts from its bytes,
+        // without its map made, when they give it; the map's route below takes any other.
+        const bool pointsFor = pointsWait && nextPoints < polylinePoints.size() &&
+                               polylinePoints[nextPoints].record == i;
+        if (packPoints && !pointsFor && records[i].is_binary() &&
+            !records[i].get_binary().has_subtype()) {
+            // Its bytes are let go before the run grows, as they were when it was unpacked: the
+            // run then takes their room, where the heap would keep a hole of each.
+            const auto& bytes = records[i].get_binary();
+            packedText.assign(bytes.begin(), bytes.end());
+            records[i] = nullptr;
+            const bool inRun = !objects.empty() && isCadTextRun(objects.back());
+            Json run = inRun ? Json() : newCadTextRun(0);
+            if (appendCadLetteringOfPacked(packedText, inRun ? objects.back() : run)) {
+                if (!inRun) objects.push_back(std::move(run));
+                continue;
+            }
+            records[i] = Json::binary(packedText);
+        }
         // A text the reader packed is judged by its packed bytes as it joins a run (below): they
         // are copied into one buffer for all, which leaves the heap as unpacking it alone does.
         packedText.clear();

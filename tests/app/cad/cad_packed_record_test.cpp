@@ -430,22 +430,28 @@ TEST(CadPackedRecord, AnAttributeOrMtextJoinsARunOfTextsOnlyWhenItReadsBackExact
         {"an MTEXT's text that is no text", changed(readerMtext(0), "text", std::int64_t{7}),
          false},
     };
-    // Each judged by its map, and by the bytes it was unpacked from, alike.
-    for (const bool byBytes : {false, true}) {
+    // Each judged by its map, by its map and the bytes it was unpacked from, and from its bytes
+    // alone, alike.
+    enum Judged { byMap, byBytes, fromBytes };
+    for (const Judged judged : {byMap, byBytes, fromBytes}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(byBytes ? "by its bytes" : "by its map");
+            SCOPED_TRACE(judged == byMap ? "by its map" : judged == byBytes ? "by its bytes" : "from its bytes");
             Json run = newCadTextRun(0);
             Json text = readerAttrib(1);
             text["entity"] = "TEXT";
             for (const char* key : {"tag", "flags", "field_length"}) text.erase(key);
-            const auto bytesOf = [byBytes](const Json& map) {
-                return byBytes ? packCadRecord(map) : std::vector<std::uint8_t>();
+            const auto bytesOf = [judged](const Json& map) {
+                return judged == byBytes ? packCadRecord(map) : std::vector<std::uint8_t>();
             };
-            ASSERT_TRUE(appendCadLegacyTextOf(text, run, bytesOf(text))) << c.what;
+            ASSERT_TRUE(judged == fromBytes
+                            ? appendCadLetteringOfPacked(packCadRecord(text), run)
+                            : appendCadLegacyTextOf(text, run, bytesOf(text)))
+                << c.what;
             const auto before = run.get_binary();
             const bool mtext = c.map.value("entity", "") == "MTEXT";
-            EXPECT_EQ(mtext ? appendCadMtextOf(c.map, run, bytesOf(c.map))
-                            : appendCadAttribOf(c.map, run, bytesOf(c.map)),
+            EXPECT_EQ(judged == fromBytes ? appendCadLetteringOfPacked(packCadRecord(c.map), run)
+                      : mtext             ? appendCadMtextOf(c.map, run, bytesOf(c.map))
+                                          : appendCadAttribOf(c.map, run, bytesOf(c.map)),
                       c.packs)
                 << c.what;
             if (!c.packs) {
@@ -465,6 +471,48 @@ TEST(CadPackedRecord, AnAttributeOrMtextJoinsARunOfTextsOnlyWhenItReadsBackExact
                 << c.what;
         }
     }
+}
+
+// From its bytes alone, a record joins a run only as its map would, and gives the same run: a TEXT
+// only when marked with a legacy font, no record of another kind, and never one that is no packed
+// map.
+TEST(CadPackedRecord, FromItsBytesARecordJoinsARunOnlyAsItsMapWould) {
+    Json legacyText = readerAttrib(1);
+    legacyText["entity"] = "TEXT";
+    for (const char* key : {"tag", "flags", "field_length"}) legacyText.erase(key);
+    Json plainText = legacyText;
+    plainText.erase("quillmarkLegacyFont");
+    Json line = readerAttrib(0);
+    line["entity"] = "LINE";
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        Json map;  // what the map's route is given; null for none
+    };
+    std::vector<std::uint8_t> cut = packCadRecord(legacyText);
+    cut.pop_back();
+    const std::vector<Case> cases = {
+        {"a TEXT marked with a legacy font", packCadRecord(legacyText), legacyText},
+        {"a converted ATTRIB", packCadRecord(readerAttrib(3)), readerAttrib(3)},
+        {"a TEXT of no legacy font", packCadRecord(plainText), Json()},
+        {"a LINE", packCadRecord(line), Json()},
+        {"a list", packCadRecord(Json::array({"TEXT"})), Json()},
+        {"bytes cut short", cut, Json()},
+    };
+    for (const Case& c : cases) {
+        Json fromBytes = newCadTextRun(0);
+        Json fromMap = newCadTextRun(0);
+        const bool joined = appendCadLetteringOfPacked(c.bytes, fromBytes);
+        const std::string kind = c.map.is_object() ? c.map.value("entity", "") : "";
+        const bool mapJoined = c.map.is_object() &&
+                               (kind == "ATTRIB" ? appendCadAttribOf(c.map, fromMap)
+                                                 : appendCadLegacyTextOf(c.map, fromMap));
+        EXPECT_EQ(joined, mapJoined) << c.what;
+        EXPECT_EQ(fromBytes.get_binary(), fromMap.get_binary()) << c.what;
+    }
+    // Nor does it join what is no run of texts.
+    Json points = newCadPointTextRun(0);
+    EXPECT_FALSE(appendCadLetteringOfPacked(packCadRecord(legacyText), points));
 }
 
 // The bytes a packed text's map packs to, written without the map, are those packing the map
