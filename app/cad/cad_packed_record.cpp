@@ -326,10 +326,12 @@ class Unpacker {
 }  // namespace
 
 std::vector<std::uint8_t> packCadRecord(const Json& record) {
-    Packer packer;
+    // Written into a buffer each call on the thread reuses, then copied out at its size: grown a
+    // byte at a time, each record's bytes were moved some ten times, then once more to shrink.
+    thread_local Packer packer;
+    packer.bytes.clear();
     packer.value(record, 0);
-    packer.bytes.shrink_to_fit();
-    return std::move(packer.bytes);
+    return std::vector<std::uint8_t>(packer.bytes.begin(), packer.bytes.end());
 }
 
 Json unpackCadRecord(const std::vector<std::uint8_t>& packed) {

@@ -89,6 +89,24 @@ TEST(CadPackedRecord, GivesEveryValueBackWithItsKind) {
     EXPECT_LT(packCadRecord(record).size(), 400u);
 }
 
+// Records packed one after another, large and small, and after one refused for nesting too
+// deeply, each give back their own record and hold no room beyond their bytes.
+TEST(CadPackedRecord, EachPackingHoldsItsOwnBytesAndNoMore) {
+    Json deep = Json::array();
+    for (int i = 0; i < 40; ++i) deep = Json::array({deep});
+    Json large = Json::object();
+    for (int i = 0; i < 300; ++i) large["key " + std::to_string(i)] = std::string(i, 'x');
+    const Json records[] = {large, Json{{"entity", "TEXT"}, {"text_value", "AvK"}}, Json(3),
+                            large, Json::object()};
+    for (const Json& record : records) {
+        SCOPED_TRACE(record.size());
+        EXPECT_THROW(packCadRecord(deep), std::invalid_argument);
+        const std::vector<std::uint8_t> packed = packCadRecord(record);
+        EXPECT_EQ(packed.capacity(), packed.size());
+        expectSame(unpackCadRecord(packed), record);
+    }
+}
+
 // The records a walk over a run gives, and the refusal's message it stops at ("" for none).
 template <typename Walk>
 std::pair<std::vector<const void*>, std::string> walked(Walk&& walk) {
