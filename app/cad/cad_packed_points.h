@@ -1059,15 +1059,27 @@ inline nlohmann::ordered_json cadTextMap(const CadPackedText& packed) {
 // cadTextMap, then the first one, or all, of kCadLegacyTextKeys) to a run of texts, so that
 // a drawing lettered in such a font holds its texts packed; false, with the run as it was, for
 // any map that would not unpack to itself exactly (its every key, kind and value).
-bool appendCadLegacyTextOf(const nlohmann::ordered_json& map, nlohmann::ordered_json& run);
+// With `packed`, the bytes (cad_packed_record.h) `map` was unpacked from: the packed text is then
+// judged by the bytes the map it gives packs to, without that map made, and by the map only when
+// they differ.
+bool appendCadLegacyTextOf(const nlohmann::ordered_json& map, nlohmann::ordered_json& run,
+                           std::span<const std::uint8_t> packed = {});
 // The same for the map of an ATTRIB of the reader's kind (its keys those of cadTextMap for the
 // kind `attrib`, then none, the first one, or all of kCadLegacyTextKeys): a mouza drawing's marks
 // each carry their number as one, a map of some 2.3 KB where packed it takes a few hundred bytes.
-bool appendCadAttribOf(const nlohmann::ordered_json& map, nlohmann::ordered_json& run);
+bool appendCadAttribOf(const nlohmann::ordered_json& map, nlohmann::ordered_json& run,
+                       std::span<const std::uint8_t> packed = {});
 // The same for the map of an MTEXT of the reader's kind (its keys those of cadTextMap for the kind
 // `mtext`, then none, the first one, or all of kCadLegacyTextKeys): a mouza drawing's notes, a
 // map of some 1.9 KB each.
-bool appendCadMtextOf(const nlohmann::ordered_json& map, nlohmann::ordered_json& run);
+bool appendCadMtextOf(const nlohmann::ordered_json& map, nlohmann::ordered_json& run,
+                      std::span<const std::uint8_t> packed = {});
+// The same for a record packed as cad_packed_record.h packs it, read from its bytes without its
+// map made: an ATTRIB or MTEXT, or a TEXT marked with a legacy font, as the three above take its
+// map, appended when the map its packed text gives packs to the same bytes. False, with the run as
+// it was, for any other record, and for one the bytes cannot judge (which the map's route may
+// still take).
+bool appendCadLetteringOfPacked(std::span<const std::uint8_t> packed, nlohmann::ordered_json& run);
 // Whether the map a packed record gives back stands for the map it was packed of.
 using CadSameRecord = bool (*)(const nlohmann::ordered_json& given,
                                const nlohmann::ordered_json& map);

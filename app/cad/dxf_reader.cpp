@@ -1002,6 +1002,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         }
     };
     std::size_t nextPoints = 0;
+    std::vector<std::uint8_t> packedText;
     for (std::size_t i = 0; i < records.size(); ++i) {
         emitCompactUpTo(i);
         if (isCadPolyline2dRun(records[i])) {
@@ -1021,6 +1022,32 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 objects.push_back(std::move(records[i]));
             }
             continue;
+        }
+        // A text the reader packed (cad_packed_record.h) joins a run of texts from its bytes,
+        // without its map made, when they give it; the map's route below takes any other.
+        const bool pointsFor = pointsWait && nextPoints < polylinePoints.size() &&
+                               polylinePoints[nextPoints].record == i;
+        if (packPoints && !pointsFor && records[i].is_binary() &&
+            !records[i].get_binary().has_subtype()) {
+            // Its bytes are let go before the run grows, as they were when it was unpacked: the
+            // run then takes their room, where the heap would keep a hole of each.
+            const auto& bytes = records[i].get_binary();
+            packedText.assign(bytes.begin(), bytes.end());
+            records[i] = nullptr;
+            const bool inRun = !objects.empty() && isCadTextRun(objects.back());
+            Json run = inRun ? Json() : newCadTextRun(0);
+            if (appendCadLetteringOfPacked(packedText, inRun ? objects.back() : run)) {
+                if (!inRun) objects.push_back(std::move(run));
+                continue;
+            }
+            records[i] = Json::binary(packedText);
+        }
+        // A text the reader packed is judged by its packed bytes as it joins a run (below): they
+        // are copied into one buffer for all, which leaves the heap as unpacking it alone does.
+        packedText.clear();
+        if (packPoints && records[i].is_binary()) {
+            const auto& bytes = records[i].get_binary();
+            packedText.assign(bytes.begin(), bytes.end());
         }
         Json& record = mapRecord(i);
         const PolylinePoints* made = nullptr;
@@ -1046,7 +1073,11 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 continue;
             }
         }
-        if (made) putPoints(record, *made, heldPoints, heldBulges);
+        if (made) {
+            putPoints(record, *made, heldPoints, heldBulges);
+            // The map is no longer the one its bytes hold.
+            packedText.clear();
+        }
         // A text typed in a legacy Bengali font (never compact, so that the conversion found it)
         // joins a run of texts as the compact ones do: a drawing lettered in such a font is
         // mostly texts, each a map of some 1.8 KB where packed it takes a few hundred bytes.
@@ -1061,9 +1092,9 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
             const bool inRun = !objects.empty() && isCadTextRun(objects.back());
             Json run = inRun ? Json() : newCadTextRun(0);
             Json& to = inRun ? objects.back() : run;
-            if (attrib   ? appendCadAttribOf(record, to)
-                : mtext ? appendCadMtextOf(record, to)
-                        : appendCadLegacyTextOf(record, to)) {
+            if (attrib   ? appendCadAttribOf(record, to, packedText)
+                : mtext ? appendCadMtextOf(record, to, packedText)
+                        : appendCadLegacyTextOf(record, to, packedText)) {
                 if (!inRun) objects.push_back(std::move(run));
                 record = nullptr;
                 continue;

@@ -194,7 +194,15 @@ LegacyBanglaConverter::LegacyBanglaConverter(const std::string& tableText) {
     const Json& avro = member(table, "avro", "");
     kar_ = textListMember(avro, "kar", "avro → ");
     hasPattern_ = !legacyTexts.empty();
-    if (hasPattern_) pattern_ = longestFirstPattern(legacyTexts);
+    std::vector<std::size_t> order(legacyTexts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return legacyTexts[a].size() > legacyTexts[b].size();
+    });
+    for (const std::size_t i : order) {
+        const QString& from = legacyTexts[i];
+        byFirst_[from.front().unicode()].emplace_back(from, inverse_.value(from));
+    }
 }
 
 bool LegacyBanglaConverter::isNukta(const QString& c) const {
@@ -203,17 +211,34 @@ bool LegacyBanglaConverter::isNukta(const QString& c) const {
 
 QString LegacyBanglaConverter::replaceLegacySequences(const QString& legacy) const {
     if (!hasPattern_) return legacy;
+    // As longestFirstPattern's matches replace them, left to right: at each place the longest
+    // sequence that starts there, else the character as it is. The table's texts come from UTF-8,
+    // so none starts inside a surrogate pair and comparing code units is comparing characters.
     QString out;
     out.reserve(legacy.size());
+    const QStringView text(legacy);
     qsizetype last = 0;
-    QRegularExpressionMatchIterator it = pattern_.globalMatch(legacy);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        out += QStringView(legacy).mid(last, match.capturedStart() - last);
-        out += inverse_.value(match.captured());
-        last = match.capturedEnd();
+    for (qsizetype at = 0; at < text.size();) {
+        const auto candidates = byFirst_.constFind(text[at].unicode());
+        const std::pair<QString, QString>* found = nullptr;
+        if (candidates != byFirst_.cend()) {
+            for (const auto& candidate : *candidates) {
+                if (text.sliced(at).startsWith(candidate.first)) {
+                    found = &candidate;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            ++at;
+            continue;
+        }
+        out += text.mid(last, at - last);
+        out += found->second;
+        at += found->first.size();
+        last = at;
     }
-    out += QStringView(legacy).mid(last);
+    out += text.mid(last);
     return out;
 }
 
@@ -313,6 +338,45 @@ bool convertRecordText(Json& record, const LegacyBanglaConverter& converter) {
     }
 }
 
+// The same on a record as the reader packs it, read and added to in its packed bytes: whether it
+// was converted, or none for a record the map's route must judge (bytes that are no packed map,
+// a text value of another kind, or a record already holding a key the conversion sets, which
+// setting it on the map would change where it stands).
+std::optional<bool> convertPackedRecordText(Json::binary_t& packed,
+                                            const LegacyBanglaConverter& converter) {
+    if (packed.has_subtype()) return std::nullopt;
+    const std::optional<std::vector<CadPackedEntry>> entries = cadPackedEntries(packed);
+    if (!entries) return std::nullopt;
+    const CadPackedEntry* font = nullptr;
+    const CadPackedEntry* value = nullptr;
+    for (const CadPackedEntry& entry : *entries) {
+        if (entry.key == "quillmarkUnicode" || entry.key == "quillmarkOriginalFont") {
+            return std::nullopt;
+        }
+        if (!font && entry.key == "quillmarkLegacyFont") font = &entry;
+        if (!value && entry.key == "text_value") value = &entry;
+    }
+    if (!font || isCadPackedNull(font->value)) return false;
+    if (!value || isCadPackedNull(value->value)) return false;
+    const std::optional<std::string_view> legacy = cadPackedTextOf(value->value);
+    if (!legacy) return std::nullopt;
+    const QString text = QString::fromUtf8(legacy->data(), static_cast<qsizetype>(legacy->size()));
+    if (text.isEmpty() || holdsBengali(text)) return false;
+    try {
+        const std::vector<std::uint8_t> unicode =
+            packCadRecord(Json(converter.convert(text).toStdString()));
+        // As on the map: the Unicode form, then a copy of the font's value, after the others.
+        const CadPackedEntry more[] = {{"quillmarkUnicode", unicode},
+                                       {"quillmarkOriginalFont", font->value}};
+        std::vector<std::uint8_t> converted = cadPackedWithEntries(packed, entries->size(), more);
+        packed = Json::binary_t(std::move(converted));
+        return true;
+    } catch (...) {
+        // This text stays as it was typed; the others are still converted.
+        return false;
+    }
+}
+
 template <class Records>
 void convertRecordTexts(Records& records, const LegacyBanglaConverter& converter) {
     for (Json& record : records) convertRecordText(record, converter);
@@ -370,10 +434,14 @@ void convertLegacyCadTextsWith(CadObjectList& list, const LegacyBanglaConverter&
 
 void convertLegacyCadTextsWith(DxfDrawing& drawing, const LegacyBanglaConverter& converter) {
     // A text the conversion changes is never held compactly: it is a map record, or a packed one
-    // the reader noted, which is unpacked for its conversion and packed again.
+    // the reader noted, which is converted in its packed bytes (unpacked for its conversion and
+    // packed again when those cannot judge it).
     convertRecordTexts(drawing.records, converter);
     for (const std::size_t index : drawing.legacyTexts) {
         if (index >= drawing.records.size() || !drawing.records[index].is_binary()) continue;
+        if (convertPackedRecordText(drawing.records[index].get_binary(), converter).has_value()) {
+            continue;
+        }
         Json& record = drawing.mapRecord(index);
         convertRecordText(record, converter);
         record = Json::binary(packCadRecord(record));

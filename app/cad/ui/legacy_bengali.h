@@ -16,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/cad_object_list.h"
@@ -56,7 +57,10 @@ class LegacyBanglaConverter {
 
   private:
     QHash<QString, QString> inverse_;
-    QRegularExpression pattern_;
+    // The legacy sequences by their first code unit, each list longest first (in the table's
+    // order among equally long ones), with their Unicode forms: at each place the first that
+    // matches is the one longestFirstPattern matches there.
+    QHash<char16_t, std::vector<std::pair<QString, QString>>> byFirst_;
     bool hasPattern_ = false;
     std::set<QString> prekar_;
     std::set<QString> postkar_;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -86,6 +87,24 @@ TEST(CadPackedRecord, GivesEveryValueBackWithItsKind) {
     }
     // A text of the reader's sort takes far less packed than as a map.
     EXPECT_LT(packCadRecord(record).size(), 400u);
+}
+
+// Records packed one after another, large and small, and after one refused for nesting too
+// deeply, each give back their own record and hold no room beyond their bytes.
+TEST(CadPackedRecord, EachPackingHoldsItsOwnBytesAndNoMore) {
+    Json deep = Json::array();
+    for (int i = 0; i < 40; ++i) deep = Json::array({deep});
+    Json large = Json::object();
+    for (int i = 0; i < 300; ++i) large["key " + std::to_string(i)] = std::string(i, 'x');
+    const Json records[] = {large, Json{{"entity", "TEXT"}, {"text_value", "AvK"}}, Json(3),
+                            large, Json::object()};
+    for (const Json& record : records) {
+        SCOPED_TRACE(record.size());
+        EXPECT_THROW(packCadRecord(deep), std::invalid_argument);
+        const std::vector<std::uint8_t> packed = packCadRecord(record);
+        EXPECT_EQ(packed.capacity(), packed.size());
+        expectSame(unpackCadRecord(packed), record);
+    }
 }
 
 // The records a walk over a run gives, and the refusal's message it stops at ("" for none).
@@ -188,6 +207,97 @@ TEST(CadPackedRecord, RefusesBytesItDidNotMake) {
     for (std::size_t i = 0; i < bad.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_THROW(unpackCadRecord(bad[i]), std::invalid_argument);
+    }
+}
+
+// A packed map read in place: each entry's key and the bytes of its value, which are the value
+// packed alone; every refused record, and a packed value that is not a map, gives no entries.
+TEST(CadPackedRecord, AMapsEntriesAreReadInPlaceAsTheirValuesPackAlone) {
+    Json record = Json::object();
+    record["entity"] = "TEXT";
+    record["handle"] = cadHandle(0x1F3);
+    record["a key of our own"] = Json::array({Json::object({{"index", 7}}), -0.0, nullptr});
+    record["count"] = std::uint64_t{1} << 40;
+    record["bytes"] = Json::binary({1, 2, 255}, 7);
+    record["text_value"] = "মৌজা 12";
+    record["quillmarkLegacyFont"] = nullptr;
+    const Json cases[] = {record, Json::object(), Json::object({{"", ""}})};
+    for (const Json& c : cases) {
+        SCOPED_TRACE(c.dump());
+        const std::vector<std::uint8_t> packed = packCadRecord(c);
+        const auto entries = cadPackedEntries(packed);
+        ASSERT_TRUE(entries.has_value());
+        ASSERT_EQ(entries->size(), c.size());
+        std::size_t i = 0;
+        for (const auto& [key, value] : c.items()) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ((*entries)[i].key, key);
+            const std::vector<std::uint8_t> alone = packCadRecord(value);
+            EXPECT_TRUE(std::ranges::equal((*entries)[i].value, alone));
+            EXPECT_EQ(isCadPackedNull((*entries)[i].value), value.is_null());
+            const auto text = cadPackedTextOf((*entries)[i].value);
+            EXPECT_EQ(text.has_value(), value.is_string());
+            if (value.is_string()) {
+                EXPECT_EQ(*text, value.get<std::string>());
+            }
+            ++i;
+        }
+    }
+    const std::vector<std::uint8_t> whole = packCadRecord(record);
+    std::vector<std::vector<std::uint8_t>> bad = {{}, {8, 0x80, 0x80}, packCadRecord(Json(3)),
+                                                  packCadRecord(Json::array({"text", 1}))};
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        bad.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    bad.push_back(whole);
+    bad.back().push_back(0);
+    std::vector<std::uint8_t> deep = {8, 1, 0};
+    for (int i = 0; i < 40; ++i) deep.insert(deep.end(), {7, 1});
+    deep.push_back(0);
+    bad.push_back(deep);
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(cadPackedEntries(bad[i]).has_value());
+    }
+    // A text value cut short, or with bytes after it, holds no text.
+    std::vector<std::uint8_t> text = packCadRecord(Json("abc"));
+    text.pop_back();
+    EXPECT_FALSE(cadPackedTextOf(text).has_value());
+    text = packCadRecord(Json("abc"));
+    text.push_back(0);
+    EXPECT_FALSE(cadPackedTextOf(text).has_value());
+}
+
+// Entries appended to a packed map in its bytes give what packing the map with them appended
+// gives: keys of the table and of their own, values of any kind, and a count that takes one byte
+// more once it passes 127.
+TEST(CadPackedRecord, EntriesAppendedInPlaceAreThoseOfTheMapWithThemAppended) {
+    Json many = Json::object();
+    for (int i = 0; i < 127; ++i) many["k" + std::to_string(i)] = i;
+    const Json maps[] = {Json::object(), Json{{"entity", "TEXT"}, {"text_value", "AvK"}}, many};
+    const Json values[] = {Json("আক"), Json(nullptr), Json::array({1.5, "x"}), Json(-3)};
+    for (const Json& map : maps) {
+        for (const char* key : {"quillmarkUnicode", "style", ""}) {
+            SCOPED_TRACE(std::to_string(map.size()) + " " + key);
+            const std::vector<std::uint8_t> packed = packCadRecord(map);
+            std::vector<std::vector<std::uint8_t>> alone;
+            for (const Json& value : values) alone.push_back(packCadRecord(value));
+            std::vector<CadPackedEntry> more;
+            Json expected = map;
+            auto& entries = static_cast<Json::object_t::Container&>(
+                expected.get_ref<Json::object_t&>());
+            // The key, then keys of their own after it.
+            std::vector<std::string> names = {key};
+            for (std::size_t i = 1; i < alone.size(); ++i) names.push_back(key + std::to_string(i));
+            for (std::size_t i = 0; i < alone.size(); ++i) {
+                more.push_back({names[i], alone[i]});
+                entries.emplace_back(names[i], values[i]);
+            }
+            const std::vector<std::uint8_t> appended =
+                cadPackedWithEntries(packed, map.size(), more);
+            EXPECT_EQ(appended, packCadRecord(expected));
+            EXPECT_EQ(appended.capacity(), appended.size());
+        }
     }
 }
 
@@ -338,30 +448,209 @@ TEST(CadPackedRecord, AnAttributeOrMtextJoinsARunOfTextsOnlyWhenItReadsBackExact
         {"an MTEXT's text that is no text", changed(readerMtext(0), "text", std::int64_t{7}),
          false},
     };
-    for (const Case& c : cases) {
-        Json run = newCadTextRun(0);
-        Json text = readerAttrib(1);
-        text["entity"] = "TEXT";
-        for (const char* key : {"tag", "flags", "field_length"}) text.erase(key);
-        ASSERT_TRUE(appendCadLegacyTextOf(text, run)) << c.what;
-        const auto before = run.get_binary();
-        const bool mtext = c.map.value("entity", "") == "MTEXT";
-        EXPECT_EQ(mtext ? appendCadMtextOf(c.map, run) : appendCadAttribOf(c.map, run), c.packs)
-            << c.what;
-        if (!c.packs) {
-            EXPECT_EQ(run.get_binary(), before) << c.what;
-            continue;
+    // Each judged by its map, by its map and the bytes it was unpacked from, and from its bytes
+    // alone, alike.
+    enum Judged { byMap, byBytes, fromBytes };
+    for (const Judged judged : {byMap, byBytes, fromBytes}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(judged == byMap ? "by its map" : judged == byBytes ? "by its bytes" : "from its bytes");
+            Json run = newCadTextRun(0);
+            Json text = readerAttrib(1);
+            text["entity"] = "TEXT";
+            for (const char* key : {"tag", "flags", "field_length"}) text.erase(key);
+            const auto bytesOf = [judged](const Json& map) {
+                return judged == byBytes ? packCadRecord(map) : std::vector<std::uint8_t>();
+            };
+            ASSERT_TRUE(judged == fromBytes
+                            ? appendCadLetteringOfPacked(packCadRecord(text), run)
+                            : appendCadLegacyTextOf(text, run, bytesOf(text)))
+                << c.what;
+            const auto before = run.get_binary();
+            const bool mtext = c.map.value("entity", "") == "MTEXT";
+            EXPECT_EQ(judged == fromBytes ? appendCadLetteringOfPacked(packCadRecord(c.map), run)
+                      : mtext             ? appendCadMtextOf(c.map, run, bytesOf(c.map))
+                                          : appendCadAttribOf(c.map, run, bytesOf(c.map)),
+                      c.packs)
+                << c.what;
+            if (!c.packs) {
+                EXPECT_EQ(run.get_binary(), before) << c.what;
+                continue;
+            }
+            std::vector<Json> maps;
+            forEachCadRunMap(run, [&maps](Json map) { maps.push_back(std::move(map)); });
+            ASSERT_EQ(maps.size(), 2u) << c.what;
+            expectSame(maps[0], text, c.what);
+            expectSame(maps[1], c.map, c.what);
+            std::vector<std::string> kinds;
+            forEachCadText(run, [&kinds](const CadPackedText& packed) {
+                kinds.push_back(cadPackedKind(packed));
+            });
+            EXPECT_EQ(kinds, (std::vector<std::string>{"TEXT", mtext ? "MTEXT" : "ATTRIB"}))
+                << c.what;
         }
-        std::vector<Json> maps;
-        forEachCadRunMap(run, [&maps](Json map) { maps.push_back(std::move(map)); });
-        ASSERT_EQ(maps.size(), 2u) << c.what;
-        expectSame(maps[0], text, c.what);
-        expectSame(maps[1], c.map, c.what);
-        std::vector<std::string> kinds;
-        forEachCadText(run, [&kinds](const CadPackedText& packed) {
-            kinds.push_back(cadPackedKind(packed));
+    }
+}
+
+// From its bytes alone, a record joins a run only as its map would, and gives the same run: a TEXT
+// only when marked with a legacy font, no record of another kind, and never one that is no packed
+// map.
+TEST(CadPackedRecord, FromItsBytesARecordJoinsARunOnlyAsItsMapWould) {
+    Json legacyText = readerAttrib(1);
+    legacyText["entity"] = "TEXT";
+    for (const char* key : {"tag", "flags", "field_length"}) legacyText.erase(key);
+    Json plainText = legacyText;
+    plainText.erase("quillmarkLegacyFont");
+    Json line = readerAttrib(0);
+    line["entity"] = "LINE";
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        Json map;  // what the map's route is given; null for none
+    };
+    std::vector<std::uint8_t> cut = packCadRecord(legacyText);
+    cut.pop_back();
+    const std::vector<Case> cases = {
+        {"a TEXT marked with a legacy font", packCadRecord(legacyText), legacyText},
+        {"a converted ATTRIB", packCadRecord(readerAttrib(3)), readerAttrib(3)},
+        {"a TEXT of no legacy font", packCadRecord(plainText), Json()},
+        {"a LINE", packCadRecord(line), Json()},
+        {"a list", packCadRecord(Json::array({"TEXT"})), Json()},
+        {"bytes cut short", cut, Json()},
+    };
+    for (const Case& c : cases) {
+        Json fromBytes = newCadTextRun(0);
+        Json fromMap = newCadTextRun(0);
+        const bool joined = appendCadLetteringOfPacked(c.bytes, fromBytes);
+        const std::string kind = c.map.is_object() ? c.map.value("entity", "") : "";
+        const bool mapJoined = c.map.is_object() &&
+                               (kind == "ATTRIB" ? appendCadAttribOf(c.map, fromMap)
+                                                 : appendCadLegacyTextOf(c.map, fromMap));
+        EXPECT_EQ(joined, mapJoined) << c.what;
+        EXPECT_EQ(fromBytes.get_binary(), fromMap.get_binary()) << c.what;
+    }
+    // Nor does it join what is no run of texts.
+    Json points = newCadPointTextRun(0);
+    EXPECT_FALSE(appendCadLetteringOfPacked(packCadRecord(legacyText), points));
+}
+
+// The bytes a packed text's map packs to, written without the map, are those packing the map
+// gives, for texts of every kind and shape a packed text takes.
+TEST(CadPackedRecord, APackedTextsMapIsPackedWithoutBeingMade) {
+    struct Case {
+        const char* what;
+        CadTextFields fields;
+        std::string text;
+        std::vector<std::string> legacy;
+    };
+    CadTextFields reader;
+    reader.handle = 0x2A1;
+    reader.owner = 0x1F;
+    reader.layer = 0x10;
+    reader.colorIndex = 256;
+    reader.x = 500123.25;
+    reader.y = -0.0;
+    reader.elevation = 1e-300;
+    reader.withAlignment = true;
+    reader.alignX = 3.5;
+    reader.alignY = 4.5;
+    reader.height = 2.5;
+    reader.rotation = 0.25;
+    reader.widthFactor = 0.9;
+    reader.oblique = -0.1;
+    reader.generation = 2;
+    reader.horizAlignment = -1;
+    reader.vertAlignment = 3;
+    reader.withStyle = true;
+    reader.style = 0x11;
+    const auto with = [&reader](auto change) {
+        CadTextFields fields = reader;
+        change(fields);
+        return fields;
+    };
+    const auto kind = [&with](CadPackedHead::Kind k) {
+        return with([k](CadTextFields& f) {
+            f.kind = k;
+            f.tag = "NO";
+            f.attribFlags = 8;
+            f.fieldLength = -3;
+            f.linespaceFactor = 1.25;
+            f.rectHeight = 7.5;
         });
-        EXPECT_EQ(kinds, (std::vector<std::string>{"TEXT", mtext ? "MTEXT" : "ATTRIB"})) << c.what;
+    };
+    const std::vector<std::string> converted = {"sutonnymj.ttf", "আক", "sutonnymj.ttf"};
+    const std::vector<Case> cases = {
+        {"a TEXT", reader, "Rampur", {}},
+        {"a TEXT marked with a legacy font", reader, "AvK", {"sutonnymj.ttf"}},
+        {"a converted TEXT", reader, "AvK", converted},
+        {"a TEXT with more values than legacy keys", reader, "AvK",
+         {"a", "b", "c", "d"}},
+        {"a TEXT without alignment or style",
+         with([](CadTextFields& f) { f.withAlignment = f.withStyle = false; }), "", {}},
+        {"a TEXT of handles of no bytes and of eight",
+         with([](CadTextFields& f) {
+             f.handle = std::int64_t{1} << 62;
+             f.owner = 0;
+             f.layer = -5;
+             f.style = 0x100;
+             f.colorIndex = -7;
+             f.entmode = 127;
+         }),
+         "মৌজা \"12\"", {}},
+        {"a plain TEXT", with([](CadTextFields& f) { f.flag = kCadPlainMapFlag; }), "12", {}},
+        {"a plain TEXT marked with a legacy font",
+         with([](CadTextFields& f) { f.flag = kCadPlainMapFlag; }), "AvK", {"bijoy"}},
+        {"an ATTRIB", kind(CadPackedHead::attrib), "17", {}},
+        {"a converted ATTRIB", kind(CadPackedHead::attrib), "17", converted},
+        {"an ATTRIB flagged plain", with([&](CadTextFields& f) {
+             f = kind(CadPackedHead::attrib);
+             f.flag = kCadPlainMapFlag;
+         }),
+         "17", {}},
+        {"an MTEXT", kind(CadPackedHead::mtext), "AvK\\P`vM", {}},
+        {"a converted MTEXT without a rectangle's height or style", with([&](CadTextFields& f) {
+             f = kind(CadPackedHead::mtext);
+             f.withAlignment = f.withStyle = false;
+         }),
+         "AvK", converted},
+        {"an MTEXT flagged plain", with([&](CadTextFields& f) {
+             f = kind(CadPackedHead::mtext);
+             f.flag = kCadPlainMapFlag;
+         }),
+         "AvK", {"bijoy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The text as a run holds it, its own and legacy keys' bytes after it.
+        std::vector<std::uint8_t> own;
+        const auto put = [&own](const void* data, std::size_t size) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            own.insert(own.end(), bytes, bytes + size);
+        };
+        if (c.fields.kind == CadPackedHead::attrib) {
+            const auto size = static_cast<std::uint32_t>(c.fields.tag.size());
+            put(&c.fields.attribFlags, 8);
+            put(&c.fields.fieldLength, 8);
+            put(&size, 4);
+            put(c.fields.tag.data(), size);
+        } else if (c.fields.kind == CadPackedHead::mtext) {
+            put(&c.fields.linespaceFactor, 8);
+            put(&c.fields.rectHeight, 8);
+        }
+        for (const std::string& value : c.legacy) {
+            const auto size = static_cast<std::uint32_t>(value.size());
+            put(&size, 4);
+            put(value.data(), size);
+        }
+        CadPackedText record = c.fields.packed();
+        record.textBytes = static_cast<std::uint32_t>(c.text.size());
+        record.legacyBytes = static_cast<std::uint16_t>(own.size());
+        std::vector<std::uint8_t> held(record.bytes(), 0);
+        std::memcpy(held.data(), &record, sizeof record);
+        std::memcpy(held.data() + sizeof record, c.text.data(), c.text.size());
+        if (!own.empty()) std::memcpy(held.data() + sizeof record + c.text.size(), own.data(), own.size());
+        const auto& text = *reinterpret_cast<const CadPackedText*>(held.data());
+        const Json map = cadTextMap(text);
+        EXPECT_EQ(packedCadTextMap(text), packCadRecord(map)) << map.dump();
     }
 }
 

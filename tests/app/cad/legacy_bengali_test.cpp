@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
+#include "cad/cad_packed_record.h"
 #include "cad/ui/install_cad.h"
 #include "shell/app_host.h"
 #include "storage/core/storage_errors.h"
@@ -103,6 +105,66 @@ TEST(LegacyBanglaConverter, TheLongestLegacySequenceWinsAndTheLastUnicodeKeyToo)
     table["bijoy"]["mappings"]["ং"] = ".*";
     EXPECT_EQ(LegacyBanglaConverter(table.dump()).replaceLegacySequences(QStringLiteral("a|b.*")),
               QStringLiteral("a।bং"));
+}
+
+// Every legacy sequence replaced as the pattern of all of them, longest first, replaces its matches
+// left to right: over texts made of the table's own characters and others (a character of two
+// code units among them), for the small table and the program's own.
+TEST(LegacyBanglaConverter, ReplacesSequencesAsTheLongestFirstPatternMatchesThem) {
+    const auto tableOf = [](const std::string& text) { return Json::parse(text); };
+    Json withPrefixes = smallTable();
+    // Sequences that start alike and one inside another, and a prefix pair of three lengths.
+    withPrefixes["bijoy"]["mappings"]["ক্ষ"] = "Kl";
+    withPrefixes["bijoy"]["mappings"]["ক্ষে"] = "Kle";
+    withPrefixes["bijoy"]["mappings"]["দ"] = "XYZ";
+    withPrefixes["bijoy"]["mappings"]["😀"] = "\U0001F600v";
+    const Json tables[] = {smallTable(), withPrefixes,
+                           tableOf(readText(sourceDir() + "/" + kLegacyTableAsset))};
+    for (const Json& table : tables) {
+        // The legacy texts as the converter takes them: each once, in the table's order, with the
+        // last Unicode text given it.
+        std::vector<QString> legacy;
+        QHash<QString, QString> unicodeOf;
+        QString alphabet = QStringLiteral(" 1\u0986\uFFFD") + QString::fromUtf8("😀");
+        for (const auto& [unicode, from] : table["bijoy"]["mappings"].items()) {
+            const QString text = QString::fromStdString(from.get<std::string>());
+            if (text.isEmpty()) continue;
+            if (!unicodeOf.contains(text)) legacy.push_back(text);
+            unicodeOf.insert(text, QString::fromStdString(unicode));
+            alphabet += text;
+        }
+        const QRegularExpression pattern = longestFirstPattern(legacy);
+        const auto expected = [&](const QString& text) {
+            QString out;
+            qsizetype last = 0;
+            QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch match = it.next();
+                out += QStringView(text).mid(last, match.capturedStart() - last);
+                out += unicodeOf.value(match.captured());
+                last = match.capturedEnd();
+            }
+            out += QStringView(text).mid(last);
+            return out;
+        };
+        const LegacyBanglaConverter converter(table.dump());
+        std::mt19937 random(7);
+        std::vector<QString> texts = {QString(), QStringLiteral("XYX"), QStringLiteral("KleXYZ")};
+        for (int n = 0; n < 3000; ++n) {
+            QString text;
+            const int length = static_cast<int>(random() % 12);
+            for (int i = 0; i < length; ++i) {
+                // Whole characters: a surrogate pair is taken together.
+                qsizetype at = static_cast<qsizetype>(random() % alphabet.size());
+                if (alphabet[at].isLowSurrogate()) --at;
+                text += alphabet.mid(at, alphabet[at].isHighSurrogate() ? 2 : 1);
+            }
+            texts.push_back(text);
+        }
+        for (const QString& text : texts) {
+            ASSERT_EQ(converter.replaceLegacySequences(text), expected(text)) << text.toStdString();
+        }
+    }
 }
 
 TEST(ReorderLegacyVowelSigns, MovesSignsIntoLogicalOrder) {
@@ -323,6 +385,58 @@ TEST(ConvertLegacyCadTextsWith, TheDecodedDrawingsPackedLegacyTextsAreConvertedI
         if (record.contains("quillmarkUnicode")) unicode.push_back(record["quillmarkUnicode"]);
     }
     EXPECT_EQ(unicode, (std::vector<std::string>{"আমার", "আমার জমি"}));
+}
+
+// A packed text is converted in its bytes: each ends as the same bytes as its map converted on
+// the object list and packed, whether it is converted or not, for records of every sort the
+// conversion tells apart (and those it leaves to the map, whose bytes it cannot judge).
+TEST(ConvertLegacyCadTextsWith, APackedTextEndsAsItsMapConvertedAndPacked) {
+    const Json reader = Json::parse(R"({"entity": "TEXT", "handle": [0, 2, 32],
+        "ownerhandle": [4, 2, 31, 31], "entmode": 0, "layer": [5, 2, 16, 16],
+        "color": {"index": 256}, "ins_pt": [500123.25, 2500000.5], "elevation": 0.0,
+        "height": 2.5, "rotation": 0.0, "width_factor": 1.0, "oblique_angle": 0.0,
+        "generation": 0, "horiz_alignment": 0, "vert_alignment": 0, "text_value": "AvK Km",
+        "style": [5, 2, 17, 17], "quillmarkLegacyFont": "sutonnymj.ttf"})");
+    const Json records[] = {
+        reader,
+        Json::parse(R"({"entity": "TEXT", "text_value": "AvK", "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"quillmarkLegacyFont": "bijoy", "text_value": "XYv"})"),
+        Json::parse(R"({"text_value": "AvK আ", "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"text_value": "", "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"text_value": "AvK", "quillmarkLegacyFont": null})"),
+        Json::parse(R"({"text_value": "AvK"})"),
+        Json::parse(R"({"text_value": 12, "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"text_value": null, "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"entity": "MTEXT", "text": "AvK", "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"text_value": "AvK", "quillmarkLegacyFont": ["bijoy", 7]})"),
+        Json::parse(R"({"text_value": "AvK", "quillmarkUnicode": "old",
+                        "quillmarkLegacyFont": "bijoy"})"),
+        Json::parse(R"({"text_value": "AvK", "quillmarkLegacyFont": "bijoy",
+                        "quillmarkOriginalFont": "old"})"),
+        Json::array({"AvK", "bijoy"}),
+    };
+    DxfDrawing drawing;
+    Json list = Json::object();
+    list["OBJECTS"] = Json::array();
+    for (const Json& record : records) {
+        drawing.legacyTexts.push_back(drawing.records.size());
+        drawing.records.push_back(Json::binary(packCadRecord(record)));
+        list["OBJECTS"].push_back(record);
+    }
+    convertLegacyCadTextsWith(drawing, smallConverter());
+    convertLegacyCadTextsWith(list, smallConverter());
+    ASSERT_EQ(drawing.records.size(), std::size(records));
+    for (std::size_t i = 0; i < std::size(records); ++i) {
+        SCOPED_TRACE(records[i].dump());
+        ASSERT_TRUE(drawing.records[i].is_binary());
+        EXPECT_EQ(drawing.records[i].get_binary(),
+                  Json::binary_t(packCadRecord(list["OBJECTS"][i])));
+    }
+    // Those the table converts have their Unicode form, after the others.
+    EXPECT_EQ(unpackCadRecord(drawing.records[0].get_binary())["quillmarkUnicode"], "আক কম");
+    EXPECT_EQ(unpackCadRecord(drawing.records[2].get_binary()).back(), "bijoy");
+    EXPECT_EQ(unpackCadRecord(drawing.records[10].get_binary())["quillmarkOriginalFont"],
+              Json::parse(R"(["bijoy", 7])"));
 }
 
 }  // namespace
