@@ -725,27 +725,28 @@ bool ContentCutter::run(bool final) {
         if ((ch >= '0' && ch <= '9') || ch == '-' || ch == '.') {
             const char* bytes = in.data();
             size_t k = ch == '-' ? i + 1 : i;
+            // The digits up to a point, then those after it. The string's terminating zero
+            // ends a run that reaches the end of what has come. A run of more than 15 digits
+            // is left to the way below, where its value may overflow here.
+            const size_t from = k;
             uint64_t digits = 0;
-            int count = 0;
-            int decimals = 0;
-            bool point = false;
-            bool plain = true;
-            for (; k < n; ++k) {
-                const char c = bytes[k];
-                if (c >= '0' && c <= '9') {
-                    digits = digits * 10 + static_cast<uint64_t>(c - '0');
-                    if (++count > 15) {
-                        plain = false;
-                        break;
-                    }
-                    if (point) ++decimals;
-                } else if (c == '.' && !point) {
-                    point = true;
-                } else {
-                    plain = endsWord(c);
-                    break;
-                }
+            unsigned digit = 0;
+            while ((digit = static_cast<unsigned char>(bytes[k]) - unsigned{'0'}) < 10) {
+                digits = digits * 10 + digit;
+                ++k;
             }
+            size_t count = k - from;
+            size_t decimals = 0;
+            if (bytes[k] == '.') {
+                const size_t fraction = ++k;
+                while ((digit = static_cast<unsigned char>(bytes[k]) - unsigned{'0'}) < 10) {
+                    digits = digits * 10 + digit;
+                    ++k;
+                }
+                decimals = k - fraction;
+                count += decimals;
+            }
+            const bool plain = count <= 15 && endsWord(bytes[k]);
             if (plain && k < n && count > 0) {
                 i = k;
                 const double magnitude = static_cast<double>(digits) / kTens[decimals];
@@ -785,6 +786,51 @@ bool ContentCutter::run(bool final) {
         if (op == Op::BI || op == Op::ID || op == Op::EI) return false;
         const bool construction = op == Op::m || op == Op::l || op == Op::c || op == Op::v ||
                                   op == Op::y || op == Op::re || op == Op::h;
+        const auto operandsTaken = [&] {
+            numbers.clear();
+            operandCount = 0;
+            stringBytes = 0;
+            kerning = 0;
+        };
+        // The operators most of a dense page is made of go straight to what they do, past the
+        // tests below that do not apply to them: the paths' construction (decided with the
+        // path's painting), and the colours and line states that only set the graphics state.
+        if (construction) {
+            // A path inside a text object is not well formed: both are kept.
+            if (inText) textKept = true;
+            if (!inPath) {
+                inPath = true;
+                pathStart = segmentStart;
+                path = Bounds();
+                pathClips = false;
+            }
+            if ((op == Op::m || op == Op::l) && has(2)) {
+                pathPoint(arg[0], arg[1]);
+            } else if (op == Op::c && has(6)) {
+                for (size_t k = 0; k < 6; k += 2) pathPoint(arg[k], arg[k + 1]);
+            } else if ((op == Op::v || op == Op::y) && has(4)) {
+                pathPoint(arg[0], arg[1]);
+                pathPoint(arg[2], arg[3]);
+            } else if (op == Op::re && has(4)) {
+                pathPoint(arg[0], arg[1]);
+                pathPoint(arg[0] + arg[2], arg[1]);
+                pathPoint(arg[0], arg[1] + arg[3]);
+                pathPoint(arg[0] + arg[2], arg[1] + arg[3]);
+            } else if (op != Op::h) {
+                pathClips = true;  // not understood: kept
+            }
+            if (inText) pathClips = true;
+            operandsTaken();
+            continue;
+        }
+        if (op >= Op::CS && op <= Op::scn) {
+            // A state set inside a text object keeps it, and one set inside a path makes the path
+            // not well formed.
+            if (inText) textKept = true;
+            if (inPath) pathClips = true;
+            operandsTaken();
+            continue;
+        }
         const bool painting = op == Op::S || op == Op::s || op == Op::f || op == Op::F ||
                               op == Op::fstar || op == Op::B || op == Op::Bstar || op == Op::b ||
                               op == Op::bstar || op == Op::n;
@@ -807,8 +853,12 @@ bool ContentCutter::run(bool final) {
                 if (group.marks || inPath || inText || operandCount > 0) {
                     marked();
                 } else {
-                    // Nothing before the group waits for a decision: it goes with its Q.
-                    out.append(in, kept, i - kept);
+                    // Nothing before the group waits for a decision: it goes with its Q. Only
+                    // what comes before the group is copied out; the group itself would be
+                    // copied only to be cut off again.
+                    const size_t before =
+                        group.start > out.size() ? std::min(group.start - out.size(), i - kept) : 0;
+                    out.append(in, kept, before);
                     kept = i;
                     out.resize(group.start);
                 }
@@ -836,32 +886,7 @@ bool ContentCutter::run(bool final) {
             // what is followed here: text is kept from here on.
             textSpread = true;
         }
-        if (construction) {
-            // A path inside a text object is not well formed: both are kept.
-            if (inText) textKept = true;
-            if (!inPath) {
-                inPath = true;
-                pathStart = segmentStart;
-                path = Bounds();
-                pathClips = false;
-            }
-            if ((op == Op::m || op == Op::l) && has(2)) {
-                pathPoint(arg[0], arg[1]);
-            } else if (op == Op::c && has(6)) {
-                for (size_t k = 0; k < 6; k += 2) pathPoint(arg[k], arg[k + 1]);
-            } else if ((op == Op::v || op == Op::y) && has(4)) {
-                pathPoint(arg[0], arg[1]);
-                pathPoint(arg[2], arg[3]);
-            } else if (op == Op::re && has(4)) {
-                pathPoint(arg[0], arg[1]);
-                pathPoint(arg[0] + arg[2], arg[1]);
-                pathPoint(arg[0], arg[1] + arg[3]);
-                pathPoint(arg[0] + arg[2], arg[1] + arg[3]);
-            } else if (word != "h") {
-                pathClips = true;  // not understood: kept
-            }
-            if (inText) pathClips = true;
-        } else if (op == Op::BT) {
+        if (op == Op::BT) {
             if (inPath) pathClips = true;
             inText = true;
             textKept = !textCuttable || textSpread || inPath;
@@ -947,7 +972,7 @@ bool ContentCutter::run(bool final) {
         }
         // Whatever else is drawn, or is not known to set a state only, marks the page.
         const bool decidedApart =
-            construction || (painting && wasInPath) || op == Op::BT || (op == Op::ET && wasInText);
+            (painting && wasInPath) || op == Op::BT || (op == Op::ET && wasInText);
         if (!wasInPath && !wasInText && !decidedApart && !setsStateOnly(op)) marked();
         numbers.clear();
         operandCount = 0;

@@ -748,6 +748,15 @@ std::vector<uint8_t> numberFormsSheetPdf(const std::string& prefix) {
             case 5:
                 std::snprintf(text, sizeof text, "%.17f", value + 1e-13);
                 break;
+            case 7:
+                // 15 or 16 digits: the most a plain decimal is read with as its bytes are passed
+                // over, and one more.
+                std::snprintf(text, sizeof text, "%.13f", value + 1e-11);
+                break;
+            case 8:
+                // 15 digits, below 100 with a leading zero.
+                std::snprintf(text, sizeof text, "%016.12f", value + 1e-11);
+                break;
             default:
                 std::snprintf(text, sizeof text, "%.2f", value);
                 break;
@@ -757,7 +766,7 @@ std::vector<uint8_t> numberFormsSheetPdf(const std::string& prefix) {
     std::string content = prefix + "q 0.2 0.4 0.7 rg\n";
     const int columns = 50, rows = 70;
     for (int i = 0; i < columns * rows; ++i) {
-        const int form = i % 7;
+        const int form = i % 9;
         const double x = 10 + (i % columns) * 11.6, y = 10 + (i / columns) * 11.2;
         // The seventh form: negative corners in a space moved by the page's size.
         const double dx = form == 6 ? -700 : 0, dy = form == 6 ? -900 : 0;
@@ -777,6 +786,62 @@ std::vector<uint8_t> numberFormsSheetPdf(const std::string& prefix) {
     pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
     pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
     return pdf.build(catalog);
+}
+
+// Plots in groups of their own, in rows up the page, each followed by a group that only sets
+// line states and so is left out of every band at its Q, after the plot the band may keep.
+std::vector<uint8_t> statesAfterPlotsSheetPdf(const std::string& prefix) {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    std::string content = prefix;
+    const int columns = 50, rows = 70;
+    char text[160];
+    for (int i = 0; i < columns * rows; ++i) {
+        const double x = 10 + (i % columns) * 11.6, y = 10 + (i / columns) * 11.2;
+        std::snprintf(text, sizeof text,
+                      "q %.2f 0.4 0.7 rg %.2f %.2f m %.2f %.2f l %.2f %.2f l h f Q\n"
+                      "q 0 0 0 RG %d w [2 1] 0 d Q\n",
+                      (i % 5) / 5.0, x, y, x + 10, y + 0.4, x + 9.6, y + 10.3, 1 + i % 3);
+        content += text;
+    }
+    const int stream = pdf.addStream("", content);
+    const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                             " 0 R /MediaBox [0 0 600 800] /Contents " + std::to_string(stream) +
+                             " 0 R /Resources << >> >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(PdfChannelsTest, AGroupOfStatesLeftOutOfABandKeepsThePlotsBeforeIt) {
+    const std::vector<uint8_t> sheet = statesAfterPlotsSheetPdf("");
+    // An inline image keeps the sheet from being cut: it is drawn whole in every band.
+    const std::vector<uint8_t> whole = statesAfterPlotsSheetPdf(
+        "q 0 0 0 0 re W n q 1 0 0 1 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q Q\n");
+    ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
+    PdfRegion::setBandBytesForTesting(int64_t{1200} * 4 * 37);
+    const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
+        const Answer answer =
+            region({{"token", token}, {"bytes", bytesValue(pdf)}, {"outW", 1200}, {"outH", 1600}});
+        EXPECT_TRUE(answer.ok()) << answer.message;
+        const auto* png = answer.value.getIf<std::vector<uint8_t>>();
+        return png == nullptr ? std::vector<uint8_t>() : *png;
+    };
+    const std::vector<uint8_t> banded = render("sheet", sheet);
+    const std::vector<uint8_t> reference = render("whole", whole);
+    PdfRegion::setBandBytesForTesting(0);
+    ASSERT_FALSE(banded.empty());
+    EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+    const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
+                            .convertToFormat(QImage::Format_Grayscale8);
+    int64_t dark = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 160; });
+    }
+    // The plots, triangles, cover a third of the sheet.
+    EXPECT_GT(dark, int64_t{1200} * 1600 / 4);
 }
 
 TEST_F(PdfChannelsTest, EveryFormOfANumberPlacesAPlotInTheBandsItReaches) {
