@@ -873,6 +873,81 @@ TEST_F(PdfChannelsTest, EveryFormOfANumberPlacesAPlotInTheBandsItReaches) {
     EXPECT_GT(dark, int64_t{1200} * 1600 / 2);
 }
 
+// Tall thin plots, each begun at the foot of the page and reaching its top only by the points of
+// one kind of segment after its start (a line, a curve, and the two curves that take one control
+// point from an end), so that a band above the foot holds none of their first points.
+std::vector<uint8_t> tallPlotsSheetPdf(const std::string& prefix) {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    std::string content = prefix;
+    const int columns = 100, rows = 60;
+    char text[200];
+    for (int i = 0; i < columns * rows; ++i) {
+        const double x = 10 + (i % columns) * 5.8, foot = 5 + (i / columns) * 0.5;
+        const double top = 790 - (i / columns) * 0.5;
+        const double grey = (i * 7 % 10) / 25.0;
+        switch (i % 4) {
+            case 0:
+                std::snprintf(text, sizeof text, "q %.2f 0.2 0.5 rg %.2f %.2f m %.2f %.2f l %.2f %.2f l h f Q\n",
+                              grey, x, foot, x + 5, top, x + 2, top);
+                break;
+            case 1:
+                std::snprintf(text, sizeof text,
+                              "q %.2f 0.2 0.5 rg %.2f %.2f m %.2f %.2f %.2f %.2f %.2f %.2f c h f Q\n",
+                              grey, x, foot, x + 1, top * 0.4, x + 5, top * 0.8, x + 5, top);
+                break;
+            case 2:
+                std::snprintf(text, sizeof text,
+                              "q %.2f 0.2 0.5 rg %.2f %.2f m %.2f %.2f %.2f %.2f v h f Q\n", grey,
+                              x, foot, x + 5, top * 0.7, x + 4, top);
+                break;
+            default:
+                std::snprintf(text, sizeof text,
+                              "q %.2f 0.2 0.5 rg %.2f %.2f m %.2f %.2f %.2f %.2f y h f Q\n", grey,
+                              x, foot, x + 1, top * 0.5, x + 5, top);
+                break;
+        }
+        content += text;
+    }
+    const int stream = pdf.addStream("", content);
+    const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                             " 0 R /MediaBox [0 0 600 800] /Contents " + std::to_string(stream) +
+                             " 0 R /Resources << >> >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(PdfChannelsTest, APlotReachingABandOnlyByItsLaterPointsIsDrawnInIt) {
+    const std::vector<uint8_t> sheet = tallPlotsSheetPdf("");
+    const std::vector<uint8_t> whole = tallPlotsSheetPdf(
+        "q 0 0 0 0 re W n q 1 0 0 1 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q Q\n");
+    ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
+    PdfRegion::setBandBytesForTesting(int64_t{1200} * 4 * 37);
+    const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
+        const Answer answer =
+            region({{"token", token}, {"bytes", bytesValue(pdf)}, {"outW", 1200}, {"outH", 1600}});
+        EXPECT_TRUE(answer.ok()) << answer.message;
+        const auto* png = answer.value.getIf<std::vector<uint8_t>>();
+        return png == nullptr ? std::vector<uint8_t>() : *png;
+    };
+    const std::vector<uint8_t> banded = render("sheet", sheet);
+    const std::vector<uint8_t> reference = render("whole", whole);
+    PdfRegion::setBandBytesForTesting(0);
+    ASSERT_FALSE(banded.empty());
+    EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+    // The top rows, far from every plot's first point, are drawn.
+    const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
+                            .convertToFormat(QImage::Format_Grayscale8);
+    int64_t dark = 0;
+    for (int y = 40; y < 200; ++y) {
+        const uchar* row = grey.constScanLine(y);
+        dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 160; });
+    }
+    EXPECT_GT(dark, int64_t{1200} * 160 / 8);
+}
+
 TEST_F(PdfChannelsTest, ARegionTooLargeToHoldFailsAsItsBufferWould) {
     const int32_t most = std::numeric_limits<int32_t>::max();
     struct Case {
