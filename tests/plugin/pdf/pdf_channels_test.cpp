@@ -81,6 +81,17 @@ std::vector<uint8_t> sheetPdf() {
     return pagesPdf({page});
 }
 
+// The pixels of a grey picture darker than `below`, in rows [from, to) (to the last row when `to`
+// is -1).
+int64_t darkPixels(const QImage& grey, int below, int from = 0, int to = -1) {
+    int64_t dark = 0;
+    for (int y = from; y < (to < 0 ? grey.height() : to); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        dark += std::count_if(row, row + grey.width(), [below](uchar v) { return v < below; });
+    }
+    return dark;
+}
+
 class PdfChannelsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -110,6 +121,39 @@ class PdfChannelsTest : public ::testing::Test {
 
     Answer region(std::initializer_list<std::pair<const char*, EncodableValue>> pairs) {
         return host_->call(kRegion, "renderRegion", test::map(pairs));
+    }
+    // A region of `sheet` drawn in bands of `bandBytes` (0: the engine's own) must be the very
+    // file the same region of `whole`, the sheet kept from being cut, makes in the same bands.
+    // Returns the banded region's grey picture, null where either failed.
+    struct BandedRegion {
+        double nx = 0, ny = 0, nw = 1, nh = 1;
+        int32_t outW = 0, outH = 0;
+        int64_t bandBytes = 0;
+    };
+    QImage bandedAsWhole(const std::vector<uint8_t>& sheet, const std::vector<uint8_t>& whole,
+                         const BandedRegion& c) {
+        PdfRegion::setBandBytesForTesting(c.bandBytes);
+        const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
+            const Answer answer = region({{"token", token},
+                                          {"bytes", bytesValue(pdf)},
+                                          {"nx", c.nx},
+                                          {"ny", c.ny},
+                                          {"nw", c.nw},
+                                          {"nh", c.nh},
+                                          {"outW", c.outW},
+                                          {"outH", c.outH}});
+            EXPECT_TRUE(answer.ok()) << answer.message;
+            const auto* png = answer.value.getIf<std::vector<uint8_t>>();
+            return png == nullptr ? std::vector<uint8_t>() : *png;
+        };
+        const std::vector<uint8_t> banded = render("sheet", sheet);
+        const std::vector<uint8_t> reference = render("whole", whole);
+        PdfRegion::setBandBytesForTesting(0);
+        EXPECT_FALSE(banded.empty());
+        EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+        if (banded.empty()) return {};
+        return QImage::fromData(banded.data(), static_cast<int>(banded.size()))
+            .convertToFormat(QImage::Format_Grayscale8);
     }
     Answer diff(std::initializer_list<std::pair<const char*, EncodableValue>> pairs) {
         return host_->call(kTestChannel, "pdfRasterDiff", test::map(pairs));
@@ -447,47 +491,21 @@ TEST_F(PdfChannelsTest, ADenseSheetDrawnInBandsIsTheSheetDrawnWhole) {
     ASSERT_GT(dense.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
     struct Case {
         const char* name;
-        double nx, ny, nw, nh;
-        int32_t outW, outH;
-        int64_t bandBytes;
+        BandedRegion region;
     };
     const Case cases[] = {
-        {"the whole sheet in bands of 60 rows", 0, 0, 1, 1, 1500, 2000, 1500 * 4 * 60},
-        {"the whole sheet in bands of 7 rows", 0, 0, 1, 1, 600, 800, 600 * 4 * 7},
-        {"a zoomed corner in odd bands", 0.61, 0.13, 0.2, 0.3, 1800, 1700, 1800 * 4 * 333},
-        {"the whole sheet in the engine's own bands", 0, 0, 1, 1, 3000, 4000, 0},
+        {"the whole sheet in bands of 60 rows", {0, 0, 1, 1, 1500, 2000, 1500 * 4 * 60}},
+        {"the whole sheet in bands of 7 rows", {0, 0, 1, 1, 600, 800, 600 * 4 * 7}},
+        {"a zoomed corner in odd bands", {0.61, 0.13, 0.2, 0.3, 1800, 1700, 1800 * 4 * 333}},
+        {"the whole sheet in the engine's own bands", {0, 0, 1, 1, 3000, 4000, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PdfRegion::setBandBytesForTesting(c.bandBytes);
-        const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
-            const Answer answer = region({{"token", token},
-                                          {"bytes", bytesValue(pdf)},
-                                          {"nx", c.nx},
-                                          {"ny", c.ny},
-                                          {"nw", c.nw},
-                                          {"nh", c.nh},
-                                          {"outW", c.outW},
-                                          {"outH", c.outH}});
-            EXPECT_TRUE(answer.ok()) << answer.message;
-            const auto* png = answer.value.getIf<std::vector<uint8_t>>();
-            return png == nullptr ? std::vector<uint8_t>() : *png;
-        };
-        const std::vector<uint8_t> banded = render("dense", dense);
-        const std::vector<uint8_t> reference = render("whole", whole);
-        ASSERT_FALSE(banded.empty());
-        EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+        const QImage grey = bandedAsWhole(dense, whole, c.region);
+        ASSERT_FALSE(grey.isNull());
         // Strokes, labels and plots were drawn, not a blank band.
-        const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
-                                .convertToFormat(QImage::Format_Grayscale8);
-        int64_t dark = 0;
-        for (int y = 0; y < grey.height(); ++y) {
-            const uchar* row = grey.constScanLine(y);
-            dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 128; });
-        }
-        EXPECT_GT(dark, int64_t{c.outW} * c.outH / 200);
+        EXPECT_GT(darkPixels(grey, 128), int64_t{c.region.outW} * c.region.outH / 200);
     }
-    PdfRegion::setBandBytesForTesting(0);
 }
 
 // A vector mouza sheet of 600 x 800 points as GIS programs export it: inside a clipping frame,
@@ -555,45 +573,19 @@ TEST_F(PdfChannelsTest, AVectorSheetDrawnInBandsIsTheSheetDrawnWhole) {
     ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
     struct Case {
         const char* name;
-        double nx, ny, nw, nh;
-        int32_t outW, outH;
-        int64_t bandBytes;
+        BandedRegion region;
     };
     const Case cases[] = {
-        {"the whole sheet in bands of 50 rows", 0, 0, 1, 1, 1500, 2000, 1500 * 4 * 50},
-        {"a zoomed corner in odd bands", 0.37, 0.52, 0.25, 0.2, 1600, 1300, 1600 * 4 * 97},
+        {"the whole sheet in bands of 50 rows", {0, 0, 1, 1, 1500, 2000, 1500 * 4 * 50}},
+        {"a zoomed corner in odd bands", {0.37, 0.52, 0.25, 0.2, 1600, 1300, 1600 * 4 * 97}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PdfRegion::setBandBytesForTesting(c.bandBytes);
-        const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
-            const Answer answer = region({{"token", token},
-                                          {"bytes", bytesValue(pdf)},
-                                          {"nx", c.nx},
-                                          {"ny", c.ny},
-                                          {"nw", c.nw},
-                                          {"nh", c.nh},
-                                          {"outW", c.outW},
-                                          {"outH", c.outH}});
-            EXPECT_TRUE(answer.ok()) << answer.message;
-            const auto* png = answer.value.getIf<std::vector<uint8_t>>();
-            return png == nullptr ? std::vector<uint8_t>() : *png;
-        };
-        const std::vector<uint8_t> banded = render("sheet", sheet);
-        const std::vector<uint8_t> reference = render("whole", whole);
-        ASSERT_FALSE(banded.empty());
-        EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+        const QImage grey = bandedAsWhole(sheet, whole, c.region);
+        ASSERT_FALSE(grey.isNull());
         // Plots, hatches, boundaries and numbers were drawn, not a blank band.
-        const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
-                                .convertToFormat(QImage::Format_Grayscale8);
-        int64_t dark = 0;
-        for (int y = 0; y < grey.height(); ++y) {
-            const uchar* row = grey.constScanLine(y);
-            dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 128; });
-        }
-        EXPECT_GT(dark, int64_t{c.outW} * c.outH / 200);
+        EXPECT_GT(darkPixels(grey, 128), int64_t{c.region.outW} * c.region.outH / 200);
     }
-    PdfRegion::setBandBytesForTesting(0);
 }
 
 // A sheet of 600 x 800 points whose resources are many and each named by a few plots only, as a
@@ -678,47 +670,21 @@ TEST_F(PdfChannelsTest, ABandOfASheetOfManyResourcesIsDrawnAsTheSheetWhole) {
     ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
     struct Case {
         const char* name;
-        double nx, ny, nw, nh;
-        int32_t outW, outH;
-        int64_t bandBytes;
+        BandedRegion region;
     };
     const Case cases[] = {
-        {"the whole sheet in bands of 40 rows", 0, 0, 1, 1, 1200, 1600, 1200 * 4 * 40},
-        {"a zoomed corner across the fonts' border in odd bands", 0.1, 0.3, 0.3, 0.4, 1500, 2000,
-         1500 * 4 * 113},
-        {"a strip of the top rows in one band", 0, 0, 1, 0.05, 1800, 200, 1800 * 4 * 200},
+        {"the whole sheet in bands of 40 rows", {0, 0, 1, 1, 1200, 1600, 1200 * 4 * 40}},
+        {"a zoomed corner across the fonts' border in odd bands", {0.1, 0.3, 0.3, 0.4, 1500, 2000,
+         1500 * 4 * 113}},
+        {"a strip of the top rows in one band", {0, 0, 1, 0.05, 1800, 200, 1800 * 4 * 200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PdfRegion::setBandBytesForTesting(c.bandBytes);
-        const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
-            const Answer answer = region({{"token", token},
-                                          {"bytes", bytesValue(pdf)},
-                                          {"nx", c.nx},
-                                          {"ny", c.ny},
-                                          {"nw", c.nw},
-                                          {"nh", c.nh},
-                                          {"outW", c.outW},
-                                          {"outH", c.outH}});
-            EXPECT_TRUE(answer.ok()) << answer.message;
-            const auto* png = answer.value.getIf<std::vector<uint8_t>>();
-            return png == nullptr ? std::vector<uint8_t>() : *png;
-        };
-        const std::vector<uint8_t> banded = render("sheet", sheet);
-        const std::vector<uint8_t> reference = render("whole", whole);
-        ASSERT_FALSE(banded.empty());
-        EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+        const QImage grey = bandedAsWhole(sheet, whole, c.region);
+        ASSERT_FALSE(grey.isNull());
         // Plots, hatches and numbers were drawn, not a blank band.
-        const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
-                                .convertToFormat(QImage::Format_Grayscale8);
-        int64_t dark = 0;
-        for (int y = 0; y < grey.height(); ++y) {
-            const uchar* row = grey.constScanLine(y);
-            dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 160; });
-        }
-        EXPECT_GT(dark, int64_t{c.outW} * c.outH / 50);
+        EXPECT_GT(darkPixels(grey, 160), int64_t{c.region.outW} * c.region.outH / 50);
     }
-    PdfRegion::setBandBytesForTesting(0);
 }
 
 // A sheet of 600 x 800 points of 50 x 70 filled plots whose corners are written in every form a
@@ -820,28 +786,11 @@ TEST_F(PdfChannelsTest, AGroupOfStatesLeftOutOfABandKeepsThePlotsBeforeIt) {
     const std::vector<uint8_t> whole = statesAfterPlotsSheetPdf(
         "q 0 0 0 0 re W n q 1 0 0 1 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q Q\n");
     ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
-    PdfRegion::setBandBytesForTesting(int64_t{1200} * 4 * 37);
-    const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
-        const Answer answer =
-            region({{"token", token}, {"bytes", bytesValue(pdf)}, {"outW", 1200}, {"outH", 1600}});
-        EXPECT_TRUE(answer.ok()) << answer.message;
-        const auto* png = answer.value.getIf<std::vector<uint8_t>>();
-        return png == nullptr ? std::vector<uint8_t>() : *png;
-    };
-    const std::vector<uint8_t> banded = render("sheet", sheet);
-    const std::vector<uint8_t> reference = render("whole", whole);
-    PdfRegion::setBandBytesForTesting(0);
-    ASSERT_FALSE(banded.empty());
-    EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
-    const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
-                            .convertToFormat(QImage::Format_Grayscale8);
-    int64_t dark = 0;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 160; });
-    }
+    const QImage grey =
+        bandedAsWhole(sheet, whole, {.outW = 1200, .outH = 1600, .bandBytes = int64_t{1200} * 4 * 37});
+    ASSERT_FALSE(grey.isNull());
     // The plots, triangles, cover a third of the sheet.
-    EXPECT_GT(dark, int64_t{1200} * 1600 / 4);
+    EXPECT_GT(darkPixels(grey, 160), int64_t{1200} * 1600 / 4);
 }
 
 TEST_F(PdfChannelsTest, EveryFormOfANumberPlacesAPlotInTheBandsItReaches) {
@@ -849,28 +798,11 @@ TEST_F(PdfChannelsTest, EveryFormOfANumberPlacesAPlotInTheBandsItReaches) {
     const std::vector<uint8_t> whole = numberFormsSheetPdf(
         "q 0 0 0 0 re W n q 1 0 0 1 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q Q\n");
     ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
-    PdfRegion::setBandBytesForTesting(int64_t{1200} * 4 * 37);
-    const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
-        const Answer answer =
-            region({{"token", token}, {"bytes", bytesValue(pdf)}, {"outW", 1200}, {"outH", 1600}});
-        EXPECT_TRUE(answer.ok()) << answer.message;
-        const auto* png = answer.value.getIf<std::vector<uint8_t>>();
-        return png == nullptr ? std::vector<uint8_t>() : *png;
-    };
-    const std::vector<uint8_t> banded = render("sheet", sheet);
-    const std::vector<uint8_t> reference = render("whole", whole);
-    PdfRegion::setBandBytesForTesting(0);
-    ASSERT_FALSE(banded.empty());
-    EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
-    const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
-                            .convertToFormat(QImage::Format_Grayscale8);
-    int64_t dark = 0;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 160; });
-    }
+    const QImage grey =
+        bandedAsWhole(sheet, whole, {.outW = 1200, .outH = 1600, .bandBytes = int64_t{1200} * 4 * 37});
+    ASSERT_FALSE(grey.isNull());
     // The plots cover most of the sheet.
-    EXPECT_GT(dark, int64_t{1200} * 1600 / 2);
+    EXPECT_GT(darkPixels(grey, 160), int64_t{1200} * 1600 / 2);
 }
 
 // Tall thin plots, each begun at the foot of the page and reaching its top only by the points of
@@ -924,28 +856,11 @@ TEST_F(PdfChannelsTest, APlotReachingABandOnlyByItsLaterPointsIsDrawnInIt) {
     const std::vector<uint8_t> whole = tallPlotsSheetPdf(
         "q 0 0 0 0 re W n q 1 0 0 1 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q Q\n");
     ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
-    PdfRegion::setBandBytesForTesting(int64_t{1200} * 4 * 37);
-    const auto render = [&](const char* token, const std::vector<uint8_t>& pdf) {
-        const Answer answer =
-            region({{"token", token}, {"bytes", bytesValue(pdf)}, {"outW", 1200}, {"outH", 1600}});
-        EXPECT_TRUE(answer.ok()) << answer.message;
-        const auto* png = answer.value.getIf<std::vector<uint8_t>>();
-        return png == nullptr ? std::vector<uint8_t>() : *png;
-    };
-    const std::vector<uint8_t> banded = render("sheet", sheet);
-    const std::vector<uint8_t> reference = render("whole", whole);
-    PdfRegion::setBandBytesForTesting(0);
-    ASSERT_FALSE(banded.empty());
-    EXPECT_TRUE(banded == reference) << banded.size() << " bytes against " << reference.size();
+    const QImage grey =
+        bandedAsWhole(sheet, whole, {.outW = 1200, .outH = 1600, .bandBytes = int64_t{1200} * 4 * 37});
+    ASSERT_FALSE(grey.isNull());
     // The top rows, far from every plot's first point, are drawn.
-    const QImage grey = QImage::fromData(banded.data(), static_cast<int>(banded.size()))
-                            .convertToFormat(QImage::Format_Grayscale8);
-    int64_t dark = 0;
-    for (int y = 40; y < 200; ++y) {
-        const uchar* row = grey.constScanLine(y);
-        dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 160; });
-    }
-    EXPECT_GT(dark, int64_t{1200} * 160 / 8);
+    EXPECT_GT(darkPixels(grey, 160, 40, 200), int64_t{1200} * 160 / 8);
 }
 
 TEST_F(PdfChannelsTest, ARegionTooLargeToHoldFailsAsItsBufferWould) {
