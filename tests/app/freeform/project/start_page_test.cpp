@@ -91,10 +91,16 @@ TEST_F(StartPageTest, ChoosingAnEntryOpensItAndAVanishedOneIsReported) {
     awaitVoid(freeform::saveProjectsMap(store(), saved));
     freeform::startBlank(ws());
     auto page = openPage();
-    // Its row in the panel, the title counting it.
+    // Its row in the panel, the title counting it (once the list the page asked for has come:
+    // the blank start before it may have the page ask again).
+    QWidget* row = nullptr;
+    EXPECT_TRUE(pumpUntil([&] {
+        auto* title = page->findChild<KitText*>("saved-projects-title");
+        row = page->findChild<QWidget*>("saved-project-খোলো");
+        return title != nullptr && title->text() == "সংরক্ষিত প্রজেক্ট (১)" && row != nullptr;
+    }));
     EXPECT_EQ(page->findChild<KitText*>("saved-projects-title")->text(), "সংরক্ষিত প্রজেক্ট (১)");
     EXPECT_NE(page->findChild<QWidget*>("saved-projects-select"), nullptr);
-    auto* row = page->findChild<QWidget*>("saved-project-খোলো");
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     ASSERT_TRUE(pumpUntil([&] { return ws().document().points.size() == 3; }));
