@@ -140,8 +140,11 @@ TEST_F(StartPageSourceTest, AnotherWorkspaceGetsANewSourceAndCount) {
     saveIndex(*first_.store, {"ক"});
     saveIndex(*secondStore, {"খ", "গ"});
     auto page = openPage(first_.ws());
+    // The count is set as the list is read; its rows follow once the panel has the answer.
+    const std::vector<std::string> firstRows{"saved-project-ক"};
     ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 1; }));
-    EXPECT_EQ(rowKeys(*page), std::vector<std::string>{"saved-project-ক"});
+    EXPECT_TRUE(pumpUntil([&] { return rowKeys(*page) == firstRows; }));
+    EXPECT_EQ(rowKeys(*page), firstRows);
     EXPECT_EQ(page->findChild<QAbstractButton*>("start-card-survey"), nullptr);
 
     const auto oldSource = page->source();
@@ -157,10 +160,15 @@ TEST_F(StartPageSourceTest, AnotherWorkspaceGetsANewSourceAndCount) {
     EXPECT_TRUE(oldCount->disposed());
     EXPECT_FALSE(page->source()->sameStorageAs(*oldSource));
     ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 2 && !page->fetching(); }));
-    pumpTurns();  // the replaced rows are deleted later
-    auto keys = rowKeys(*page);
-    std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{"saved-project-খ", "saved-project-গ"}));
+    // The replaced rows are deleted later.
+    const auto sortedKeys = [&] {
+        auto keys = rowKeys(*page);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const std::vector<std::string> secondRows{"saved-project-খ", "saved-project-গ"};
+    EXPECT_TRUE(pumpUntil([&] { return sortedKeys() == secondRows; }));
+    EXPECT_EQ(sortedKeys(), secondRows);
     EXPECT_NE(page->findChild<QAbstractButton*>("start-card-survey"), nullptr);
 
     // Changes of the old workspace no longer reach the page; the new one's do.
@@ -182,8 +190,8 @@ TEST_F(StartPageSourceTest, AnotherWorkspaceGetsANewSourceAndCount) {
     // Back to the first: its list again, without the survey card.
     page->setWorkspace(first_.ws());
     ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 1 && !page->fetching(); }));
-    pumpTurns();
-    EXPECT_EQ(rowKeys(*page), std::vector<std::string>{"saved-project-ক"});
+    EXPECT_TRUE(pumpUntil([&] { return rowKeys(*page) == firstRows; }));
+    EXPECT_EQ(rowKeys(*page), firstRows);
     EXPECT_EQ(page->findChild<QAbstractButton*>("start-card-survey"), nullptr);
     page.reset();
     second.dispose();
