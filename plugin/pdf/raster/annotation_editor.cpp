@@ -1107,6 +1107,24 @@ bool boxOf(QPDFObjectHandle box, double (&out)[4]) {
     return true;
 }
 
+// Only a page whose boxes and resources are its own and whose space starts at the corner of the
+// picture can be cut: a band's rectangle is then the same in its content's space.
+bool cuttableLayout(QPDFObjectHandle pageObject) {
+    double media[4] = {};
+    if (!boxOf(pageObject.getKey("/MediaBox"), media) || media[0] != 0 || media[1] != 0 ||
+        !pageObject.getKey("/Resources").isDictionary() || pageObject.hasKey("/Rotate") ||
+        pageObject.hasKey("/UserUnit")) {
+        return false;
+    }
+    double crop[4] = {};
+    if (pageObject.hasKey("/CropBox") &&
+        (!boxOf(pageObject.getKey("/CropBox"), crop) ||
+         !std::equal(std::begin(crop), std::end(crop), std::begin(media)))) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int annotationSubtypeCode(const char* name) {
@@ -1216,6 +1234,34 @@ bool usedResources(QPDFObjectHandle resources, const std::string& cut, std::stri
     return true;
 }
 
+// Where the bytes' last cross-reference table begins, from their last "startxref"; -1 where that
+// is no plain table (a cross-reference stream, or none) or the bytes are too large to be copied
+// with an update after them.
+long long plainTableAt(ByteSource& source) {
+    const uint64_t size = source.size();
+    if (size < 64 || size > static_cast<uint64_t>(std::numeric_limits<qsizetype>::max() / 2))
+        return -1;
+    const size_t tail = static_cast<size_t>(std::min<uint64_t>(size, 1024));
+    std::string end(tail, '\0');
+    if (!source.read(size - tail, end.data(), tail)) return -1;
+    const size_t mark = end.rfind("startxref");
+    if (mark == std::string::npos) return -1;
+    long long table = -1;
+    const char* digits = end.c_str() + mark + 9;
+    while (*digits != 0 && isSpace(static_cast<unsigned char>(*digits))) ++digits;
+    const auto [afterDigits, parsed] = std::from_chars(digits, end.c_str() + end.size(), table);
+    if (parsed != std::errc() || afterDigits == digits || table < 0 ||
+        static_cast<uint64_t>(table) + 4 > size) {
+        return -1;
+    }
+    char keyword[4] = {};
+    if (!source.read(static_cast<uint64_t>(table), keyword, 4) ||
+        std::memcmp(keyword, "xref", 4) != 0) {
+        return -1;
+    }
+    return table;
+}
+
 // The document's own bytes followed by an update that gives the page the cut content: its new
 // content stream and its dictionary pointing there, every other object read where it was. No
 // object is copied or decoded, nor are the document's bytes: the copy reads them from the source.
@@ -1224,27 +1270,8 @@ std::shared_ptr<ByteSource> appendCutPage(QPDF& pdf, const std::shared_ptr<ByteS
                                           QPDFObjectHandle pageObject, std::string cut) {
     if (pdf.isEncrypted()) return {};
     const uint64_t size = source->size();
-    if (size < 64 || size > static_cast<uint64_t>(std::numeric_limits<qsizetype>::max() / 2))
-        return {};
-    // Where the last table begins, from the bytes' last "startxref".
-    const size_t tail = static_cast<size_t>(std::min<uint64_t>(size, 1024));
-    std::string end(tail, '\0');
-    if (!source->read(size - tail, end.data(), tail)) return {};
-    const size_t mark = end.rfind("startxref");
-    if (mark == std::string::npos) return {};
-    long long table = -1;
-    const char* digits = end.c_str() + mark + 9;
-    while (*digits != 0 && isSpace(static_cast<unsigned char>(*digits))) ++digits;
-    const auto [afterDigits, parsed] = std::from_chars(digits, end.c_str() + end.size(), table);
-    if (parsed != std::errc() || afterDigits == digits || table < 0 ||
-        static_cast<uint64_t>(table) + 4 > size) {
-        return {};
-    }
-    char keyword[4] = {};
-    if (!source->read(static_cast<uint64_t>(table), keyword, 4) ||
-        std::memcmp(keyword, "xref", 4) != 0) {
-        return {};
-    }
+    const long long table = plainTableAt(*source);
+    if (table < 0) return {};
     QPDFObjectHandle trailer = pdf.getTrailer();
     QPDFObjectHandle root = trailer.getKey("/Root");
     if (!root.isIndirect() || !pageObject.isIndirect()) return {};
@@ -1453,20 +1480,7 @@ std::shared_ptr<ByteSource> AnnotationEditor::writeCutPage(int index, double lef
         QPDFPageObjectHelper* page = state_->page(index);
         if (page == nullptr) return {};
         QPDFObjectHandle pageObject = page->getObjectHandle();
-        // Only a page whose boxes and resources are its own and whose space starts at the
-        // corner of the picture: the rectangle is then the same in its content's space.
-        double media[4] = {};
-        if (!boxOf(pageObject.getKey("/MediaBox"), media) || media[0] != 0 || media[1] != 0 ||
-            !pageObject.getKey("/Resources").isDictionary() || pageObject.hasKey("/Rotate") ||
-            pageObject.hasKey("/UserUnit")) {
-            return {};
-        }
-        double crop[4] = {};
-        if (pageObject.hasKey("/CropBox") &&
-            (!boxOf(pageObject.getKey("/CropBox"), crop) ||
-             !std::equal(std::begin(crop), std::end(crop), std::begin(media)))) {
-            return {};
-        }
+        if (!cuttableLayout(pageObject)) return {};
         // Type 3 glyphs are drawn in a space of the font's own, of any size: text is then kept.
         bool textCuttable = true;
         QPDFObjectHandle fonts = pageObject.getKey("/Resources").getKey("/Font");
@@ -1507,6 +1521,34 @@ std::shared_ptr<ByteSource> AnnotationEditor::writeCutPage(int index, double lef
         return appendCutPage(state_->pdf, state_->source, pageObject, std::move(cut));
     } catch (const std::exception&) {
         return {};
+    }
+}
+
+bool AnnotationEditor::mayBeCut(int index) {
+    try {
+        QPDFPageObjectHelper* page = state_->page(index);
+        if (page == nullptr || state_->pdf.isEncrypted()) return false;
+        QPDFObjectHandle pageObject = page->getObjectHandle();
+        if (!pageObject.isIndirect() || !cuttableLayout(pageObject)) return false;
+        if (plainTableAt(*state_->source) < 0) return false;
+        QPDFObjectHandle contents = pageObject.getKey("/Contents");
+        std::vector<QPDFObjectHandle> streams;
+        if (contents.isArray()) {
+            streams = contents.getArrayAsVector();
+        } else {
+            streams.push_back(contents);
+        }
+        // The content as stored: what it inflates to is known only once it is read, and stored
+        // content is seldom larger than what it inflates to.
+        long long stored = 0;
+        for (QPDFObjectHandle& stream : streams) {
+            if (!stream.isStream()) return false;
+            QPDFObjectHandle length = stream.getDict().getKey("/Length");
+            if (length.isInteger() && length.getIntValue() > 0) stored += length.getIntValue();
+        }
+        return stored >= static_cast<long long>(kCutContentBytes);
+    } catch (const std::exception&) {
+        return false;
     }
 }
 

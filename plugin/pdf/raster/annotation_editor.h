@@ -65,6 +65,10 @@ class AnnotationEditor {
     // must outlive it.
     std::shared_ptr<ByteSource> writeCutPage(int page, double left, double bottom, double right,
                                              double top);
+    // True when the bands of page `page` are likely to be drawn from writeCutPage's copies: its
+    // layout and the file's structure allow them and its content is large enough to be cut.
+    // (Some bands may still be drawn from the document, where a cut would leave little out.)
+    bool mayBeCut(int page);
     // A copy of the document as it now is in which every page's annotations that ask to be
     // printed are drawn into the page content and the others are gone; empty on failure.
     QByteArray writeForPrinting();

@@ -7,6 +7,9 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <QBuffer>
 #include <QByteArray>
@@ -21,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 
 #include "plugin/pdf/raster/annotation_editor.h"
@@ -130,9 +134,12 @@ struct qmrk_raster_document {
     // qpdf's rewritten copy, read in place of the bytes when their cross-reference table was
     // damaged.
     std::unique_ptr<LoadedCopy> repaired;
-    // The document as read: `own` or the repaired copy's.
+    // The document as read: `own` or the repaired copy's; null while `own` is let go of (see
+    // releaseOriginal).
     QPdfDocument* original = nullptr;
     int pageCount = 0;
+    // The pages' sizes as the renderer read them, so that loading a page again needs no reading.
+    std::map<int, QSizeF> pageSizes;
 
     bool editorTried = false;
     std::unique_ptr<AnnotationEditor> editor;
@@ -167,11 +174,46 @@ struct qmrk_raster_document {
         return editor.get();
     }
 
-    // What the screen shows: the edited copy once a flattening changed a page's content, or,
-    // with annotations drawn, once anything was edited.
-    QPdfDocument* forRendering(bool withAnnotations) {
+    // The document as read, read again by the renderer when it was let go of; null when it can
+    // no longer be read.
+    QPdfDocument* readOriginal() {
+        if (original == nullptr && !repaired) {
+            auto readAgain = std::make_unique<SourceDevice>(qmrk_raster::rendererSource(source));
+            unsigned long error = 0;
+            std::unique_ptr<QPdfDocument> pdf = loadPdf(readAgain.get(), password, error);
+            if (pdf && pdf->pageCount() == pageCount) {
+                device = std::move(readAgain);
+                own = std::move(pdf);
+                original = own.get();
+            }
+        }
+        return original;
+    }
+
+    // Lets go of the renderer's reading of the document: it holds every object that the pages'
+    // resources name (a sheet of 30,000 plots with a pattern for every sixth holds 10 MB), which
+    // bands drawn from cut copies never read. A process that draws a band starts as a copy of
+    // this one, and its own work writes over most of the pages the allocator handed out before,
+    // so what is held here is held again by every band being drawn. A copy the screen shows
+    // (edited or repaired) is kept.
+    void releaseOriginal() {
+        if (repaired || !own) return;
+        original = nullptr;
+        own.reset();
+        device.reset();
+#if defined(__GLIBC__)
+        // Freed, the objects would stay in the allocator's pools, whose pages the band's process
+        // would take over in turn.
+        malloc_trim(0);
+#endif
+    }
+
+    // The edited copy the screen shows once a flattening changed a page's content, or, with
+    // annotations drawn, once anything was edited; null where it shows the document as read
+    // (also when the copy could not be made).
+    QPdfDocument* editedForScreen(bool withAnnotations) {
         if (!editor || editor->revision() == 0 || !(contentRevision > 0 || withAnnotations)) {
-            return original;
+            return nullptr;
         }
         const unsigned revision = withAnnotations ? editor->revision() : contentRevision;
         if (!editedMade || editedWithAnnotations != withAnnotations || editedRevision != revision) {
@@ -180,14 +222,20 @@ struct qmrk_raster_document {
             editedWithAnnotations = withAnnotations;
             editedMade = true;
         }
-        return edited ? edited->pdf.get() : original;
+        return edited ? edited->pdf.get() : nullptr;
+    }
+
+    // What the screen shows: the edited copy, else the document as read.
+    QPdfDocument* forRendering(bool withAnnotations) {
+        QPdfDocument* copy = editedForScreen(withAnnotations);
+        return copy != nullptr ? copy : readOriginal();
     }
 
     // What paper shows: a copy with every annotation that asks to be printed drawn into the
     // page content (form fields included, which the renderer does not draw by itself).
     QPdfDocument* forPrinting() {
         AnnotationEditor* reader = annotations();
-        if (reader == nullptr) return original;
+        if (reader == nullptr) return readOriginal();
         if (!printableMade || printableRevision != reader->revision()) {
             printable.reset();
             if (reader->hasAnnotations())
@@ -444,13 +492,22 @@ void FPDF_CloseDocument(qmrk_raster_document* document) {
 qmrk_raster_page* FPDF_LoadPage(qmrk_raster_document* document, int index) {
     try {
         if (document == nullptr || index < 0 || index >= document->pageCount) return nullptr;
-        const QSizeF size = document->original->pagePointSize(index);
+        auto known = document->pageSizes.find(index);
+        if (known == document->pageSizes.end()) {
+            QPdfDocument* pdf = document->readOriginal();
+            if (pdf == nullptr) return nullptr;
+            known = document->pageSizes.emplace(index, pdf->pagePointSize(index)).first;
+        }
+        const QSizeF size = known->second;
         if (!(size.width() > 0) || !(size.height() > 0)) return nullptr;
         auto* page = new qmrk_raster_page;
         page->document = document;
         page->index = index;
         page->width = static_cast<float>(size.width());
         page->height = static_cast<float>(size.height());
+        // A page whose bands are drawn from cut copies needs nothing of the renderer's reading of
+        // the document; it is read again should a band or another page need it.
+        if (document->editor && document->editor->mayBeCut(index)) document->releaseOriginal();
         return page;
     } catch (...) {
         return nullptr;
@@ -553,7 +610,12 @@ void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_pag
             return;
         }
         const bool withAnnotations = (flags & QMRK_RASTER_RENDER_ANNOTATIONS) != 0;
-        QPdfDocument* pdf = page->document->forRendering(withAnnotations);
+        qmrk_raster_document& document = *page->document;
+        // The edited copy the screen shows, else the document as read, which only a band that
+        // is not cut reads (and loads again when it was let go of).
+        QPdfDocument* pdf = document.editedForScreen(withAnnotations);
+        const bool cuttable =
+            !withAnnotations && pdf == nullptr && !document.repaired && document.editor;
         const bool rgbOrder = (flags & QMRK_RASTER_RENDER_REVERSE_BYTES) != 0;
         const int rows = static_cast<int>(
             std::clamp<int64_t>(kBitmapBandBytes / (int64_t{width} * 4), 1, height));
@@ -563,21 +625,29 @@ void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_pag
             // A dense page is drawn from a copy that holds only the paths that may reach the
             // band: the engine reads every object of the page it draws, and a page of a hundred
             // thousand strokes costs it tens of megabytes and a walk over each of them.
-            QPdfDocument* from = pdf;
+            QPdfDocument* from = nullptr;
             std::unique_ptr<LoadedCopy> cut;
-            if (!withAnnotations && pdf == page->document->own.get() && page->document->editor) {
+            if (cuttable) {
                 const double margin = kCutMarginPixels / std::min(double{m.a}, double{m.d});
                 const double pageHigh = page->height;
                 const double x0 = pageLeft / double{m.a} - margin;
                 const double x1 = (pageLeft + width) / double{m.a} + margin;
                 const double y0 = (pageTop + band) / double{m.d} - margin;
                 const double y1 = (pageTop + band + bandRows) / double{m.d} + margin;
-                std::shared_ptr<ByteSource> bytes = page->document->editor->writeCutPage(
+                std::shared_ptr<ByteSource> bytes = document.editor->writeCutPage(
                     page->index, x0, pageHigh - y1, x1, pageHigh - y0);
-                if (bytes) cut = loadCopy(std::move(bytes), page->document->pageCount);
+                if (bytes) cut = loadCopy(std::move(bytes), document.pageCount);
                 if (cut) {
                     from = cut->pdf.get();
                 }
+            }
+            if (from == nullptr) {
+                if (pdf == nullptr) pdf = document.readOriginal();
+                if (pdf == nullptr) {
+                    lastError = QMRK_RASTER_ERR_RENDER;
+                    return;
+                }
+                from = pdf;
             }
             bool failed = false;
             QImage image = renderPart(*from, page->index, m.a, m.d, static_cast<int>(pageLeft),
@@ -608,6 +678,7 @@ void FPDF_RenderPage(void* device, qmrk_raster_page* page, int x, int y, int wid
         const bool withAnnotations = (flags & QMRK_RASTER_RENDER_ANNOTATIONS) != 0;
         QPdfDocument* pdf =
             withAnnotations ? page->document->forPrinting() : page->document->forRendering(false);
+        if (pdf == nullptr) return;
         const int turns = ((rotate % 4) + 4) % 4;
         if (turns != 0) {
             QPdfDocumentRenderOptions options;

@@ -1410,6 +1410,85 @@ TEST_F(PdfChannelsTest, TheHostKeepsNothingOfTheBandsItDrew) {
     EXPECT_LT(grown, 6 * 1024) << "the host's peak grew by " << grown << " kB from " << before;
 }
 
+// A sheet of `plots` plots, each filled with a tiling pattern of its own, as a GIS program that
+// makes a pattern for every hatched plot writes it; `pageEntries` go into the page's dictionary.
+std::vector<uint8_t> patternSheetPdf(int plots, const std::string& pageEntries) {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    std::string patterns, content;
+    char plot[160];
+    for (int i = 0; i < plots; ++i) {
+        const int pattern = pdf.addStream(
+            "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
+            "/Resources << >>",
+            std::to_string(i % 9 * 0.1) + " 0.3 0.5 RG 0.5 w 0 0 m 4 4 l S");
+        patterns += " /P" + std::to_string(i) + " " + std::to_string(pattern) + " 0 R";
+        std::snprintf(plot, sizeof plot, "q /Pattern cs /P%d scn %.2f %.2f 7 6 re f Q\n", i,
+                      10 + i % 80 * 7.25, 10 + i / 80 * 6.5);
+        content += plot;
+    }
+    const int stream = pdf.addStream("", content);
+    const int page =
+        pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                " 0 R /MediaBox [0 0 600 800] /Contents " + std::to_string(stream) +
+                " 0 R /Resources << /Pattern <<" + patterns + " >> >> " + pageEntries + " >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(PdfChannelsTest, TheHostLetsGoOfTheReadingOfAPageDrawnFromCutCopies) {
+    // The engine's reading of a document holds every object the page's resources name: 6,000
+    // patterns take it megabytes. A page whose bands are drawn from cut copies needs none of it,
+    // and each process that draws a band starts as a copy of the host, so the host lets go of it
+    // once the page is loaded; a page turned by /Rotate is never cut and keeps it. Each case in
+    // a host of its own, warmed by a small document first.
+    if (!test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers hold freed memory of their own";
+    struct Case {
+        const char* name;
+        std::string pageEntries;
+    };
+    const Case cases[] = {{"a page drawn from cut copies", ""},
+                          {"a turned page, drawn whole", "/Rotate 0"}};
+    long held[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
+        // Ended from outside, and gone (a zombie until the client reaps it) before the next
+        // request, which then starts another.
+        const pid_t previous = PdfHostClient::instance().processIdForTesting();
+        if (previous > 0) {
+            kill(previous, SIGKILL);
+            for (int wait = 0; wait < 500; ++wait) {
+                std::ifstream stat("/proc/" + std::to_string(previous) + "/stat");
+                std::string line;
+                if (!std::getline(stat, line) || line.find(") Z ") != std::string::npos) break;
+                usleep(10000);
+            }
+        }
+        auto warm = PdfDocument::openBytes(sheetPdf());
+        warm->loadPage(0);
+        const pid_t host = PdfHostClient::instance().processIdForTesting();
+        ASSERT_GT(host, 0);
+        ASSERT_NE(host, previous);
+        const long before = processStatusKb(host, "RssAnon:");
+        auto document = PdfDocument::openBytes(patternSheetPdf(6000, c.pageEntries));
+        document->loadPage(0);
+        held[k] = processStatusKb(host, "RssAnon:") - before;
+        // The page is drawn all the same: its plots below a third of the way down.
+        RgbaImage image = whiteImage(300, 400);
+        document->renderCurrentPage(image, 0.5f, 0.5f, 0, 0);
+        int marked = 0;
+        for (int y = 0; y < 400; ++y) {
+            for (int x = 0; x < 300; ++x) marked += pixelAt(image, x, y) != 0xFFFFFFFFu;
+        }
+        EXPECT_GT(marked, 290 * 240 / 4);
+    }
+    EXPECT_GT(held[1], 8 * 1024) << "the measure must see the reading the turned page keeps";
+    EXPECT_LT(held[0], held[1] / 2) << held[0] << " kB held against " << held[1] << " kB";
+}
+
 TEST_F(PdfChannelsTest, SizesAreCheckedAfterTheDocumentAndDoublesAreTruncated) {
     const Answer zero = region({{"token", "A"}, {"bytes", bytesValue(sheetPdf())}, {"outW", 0}});
     EXPECT_EQ(zero.code, "pdf-region");

@@ -402,6 +402,117 @@ TEST_F(PdfDocumentTest, PrintingFillsTheDeviceRectangleInBands) {
     EXPECT_EQ(rgbAt(paper, 2379, 3599), 0xFFFFFFu);
 }
 
+// An A4 page of 3,000 blue strokes in its lower half (content enough to be drawn from cut copies,
+// so that the engine lets go of its reading of the whole document once the page is loaded) with
+// the red corner and the black box of boxPdf above them, then a small page of a blue box.
+std::vector<uint8_t> denseAndSmallPdf() {
+    PageSpec dense;
+    std::string content = fillRect(dense, 0, 0, 10, 10, 1, 0, 0) +
+                          fillRect(dense, 100, 50, 200, 150, 0, 0, 0) + "0.3 w 0 0 1 RG\n";
+    char line[96];
+    for (int i = 0; i < 3000; ++i) {
+        const double x = 20 + i * 7.919 - 555 * static_cast<int>(i * 7.919 / 555);
+        const double y = 20 + (i * 13 % 370);
+        std::snprintf(line, sizeof line, "%.2f %.2f m %.2f %.2f l S\n", x, y, x + 9, y + 5);
+        content += line;
+    }
+    dense.content = content;
+    PageSpec small{200, 100, ""};
+    small.content = fillRect(small, 50, 20, 150, 80, 0, 0, 1);
+    return pagesPdf({dense, small});
+}
+
+TEST_F(PdfDocumentTest, PagesDrawAsBeforeOnceADensePageLetTheDocumentGo) {
+    const std::vector<uint8_t> pdf = denseAndSmallPdf();
+    const std::string file = writeFixture("dense.pdf", pdf);
+    // Blue stroke pixels among the rows of a picture at one pixel a point.
+    const auto strokePixels = [](const RgbaImage& image, int fromRow) {
+        int count = 0;
+        for (int y = fromRow; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const uint32_t p = pixelAt(image, x, y);
+                if ((p >> 8 & 0xFF) > 128 && (p >> 24) < 128) ++count;
+            }
+        }
+        return count;
+    };
+    for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "file" : "bytes");
+        auto document =
+            fromFile ? PdfDocument::openFile(utf8ToWide(file)) : PdfDocument::openBytes(pdf);
+        ASSERT_EQ(document->pageCount(), 2);
+        struct Step {
+            const char* name;
+            std::function<void()> run;
+        };
+        const Step steps[] = {
+            {"the dense page loads with its size",
+             [&] {
+                 document->loadPage(0);
+                 EXPECT_EQ(document->pageWidth(), 595);
+                 EXPECT_EQ(document->pageHeight(), 841);
+             }},
+            {"both pages keep their exact sizes",
+             [&] {
+                 EXPECT_EQ(document->pageSize(1), std::make_pair(200.0f, 100.0f));
+                 EXPECT_EQ(document->pageSize(0), std::make_pair(595.3f, 841.9f));
+             }},
+            {"the whole dense page in one piece (a cut would leave nothing out)",
+             [&] {
+                 RgbaImage image = whiteImage(595, 841);
+                 document->renderCurrentPage(image, 1, 1, 0, 0);
+                 EXPECT_EQ(pixelAt(image, 4, 4), kRed);
+                 EXPECT_EQ(pixelAt(image, 150, 100), kBlack);
+                 EXPECT_EQ(pixelAt(image, 300, 100), kWhite);
+                 EXPECT_EQ(strokePixels(image, 0), strokePixels(image, 440));
+                 EXPECT_GT(strokePixels(image, 440), 3000);
+             }},
+            {"the box zoomed in (drawn from a cut copy)",
+             [&] {
+                 RgbaImage image = whiteImage(480, 480);
+                 document->renderCurrentPage(image, 4, 4, -380, -180);
+                 EXPECT_EQ(pixelAt(image, 10, 10), kWhite);
+                 EXPECT_EQ(pixelAt(image, 30, 30), kBlack);
+                 EXPECT_EQ(pixelAt(image, 400, 400), kBlack);
+                 EXPECT_EQ(pixelAt(image, 430, 430), kWhite);
+             }},
+            {"the small page after it",
+             [&] {
+                 document->loadPage(1);
+                 EXPECT_EQ(document->pageWidth(), 200);
+                 EXPECT_EQ(document->pageHeight(), 100);
+                 RgbaImage image = whiteImage(200, 100);
+                 document->renderCurrentPage(image, 1, 1, 0, 0);
+                 EXPECT_EQ(pixelAt(image, 100, 50), kBlue);
+                 EXPECT_EQ(pixelAt(image, 20, 50), kWhite);
+             }},
+            {"the dense page again",
+             [&] {
+                 document->loadPage(0);
+                 RgbaImage image = whiteImage(60, 60);
+                 document->renderCurrentPage(image, 1, 1, -100, -50);
+                 EXPECT_EQ(pixelAt(image, 30, 30), kBlack);
+             }},
+            {"the dense page on paper",
+             [&] {
+                 QImage paper(595, 841, QImage::Format_ARGB32);
+                 paper.fill(Qt::white);
+                 {
+                     QPainter painter(&paper);
+                     document->printPage(0, &painter, 0, 0, 595, 841);
+                 }
+                 EXPECT_EQ(rgbAt(paper, 4, 4), 0xFF0000u);
+                 EXPECT_EQ(rgbAt(paper, 150, 100), 0u);
+                 EXPECT_EQ(rgbAt(paper, 300, 100), 0xFFFFFFu);
+             }},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            ASSERT_NO_THROW(step.run());
+        }
+    }
+}
+
 TEST_F(PdfDocumentTest, LargeFileIsReadBlockByBlock) {
     // A content stream of about 300 KB (comments) in front of the box: the reader has to cross
     // many blocks to find it.
