@@ -140,6 +140,8 @@ struct qmrk_raster_document {
     int pageCount = 0;
     // The pages' sizes as the renderer read them, so that loading a page again needs no reading.
     std::map<int, QSizeF> pageSizes;
+    // The renderer read the document again after it was let go of.
+    bool readTwice = false;
 
     bool editorTried = false;
     std::unique_ptr<AnnotationEditor> editor;
@@ -185,6 +187,7 @@ struct qmrk_raster_document {
                 device = std::move(readAgain);
                 own = std::move(pdf);
                 original = own.get();
+                readTwice = true;
             }
         }
         return original;
@@ -195,9 +198,11 @@ struct qmrk_raster_document {
     // bands drawn from cut copies never read. A process that draws a band starts as a copy of
     // this one, and its own work writes over most of the pages the allocator handed out before,
     // so what is held here is held again by every band being drawn. A copy the screen shows
-    // (edited or repaired) is kept.
+    // (edited or repaired) is kept, and so is a reading made again: what needed the document
+    // once (a print in bands, a page drawn whole, another page) loads pages again and again, and
+    // each would read the whole document once more.
     void releaseOriginal() {
-        if (repaired || !own) return;
+        if (repaired || !own || readTwice) return;
         original = nullptr;
         own.reset();
         device.reset();

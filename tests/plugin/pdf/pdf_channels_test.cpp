@@ -1452,6 +1452,7 @@ TEST_F(PdfChannelsTest, TheHostLetsGoOfTheReadingOfAPageDrawnFromCutCopies) {
     const Case cases[] = {{"a page drawn from cut copies", ""},
                           {"a turned page, drawn whole", "/Rotate 0"}};
     long held[2] = {0, 0};
+    long heldOnceRead[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
         const Case& c = cases[k];
         SCOPED_TRACE(c.name);
@@ -1484,9 +1485,16 @@ TEST_F(PdfChannelsTest, TheHostLetsGoOfTheReadingOfAPageDrawnFromCutCopies) {
             for (int x = 0; x < 300; ++x) marked += pixelAt(image, x, y) != 0xFFFFFFFFu;
         }
         EXPECT_GT(marked, 290 * 240 / 4);
+        // That picture is one band, which a cut would leave nearly whole: it was drawn from the
+        // document, read again. A reading made again is kept when the page is loaded once more,
+        // as a print in bands loads it for each band: the document is read at most once more.
+        document->loadPage(0);
+        heldOnceRead[k] = processStatusKb(host, "RssAnon:") - before;
     }
     EXPECT_GT(held[1], 8 * 1024) << "the measure must see the reading the turned page keeps";
     EXPECT_LT(held[0], held[1] / 2) << held[0] << " kB held against " << held[1] << " kB";
+    EXPECT_GT(heldOnceRead[0], held[1] / 2)
+        << heldOnceRead[0] << " kB held once read again, against " << held[1] << " kB";
 }
 
 TEST_F(PdfChannelsTest, SizesAreCheckedAfterTheDocumentAndDoublesAreTruncated) {
