@@ -1482,6 +1482,16 @@ bool cuttablePage(QPDFObjectHandle pageObject, bool& textCuttable) {
 
 }  // namespace
 
+void AnnotationEditor::prepareCutPage(int index) {
+    try {
+        QPDFPageObjectHelper* page = state_->page(index);
+        if (page == nullptr) return;
+        bool textCuttable = true;
+        cuttablePage(page->getObjectHandle(), textCuttable);
+    } catch (const std::exception&) {
+    }
+}
+
 std::shared_ptr<ByteSource> AnnotationEditor::writeCutPage(int index, double left, double bottom,
                                                            double right, double top) {
     try {

@@ -65,6 +65,11 @@ class AnnotationEditor {
     // must outlive it.
     std::shared_ptr<ByteSource> writeCutPage(int page, double left, double bottom, double right,
                                              double top);
+    // Reads the objects of page `page` that every cut of it looks up before its content (its
+    // dictionary, resources and fonts), so that the processes forked from this one to draw its
+    // bands each find them read instead of reading them again: a sheet of thousands of hatched
+    // plots has resources of thousands of entries. Changes nothing of the document.
+    void prepareCutPage(int page);
     // A copy of the document as it now is in which every page's annotations that ask to be
     // printed are drawn into the page content and the others are gone; empty on failure.
     QByteArray writeForPrinting();

@@ -5,6 +5,7 @@
 
 #include "plugin/pdf/raster/qmrk_pdf_raster.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -502,6 +503,14 @@ qmrk_raster_page* FPDF_LoadPage(qmrk_raster_document* document, int index) {
         page->index = index;
         page->width = static_cast<float>(size.width());
         page->height = static_cast<float>(size.height());
+        // What a cut of the page looks up is read here, once, rather than by each process that
+        // draws a band of it (the host draws them in copies of itself). What qpdf took while
+        // reading and let go of goes back to the system: each drawing process would otherwise
+        // copy the pages of it that its own allocations land in.
+        if (document->editor && document->original == document->own.get()) {
+            document->editor->prepareCutPage(index);
+            malloc_trim(0);
+        }
         return page;
     } catch (...) {
         return nullptr;
