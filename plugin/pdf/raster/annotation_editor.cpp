@@ -1474,25 +1474,48 @@ QByteArray AnnotationEditor::write() {
     }
 }
 
+namespace {
+
+// Whether a page's content may be cut (its boxes and resources its own, its space starting at
+// the corner of the picture, the rectangle then the same in its content's space), and whether
+// its text may be: Type 3 glyphs are drawn in a space of the font's own, of any size, and text
+// is then kept. Reads the page's dictionary, its resources and their fonts.
+bool cuttablePage(QPDFObjectHandle pageObject, bool& textCuttable) {
+    if (!cuttableLayout(pageObject)) return false;
+    textCuttable = true;
+    QPDFObjectHandle fonts = pageObject.getKey("/Resources").getKey("/Font");
+    if (fonts.isDictionary()) {
+        for (const std::string& key : fonts.getKeys()) {
+            QPDFObjectHandle font = fonts.getKey(key);
+            if (!font.isDictionary() || font.getKey("/Subtype").isNameAndEquals("/Type3"))
+                textCuttable = false;
+        }
+    } else if (!fonts.isNull()) {
+        textCuttable = false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void AnnotationEditor::prepareCutPage(int index) {
+    try {
+        QPDFPageObjectHelper* page = state_->page(index);
+        if (page == nullptr) return;
+        bool textCuttable = true;
+        cuttablePage(page->getObjectHandle(), textCuttable);
+    } catch (const std::exception&) {
+    }
+}
+
 std::shared_ptr<ByteSource> AnnotationEditor::writeCutPage(int index, double left, double bottom,
                                                            double right, double top) {
     try {
         QPDFPageObjectHelper* page = state_->page(index);
         if (page == nullptr) return {};
         QPDFObjectHandle pageObject = page->getObjectHandle();
-        if (!cuttableLayout(pageObject)) return {};
-        // Type 3 glyphs are drawn in a space of the font's own, of any size: text is then kept.
         bool textCuttable = true;
-        QPDFObjectHandle fonts = pageObject.getKey("/Resources").getKey("/Font");
-        if (fonts.isDictionary()) {
-            for (const std::string& key : fonts.getKeys()) {
-                QPDFObjectHandle font = fonts.getKey(key);
-                if (!font.isDictionary() || font.getKey("/Subtype").isNameAndEquals("/Type3"))
-                    textCuttable = false;
-            }
-        } else if (!fonts.isNull()) {
-            textCuttable = false;
-        }
+        if (!cuttablePage(pageObject, textCuttable)) return {};
         // Cut as it is decompressed: a dense page's content is tens of megabytes.
         std::string cut;
         ContentCutter cutter(left, bottom, right, top, textCuttable, cut);

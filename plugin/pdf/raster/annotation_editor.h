@@ -69,6 +69,11 @@ class AnnotationEditor {
     // layout and the file's structure allow them and its content is large enough to be cut.
     // (Some bands may still be drawn from the document, where a cut would leave little out.)
     bool mayBeCut(int page);
+    // Reads the objects of page `page` that every cut of it looks up before its content (its
+    // dictionary, resources and fonts), so that the processes forked from this one to draw its
+    // bands each find them read instead of reading them again: a sheet of thousands of hatched
+    // plots has resources of thousands of entries. Changes nothing of the document.
+    void prepareCutPage(int page);
     // A copy of the document as it now is in which every page's annotations that ask to be
     // printed are drawn into the page content and the others are gone; empty on failure.
     QByteArray writeForPrinting();

@@ -206,11 +206,8 @@ struct qmrk_raster_document {
         original = nullptr;
         own.reset();
         device.reset();
-#if defined(__GLIBC__)
-        // Freed, the objects would stay in the allocator's pools, whose pages the band's process
-        // would take over in turn.
-        malloc_trim(0);
-#endif
+        // Freed, the objects stay in the allocator's pools, whose pages a band's process would
+        // take over in turn: the page's loading hands them back to the system.
     }
 
     // The edited copy the screen shows once a flattening changed a page's content, or, with
@@ -393,6 +390,32 @@ void releaseRows(uchar* from, uchar* to) {
     if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }
 
+// One row of the picture over the bitmap's pixels as they are.
+void compositeRow(const uint32_t* source, int width, uint8_t* target, bool rgbOrder) {
+    for (int x = 0; x < width; ++x, target += 4) {
+        const uint32_t pixel = source[x];
+        const uint32_t alpha = pixel >> 24;
+        if (alpha == 0) continue;
+        uint32_t red = (pixel >> 16) & 0xFF;
+        uint32_t green = (pixel >> 8) & 0xFF;
+        uint32_t blue = pixel & 0xFF;
+        uint32_t outAlpha = alpha;
+        uint8_t* r = rgbOrder ? target : target + 2;
+        uint8_t* b = rgbOrder ? target + 2 : target;
+        if (alpha != 255) {
+            const uint32_t rest = 255 - alpha;
+            red = mul255(red, alpha) + mul255(*r, rest);
+            green = mul255(green, alpha) + mul255(target[1], rest);
+            blue = mul255(blue, alpha) + mul255(*b, rest);
+            outAlpha = alpha + mul255(target[3], rest);
+        }
+        *r = static_cast<uint8_t>(std::min<uint32_t>(red, 255));
+        target[1] = static_cast<uint8_t>(std::min<uint32_t>(green, 255));
+        *b = static_cast<uint8_t>(std::min<uint32_t>(blue, 255));
+        target[3] = static_cast<uint8_t>(std::min<uint32_t>(outAlpha, 255));
+    }
+}
+
 // The rows of the picture over the bitmap's, each row of the bitmap first given its pending fill.
 // The picture is used up: its rows are let go of as they are copied.
 void composite(QImage& image, qmrk_raster_bitmap& bitmap, int left, int top, bool rgbOrder) {
@@ -401,32 +424,57 @@ void composite(QImage& image, qmrk_raster_bitmap& bitmap, int left, int top, boo
     uchar* const bits = release ? image.bits() : nullptr;
     const qsizetype rowBytes = image.bytesPerLine();
     int released = 0;
+    // A row the picture covers whole and the pending fill has not reached is worked out over the
+    // fill's colour instead of being filled first and read back: each pixel comes out as it
+    // would over the filled row. What the fill's colour adds under each coverage is looked up:
+    // most pixels of a page of translucent plots are blended.
+    const bool wholeRows = left == 0 && image.width() == bitmap.width;
+    const uint8_t fillRed = bitmap.fill[rgbOrder ? 0 : 2];
+    const uint8_t fillBlue = bitmap.fill[rgbOrder ? 2 : 0];
+    uint8_t under[4][256] = {};
+    if (wholeRows && bitmap.fillPending) {
+        for (uint32_t rest = 0; rest < 256; ++rest) {
+            under[0][rest] = static_cast<uint8_t>(mul255(fillRed, rest));
+            under[1][rest] = static_cast<uint8_t>(mul255(bitmap.fill[1], rest));
+            under[2][rest] = static_cast<uint8_t>(mul255(fillBlue, rest));
+            under[3][rest] = static_cast<uint8_t>(mul255(bitmap.fill[3], rest));
+        }
+    }
     for (int y = 0; y < image.height(); ++y) {
-        fillRowsUpTo(bitmap, top + y + 1);
+        const int row = top + y;
         const auto* source = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
         uint8_t* target =
-            bitmap.pixels + (static_cast<int64_t>(top) + y) * bitmap.stride + int64_t{left} * 4;
-        for (int x = 0; x < image.width(); ++x, target += 4) {
-            const uint32_t pixel = source[x];
-            const uint32_t alpha = pixel >> 24;
-            if (alpha == 0) continue;
-            uint32_t red = (pixel >> 16) & 0xFF;
-            uint32_t green = (pixel >> 8) & 0xFF;
-            uint32_t blue = pixel & 0xFF;
-            uint32_t outAlpha = alpha;
-            uint8_t* r = rgbOrder ? target : target + 2;
-            uint8_t* b = rgbOrder ? target + 2 : target;
-            if (alpha != 255) {
-                const uint32_t rest = 255 - alpha;
-                red = mul255(red, alpha) + mul255(*r, rest);
-                green = mul255(green, alpha) + mul255(target[1], rest);
-                blue = mul255(blue, alpha) + mul255(*b, rest);
-                outAlpha = alpha + mul255(target[3], rest);
+            bitmap.pixels + static_cast<int64_t>(row) * bitmap.stride + int64_t{left} * 4;
+        if (wholeRows && bitmap.fillPending && bitmap.filledRows <= row) {
+            fillRowsUpTo(bitmap, row);
+            for (int x = 0; x < image.width(); ++x, target += 4) {
+                const uint32_t pixel = source[x];
+                const uint32_t alpha = pixel >> 24;
+                if (alpha == 0) {
+                    std::memcpy(target, bitmap.fill, 4);
+                    continue;
+                }
+                uint32_t red = (pixel >> 16) & 0xFF;
+                uint32_t green = (pixel >> 8) & 0xFF;
+                uint32_t blue = pixel & 0xFF;
+                uint32_t outAlpha = alpha;
+                if (alpha != 255) {
+                    const uint32_t rest = 255 - alpha;
+                    red = mul255(red, alpha) + under[0][rest];
+                    green = mul255(green, alpha) + under[1][rest];
+                    blue = mul255(blue, alpha) + under[2][rest];
+                    outAlpha = alpha + under[3][rest];
+                }
+                target[rgbOrder ? 0 : 2] = static_cast<uint8_t>(std::min<uint32_t>(red, 255));
+                target[1] = static_cast<uint8_t>(std::min<uint32_t>(green, 255));
+                target[rgbOrder ? 2 : 0] = static_cast<uint8_t>(std::min<uint32_t>(blue, 255));
+                target[3] = static_cast<uint8_t>(std::min<uint32_t>(outAlpha, 255));
             }
-            *r = static_cast<uint8_t>(std::min<uint32_t>(red, 255));
-            target[1] = static_cast<uint8_t>(std::min<uint32_t>(green, 255));
-            *b = static_cast<uint8_t>(std::min<uint32_t>(blue, 255));
-            target[3] = static_cast<uint8_t>(std::min<uint32_t>(outAlpha, 255));
+            bitmap.filledRows = row + 1;
+            if (bitmap.filledRows >= bitmap.height) bitmap.fillPending = false;
+        } else {
+            fillRowsUpTo(bitmap, row + 1);
+            compositeRow(source, image.width(), target, rgbOrder);
         }
         // Every 64 rows, and never the row still being read.
         if (release && (y + 1) % 64 == 0) {
@@ -510,9 +558,17 @@ qmrk_raster_page* FPDF_LoadPage(qmrk_raster_document* document, int index) {
         page->index = index;
         page->width = static_cast<float>(size.width());
         page->height = static_cast<float>(size.height());
+        // What a cut of the page looks up is read here, once, rather than by each process that
+        // draws a band of it (the host draws them in copies of itself).
+        if (document->editor && !document->repaired) document->editor->prepareCutPage(index);
         // A page whose bands are drawn from cut copies needs nothing of the renderer's reading of
-        // the document; it is read again should a band or another page need it.
+        // the document; it is read again should a band or another page need it. What was let go
+        // of, and what qpdf took while reading, goes back to the system: each drawing process
+        // would otherwise copy the pages of it that its own allocations land in.
         if (document->editor && document->editor->mayBeCut(index)) document->releaseOriginal();
+#if defined(__GLIBC__)
+        if (document->editor) malloc_trim(0);
+#endif
         return page;
     } catch (...) {
         return nullptr;

@@ -863,6 +863,80 @@ TEST_F(PdfChannelsTest, APlotReachingABandOnlyByItsLaterPointsIsDrawnInIt) {
     EXPECT_GT(darkPixels(grey, 160, 40, 200), int64_t{1200} * 160 / 8);
 }
 
+// A sheet of 600 x 800 points of 50 x 70 filled plots, every 25th labelled by a letter of a
+// Type 3 font whose glyph is a box of 30 points (far more than the font's size of 0.5 tells), on
+// a page whose dictionary also holds `pageEntries`; a /MediaBox there takes the place of
+// [0 0 600 800]. `prefix` goes first.
+std::vector<uint8_t> pageKindSheetPdf(const std::string& pageEntries, const std::string& prefix) {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int glyph = pdf.addStream("", "60 0 0 0 60 60 d1 0 0 60 60 re f");
+    const int font = pdf.add(
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 60 60] /FontMatrix [1 0 0 1 0 0] "
+        "/CharProcs << /a " +
+        std::to_string(glyph) +
+        " 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
+        "/Widths [60] /Resources << >> >>");
+    std::string content = prefix + "q 0.2 0.4 0.7 rg\n";
+    const int columns = 50, rows = 70;
+    char text[200];
+    for (int i = 0; i < columns * rows; ++i) {
+        const double x = 10 + (i % columns) * 11.6, y = 10 + (i / columns) * 11.2;
+        std::snprintf(text, sizeof text, "%.2f %.2f m %.2f %.2f l %.2f %.2f l %.2f %.2f l h f\n", x,
+                      y, x + 10, y + 0.4, x + 9.6, y + 10.3, x - 0.3, y + 9.8);
+        content += text;
+        if (i % 25 == 0) {
+            std::snprintf(text, sizeof text,
+                          "q 0.8 0.1 0.1 rg BT /T3 0.5 Tf 1 0 0 1 %.2f %.2f Tm (a) Tj ET Q\n",
+                          x + 3, y + 3);
+            content += text;
+        }
+    }
+    content += "Q\n";
+    const int stream = pdf.addStream("", content);
+    const bool ownBox = pageEntries.find("/MediaBox") != std::string::npos;
+    const int page =
+        pdf.add("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R " +
+                (ownBox ? "" : "/MediaBox [0 0 600 800] ") + pageEntries + " /Contents " +
+                std::to_string(stream) + " 0 R /Resources << /Font << /T3 " + std::to_string(font) +
+                " 0 R >> >> >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(PdfChannelsTest, APageWhoseSpaceOrTextTheCutDoesNotFollowIsDrawnInBandsAsWhole) {
+    // Each page below is drawn in bands from its whole content, or with its text kept: a turned
+    // page, a box that does not start at the corner or a crop box of its own would have each
+    // band cut to the wrong rectangle of the content, and a Type 3 glyph reaches far past what
+    // its font's size tells. The reference is kept from being cut by an inline
+    // image clipped away.
+    struct Case {
+        const char* name;
+        const char* entries;
+    };
+    const Case cases[] = {
+        {"a plain page (its text kept for its Type 3 font)", ""},
+        {"a turned page", "/Rotate 90"},
+        {"a box moved off the corner", "/MediaBox [-40 -60 560 740]"},
+        {"a crop box of its own", "/CropBox [30 40 570 760]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> sheet = pageKindSheetPdf(c.entries, "");
+        const std::vector<uint8_t> whole = pageKindSheetPdf(
+            c.entries,
+            "q 0 0 0 0 re W n q 1 0 0 1 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q Q\n");
+        ASSERT_GT(sheet.size(), size_t{200000}) << "the sheet must be dense enough to be cut";
+        const QImage grey = bandedAsWhole(
+            sheet, whole, {.outW = 900, .outH = 1200, .bandBytes = int64_t{900} * 4 * 41});
+        ASSERT_FALSE(grey.isNull());
+        // The plots, and the labels' boxes over them, were drawn.
+        EXPECT_GT(darkPixels(grey, 160), int64_t{900} * 1200 / 4);
+    }
+}
+
 TEST_F(PdfChannelsTest, ARegionTooLargeToHoldFailsAsItsBufferWould) {
     const int32_t most = std::numeric_limits<int32_t>::max();
     struct Case {
