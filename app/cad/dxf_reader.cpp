@@ -1348,11 +1348,9 @@ bool DxfReader::readPlainVertex() {
     // Its layer, x and y, then the next record's first token: any other code (a handle, a bulge,
     // a flag, widths, extended data...), another order, a comment, a value that is not ASCII, or
     // a coordinate that is not a finite number leaves the record to its general reading.
+    static constexpr int kCodes[] = {8, 10, 20, 0};
     std::array<DxfPlainToken, 4> tokens;
-    if (s.peekPlainTokens(tokens) != tokens.size() || tokens[0].code != 8 || tokens[1].code != 10 ||
-        tokens[2].code != 20 || tokens[3].code != 0) {
-        return false;
-    }
+    if (s.peekPlainTokens(tokens, kCodes) != tokens.size()) return false;
     // Read as the record's reading reads a VERTEX's coordinates.
     const std::optional<double> x = parseFiniteReal(trimmedView(tokens[1].text));
     const std::optional<double> y = parseFiniteReal(trimmedView(tokens[2].text));

@@ -311,7 +311,8 @@ bool DxfTextTokenStream::nextToken() {
     }
 }
 
-std::size_t DxfTextTokenStream::peekPlainTokens(std::span<DxfPlainToken> out) const {
+std::size_t DxfTextTokenStream::peekPlainTokens(std::span<DxfPlainToken> out,
+                                                std::span<const int> codes) const {
     const std::size_t size = bytes_.size();
     std::size_t at = position_;
     std::size_t count = 0;
@@ -320,6 +321,7 @@ std::size_t DxfTextTokenStream::peekPlainTokens(std::span<DxfPlainToken> out) co
         // A comment is passed over by the reading, and a value of other bytes decoded: neither
         // is a plain token.
         if (scanToken(at, token) != Scan::token || token.code == 999) break;
+        if (count < codes.size() && token.code != codes[count]) break;
         bool ascii = true;
         for (std::size_t i = token.valueStart; i < token.contentEnd; ++i) {
             ascii = ascii && bytes_[i] < 0x80;

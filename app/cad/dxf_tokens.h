@@ -68,10 +68,14 @@ class DxfTokenStream {
     bool pushedBack() const { return pushedBack_; }
     // The tokens that follow, from the stream's position (past a pushed-back token), looked at
     // without reading them: as many as `out` holds, up to the first that is not a plain text token
-    // (a comment, a line that is no code, a byte that is not ASCII, the end), which is not counted.
-    // A reader may take a common record whole from them, and leave any other to `advance`; the
-    // binary form has none.
-    virtual std::size_t peekPlainTokens(std::span<DxfPlainToken> out) const { return 0; }
+    // (a comment, a line that is no code, a byte that is not ASCII, the end) or, when `codes` are
+    // given, that is not of the code given for its place; that one is not counted. A reader may
+    // take a common record whole from them, and leave any other to `advance` having looked no
+    // further than where it differs; the binary form has none.
+    virtual std::size_t peekPlainTokens(std::span<DxfPlainToken> out,
+                                        std::span<const int> codes) const {
+        return 0;
+    }
     // Reads on from a token `peekPlainTokens` gave: the tokens before it are passed over, a
     // pushed-back token with them.
     void resumeAt(std::size_t start) {
@@ -129,7 +133,8 @@ class DxfTextTokenStream final : public DxfTokenStream {
     // the line terminator from the first 4096 bytes: LF when there is one, else CR, else LF.
     DxfTextTokenStream(std::span<const std::uint8_t> bytes, DxfTextDecoder& decoder);
     std::uint8_t terminator() const { return terminator_; }
-    std::size_t peekPlainTokens(std::span<DxfPlainToken> out) const override;
+    std::size_t peekPlainTokens(std::span<DxfPlainToken> out,
+                                std::span<const int> codes) const override;
 
   protected:
     bool nextToken() override;

@@ -95,6 +95,8 @@ struct PeekCase {
     std::size_t advanced;  // tokens read (the last pushed back) before the look
     std::size_t room;
     std::vector<Token> peeked;
+    // The codes asked for, place by place (none: any).
+    std::vector<int> codes = {};
 };
 
 class TextStreamPeek : public ::testing::TestWithParam<PeekCase> {};
@@ -114,7 +116,7 @@ TEST_P(TextStreamPeek, GivesThePlainTokensAheadAndReadsOn) {
         read.pop_back();
     }
     std::vector<DxfPlainToken> room(c.room);
-    const std::size_t count = stream.peekPlainTokens(room);
+    const std::size_t count = stream.peekPlainTokens(room, c.codes);
     std::vector<Token> peeked;
     for (std::size_t i = 0; i < count; ++i) {
         peeked.push_back({room[i].code, std::string(room[i].text)});
@@ -135,7 +137,7 @@ TEST_P(TextStreamPeek, GivesThePlainTokensAheadAndReadsOn) {
         for (std::size_t j = 0; j < c.advanced; ++j) ASSERT_TRUE(resumed.advance());
         if (c.advanced > 0) resumed.pushBack();
         std::vector<DxfPlainToken> looked(c.room);
-        ASSERT_EQ(resumed.peekPlainTokens(looked), count);
+        ASSERT_EQ(resumed.peekPlainTokens(looked, c.codes), count);
         resumed.resumeAt(looked[i].start);
         ASSERT_TRUE(resumed.advance());
         EXPECT_EQ((Token{resumed.code(), resumed.valueText()}), c.peeked[i]) << i;
@@ -171,7 +173,31 @@ INSTANTIATE_TEST_SUITE_P(
         PeekCase{"stops_at_a_line_that_is_no_code", "0\nA\n8\nL\nX1\nv\n0\nB\n", 1, 4, {{8, "L"}}},
         PeekCase{"stops_at_a_code_without_value", "0\nA\n8\nL\n10", 1, 4, {{8, "L"}}},
         PeekCase{"last_value_without_terminator", "0\nA\n8\nL", 1, 4, {{8, "L"}}},
-        PeekCase{"at_the_end", "0\nA\n", 1, 4, {}}, PeekCase{"no_room", "0\nA\n8\nL\n", 1, 0, {}}),
+        PeekCase{"at_the_end", "0\nA\n", 1, 4, {}}, PeekCase{"no_room", "0\nA\n8\nL\n", 1, 0, {}},
+        PeekCase{"the_codes_asked_for",
+                 "0\nA\n8\nL\n10\n1\n20\n2\n0\nB\n",
+                 1,
+                 4,
+                 {{8, "L"}, {10, "1"}, {20, "2"}, {0, "B"}},
+                 {8, 10, 20, 0}},
+        PeekCase{"stops_at_a_code_not_asked_for",
+                 "0\nA\n8\nL\n10\n1\n30\n0\n0\nB\n",
+                 1,
+                 4,
+                 {{8, "L"}, {10, "1"}},
+                 {8, 10, 20, 0}},
+        PeekCase{"stops_at_once_at_a_first_code_not_asked_for",
+                 "0\nA\n5\n1F\n8\nL\n",
+                 1,
+                 4,
+                 {},
+                 {8, 10}},
+        PeekCase{"codes_asked_for_fewer_places",
+                 "0\nA\n8\nL\n10\n1\n20\n2\n",
+                 1,
+                 3,
+                 {{8, "L"}, {10, "1"}, {20, "2"}},
+                 {8}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextStream, ByteOrderMarkMakesUtf8Expected) {
@@ -328,7 +354,7 @@ TEST(BinaryStream, HasNoPlainTokensToPeek) {
     ASSERT_TRUE(stream.advance());
     stream.pushBack();
     std::vector<DxfPlainToken> room(4);
-    EXPECT_EQ(stream.peekPlainTokens(room), 0u);
+    EXPECT_EQ(stream.peekPlainTokens(room, {}), 0u);
     EXPECT_EQ(tokensOf(stream), (std::vector<Token>{{0, "VERTEX"}, {8, "L"}}));
 }
 
