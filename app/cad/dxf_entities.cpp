@@ -82,7 +82,10 @@ bool hasBengali(const std::string& utf8) {
 }  // namespace
 
 void DxfReader::readDxfEntities() {
-    while (auto record = readDxfRecord(true)) {
+    for (;;) {
+        if (readPlainVertex()) continue;
+        std::optional<DxfRecord> record = readDxfRecord(true);
+        if (!record) break;
         const bool paper = record->intOf(67) == 1;
         const std::size_t owner = spaceBlockHeader(paper);
         readDxfEntity(*record, owner, paper ? 1 : 2);
@@ -658,14 +661,19 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
 void DxfReader::placeCompact(DxfCompactEntity& entity, const DxfRecord& record, std::size_t owner,
                              int entmode) {
     entity.handle = takeRecordHandle(record);
+    const std::size_t layer = layerRecordOf(record);
+    placeCompactOn(entity, layer, record.hasCode(62) ? record.intOf(62) : 256, owner, entmode);
+}
+
+void DxfReader::placeCompactOn(DxfCompactEntity& entity, std::size_t layer, std::int64_t colorIndex,
+                               std::size_t owner, int entmode) {
     DxfEntityContext context;
     context.owner = owner;
     context.entmode = entmode;
     // Runs of entities name one layer: its handle is looked up in its map once a run.
-    const std::size_t layer = layerRecordOf(record);
     if (layer != layerHandleOf_.first) layerHandleOf_ = {layer, handleValueOf(layer)};
     context.layer = layerHandleOf_.second;
-    if (record.hasCode(62)) context.colorIndex = record.intOf(62);
+    context.colorIndex = colorIndex;
     entity.context = contextOf(context);
     entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
 }
@@ -710,13 +718,21 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
     const std::int64_t f = record.intOf(70);
     entity.flag = static_cast<std::int16_t>(f);
     placeCompact(entity, record, sequence.record, sequence.entmode);
-    double p[3] = {record.doubleOf(10), record.doubleOf(20), sequence.elevation};
+    const double x = record.doubleOf(10);
+    const double y = record.doubleOf(20);
+    keepCompactVertex(entity, x, y, record.doubleOf(42));
+    return true;
+}
+
+void DxfReader::keepCompactVertex(DxfCompactEntity& entity, double vertexX, double vertexY,
+                                  double bulge) {
+    PendingSequence& sequence = *pendingSequence_;
+    double p[3] = {vertexX, vertexY, sequence.elevation};
     if (sequence.ocs) {
         const OcsTransform& t = *sequence.ocs;
         const double x = p[0], y = p[1], z = p[2];
         for (int i = 0; i < 3; ++i) p[i] = x * t.ax[i] + y * t.ay[i] + z * t.n[i];
     }
-    double bulge = record.doubleOf(42);
     if (sequence.ocs && sequence.ocs->n[2] < 0) bulge = -bulge;
     // Most vertices of a survey lie at zero height without a bulge: those keep x and y alone.
     // A −0 is no zero here, so that every value comes back as it was read.
@@ -737,7 +753,6 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
         sequence.vertexHandles.push_back(entity.handle);
     }
     addCompact(entity, sequence.record);
-    return true;
 }
 
 bool DxfReader::readCompactSequenceEnd(const DxfRecord& record, const PendingSequence& closing) {

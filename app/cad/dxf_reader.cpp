@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #ifdef __GLIBC__
@@ -1334,6 +1335,48 @@ std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& drop
     return record;
 }
 
+bool DxfReader::readPlainVertex() {
+    if (!pendingSequence_ || pendingSequence_->isInsert || !pendingSequence_->vertex2d) {
+        return false;
+    }
+    DxfTokenStream& s = *stream_;
+    // The record's first token, which the record before it read and gave back.
+    if (!s.pushedBack() || s.code() != 0 || !s.isText() ||
+        trimmedView(s.text()) != std::string_view("VERTEX")) {
+        return false;
+    }
+    // Its layer, x and y, then the next record's first token: any other code (a handle, a bulge,
+    // a flag, widths, extended data...), another order, a comment, a value that is not ASCII, or
+    // a coordinate that is not a finite number leaves the record to its general reading.
+    static constexpr int kCodes[] = {8, 10, 20, 0};
+    std::array<DxfPlainToken, 4> tokens;
+    if (s.peekPlainTokens(tokens, kCodes) != tokens.size()) return false;
+    // Read as the record's reading reads a VERTEX's coordinates.
+    const std::optional<double> x = parseFiniteReal(trimmedView(tokens[1].text));
+    const std::optional<double> y = parseFiniteReal(trimmedView(tokens[2].text));
+    if (!x || !y) return false;
+    // The stream as the record's reading leaves it: the next record's first token read and given
+    // back.
+    s.resumeAt(tokens[3].start);
+    s.advance();
+    s.pushBack();
+    // The steps of readDxfEntities and readCompactVertex for the record: its space (the
+    // record names none, so the model space's), a handle made up for it (it gives none), its
+    // layer, the colour by layer, flag 0 and no bulge.
+    spaceBlockHeader(false);
+    const PendingSequence& sequence = *pendingSequence_;
+    DxfCompactEntity entity;
+    entity.kind = DxfCompactEntity::vertex2d;
+    entity.handle = nextProvisional_--;
+    const std::string_view layerText = tokens[0].text;
+    const std::size_t layer = lastLayerText_ && *lastLayerText_ == layerText
+                                  ? lastLayerRecord_
+                                  : layerRecordNamed(std::string(layerText));
+    placeCompactOn(entity, layer, 256, sequence.record, sequence.entmode);
+    keepCompactVertex(entity, *x, *y, 0.0);
+    return true;
+}
+
 void DxfReader::recycleRecord(DxfRecord&& record) {
     // A record of many values (a hatch's, a long polyline's) is let go rather than kept at its
     // size for the small ones that follow.
@@ -1713,7 +1756,10 @@ std::size_t DxfReader::layerRecordOf(const DxfRecord& record) {
         const auto* same = value ? std::get_if<std::string>(value) : nullptr;
         if (same && *same == *lastLayerText_) return lastLayerRecord_;
     }
-    std::optional<std::string> text = record.textOf(8);
+    return layerRecordNamed(record.textOf(8));
+}
+
+std::size_t DxfReader::layerRecordNamed(std::optional<std::string> text) {
     if (lastLayerText_ && text == lastLayerText_) return lastLayerRecord_;
     std::string name = dxfNameText(text.value_or(""));
     if (name.empty()) name = "0";

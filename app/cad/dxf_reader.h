@@ -297,6 +297,8 @@ class DxfReader {
     nlohmann::ordered_json layerRef(const DxfRecord& record);
     // The LAYER record an entity's code 8 names, made when the table lacks it.
     std::size_t layerRecordOf(const DxfRecord& record);
+    // The same for the text of a code 8 (none when the entity has none).
+    std::size_t layerRecordNamed(std::optional<std::string> text);
     std::size_t append(nlohmann::ordered_json record);
     // Record `i` of objects as its map (see DxfDrawing::mapRecord).
     nlohmann::ordered_json& recordAt(std::size_t i);
@@ -339,6 +341,14 @@ class DxfReader {
                            std::size_t owner, int entmode);
     void readVertex(const DxfRecord& record);
     bool readCompactVertex(const DxfRecord& record);
+    // A VERTEX of a 2D POLYLINE in its plain form (a layer, then x and y as text, nothing else:
+    // a survey drawing of old-style polylines is millions of them) read straight from the file's
+    // text into its compact vertex, as the record's reading and readCompactVertex would hold it;
+    // false, nothing read, for any other record, which those take.
+    bool readPlainVertex();
+    // Keeps a compact 2D vertex of the open sequence, its handle and context placed, at the x and
+    // y of the vertex's own coordinates with the bulge it was given.
+    void keepCompactVertex(DxfCompactEntity& entity, double vertexX, double vertexY, double bulge);
     // The SEQEND that closes a 2D POLYLINE's vertices or an INSERT's attributes, held compactly
     // when it has none of the optional common keys; false leaves it to the map path.
     bool readCompactSequenceEnd(const DxfRecord& record, const PendingSequence& closing);
@@ -347,6 +357,9 @@ class DxfReader {
     // record's layer and colour) and its place among the records read so far.
     void placeCompact(DxfCompactEntity& entity, const DxfRecord& record, std::size_t owner,
                       int entmode);
+    // The same, its handle given already, for an entity of LAYER record `layer` and this colour.
+    void placeCompactOn(DxfCompactEntity& entity, std::size_t layer, std::int64_t colorIndex,
+                        std::size_t owner, int entmode);
     // Keeps a compact entity, listed in the entity list (or vertex list) of record `listedBy`.
     void addCompact(const DxfCompactEntity& entity, std::size_t listedBy);
     void finishPolylinePoints(PendingSequence& sequence);

@@ -239,37 +239,53 @@ DxfTextTokenStream::DxfTextTokenStream(std::span<const std::uint8_t> bytes, DxfT
     terminator_ = sawLf || !sawCr ? '\n' : '\r';
 }
 
+// Inlined in both its callers: a call of its own for each token took a few hundredths of the
+// reading of a file of millions of short records.
+[[gnu::always_inline]] inline DxfTextTokenStream::Scan DxfTextTokenStream::scanToken(
+    std::size_t at, Scanned& token) const {
+    const std::size_t size = bytes_.size();
+    std::size_t p = at;
+    auto blank = [&](std::size_t i) { return bytes_[i] == ' ' || bytes_[i] == '\t'; };
+    while (p < size && blank(p)) ++p;
+    bool negative = false;
+    if (p < size && bytes_[p] == '-') {
+        negative = true;
+        ++p;
+    }
+    int digits = 0;
+    int code = 0;
+    while (p < size && bytes_[p] >= '0' && bytes_[p] <= '9') {
+        if (digits == 6) return Scan::notCode;
+        code = code * 10 + (bytes_[p] - '0');
+        ++digits;
+        ++p;
+    }
+    while (p < size && blank(p)) ++p;
+    if (terminator_ == '\n' && p < size && bytes_[p] == '\r') ++p;
+    if (digits == 0 || (p < size && bytes_[p] != terminator_)) return Scan::notCode;
+    if (p >= size) return Scan::noValue;
+    const std::size_t valueStart = p + 1;
+    std::size_t valueEnd = valueStart;
+    while (valueEnd < size && bytes_[valueEnd] != terminator_) ++valueEnd;
+    token.next = valueEnd < size ? valueEnd + 1 : size;
+    std::size_t contentEnd = valueEnd;
+    if (terminator_ == '\n' && contentEnd > valueStart && bytes_[contentEnd - 1] == '\r') {
+        --contentEnd;
+    }
+    token.code = negative ? -code : code;
+    token.valueStart = valueStart;
+    token.contentEnd = contentEnd;
+    return Scan::token;
+}
+
 bool DxfTextTokenStream::nextToken() {
     const std::size_t size = bytes_.size();
     for (;;) {
         if (position_ >= size) return false;
         const std::size_t start = position_;
-        std::size_t p = position_;
-        auto blank = [&](std::size_t i) { return bytes_[i] == ' ' || bytes_[i] == '\t'; };
-        while (p < size && blank(p)) ++p;
-        bool negative = false;
-        if (p < size && bytes_[p] == '-') {
-            negative = true;
-            ++p;
-        }
-        int digits = 0;
-        int code = 0;
-        bool malformed = false;
-        while (p < size && bytes_[p] >= '0' && bytes_[p] <= '9') {
-            if (digits == 6) {
-                malformed = true;
-                break;
-            }
-            code = code * 10 + (bytes_[p] - '0');
-            ++digits;
-            ++p;
-        }
-        if (!malformed) {
-            while (p < size && blank(p)) ++p;
-            if (terminator_ == '\n' && p < size && bytes_[p] == '\r') ++p;
-            if (digits == 0 || (p < size && bytes_[p] != terminator_)) malformed = true;
-        }
-        if (malformed) {
+        Scanned token;
+        const Scan scanned = scanToken(start, token);
+        if (scanned == Scan::notCode) {
             bool onlyBlank = true;
             for (std::size_t i = start; i < size; ++i) {
                 if (bytes_[i] >= 0x21) {
@@ -286,21 +302,39 @@ bool DxfTextTokenStream::nextToken() {
             // and what was read before stays.
             return fail();
         }
-        if (p >= size) return fail();  // a code line without its value
-        const std::size_t valueStart = p + 1;
-        std::size_t valueEnd = valueStart;
-        while (valueEnd < size && bytes_[valueEnd] != terminator_) ++valueEnd;
-        position_ = valueEnd < size ? valueEnd + 1 : size;
-        std::size_t contentEnd = valueEnd;
-        if (terminator_ == '\n' && contentEnd > valueStart && bytes_[contentEnd - 1] == '\r') {
-            --contentEnd;
-        }
-        if (negative) code = -code;
-        if (code == 999) continue;
-        code_ = code;
-        setText(valueStart, contentEnd);
+        if (scanned == Scan::noValue) return fail();  // a code line without its value
+        position_ = token.next;
+        if (token.code == 999) continue;
+        code_ = token.code;
+        setText(token.valueStart, token.contentEnd);
         return true;
     }
+}
+
+std::size_t DxfTextTokenStream::peekPlainTokens(std::span<DxfPlainToken> out,
+                                                std::span<const int> codes) const {
+    const std::size_t size = bytes_.size();
+    std::size_t at = position_;
+    std::size_t count = 0;
+    for (; count < out.size() && at < size; ++count) {
+        Scanned token;
+        // A comment is passed over by the reading, and a value of other bytes decoded: neither
+        // is a plain token.
+        if (scanToken(at, token) != Scan::token || token.code == 999) break;
+        if (count < codes.size() && token.code != codes[count]) break;
+        bool ascii = true;
+        for (std::size_t i = token.valueStart; i < token.contentEnd; ++i) {
+            ascii = ascii && bytes_[i] < 0x80;
+        }
+        if (!ascii) break;
+        out[count].code = token.code;
+        out[count].text =
+            std::string_view(reinterpret_cast<const char*>(bytes_.data()) + token.valueStart,
+                             token.contentEnd - token.valueStart);
+        out[count].start = at;
+        at = token.next;
+    }
+    return count;
 }
 
 // ---- binary form ----

@@ -44,6 +44,14 @@ using DxfValue = std::variant<std::string, double, std::int64_t>;
 // The decimal text of a value; texts as they are.
 std::string dxfValueText(const DxfValue& value);
 
+// A token looked at ahead of the reading: its code and its value's text, which lies in the file's
+// bytes as it is (every byte of both lines is ASCII), and where its code line starts.
+struct DxfPlainToken {
+    int code = 0;
+    std::string_view text;
+    std::size_t start = 0;
+};
+
 class DxfTokenStream {
   public:
     DxfTokenStream(std::span<const std::uint8_t> bytes, DxfTextDecoder& decoder)
@@ -57,6 +65,23 @@ class DxfTokenStream {
     bool advance();
     // The next `advance` delivers the current token once more.
     void pushBack() { pushedBack_ = true; }
+    bool pushedBack() const { return pushedBack_; }
+    // The tokens that follow, from the stream's position (past a pushed-back token), looked at
+    // without reading them: as many as `out` holds, up to the first that is not a plain text token
+    // (a comment, a line that is no code, a byte that is not ASCII, the end) or, when `codes` are
+    // given, that is not of the code given for its place; that one is not counted. A reader may
+    // take a common record whole from them, and leave any other to `advance` having looked no
+    // further than where it differs; the binary form has none.
+    virtual std::size_t peekPlainTokens(std::span<DxfPlainToken> out,
+                                        std::span<const int> codes) const {
+        return 0;
+    }
+    // Reads on from a token `peekPlainTokens` gave: the tokens before it are passed over, a
+    // pushed-back token with them.
+    void resumeAt(std::size_t start) {
+        position_ = start;
+        pushedBack_ = false;
+    }
 
     int code() const { return code_; }
     // The value, made when it is first asked for: tokens are held as a view of their text (in the
@@ -108,11 +133,24 @@ class DxfTextTokenStream final : public DxfTokenStream {
     // the line terminator from the first 4096 bytes: LF when there is one, else CR, else LF.
     DxfTextTokenStream(std::span<const std::uint8_t> bytes, DxfTextDecoder& decoder);
     std::uint8_t terminator() const { return terminator_; }
+    std::size_t peekPlainTokens(std::span<DxfPlainToken> out,
+                                std::span<const int> codes) const override;
 
   protected:
     bool nextToken() override;
 
   private:
+    // One token's lines from `at` (below the size): a code line (blanks, an optional minus, one to
+    // six digits, blanks, the terminator), then its value line.
+    enum class Scan { token, notCode, noValue };
+    struct Scanned {
+        int code = 0;
+        std::size_t valueStart = 0;
+        std::size_t contentEnd = 0;  // the value's end, without a CR before an LF
+        std::size_t next = 0;        // where the next token starts
+    };
+    Scan scanToken(std::size_t at, Scanned& token) const;
+
     std::uint8_t terminator_ = '\n';
 };
 

@@ -211,6 +211,185 @@ TEST(DxfCompactEntities, GiveTheSameRecordsAsTheMapPath) {
     }
 }
 
+// A VERTEX of a 2D POLYLINE in its plain form (a layer, then x and y) is read straight from the
+// file's text, any other form by the record reading. Each drawing is read as it is and again with
+// a comment after each VERTEX's type line, which the plain reading never takes and the record
+// reading passes over: the two must give the same object list, editor's list, handles and
+// warnings, with either line ending.
+struct VertexCase {
+    const char* what;
+    Pairs entities;
+    // The file stops after the entities, without the section's end or EOF.
+    bool cutShort = false;
+    Pairs blocks = {};
+};
+
+Pairs plainVertex(const std::string& x, const std::string& y, const std::string& layer = "L1") {
+    return {{0, "VERTEX"}, {8, layer}, {10, x}, {20, y}};
+}
+
+// A POLYLINE on layer L1 with `head` among its own codes, then the vertices and its SEQEND.
+Pairs polylineOf(const Pairs& head, const std::vector<Pairs>& vertices, bool seqend = true) {
+    Pairs out = {{0, "POLYLINE"}, {8, "L1"}, {66, "1"}};
+    out.insert(out.end(), head.begin(), head.end());
+    for (const Pairs& vertex : vertices) out.insert(out.end(), vertex.begin(), vertex.end());
+    if (seqend) out.insert(out.end(), {{0, "SEQEND"}, {8, "L1"}});
+    return out;
+}
+
+// A plain vertex, then one with `extra` after (or, with `before`, before) its layer, then a
+// plain one again.
+Pairs polylineWith(const Pairs& extra, bool before = false) {
+    Pairs odd = {{0, "VERTEX"}};
+    if (before) odd.insert(odd.end(), extra.begin(), extra.end());
+    odd.insert(odd.end(), {{8, "L1"}, {10, "5"}, {20, "6"}});
+    if (!before) odd.insert(odd.end(), extra.begin(), extra.end());
+    return polylineOf({}, {plainVertex("1", "2"), odd, plainVertex("7", "8")});
+}
+
+Pairs withCommentsAfterVertices(const Pairs& pairs) {
+    Pairs out;
+    for (const auto& pair : pairs) {
+        out.push_back(pair);
+        if (pair.first == 0 && pair.second.find("VERTEX") != std::string::npos) {
+            out.push_back({999, "read by the record"});
+        }
+    }
+    return out;
+}
+
+TEST(DxfPlainVertices, GiveWhatTheRecordReadingGives) {
+    std::vector<Pairs> many;
+    for (int i = 0; i < 70; ++i) many.push_back(plainVertex(std::to_string(i), "0.5"));
+    const std::vector<VertexCase> cases = {
+        {"plain vertices", polylineOf({}, {plainVertex("1.5", "2.25"), plainVertex("-3", "4"),
+                                           plainVertex("0", "0")})},
+        {"vertices on layers made up as they come, of either case",
+         polylineOf({}, {plainVertex("1", "2"), plainVertex("3", "4", "l1"),
+                         plainVertex("5", "6", "L2"), plainVertex("7", "8"),
+                         plainVertex("9", "10", "  L2 "), plainVertex("11", "12", "")})},
+        {"numbers past the plain decimals",
+         polylineOf({}, {plainVertex("1e3", "+2"), plainVertex(".5", "-0"),
+                         plainVertex(" 7.25 ", "0001.50"),
+                         plainVertex("123456789012345678", "0.1234567890123456789"),
+                         plainVertex("-1.", "1E-2")})},
+        {"numbers that are not finite, and texts that are no numbers",
+         polylineOf({}, {plainVertex("nan", "1"), plainVertex("2", "inf"),
+                         plainVertex("1e999", "3"), plainVertex("x", "4"), plainVertex("5", ""),
+                         plainVertex("6", "7")})},
+        {"a handle", polylineWith({{5, "A1"}}, true)},
+        {"a handle after the point", polylineWith({{5, "A2"}})},
+        {"a height", polylineWith({{30, "2.5"}})},
+        {"a bulge", polylineWith({{42, "0.5"}})},
+        {"a bulge of zero", polylineWith({{42, "0"}})},
+        {"a bulge of minus zero", polylineWith({{42, "-0"}})},
+        {"a flag", polylineWith({{70, "1"}})},
+        {"a flag of zero", polylineWith({{70, "0"}})},
+        {"a spline frame point", polylineWith({{70, "16"}})},
+        {"a colour", polylineWith({{62, "5"}})},
+        {"widths and a tangent", polylineWith({{40, "0.5"}, {41, "0.25"}, {50, "30"}})},
+        {"a linetype, thickness, line weight and invisibility",
+         polylineWith({{6, "DASHED"}, {39, "1"}, {370, "25"}, {60, "1"}})},
+        {"paper space", polylineWith({{67, "1"}})},
+        {"subclass markers", polylineWith({{100, "AcDbEntity"}, {100, "AcDbVertex"}}, true)},
+        {"a group", polylineWith({{102, "{ACAD_REACTORS"}, {330, "1F"}, {102, "}"}}, true)},
+        {"extended data", polylineWith({{1001, "APP"}, {1000, "note"}})},
+        {"the codes in another order",
+         polylineOf({}, {plainVertex("1", "2"),
+                         {{0, "VERTEX"}, {10, "3"}, {20, "4"}, {8, "L1"}},
+                         {{0, "VERTEX"}, {8, "L1"}, {20, "5"}, {10, "6"}}})},
+        {"a code twice",
+         polylineOf({}, {{{0, "VERTEX"}, {8, "L1"}, {10, "1"}, {10, "9"}, {20, "2"}},
+                         {{0, "VERTEX"}, {8, "L1"}, {8, "L2"}, {10, "3"}, {20, "4"}}})},
+        {"a code missing",
+         polylineOf({}, {{{0, "VERTEX"}, {10, "1"}, {20, "2"}},
+                         {{0, "VERTEX"}, {8, "L1"}, {10, "3"}},
+                         {{0, "VERTEX"}, {8, "L1"}, {20, "4"}}})},
+        {"layers not in ASCII",
+         polylineOf({}, {plainVertex("1", "2", "Pl\xE4t"),
+                         plainVertex("3", "4", "\xE0\xA6\xAA\xE0\xA7\x8D\xE0\xA6\xB2"),
+                         plainVertex("5", "6")})},
+        {"a type with blanks, and one of small letters",
+         polylineOf({}, {plainVertex("1", "2"), {{0, " VERTEX "}, {8, "L1"}, {10, "3"}, {20, "4"}},
+                         {{0, "vertex"}, {8, "L1"}, {10, "5"}, {20, "6"}},
+                         plainVertex("7", "8")})},
+        {"a polyline turned over",
+         polylineOf({{210, "0"}, {220, "0"}, {230, "-1"}},
+                    {plainVertex("1", "2"), plainVertex("3", "4")})},
+        {"a polyline in a tilted system at a height",
+         polylineOf({{30, "2.5"}, {210, "0.6"}, {220, "0"}, {230, "0.8"}},
+                    {plainVertex("1", "2"), plainVertex("3", "4")})},
+        {"a closed polyline at minus zero height",
+         polylineOf({{70, "1"}, {30, "-0"}}, {plainVertex("1", "2"), plainVertex("3", "4")})},
+        {"a 3D polyline and a mesh",
+         [] {
+             Pairs both = polylineOf({{70, "8"}}, {plainVertex("1", "2"), plainVertex("3", "4")});
+             const Pairs mesh = polylineOf({{70, "16"}, {71, "2"}, {72, "1"}},
+                                           {plainVertex("1", "2"), plainVertex("3", "4")});
+             both.insert(both.end(), mesh.begin(), mesh.end());
+             return both;
+         }()},
+        {"a polyline of paper space before anything of model space",
+         polylineOf({{67, "1"}}, {plainVertex("1", "2"), plainVertex("3", "4")})},
+        {"a polyline of more vertices than are packed as it closes", polylineOf({}, many)},
+        {"vertices of an insert's attributes, and vertices of no polyline",
+         [] {
+             Pairs pairs = {{0, "INSERT"}, {2, "B"}, {66, "1"}};
+             const Pairs vertex = plainVertex("1", "2");
+             pairs.insert(pairs.end(), vertex.begin(), vertex.end());
+             pairs.insert(pairs.end(), {{0, "SEQEND"}});
+             pairs.insert(pairs.end(), vertex.begin(), vertex.end());
+             const Pairs after = polylineOf({}, {plainVertex("3", "4")});
+             pairs.insert(pairs.end(), after.begin(), after.end());
+             pairs.insert(pairs.end(), vertex.begin(), vertex.end());
+             return pairs;
+         }(),
+         false,
+         {{0, "BLOCK"}, {2, "B"}, {0, "ENDBLK"}}},
+        {"a polyline ended by another entity, then by the section's end",
+         [] {
+             Pairs pairs = polylineOf({}, {plainVertex("1", "2"), plainVertex("3", "4")}, false);
+             pairs.insert(pairs.end(), {{0, "POINT"}, {10, "1"}});
+             const Pairs last = polylineOf({}, {plainVertex("5", "6")}, false);
+             pairs.insert(pairs.end(), last.begin(), last.end());
+             return pairs;
+         }()},
+        {"a file that stops in a vertex's point",
+         polylineOf({}, {plainVertex("1", "2"), {{0, "VERTEX"}, {8, "L1"}, {10, "3"}}}, false),
+         true},
+        {"a file that stops after a vertex",
+         polylineOf({}, {plainVertex("1", "2"), plainVertex("3", "4")}, false), true},
+        {"vertices of a block's polyline", {{0, "INSERT"}, {2, "B"}}, false, [] {
+             Pairs block = {{0, "BLOCK"}, {2, "B"}};
+             const Pairs polyline = polylineOf({}, {plainVertex("1", "2"), plainVertex("3", "4")});
+             block.insert(block.end(), polyline.begin(), polyline.end());
+             block.push_back({0, "ENDBLK"});
+             return block;
+         }()},
+    };
+    for (const char* eol : {"\n", "\r\n"}) {
+        for (const VertexCase& c : cases) {
+            const auto bytesOf = [&](const Pairs& entities, const Pairs& blocks) {
+                Pairs pairs = drawing(entities, blocks);
+                if (c.cutShort) pairs.resize(pairs.size() - 2);
+                return asciiDxf(pairs, eol);
+            };
+            const auto asIs = bytesOf(c.entities, c.blocks);
+            const auto byRecord =
+                bytesOf(withCommentsAfterVertices(c.entities), withCommentsAfterVertices(c.blocks));
+            const std::string label = std::string(c.what) + (eol[0] == '\r' ? " (CR LF)" : "");
+            EXPECT_EQ(readDxf(asIs).dump(1), readDxf(byRecord).dump(1)) << label;
+            DxfDrawing plain = readDxfDrawing(asIs);
+            DxfDrawing general = readDxfDrawing(byRecord);
+            EXPECT_EQ(plain.warnings, general.warnings) << label;
+            EXPECT_EQ(plain.compact.size(), general.compact.size()) << label;
+            EXPECT_EQ(std::move(plain).toPackedObjectList().dump(1),
+                      std::move(general).toPackedObjectList().dump(1))
+                << label;
+        }
+    }
+}
+
 TEST(DxfCompactEntities, TheDrawingCountsWhatTheObjectListHolds) {
     const auto bytes = asciiDxf(drawing(
         {{0, "POINT"}, {10, "1"}, {0, "TEXT"}, {1, "a"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "2"}}));

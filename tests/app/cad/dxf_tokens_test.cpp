@@ -86,6 +86,120 @@ TEST(TextStream, PushBackDeliversTheTokenOnceMore) {
     EXPECT_EQ(stream.valueText(), "B");
 }
 
+// The tokens ahead, looked at without reading them: as far as they are plain (a comment, a value
+// that is not ASCII or a line that is no code stops the look, and is not given), each with its
+// value's text as the reading gives it and where it starts; the stream reads on as if not looked.
+struct PeekCase {
+    const char* name;
+    std::string text;
+    std::size_t advanced;  // tokens read (the last pushed back) before the look
+    std::size_t room;
+    std::vector<Token> peeked;
+    // The codes asked for, place by place (none: any).
+    std::vector<int> codes = {};
+};
+
+class TextStreamPeek : public ::testing::TestWithParam<PeekCase> {};
+
+TEST_P(TextStreamPeek, GivesThePlainTokensAheadAndReadsOn) {
+    const PeekCase& c = GetParam();
+    const auto bytes = bytesOf(c.text);
+    DxfTextDecoder decoder;
+    DxfTextTokenStream stream(bytes, decoder);
+    std::vector<Token> read;
+    for (std::size_t i = 0; i < c.advanced; ++i) {
+        ASSERT_TRUE(stream.advance());
+        read.push_back({stream.code(), stream.valueText()});
+    }
+    if (c.advanced > 0) {
+        stream.pushBack();
+        read.pop_back();
+    }
+    std::vector<DxfPlainToken> room(c.room);
+    const std::size_t count = stream.peekPlainTokens(room, c.codes);
+    std::vector<Token> peeked;
+    for (std::size_t i = 0; i < count; ++i) {
+        peeked.push_back({room[i].code, std::string(room[i].text)});
+    }
+    EXPECT_EQ(peeked, c.peeked);
+    EXPECT_EQ(decoder.warnings, 0);
+    // Nothing was read: the stream gives every token after the look as it would have.
+    const std::vector<Token> rest = tokensOf(stream);
+    read.insert(read.end(), rest.begin(), rest.end());
+    DxfTextDecoder again;
+    DxfTextTokenStream fresh(bytes, again);
+    EXPECT_EQ(read, tokensOf(fresh));
+    EXPECT_EQ(stream.damaged(), fresh.damaged());
+    // Resumed at a token looked at, the stream reads from it on.
+    for (std::size_t i = 0; i < count; ++i) {
+        DxfTextDecoder other;
+        DxfTextTokenStream resumed(bytes, other);
+        for (std::size_t j = 0; j < c.advanced; ++j) ASSERT_TRUE(resumed.advance());
+        if (c.advanced > 0) resumed.pushBack();
+        std::vector<DxfPlainToken> looked(c.room);
+        ASSERT_EQ(resumed.peekPlainTokens(looked, c.codes), count);
+        resumed.resumeAt(looked[i].start);
+        ASSERT_TRUE(resumed.advance());
+        EXPECT_EQ((Token{resumed.code(), resumed.valueText()}), c.peeked[i]) << i;
+        EXPECT_FALSE(resumed.pushedBack());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextStreamPeek,
+    ::testing::Values(
+        PeekCase{"from_the_start",
+                 "0\nVERTEX\n8\nL\n10\n1.5\n",
+                 0,
+                 4,
+                 {{0, "VERTEX"}, {8, "L"}, {10, "1.5"}}},
+        PeekCase{"past_a_pushed_back_token",
+                 "0\nVERTEX\n8\nL\n10\n1.5\n20\n2\n0\nSEQEND\n",
+                 1,
+                 4,
+                 {{8, "L"}, {10, "1.5"}, {20, "2"}, {0, "SEQEND"}}},
+        PeekCase{
+            "as_many_as_there_is_room_for", "0\nA\n1\nB\n2\nC\n3\nD\n", 2, 2, {{2, "C"}, {3, "D"}}},
+        PeekCase{"crlf_and_blanks_kept",
+                 "0\r\nA\r\n 8 \r\n  L \r\n10\r\n\r\n",
+                 1,
+                 4,
+                 {{8, "  L "}, {10, ""}}},
+        PeekCase{"cr_only", "0\rA\r8\rL\r", 1, 4, {{8, "L"}}},
+        PeekCase{"negative_code", "0\nA\n-5\nx\n", 1, 4, {{-5, "x"}}},
+        PeekCase{"stops_at_a_comment", "0\nA\n8\nL\n999\nnote\n10\n1\n", 1, 4, {{8, "L"}}},
+        PeekCase{
+            "stops_at_a_value_not_ascii", "0\nA\n8\nL\n1\n\xC3\xA9\n10\n1\n", 1, 4, {{8, "L"}}},
+        PeekCase{"stops_at_a_line_that_is_no_code", "0\nA\n8\nL\nX1\nv\n0\nB\n", 1, 4, {{8, "L"}}},
+        PeekCase{"stops_at_a_code_without_value", "0\nA\n8\nL\n10", 1, 4, {{8, "L"}}},
+        PeekCase{"last_value_without_terminator", "0\nA\n8\nL", 1, 4, {{8, "L"}}},
+        PeekCase{"at_the_end", "0\nA\n", 1, 4, {}}, PeekCase{"no_room", "0\nA\n8\nL\n", 1, 0, {}},
+        PeekCase{"the_codes_asked_for",
+                 "0\nA\n8\nL\n10\n1\n20\n2\n0\nB\n",
+                 1,
+                 4,
+                 {{8, "L"}, {10, "1"}, {20, "2"}, {0, "B"}},
+                 {8, 10, 20, 0}},
+        PeekCase{"stops_at_a_code_not_asked_for",
+                 "0\nA\n8\nL\n10\n1\n30\n0\n0\nB\n",
+                 1,
+                 4,
+                 {{8, "L"}, {10, "1"}},
+                 {8, 10, 20, 0}},
+        PeekCase{"stops_at_once_at_a_first_code_not_asked_for",
+                 "0\nA\n5\n1F\n8\nL\n",
+                 1,
+                 4,
+                 {},
+                 {8, 10}},
+        PeekCase{"codes_asked_for_fewer_places",
+                 "0\nA\n8\nL\n10\n1\n20\n2\n",
+                 1,
+                 3,
+                 {{8, "L"}, {10, "1"}, {20, "2"}},
+                 {8}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TextStream, ByteOrderMarkMakesUtf8Expected) {
     const auto bytes = bytesOf(
         "\xEF\xBB\xBF"
@@ -229,6 +343,19 @@ TEST(BinaryStream, WideCodesTakeTwoBytes) {
     DxfBinaryTokenStream stream(w.bytes, decoder, true);
     EXPECT_EQ(tokensOf(stream), (std::vector<Token>{{0, "SECTION"}, {1001, "ACAD"}}));
     EXPECT_FALSE(stream.damaged());
+}
+
+TEST(BinaryStream, HasNoPlainTokensToPeek) {
+    BinaryWriter w(false);
+    w.text(0, "VERTEX");
+    w.text(8, "L");
+    DxfTextDecoder decoder;
+    DxfBinaryTokenStream stream(w.bytes, decoder, false);
+    ASSERT_TRUE(stream.advance());
+    stream.pushBack();
+    std::vector<DxfPlainToken> room(4);
+    EXPECT_EQ(stream.peekPlainTokens(room, {}), 0u);
+    EXPECT_EQ(tokensOf(stream), (std::vector<Token>{{0, "VERTEX"}, {8, "L"}}));
 }
 
 // A comment after the last token is no token: at the end both forms still hold that last one.
