@@ -1496,6 +1496,13 @@ bool cuttablePage(QPDFObjectHandle pageObject, bool& textCuttable) {
     return true;
 }
 
+// The page's content streams in their order: one, or an array of them.
+std::vector<QPDFObjectHandle> contentStreams(QPDFObjectHandle pageObject) {
+    QPDFObjectHandle contents = pageObject.getKey("/Contents");
+    if (contents.isArray()) return contents.getArrayAsVector();
+    return {contents};
+}
+
 }  // namespace
 
 void AnnotationEditor::prepareCutPage(int index) {
@@ -1523,13 +1530,7 @@ std::shared_ptr<ByteSource> AnnotationEditor::writeCutPage(int index, double lef
         CutBeside beside(cutter);
         // Stream by stream rather than through the page's own reading, which gathers the whole
         // content first and hands it over in one piece.
-        QPDFObjectHandle contents = pageObject.getKey("/Contents");
-        std::vector<QPDFObjectHandle> streams;
-        if (contents.isArray()) {
-            streams = contents.getArrayAsVector();
-        } else {
-            streams.push_back(contents);
-        }
+        std::vector<QPDFObjectHandle> streams = contentStreams(pageObject);
         for (size_t k = 0; k < streams.size(); ++k) {
             if (!streams[k].isStream()) return {};
             // Streams of one content are read as if joined by a space.
@@ -1554,13 +1555,7 @@ bool AnnotationEditor::mayBeCut(int index) {
         QPDFObjectHandle pageObject = page->getObjectHandle();
         if (!pageObject.isIndirect() || !cuttableLayout(pageObject)) return false;
         if (plainTableAt(*state_->source) < 0) return false;
-        QPDFObjectHandle contents = pageObject.getKey("/Contents");
-        std::vector<QPDFObjectHandle> streams;
-        if (contents.isArray()) {
-            streams = contents.getArrayAsVector();
-        } else {
-            streams.push_back(contents);
-        }
+        std::vector<QPDFObjectHandle> streams = contentStreams(pageObject);
         // The content as stored: what it inflates to is known only once it is read, and stored
         // content is seldom larger than what it inflates to.
         long long stored = 0;
