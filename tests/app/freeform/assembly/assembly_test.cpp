@@ -1135,15 +1135,18 @@ TEST_F(FreeformQuadrilateral, TheMethodChoiceShowsWholeAtTheFootOfThePage) {
     const QColor tint = chipImage.pixelColor(chipImage.width() / 2, chipImage.height() - 4);
     EXPECT_NE(chipImage.pixelColor(2, 2), tint) << chipImage.width() << "x" << chipImage.height();
     EXPECT_GE(chipImage.height(), 28);
-    auto* card = shown(QStringLiteral("measurement-card"));
-    ASSERT_NE(card, nullptr);
-    auto* inner = card->findChild<QScrollArea*>();
-    ASSERT_NE(inner, nullptr);
     // Nothing of the step is scrolled out of sight, and the last option card is inside the
-    // card's viewport.
-    ASSERT_TRUE(quillmark::testing::pumpUntil(
-        [&] { return inner->verticalScrollBar()->maximum() == 0; }, 3000))
-        << "the step scrolls in a card " << card->height() << " high";
+    // card's viewport. The panel may build its step again while it settles, so its widgets are
+    // looked up anew each turn rather than held from before.
+    QWidget* card = nullptr;
+    QScrollArea* inner = nullptr;
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        card = shown(QStringLiteral("measurement-card"));
+        inner = card != nullptr ? card->findChild<QScrollArea*>() : nullptr;
+        return inner != nullptr && inner->verticalScrollBar()->maximum() == 0;
+    })) << "the step scrolls in a card " << (card != nullptr ? card->height() : -1) << " high";
+    cards = shown(QStringLiteral("section-manual"));
+    ASSERT_NE(cards, nullptr);
     const QRect last(cards->mapTo(inner->viewport(), QPoint(0, 0)), cards->size());
     EXPECT_TRUE(inner->viewport()->rect().contains(last)) << last.top() << " " << last.bottom();
     EXPECT_GT(card->height(), 150);
