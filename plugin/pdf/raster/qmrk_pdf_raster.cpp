@@ -201,13 +201,15 @@ struct qmrk_raster_document {
     // (edited or repaired) is kept, and so is a reading made again: what needed the document
     // once (a print in bands, a page drawn whole, another page) loads pages again and again, and
     // each would read the whole document once more.
-    void releaseOriginal() {
-        if (repaired || !own || readTwice) return;
+    // True when it was let go of here.
+    bool releaseOriginal() {
+        if (repaired || !own || readTwice) return false;
         original = nullptr;
         own.reset();
         device.reset();
         // Freed, the objects stay in the allocator's pools, whose pages a band's process would
         // take over in turn: the page's loading hands them back to the system.
+        return true;
     }
 
     // The edited copy the screen shows once a flattening changed a page's content, or, with
@@ -546,7 +548,8 @@ qmrk_raster_page* FPDF_LoadPage(qmrk_raster_document* document, int index) {
     try {
         if (document == nullptr || index < 0 || index >= document->pageCount) return nullptr;
         auto known = document->pageSizes.find(index);
-        if (known == document->pageSizes.end()) {
+        const bool firstLoad = known == document->pageSizes.end();
+        if (firstLoad) {
             QPdfDocument* pdf = document->readOriginal();
             if (pdf == nullptr) return nullptr;
             known = document->pageSizes.emplace(index, pdf->pagePointSize(index)).first;
@@ -563,11 +566,13 @@ qmrk_raster_page* FPDF_LoadPage(qmrk_raster_document* document, int index) {
         if (document->editor && !document->repaired) document->editor->prepareCutPage(index);
         // A page whose bands are drawn from cut copies needs nothing of the renderer's reading of
         // the document; it is read again should a band or another page need it. What was let go
-        // of, and what qpdf took while reading, goes back to the system: each drawing process
-        // would otherwise copy the pages of it that its own allocations land in.
-        if (document->editor && document->editor->mayBeCut(index)) document->releaseOriginal();
+        // of, and what qpdf took while reading the page the first time, goes back to the system:
+        // each drawing process would otherwise copy the pages of it that its own allocations land
+        // in. A page loaded again (a print loads it for each band) has nothing new to give back.
+        const bool released =
+            document->editor && document->editor->mayBeCut(index) && document->releaseOriginal();
 #if defined(__GLIBC__)
-        if (document->editor) malloc_trim(0);
+        if (document->editor && (firstLoad || released)) malloc_trim(0);
 #endif
         return page;
     } catch (...) {
