@@ -263,7 +263,7 @@ void PdfDocument::renderCurrentPage(RgbaImage& buffer, float sx, float sy, float
 
 void PdfDocument::renderCurrentPageInto(PdfSharedPixels& pixels, size_t offset, int32_t width,
                                         const int32_t* rows, float sx, float sy, float dx,
-                                        const float* dy, bool overWhite) {
+                                        const float* dy, bool overWhite, const Ahead* ahead) {
     std::lock_guard<std::mutex> lock(engineMutex());
     Impl& impl = *impl_;
     if (impl.broken) throw std::runtime_error(kUnableToLoad);
@@ -289,6 +289,13 @@ void PdfDocument::renderCurrentPageInto(PdfSharedPixels& pixels, size_t offset, 
     request.dy2 = two ? dy[1] : 0;
     request.offset = offset;
     request.overWhite = overWhite ? 1 : 0;
+    if (overWhite && ahead != nullptr && ahead->rows[0] > 0) {
+        request.aheadBands = ahead->rows[1] > 0 ? 2 : 1;
+        request.aheadHeight = ahead->rows[0];
+        request.aheadHeight2 = ahead->rows[1] > 0 ? ahead->rows[1] : 0;
+        request.aheadDy = ahead->dy[0];
+        request.aheadDy2 = ahead->rows[1] > 0 ? ahead->dy[1] : 0;
+    }
     const PdfHostClient::Borrowed borrowed{pixels.fd_, pixels.bytes_, pixels.id_};
     const Reply reply = impl.ask(request, -1, *this, &borrowed);
     if (reply.status != Status::ok) impl.fail(reply);

@@ -79,10 +79,17 @@ class PdfDocument {
     // sy * v + dy[i]). Two pictures are drawn at the same time. With `overWhite` the pictures
     // are filled with white first, by the host, so that this process need not touch them, and
     // the host draws each in a process that ends with the drawing.
+    // `ahead` (with `overWhite` only) tells the pictures the next call will ask for, the same
+    // width and scale: their rows (0 for none) and dy, which the host prepares while these are
+    // drawn.
     // Throws as renderCurrentPage, and std::bad_alloc when they do not fit.
+    struct Ahead {
+        int32_t rows[2] = {0, 0};
+        float dy[2] = {0, 0};
+    };
     void renderCurrentPageInto(PdfSharedPixels& pixels, size_t offset, int32_t width,
                                const int32_t* rows, float sx, float sy, float dx, const float* dy,
-                               bool overWhite = false);
+                               bool overWhite = false, const Ahead* ahead = nullptr);
     // Draws the page, annotations included, into that rectangle of the painter's device (in
     // device units). Throws "Unable to load the document!".
     void printPage(int32_t index, QPainter* painter, int32_t x, int32_t y, int32_t width,

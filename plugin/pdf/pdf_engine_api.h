@@ -42,6 +42,9 @@ struct PdfEngineApi {
     // Not needed to bind: an engine build without it serves as well, and the host then whitens a
     // picture itself before the engine draws.
     decltype(&::FPDFBitmap_FillRect) FPDFBitmap_FillRect = nullptr;
+    // Not needed either: without it, each process that draws a band of a dense page cuts the
+    // page for the band itself.
+    decltype(&::FPDF_PrepareRenderPageBitmaps) FPDF_PrepareRenderPageBitmaps = nullptr;
 };
 
 // The folder (with a trailing "/") in which the library and the host are looked for: the plug-in's

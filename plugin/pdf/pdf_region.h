@@ -72,10 +72,13 @@ size_t bandSlotBytes(int32_t width, int32_t bandRows);
 // piece would.
 void refuseUnholdable(int32_t width, int32_t height);
 
-// `drawBands(offset, top, rows)` draws one or two bands of the picture, the first from row
+// `drawBands(offset, top, rows, next)` draws one or two bands of the picture, the first from row
 // `top`, into the slots from byte `offset`, one right after the other, over the white they hold:
-// band i is rows[i] rows tall (rows[1] is 0 when there is one band).
-using DrawBands = std::function<void(size_t offset, int32_t top, const int32_t* rows)>;
+// band i is rows[i] rows tall (rows[1] is 0 when there is one band). `next` holds the rows of the
+// bands the next call will draw, right below these ({0, 0} after the last), so that what they
+// take may be made ready while these are drawn.
+using DrawBands =
+    std::function<void(size_t offset, int32_t top, const int32_t* rows, const int32_t* next)>;
 
 // The memory of the four slots (bandSlotBytes of it), as the encoder reaches it: `whiten` makes
 // a run of it white before bands are drawn there (empty when the drawing itself starts from

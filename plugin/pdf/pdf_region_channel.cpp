@@ -198,10 +198,22 @@ void renderRegionPng(PdfDocument& document, int32_t outW, int32_t outH, float sx
     room.read = [&bandRoom](size_t offset, uint8_t* out, size_t bytes) {
         bandRoom.read(offset, out, bytes);
     };
-    const PdfRegion::DrawBands draw = [&](size_t offset, int32_t top, const int32_t* rows) {
-        const float shifts[2] = {static_cast<float>(wholeDy - top),
-                                 static_cast<float>(wholeDy - (int64_t{top} + rows[0]))};
-        document.renderCurrentPageInto(bandRoom, offset, outW, rows, sx, sy, dx, shifts, true);
+    // The page moved up by each band's first row.
+    const auto shiftsOf = [wholeDy](int64_t top, const int32_t* rows, float* shifts) {
+        shifts[0] = static_cast<float>(wholeDy - static_cast<double>(top));
+        shifts[1] = static_cast<float>(wholeDy - static_cast<double>(top + rows[0]));
+    };
+    const PdfRegion::DrawBands draw = [&](size_t offset, int32_t top, const int32_t* rows,
+                                          const int32_t* next) {
+        float shifts[2];
+        shiftsOf(top, rows, shifts);
+        // The host prepares the next bands while these are drawn.
+        PdfDocument::Ahead ahead;
+        ahead.rows[0] = next[0];
+        ahead.rows[1] = next[1];
+        shiftsOf(int64_t{top} + rows[0] + rows[1], next, ahead.dy);
+        document.renderCurrentPageInto(bandRoom, offset, outW, rows, sx, sy, dx, shifts, true,
+                                       &ahead);
     };
     if (output.file == nullptr) {
         output.bytes = PdfRegion::encodeBandedPng(outW, outH, bandRows, room, draw);
@@ -314,7 +326,10 @@ void encodeBands(int32_t width, int32_t height, int32_t bandRows, const BandRoom
                 // Each band as tall as its own rows: the engine's scale rounds with the height.
                 const int32_t rows[2] = {bands.rowsOf(band),
                                          count == 2 ? bands.rowsOf(band + 1) : 0};
-                drawBands(bands.offsetOf(band), bands.bandTop(band), rows);
+                const int32_t after = bands.bandCount() - band - count;
+                const int32_t next[2] = {after > 0 ? bands.rowsOf(band + 2) : 0,
+                                         after > 1 ? bands.rowsOf(band + 3) : 0};
+                drawBands(bands.offsetOf(band), bands.bandTop(band), rows, next);
                 bands.drawn(band + count - 1);
             }
         } catch (...) {

@@ -80,6 +80,9 @@ const PdfEngineApi* bindPdfEngine(const std::string& path) {
     }
     resolved.FPDFBitmap_FillRect = reinterpret_cast<decltype(resolved.FPDFBitmap_FillRect)>(
         dlsym(library, "FPDFBitmap_FillRect"));
+    resolved.FPDF_PrepareRenderPageBitmaps =
+        reinterpret_cast<decltype(resolved.FPDF_PrepareRenderPageBitmaps)>(
+            dlsym(library, "FPDF_PrepareRenderPageBitmaps"));
     resolved.FPDF_InitLibrary();
     resolved.FPDF_SetSystemFontInfo(&emptySystemFontInfo);
     table = resolved;

@@ -52,6 +52,13 @@ struct Request {
     // memory before the drawing, each by a process that ends with it, so that the host keeps
     // nothing of the engine's memory for the drawing.
     int32_t overWhite = 0;
+    // The pictures the plug-in will ask for next (render with overWhite only): as many as
+    // `aheadBands` (0 for none), the same width and scale, aheadHeight and aheadHeight2 rows
+    // moved by aheadDy and aheadDy2. The host prepares them while this request's are drawn.
+    int32_t aheadBands = 0;
+    int32_t aheadHeight = 0;
+    int32_t aheadHeight2 = 0;
+    float aheadDy = 0, aheadDy2 = 0;
     uint64_t offset = 0;
     uint64_t length = 0;
     // Non-zero when the descriptor beside the request is new pixel memory of this many bytes

@@ -284,6 +284,26 @@ bool PdfHostSession::drawInto(Document& document, const Request& request, uint8_
     return api.FPDF_GetLastError() != QMRK_RASTER_ERR_RENDER;
 }
 
+// While the copies draw, what the pictures of the next request read before they are drawn (the
+// cuts of a dense page for their bands) is made here, once for both: the copies that draw them
+// are made from this process and find it made. Made after the copies of this request are, so
+// that no thread of it runs as a copy is made, and done with by the time the next one is. What
+// was made for this request goes here as the copies take it with them.
+void PdfHostSession::prepareAhead(Document& document, const Request& request) {
+    const PdfEngineApi& api = *api_;
+    if (api.FPDF_PrepareRenderPageBitmaps == nullptr) return;
+    int heights[2] = {request.aheadHeight, request.aheadHeight2};
+    const qmrk_raster_matrix matrices[2] = {
+        {request.sx, 0, 0, request.sy, request.dx, request.aheadDy},
+        {request.sx, 0, 0, request.sy, request.dx, request.aheadDy2}};
+    int count = std::clamp(request.aheadBands, 0, 2);
+    for (int k = 0; k < count; ++k) {
+        if (heights[k] < 1) count = 0;
+    }
+    api.FPDF_PrepareRenderPageBitmaps(document.page, request.width, count, heights, matrices,
+                                      QMRK_RASTER_RENDER_REVERSE_BYTES);
+}
+
 Reply PdfHostSession::render(Document& document, const Request& request) {
     if (document.page == nullptr) return failure(kPageClosed);
     const bool two = request.bands == 2;
@@ -331,6 +351,7 @@ Reply PdfHostSession::render(Document& document, const Request& request) {
     const bool apart = request.overWhite != 0;
     const pid_t firstChild = apart ? drawApart(first, request.height, request.dy) : -1;
     const pid_t secondChild = two ? drawApart(second, request.height2, request.dy2) : -1;
+    if (apart) prepareAhead(document, request);
     // Without a copy to be had (or to be asked for) a picture is drawn here, one after the other.
     bool drewFirst =
         firstChild < 0 ? drawInto(document, request, first, request.height, request.dy) : false;

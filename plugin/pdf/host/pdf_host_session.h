@@ -36,6 +36,7 @@ class PdfHostSession {
     Reply loadPage(Document& document, int32_t index);
     Reply pageSize(Document& document, int32_t index);
     Reply render(Document& document, const Request& request);
+    void prepareAhead(Document& document, const Request& request);
     bool drawInto(Document& document, const Request& request, uint8_t* pixels, int32_t height,
                   float dy);
     Reply printBand(Document& document, const Request& request);

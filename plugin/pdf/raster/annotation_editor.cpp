@@ -1138,6 +1138,17 @@ struct AnnotationEditor::State {
     std::shared_ptr<ByteSource> source;
     QPDF pdf;
     std::vector<QPDFPageObjectHelper> pages;
+    // The cuts prepareCuts made, each with the page, the document's revision and the rectangle
+    // it was cut for.
+    struct PreparedCut {
+        int page = 0;
+        unsigned revision = 0;
+        CutRect rect;
+        std::optional<std::string> content;
+    };
+    std::vector<PreparedCut> prepared;
+    // The largest of the last cuts prepareCuts made.
+    size_t preparedLargest = 0;
 
     QPDFPageObjectHelper* page(int index) {
         if (index < 0 || index >= static_cast<int>(pages.size())) return nullptr;
@@ -1515,36 +1526,122 @@ void AnnotationEditor::prepareCutPage(int index) {
     }
 }
 
+namespace {
+
+// Hands each piece of content to every cut, each of which takes it on a thread of its own.
+class EveryCut final : public Pipeline {
+  public:
+    explicit EveryCut(std::deque<CutBeside>& cuts)
+        : Pipeline("page content to every cut", nullptr), cuts_(cuts) {}
+    void write(unsigned char const* data, size_t size) override {
+        for (CutBeside& cut : cuts_) cut.write(data, size);
+    }
+    void finish() override {}
+
+  private:
+    std::deque<CutBeside>& cuts_;
+};
+
+}  // namespace
+
+std::vector<std::optional<std::string>> AnnotationEditor::cutContents(
+    int index, const std::vector<CutRect>& rects, size_t reserve) {
+    std::vector<std::optional<std::string>> contents(rects.size());
+    QPDFPageObjectHelper* page = state_->page(index);
+    if (page == nullptr || rects.empty()) return contents;
+    QPDFObjectHandle pageObject = page->getObjectHandle();
+    bool textCuttable = true;
+    if (!cuttablePage(pageObject, textCuttable)) return contents;
+    // Cut as it is decompressed: a dense page's content is tens of megabytes.
+    std::deque<std::string> cuts(rects.size());
+    for (std::string& cut : cuts) cut.reserve(reserve);
+    std::deque<ContentCutter> cutters;
+    for (size_t k = 0; k < rects.size(); ++k) {
+        cutters.emplace_back(rects[k].left, rects[k].bottom, rects[k].right, rects[k].top,
+                             textCuttable, cuts[k]);
+    }
+    // Decompressed on this thread, once for every rectangle, and cut on others, each piece as it
+    // comes.
+    std::deque<CutBeside> beside;
+    for (ContentCutter& cutter : cutters) beside.emplace_back(cutter);
+    EveryCut every(beside);
+    // Stream by stream rather than through the page's own reading, which gathers the whole
+    // content first and hands it over in one piece.
+    std::vector<QPDFObjectHandle> streams = contentStreams(pageObject);
+    for (size_t k = 0; k < streams.size(); ++k) {
+        if (!streams[k].isStream()) return contents;
+        // Streams of one content are read as if joined by a space.
+        if (k > 0) every.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+        if (!streams[k].pipeStreamData(&every, 0, qpdf_dl_generalized)) return contents;
+    }
+    for (CutBeside& cut : beside) cut.join();
+    for (size_t k = 0; k < rects.size(); ++k) {
+        ContentCutter& cutter = cutters[k];
+        cutter.done();
+        if (cutter.failed() || cutter.total() < kCutContentBytes) continue;
+        // Little left out is not worth a copy of the document.
+        if (cuts[k].size() > cutter.total() / 4 * 3) continue;
+        contents[k] = std::move(cuts[k]);
+    }
+    return contents;
+}
+
 std::shared_ptr<ByteSource> AnnotationEditor::writeCutPage(int index, double left, double bottom,
                                                            double right, double top) {
     try {
         QPDFPageObjectHelper* page = state_->page(index);
         if (page == nullptr) return {};
-        QPDFObjectHandle pageObject = page->getObjectHandle();
-        bool textCuttable = true;
-        if (!cuttablePage(pageObject, textCuttable)) return {};
-        // Cut as it is decompressed: a dense page's content is tens of megabytes.
-        std::string cut;
-        ContentCutter cutter(left, bottom, right, top, textCuttable, cut);
-        // Decompressed on this thread and cut on another, each piece as it comes.
-        CutBeside beside(cutter);
-        // Stream by stream rather than through the page's own reading, which gathers the whole
-        // content first and hands it over in one piece.
-        std::vector<QPDFObjectHandle> streams = contentStreams(pageObject);
-        for (size_t k = 0; k < streams.size(); ++k) {
-            if (!streams[k].isStream()) return {};
-            // Streams of one content are read as if joined by a space.
-            if (k > 0) beside.write(reinterpret_cast<const unsigned char*>("\n"), 1);
-            if (!streams[k].pipeStreamData(&beside, 0, qpdf_dl_generalized)) return {};
+        std::optional<std::string> content;
+        bool found = false;
+        std::vector<State::PreparedCut>& kept = state_->prepared;
+        for (auto at = kept.begin(); at != kept.end(); ++at) {
+            found = at->page == index && at->revision == revision_ && at->rect.left == left &&
+                    at->rect.bottom == bottom && at->rect.right == right && at->rect.top == top;
+            if (found) {
+                content = std::move(at->content);
+                kept.erase(at);
+                break;
+            }
         }
-        beside.join();
-        cutter.done();
-        if (cutter.failed() || cutter.total() < kCutContentBytes) return {};
-        // Little left out is not worth a copy of the document.
-        if (cut.size() > cutter.total() / 4 * 3) return {};
-        return appendCutPage(state_->pdf, state_->source, pageObject, std::move(cut));
+        if (!found) content = cutContents(index, {CutRect{left, bottom, right, top}}).front();
+        if (!content) return {};
+        // The copy's own objects are written here, by the process that draws it: looking up the
+        // resources its content names reads them into qpdf's objects, which a process that
+        // prepared cuts for bands drawn elsewhere would keep.
+        return appendCutPage(state_->pdf, state_->source, page->getObjectHandle(),
+                             std::move(*content));
     } catch (const std::exception&) {
         return {};
+    }
+}
+
+void AnnotationEditor::prepareCuts(int index, const std::vector<CutRect>& rects) {
+    std::vector<State::PreparedCut>& kept = state_->prepared;
+    kept.clear();
+    if (rects.empty()) {
+        state_->preparedLargest = 0;
+        return;
+    }
+    try {
+        // Each cut made in room for as much as the largest of the last ones and an eighth more:
+        // the bands that follow one another cut to about as much, and the strings, doubling as
+        // they grow, would each hold both their old and new room at once, while the bands
+        // before are drawn.
+        std::vector<std::optional<std::string>> contents =
+            cutContents(index, rects, state_->preparedLargest + state_->preparedLargest / 8);
+        state_->preparedLargest = 0;
+        for (size_t k = 0; k < rects.size(); ++k) {
+            std::optional<std::string>& content = contents[k];
+            if (content) {
+                state_->preparedLargest = std::max(state_->preparedLargest, content->size());
+                if (content->capacity() - content->size() > content->size() / 8)
+                    content->shrink_to_fit();
+            }
+            kept.push_back({index, revision_, rects[k], std::move(content)});
+        }
+    } catch (const std::exception&) {
+        // Each band cuts its own, as though nothing had been prepared.
+        kept.clear();
     }
 }
 

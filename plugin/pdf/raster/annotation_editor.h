@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "plugin/pdf/raster/raster_source.h"
 
@@ -65,6 +68,19 @@ class AnnotationEditor {
     // must outlive it.
     std::shared_ptr<ByteSource> writeCutPage(int page, double left, double bottom, double right,
                                              double top);
+    // A rectangle of a page's default user space, as writeCutPage takes it.
+    struct CutRect {
+        double left = 0;
+        double bottom = 0;
+        double right = 0;
+        double top = 0;
+    };
+    // Cuts page `page` to each rectangle now, in one reading of its content, and keeps the
+    // copies: writeCutPage then hands over the kept copy of the same page and rectangle, the
+    // document unchanged since, rather than cutting it again. A process forked from this one to
+    // draw a band then finds its cut made, while the bands before it were being drawn. What an
+    // earlier call kept goes first; no rectangles only lets go of it.
+    void prepareCuts(int page, const std::vector<CutRect>& rects);
     // True when the bands of page `page` are likely to be drawn from writeCutPage's copies: its
     // layout and the file's structure allow them and its content is large enough to be cut.
     // (Some bands may still be drawn from the document, where a cut would leave little out.)
@@ -80,6 +96,12 @@ class AnnotationEditor {
 
   private:
     AnnotationEditor();
+    // The content of the page cut to each rectangle, in one reading of it, each made in room for
+    // `reserve` bytes; none where the page is to be drawn whole. Throws what qpdf or a cut
+    // threw.
+    std::vector<std::optional<std::string>> cutContents(int page,
+                                                        const std::vector<CutRect>& rects,
+                                                        size_t reserve = 0);
     struct State;
     std::unique_ptr<State> state_;
     unsigned revision_ = 0;

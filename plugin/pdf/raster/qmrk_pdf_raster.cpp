@@ -490,6 +490,75 @@ bool fitsInt(double value) {
     return std::isfinite(value) && value >= -1073741824.0 && value <= 1073741824.0;
 }
 
+// Where a drawing of a page into a bitmap lands, and the bands of rows it is made in.
+struct DrawingPlan {
+    int x0 = 0;
+    int y0 = 0;
+    int width = 0;
+    int height = 0;
+    // Where the page's corner lies from the drawn rectangle's, in whole pixels.
+    long pageLeft = 0;
+    long pageTop = 0;
+    // Rows of each band.
+    int rows = 0;
+};
+
+// False where the drawing draws nothing.
+bool planDrawing(int bitmapWidth, int bitmapHeight, const qmrk_raster_matrix& m,
+                 const qmrk_raster_rect* clipping, DrawingPlan& plan) {
+    if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
+    if (!fitsInt(m.e) || !fitsInt(m.f)) return false;
+    double left = 0;
+    double top = 0;
+    double right = bitmapWidth;
+    double bottom = bitmapHeight;
+    if (clipping != nullptr) {
+        if (!std::isfinite(clipping->left) || !std::isfinite(clipping->top) ||
+            !std::isfinite(clipping->right) || !std::isfinite(clipping->bottom)) {
+            return false;
+        }
+        left = std::max(left, std::floor(double{clipping->left}));
+        top = std::max(top, std::floor(double{clipping->top}));
+        right = std::min(right, std::ceil(double{clipping->right}));
+        bottom = std::min(bottom, std::ceil(double{clipping->bottom}));
+    }
+    if (right <= left || bottom <= top) return false;
+    plan.x0 = static_cast<int>(left);
+    plan.y0 = static_cast<int>(top);
+    plan.width = static_cast<int>(right) - plan.x0;
+    plan.height = static_cast<int>(bottom) - plan.y0;
+    // The renderer places the page at whole pixels.
+    plan.pageLeft = plan.x0 - std::lround(m.e);
+    plan.pageTop = plan.y0 - std::lround(m.f);
+    if (!fitsInt(static_cast<double>(plan.pageLeft)) ||
+        !fitsInt(static_cast<double>(plan.pageTop))) {
+        return false;
+    }
+    plan.rows = static_cast<int>(
+        std::clamp<int64_t>(kBitmapBandBytes / (int64_t{plan.width} * 4), 1, plan.height));
+    return true;
+}
+
+// The rectangle of the page's default space that the band of `bandRows` rows from row `band` of
+// the plan is cut to: the paths that may reach it, with a margin.
+AnnotationEditor::CutRect bandCut(const DrawingPlan& plan, const qmrk_raster_matrix& m,
+                                  double pageHigh, int band, int bandRows) {
+    const double margin = kCutMarginPixels / std::min(double{m.a}, double{m.d});
+    const double x0 = plan.pageLeft / double{m.a} - margin;
+    const double x1 = (plan.pageLeft + plan.width) / double{m.a} + margin;
+    const double y0 = (plan.pageTop + band) / double{m.d} - margin;
+    const double y1 = (plan.pageTop + band + bandRows) / double{m.d} + margin;
+    return {x0, pageHigh - y1, x1, pageHigh - y0};
+}
+
+// Whether the bands of a drawing of the document with these flags are drawn from cut copies,
+// as far as the document tells before a band is cut. `screen` is the edited copy the screen
+// shows, if any.
+bool drawnFromCuts(const qmrk_raster_document& document, const QPdfDocument* screen,
+                   bool withAnnotations) {
+    return !withAnnotations && screen == nullptr && !document.repaired && document.editor;
+}
+
 }  // namespace
 
 extern "C" {
@@ -581,6 +650,9 @@ qmrk_raster_page* FPDF_LoadPage(qmrk_raster_document* document, int index) {
 }
 
 void FPDF_ClosePage(qmrk_raster_page* page) {
+    // Cuts made ahead for the page's bands are of no use once it is closed.
+    if (page != nullptr && page->document != nullptr && page->document->editor)
+        page->document->editor->prepareCuts(page->index, {});
     delete page;
 }
 
@@ -648,43 +720,22 @@ void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_pag
     try {
         if (bitmap == nullptr || page == nullptr || page->document == nullptr) return;
         const qmrk_raster_matrix m = matrix ? *matrix : qmrk_raster_matrix{1, 0, 0, 1, 0, 0};
-        if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return;
-        if (!fitsInt(m.e) || !fitsInt(m.f)) return;
-        double left = 0;
-        double top = 0;
-        double right = bitmap->width;
-        double bottom = bitmap->height;
-        if (clipping != nullptr) {
-            if (!std::isfinite(clipping->left) || !std::isfinite(clipping->top) ||
-                !std::isfinite(clipping->right) || !std::isfinite(clipping->bottom)) {
-                return;
-            }
-            left = std::max(left, std::floor(double{clipping->left}));
-            top = std::max(top, std::floor(double{clipping->top}));
-            right = std::min(right, std::ceil(double{clipping->right}));
-            bottom = std::min(bottom, std::ceil(double{clipping->bottom}));
-        }
-        if (right <= left || bottom <= top) return;
-        const int x0 = static_cast<int>(left);
-        const int y0 = static_cast<int>(top);
-        const int width = static_cast<int>(right) - x0;
-        const int height = static_cast<int>(bottom) - y0;
-        // The renderer places the page at whole pixels.
-        const long pageLeft = x0 - std::lround(m.e);
-        const long pageTop = y0 - std::lround(m.f);
-        if (!fitsInt(static_cast<double>(pageLeft)) || !fitsInt(static_cast<double>(pageTop))) {
-            return;
-        }
+        DrawingPlan plan;
+        if (!planDrawing(bitmap->width, bitmap->height, m, clipping, plan)) return;
+        const int x0 = plan.x0;
+        const int y0 = plan.y0;
+        const int width = plan.width;
+        const int height = plan.height;
+        const long pageLeft = plan.pageLeft;
+        const long pageTop = plan.pageTop;
         const bool withAnnotations = (flags & QMRK_RASTER_RENDER_ANNOTATIONS) != 0;
         qmrk_raster_document& document = *page->document;
         // The edited copy the screen shows, else the document as read, which only a band that
         // is not cut reads (and loads again when it was let go of).
         QPdfDocument* pdf = document.editedForScreen(withAnnotations);
-        const bool cuttable =
-            !withAnnotations && pdf == nullptr && !document.repaired && document.editor;
+        const bool cuttable = drawnFromCuts(document, pdf, withAnnotations);
         const bool rgbOrder = (flags & QMRK_RASTER_RENDER_REVERSE_BYTES) != 0;
-        const int rows = static_cast<int>(
-            std::clamp<int64_t>(kBitmapBandBytes / (int64_t{width} * 4), 1, height));
+        const int rows = plan.rows;
         for (int band = 0; band < height; band += rows) {
             const int bandRows = std::min(rows, height - band);
             if (!fitsInt(static_cast<double>(pageTop) + band)) return;
@@ -694,14 +745,10 @@ void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_pag
             QPdfDocument* from = nullptr;
             std::unique_ptr<LoadedCopy> cut;
             if (cuttable) {
-                const double margin = kCutMarginPixels / std::min(double{m.a}, double{m.d});
-                const double pageHigh = page->height;
-                const double x0 = pageLeft / double{m.a} - margin;
-                const double x1 = (pageLeft + width) / double{m.a} + margin;
-                const double y0 = (pageTop + band) / double{m.d} - margin;
-                const double y1 = (pageTop + band + bandRows) / double{m.d} + margin;
+                const AnnotationEditor::CutRect rect =
+                    bandCut(plan, m, page->height, band, bandRows);
                 std::shared_ptr<ByteSource> bytes = document.editor->writeCutPage(
-                    page->index, x0, pageHigh - y1, x1, pageHigh - y0);
+                    page->index, rect.left, rect.bottom, rect.right, rect.top);
                 if (bytes) cut = loadCopy(std::move(bytes), document.pageCount);
                 if (cut) {
                     from = cut->pdf.get();
@@ -730,6 +777,43 @@ void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_pag
         fillRowsUpTo(*bitmap, bitmap->height);
     } catch (...) {
         lastError = QMRK_RASTER_ERR_RENDER;
+    }
+}
+
+void FPDF_PrepareRenderPageBitmaps(qmrk_raster_page* page, int width, int count,
+                                   const int* heights, const qmrk_raster_matrix* matrices,
+                                   int flags) {
+    try {
+        if (page == nullptr || page->document == nullptr) return;
+        qmrk_raster_document& document = *page->document;
+        AnnotationEditor* editor = document.editor.get();
+        if (editor == nullptr) return;
+        std::vector<AnnotationEditor::CutRect> rects;
+        const bool withAnnotations = (flags & QMRK_RASTER_RENDER_ANNOTATIONS) != 0;
+        // Only where the drawing would cut its bands, and without making the screen's edited
+        // copy here: a page whose content an edit changed is drawn from that copy whole.
+        const bool unedited = editor->revision() == 0 || document.contentRevision == 0;
+        if (count > 0 && heights != nullptr && matrices != nullptr && width > 0 && unedited &&
+            drawnFromCuts(document, nullptr, withAnnotations) && editor->mayBeCut(page->index)) {
+            for (int k = 0; k < count; ++k) {
+                DrawingPlan plan;
+                if (heights[k] < 1 || !planDrawing(width, heights[k], matrices[k], nullptr, plan))
+                    continue;
+                for (int band = 0; band < plan.height; band += plan.rows) {
+                    if (!fitsInt(static_cast<double>(plan.pageTop) + band)) break;
+                    rects.push_back(bandCut(plan, matrices[k], page->height, band,
+                                            std::min(plan.rows, plan.height - band)));
+                }
+            }
+        }
+        editor->prepareCuts(page->index, rects);
+#if defined(__GLIBC__)
+        // The cutting's own buffers, freed, would stay in this process's pools, and the
+        // processes forked from it to draw the next bands would each copy the pages that their
+        // allocations land in: they go back to the system before those are made.
+        malloc_trim(0);
+#endif
+    } catch (...) {
     }
 }
 

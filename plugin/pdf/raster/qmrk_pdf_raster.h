@@ -183,6 +183,16 @@ QMRK_PDF_RASTER_API void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bit
                                                          const qmrk_raster_rect* clipping,
                                                          int flags);
 
+/* Makes now what FPDF_RenderPageBitmapWithMatrix, called later over the whole of each of `count`
+ * bitmaps `width` pixels wide and heights[i] rows tall by matrices[i] with `flags`, would read
+ * before it draws: the copies of a dense page cut to its bands. A process forked from this one
+ * afterwards draws those bitmaps from them at once; any other drawing is made as before. What an
+ * earlier call made goes first, and a count of 0 only lets go of it. */
+QMRK_PDF_RASTER_API void FPDF_PrepareRenderPageBitmaps(qmrk_raster_page* page, int width,
+                                                       int count, const int* heights,
+                                                       const qmrk_raster_matrix* matrices,
+                                                       int flags);
+
 /* Draws the page into the rectangle (x, y, width, height) of a painter: `device` is a QPainter*
  * that is active. `rotate` turns the page clockwise by that many quarter turns. */
 QMRK_PDF_RASTER_API void FPDF_RenderPage(void* device, qmrk_raster_page* page, int x, int y,

@@ -985,9 +985,13 @@ struct BandRecorder {
     std::vector<int32_t> rows;
     std::vector<int32_t> perCall;
     bool white = true;
+    // Each call's rows and the rows it was told the next call would draw.
+    std::vector<std::pair<int32_t, int32_t>> asked, told;
 
-    void draw(size_t offset, int32_t top, const int32_t* bandRows) {
+    void draw(size_t offset, int32_t top, const int32_t* bandRows, const int32_t* next) {
         perCall.push_back(bandRows[1] > 0 ? 2 : 1);
+        asked.emplace_back(bandRows[0], bandRows[1]);
+        told.emplace_back(next[0], next[1]);
         uint8_t* at = room + offset;
         for (int i = 0; i < 2 && bandRows[i] > 0; ++i) {
             const size_t bytes = static_cast<size_t>(width) * bandRows[i] * 4;
@@ -1033,13 +1037,20 @@ TEST(PdfRegionBandsTest, BandsTwoAtATimeMakeTheFileOfTheWholePicture) {
         RgbaImage whole = makeRgbaImage(c.width, c.height);
         paintRows(whole.pixels.data(), c.width, c.height, 0);
         std::vector<uint8_t> room(PdfRegion::bandSlotBytes(c.width, c.bandRows));
-        BandRecorder recorder{c.width, room.data(), {}, {}, {}, true};
+        BandRecorder recorder{c.width, room.data(), {}, {}, {}, true, {}, {}};
         const std::vector<uint8_t> banded =
             PdfRegion::encodeBandedPng(c.width, c.height, c.bandRows, room.data(),
-                                       [&](size_t offset, int32_t top, const int32_t* rows) {
-                                           recorder.draw(offset, top, rows);
+                                       [&](size_t offset, int32_t top, const int32_t* rows,
+                                           const int32_t* next) {
+                                           recorder.draw(offset, top, rows, next);
                                        });
         EXPECT_EQ(recorder.tops, c.tops) << c.name;
+        // What each call is told comes next is what the next call draws, and nothing after
+        // the last.
+        std::vector<std::pair<int32_t, int32_t>> following(recorder.asked.begin() + 1,
+                                                           recorder.asked.end());
+        following.emplace_back(0, 0);
+        EXPECT_EQ(recorder.told, following) << c.name;
         EXPECT_EQ(recorder.rows, c.rows) << c.name;
         EXPECT_EQ(recorder.perCall, c.perCall) << c.name;
         EXPECT_TRUE(recorder.white) << c.name;
@@ -1054,7 +1065,8 @@ TEST(PdfRegionBandsTest, AFailedBandStopsTheEncoderAndComesBack) {
         std::vector<uint8_t> room(PdfRegion::bandSlotBytes(16, 10));
         try {
             PdfRegion::encodeBandedPng(
-                16, 50, 10, room.data(), [&](size_t offset, int32_t top, const int32_t* rows) {
+                16, 50, 10, room.data(),
+                [&](size_t offset, int32_t top, const int32_t* rows, const int32_t*) {
                     if (top / 20 == failing) {
                         throw std::runtime_error("engine gone");
                     }
@@ -1073,7 +1085,7 @@ TEST(PdfRegionBandsTest, APictureTooLargeToHoldIsRefusedBeforeAnyBand) {
     bool drew = false;
     const int32_t most = std::numeric_limits<int32_t>::max();
     EXPECT_THROW(PdfRegion::encodeBandedPng(most, most, 1, nullptr,
-                                            [&](size_t, int32_t, const int32_t*) { drew = true; }),
+                                            [&](size_t, int32_t, const int32_t*, const int32_t*) { drew = true; }),
                  std::bad_alloc);
     EXPECT_FALSE(drew);
 }
@@ -1173,7 +1185,8 @@ std::vector<uint8_t> callerWhitenedPng(const std::vector<uint8_t>& pdf, double n
     const double wholeDy = static_cast<double>(std::lround(dy));
     PdfSharedPixels room(PdfRegion::bandSlotBytes(outW, bandRows));
     return PdfRegion::encodeBandedPng(
-        outW, outH, bandRows, room.data(), [&](size_t offset, int32_t top, const int32_t* rows) {
+        outW, outH, bandRows, room.data(),
+        [&](size_t offset, int32_t top, const int32_t* rows, const int32_t*) {
             const float shifts[2] = {static_cast<float>(wholeDy - top),
                                      static_cast<float>(wholeDy - (int64_t{top} + rows[0]))};
             document->renderCurrentPageInto(room, offset, outW, rows, sx, sy, dx, shifts);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -405,12 +406,12 @@ TEST_F(PdfDocumentTest, PrintingFillsTheDeviceRectangleInBands) {
 // An A4 page of 3,000 blue strokes in its lower half (content enough to be drawn from cut copies,
 // so that the engine lets go of its reading of the whole document once the page is loaded) with
 // the red corner and the black box of boxPdf above them, then a small page of a blue box.
-std::vector<uint8_t> denseAndSmallPdf() {
+std::vector<uint8_t> denseAndSmallPdf(int strokes = 3000) {
     PageSpec dense;
     std::string content = fillRect(dense, 0, 0, 10, 10, 1, 0, 0) +
                           fillRect(dense, 100, 50, 200, 150, 0, 0, 0) + "0.3 w 0 0 1 RG\n";
     char line[96];
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < strokes; ++i) {
         const double x = 20 + i * 7.919 - 555 * static_cast<int>(i * 7.919 / 555);
         const double y = 20 + (i * 13 % 370);
         std::snprintf(line, sizeof line, "%.2f %.2f m %.2f %.2f l S\n", x, y, x + 9, y + 5);
@@ -570,6 +571,112 @@ TEST_F(PdfDocumentTest, ThreadsTakeTurnsOnTheEngine) {
 // The engine library's bitmaps over a caller's memory: a fill of the whole bitmap is made as a
 // drawing reaches each row or when the bitmap goes, never before; a fill of a part at once, an
 // earlier whole fill first. The bytes past each row's pixels are never written.
+TEST(PdfEngineBitmap, ADrawingPreparedAheadIsMadeFromItsCutWithoutReadingTheContentAgain) {
+    if (!useBuiltEngine()) GTEST_SKIP() << "the PDF engine library is not built";
+    void* library = dlopen((binFolder() + kPdfRasterLibraryFile).c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+#define QM_ENTRY(name) const auto name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name))
+    QM_ENTRY(FPDF_InitLibrary);
+    QM_ENTRY(FPDF_LoadCustomDocument);
+    QM_ENTRY(FPDF_CloseDocument);
+    QM_ENTRY(FPDF_LoadPage);
+    QM_ENTRY(FPDF_ClosePage);
+    QM_ENTRY(FPDFBitmap_CreateEx);
+    QM_ENTRY(FPDFBitmap_Destroy);
+    QM_ENTRY(FPDF_RenderPageBitmapWithMatrix);
+    QM_ENTRY(FPDF_PrepareRenderPageBitmaps);
+#undef QM_ENTRY
+    ASSERT_TRUE(FPDF_InitLibrary && FPDF_LoadCustomDocument && FPDF_CloseDocument &&
+                FPDF_LoadPage && FPDF_ClosePage && FPDFBitmap_CreateEx && FPDFBitmap_Destroy &&
+                FPDF_RenderPageBitmapWithMatrix && FPDF_PrepareRenderPageBitmaps);
+    FPDF_InitLibrary();
+    // The dense page's content lies in the file as it is, longer than the engine keeps of the
+    // file's bytes; the bytes of it read are counted. Reading the objects around it reads a
+    // block or two of it as well; reading it again reads all of it.
+    struct File {
+        std::vector<uint8_t> bytes;
+        size_t contentFrom = 0, contentTo = 0;
+        size_t contentRead = 0;
+    } file{denseAndSmallPdf(15000)};
+    const std::string text(file.bytes.begin(), file.bytes.end());
+    file.contentFrom = text.find(" m ");
+    file.contentTo = text.rfind(" l S");
+    ASSERT_NE(file.contentTo, std::string::npos);
+    ASSERT_LT(file.contentFrom, file.contentTo);
+    const size_t contentBytes = file.contentTo - file.contentFrom;
+    ASSERT_GT(contentBytes, size_t{400000});
+    qmrk_raster_file_access access{
+        static_cast<uint32_t>(file.bytes.size()),
+        [](void* param, unsigned long position, unsigned char* buffer, unsigned long size) {
+            auto& f = *static_cast<File*>(param);
+            if (position > f.bytes.size() || size > f.bytes.size() - position) return 0;
+            const size_t from = std::max<size_t>(position, f.contentFrom);
+            const size_t to = std::min<size_t>(position + size, f.contentTo);
+            if (from < to) f.contentRead += to - from;
+            std::memcpy(buffer, f.bytes.data() + position, size);
+            return 1;
+        },
+        &file};
+    qmrk_raster_document* document = FPDF_LoadCustomDocument(&access, nullptr);
+    ASSERT_NE(document, nullptr);
+    qmrk_raster_page* page = FPDF_LoadPage(document, 0);
+    ASSERT_NE(page, nullptr);
+
+    // The box zoomed in, as a band of a region: drawn from a copy cut to it.
+    constexpr int kSide = 480;
+    const qmrk_raster_matrix zoomed{4, 0, 0, 4, -380, -180};
+    const auto draw = [&](const qmrk_raster_matrix& matrix) {
+        std::vector<uint8_t> pixels(size_t{kSide} * kSide * 4, 0xFF);
+        qmrk_raster_bitmap* bitmap = FPDFBitmap_CreateEx(kSide, kSide, QMRK_RASTER_BITMAP_BGRA,
+                                                         pixels.data(), kSide * 4);
+        FPDF_RenderPageBitmapWithMatrix(bitmap, page, &matrix, nullptr,
+                                        QMRK_RASTER_RENDER_REVERSE_BYTES);
+        FPDFBitmap_Destroy(bitmap);
+        return pixels;
+    };
+    const std::vector<uint8_t> alone = draw(zoomed);
+    // Black box and white space both drawn.
+    EXPECT_EQ(alone[(30 * kSide + 30) * 4], 0);
+    EXPECT_EQ(alone[(10 * kSide + 10) * 4], 0xFF);
+    const int height = kSide;
+    const qmrk_raster_matrix other{4, 0, 0, 4, -380, -181};
+    struct Step {
+        const char* name;
+        std::function<void()> between;  // after the preparation, before the drawing
+        qmrk_raster_matrix prepared;
+        bool contentReadAgain;
+    };
+    const Step steps[] = {
+        {"prepared for the drawing", [] {}, zoomed, false},
+        {"prepared for a picture a row lower", [] {}, other, true},
+        {"prepared, then the page closed and loaded again",
+         [&] {
+             FPDF_ClosePage(page);
+             page = FPDF_LoadPage(document, 0);
+         },
+         zoomed, true},
+        {"prepared, then let go of",
+         [&] { FPDF_PrepareRenderPageBitmaps(page, kSide, 0, nullptr, nullptr, 0); }, zoomed,
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        FPDF_PrepareRenderPageBitmaps(page, kSide, 1, &height, &step.prepared,
+                                      QMRK_RASTER_RENDER_REVERSE_BYTES);
+        step.between();
+        ASSERT_NE(page, nullptr);
+        file.contentRead = 0;
+        EXPECT_TRUE(draw(zoomed) == alone);
+        EXPECT_EQ(file.contentRead > contentBytes / 2, step.contentReadAgain) << file.contentRead;
+    }
+    // A kept cut is taken once: the same drawing again cuts the page anew.
+    file.contentRead = 0;
+    EXPECT_TRUE(draw(zoomed) == alone);
+    EXPECT_GT(file.contentRead, contentBytes / 2);
+    FPDF_ClosePage(page);
+    FPDF_CloseDocument(document);
+}
+
 TEST(PdfEngineBitmap, AWholeFillIsMadeWhenTheBitmapGoesAndAPartFillAtOnce) {
     if (!useBuiltEngine()) GTEST_SKIP() << "the PDF engine library is not built";
     void* library = dlopen((binFolder() + kPdfRasterLibraryFile).c_str(), RTLD_NOW | RTLD_LOCAL);
