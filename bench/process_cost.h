@@ -6,12 +6,13 @@
 // benchmark's own size too (Linux counts the size a process had before it started another
 // program). A job of several processes (a program and the helper processes it starts) is charged
 // what they hold together: GNU time reports only the largest of them, so what the processes of
-// the whole tree hold (proportional set sizes) is also summed every few milliseconds while the
-// job runs, and the peak is the larger of the two.
+// the whole tree hold (proportional set sizes, and the memory files they share whole) is also
+// summed every few milliseconds while the job runs, and the peak is the larger of the two.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,8 +58,60 @@ inline double proportionalBytes(const std::string& base, double page) {
     return pages * page;
 }
 
+// The memory files (memfd_create's) a process holds open, each by its inode with the bytes it has
+// been given: their pages are the job's memory whether or not a process maps them at the moment
+// (a process that draws into one and ends leaves its pages to the file alone, counted in no
+// process's size).
+inline void memoryFilesOf(const std::string& base, std::map<unsigned long long, double>& files) {
+    const std::string folder = base + "/fd";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    char target[256];
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string link = folder + "/" + entry->d_name;
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (length <= 0) continue;
+        target[length] = '\0';
+        if (std::string(target).rfind("/memfd:", 0) != 0) continue;
+        struct stat file {};
+        if (::stat(link.c_str(), &file) == 0)
+            files[static_cast<unsigned long long>(file.st_ino)] = double(file.st_blocks) * 512.0;
+    }
+    ::closedir(dir);
+}
+
+// The part of a process's proportional size that is pages of memory files it maps: counted with
+// the files themselves instead.
+inline double memoryFileShareOf(const std::string& base) {
+    {
+        // Most processes map none: their map is looked through before their sizes are read.
+        std::ifstream maps(base + "/maps");
+        std::string line;
+        bool any = false;
+        while (!any && std::getline(maps, line)) any = line.find("/memfd:") != std::string::npos;
+        if (!any) return 0;
+    }
+    std::ifstream smaps(base + "/smaps");
+    std::string line;
+    bool inFile = false;
+    double kilobytes = 0;
+    while (std::getline(smaps, line)) {
+        if (line.empty()) continue;
+        // A mapping's first line starts with its address range, its fields with a capital.
+        if (line[0] >= 'A' && line[0] <= 'Z') {
+            if (inFile && line.rfind("Pss:", 0) == 0)
+                kilobytes += std::strtod(line.c_str() + 4, nullptr);
+        } else {
+            inFile = line.find("/memfd:") != std::string::npos;
+        }
+    }
+    return kilobytes * 1024.0;
+}
+
 // The memory of every process below `root` (not `root` itself) together, read from /proc: each
-// process's parent from its stat, what it holds by proportionalBytes.
+// process's parent from its stat, what it holds by proportionalBytes, the memory files they hold
+// counted once each in place of their shares of them.
 inline double treeResidentBytes(pid_t root) {
     std::map<pid_t, pid_t> parents;
     std::map<pid_t, double> resident;
@@ -84,6 +137,7 @@ inline double treeResidentBytes(pid_t root) {
     }
     ::closedir(dir);
     double total = 0;
+    std::map<unsigned long long, double> files;
     for (const auto& [pid, bytes] : resident) {
         // Below root: some ancestor is root (the chain is short; a cycle cannot occur, but the
         // walk is bounded all the same).
@@ -91,11 +145,14 @@ inline double treeResidentBytes(pid_t root) {
         for (int depth = 0; depth < 64 && up > 1; ++depth) {
             up = parents.count(up) != 0 ? parents[up] : 0;
             if (up == root) {
-                total += bytes;
+                const std::string base = "/proc/" + std::to_string(pid);
+                total += bytes - memoryFileShareOf(base);
+                memoryFilesOf(base, files);
                 break;
             }
         }
     }
+    for (const auto& [inode, bytes] : files) total += bytes;
     return total;
 }
 

@@ -333,6 +333,16 @@ void PdfSharedPixels::read(size_t offset, uint8_t* out, size_t bytes) const {
     }
 }
 
+void PdfSharedPixels::release(size_t offset, size_t bytes) const {
+    if (offset > bytes_ || bytes > bytes_ - offset) throw std::out_of_range("shared pixels");
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t from = (offset + page - 1) / page * page;
+    const size_t to = (offset + bytes) / page * page;
+    if (to <= from) return;
+    fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
+              static_cast<off_t>(to - from));
+}
+
 PdfSharedPixels::~PdfSharedPixels() {
     {
         std::lock_guard<std::mutex> lock(engineMutex());

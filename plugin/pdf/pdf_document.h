@@ -41,6 +41,10 @@ class PdfSharedPixels {
     // std::runtime_error("PNG encode failed") when the memory cannot be read, std::out_of_range
     // beyond its end.
     void read(size_t offset, uint8_t* out, size_t bytes) const;
+    // Gives the whole pages among `bytes` bytes from `offset` back to the system, until they are
+    // written again (and read as zeros before that), in every process that maps the memory. Where
+    // the system cannot, they stay as they are.
+    void release(size_t offset, size_t bytes) const;
 
   private:
     friend class PdfDocument;

@@ -83,9 +83,12 @@ using DrawBands =
 // The memory of the four slots (bandSlotBytes of it), as the encoder reaches it: `whiten` makes
 // a run of it white before bands are drawn there (empty when the drawing itself starts from
 // white), `read` copies a run of it out (a row at a time, on the encoder's thread; it may throw).
+// `release` (may be empty) lets go of a run once the encoder has taken its rows, until bands are
+// drawn there again.
 struct BandRoom {
     std::function<void(size_t offset, size_t bytes)> whiten;
     std::function<void(size_t offset, uint8_t* out, size_t bytes)> read;
+    std::function<void(size_t offset, size_t bytes)> release;
 };
 
 // The PNG file of an opaque picture (the quick compression), the same file encodePng makes of it

@@ -136,15 +136,24 @@ class BandHandOver {
     }
 
     // On the encoder's thread, once row y has been taken: the band's slot is free after its
-    // last row.
+    // last row. Its memory is let go of as its rows are taken, until the band four on is drawn
+    // there: the rows taken so far every few rows, the whole slot with the last.
     void taken(int32_t y) {
         const int32_t band = y / bandRows_;
-        if (y == bandTop(band) + rowsOf(band) - 1) counts_.taken(band);
+        const int32_t rowsTaken = y - bandTop(band) + 1;
+        const bool last = rowsTaken == rowsOf(band);
+        if (room_.release && (last || rowsTaken % kRowsReleasedTogether == 0)) {
+            room_.release(offsetOf(band), last ? slotBytes()
+                                               : static_cast<size_t>(rowsTaken) *
+                                                     static_cast<size_t>(width_) * 4);
+        }
+        if (last) counts_.taken(band);
     }
 
     void encoderFinished() { counts_.takerFinished(); }
 
   private:
+    static constexpr int32_t kRowsReleasedTogether = 16;
     const int32_t width_;
     const int32_t height_;
     const int32_t bandRows_;
@@ -198,6 +207,9 @@ void renderRegionPng(PdfDocument& document, int32_t outW, int32_t outH, float sx
     room.read = [&bandRoom](size_t offset, uint8_t* out, size_t bytes) {
         bandRoom.read(offset, out, bytes);
     };
+    // A slot is drawn again only once the encoder is three bands on: its memory meanwhile goes
+    // back to the system, so that the four slots are seldom all held at once.
+    room.release = [&bandRoom](size_t offset, size_t bytes) { bandRoom.release(offset, bytes); };
     // The page moved up by each band's first row.
     const auto shiftsOf = [wholeDy](int64_t top, const int32_t* rows, float* shifts) {
         shifts[0] = static_cast<float>(wholeDy - static_cast<double>(top));

@@ -1058,6 +1058,52 @@ TEST(PdfRegionBandsTest, BandsTwoAtATimeMakeTheFileOfTheWholePicture) {
     }
 }
 
+TEST(PdfRegionBandsTest, ASlotIsLetGoOfAsItsRowsAreTakenAndNeverBefore) {
+    // Memory let go of reads back as anything: here it is overwritten at once. A slot let go of
+    // before its rows were taken, or while a band is drawn there, would change the file.
+    struct Case {
+        const char* name;
+        int32_t width, height, bandRows;
+    };
+    const Case cases[] = {
+        {"bands of many rows", 1200, 190, 40},
+        {"a shorter last band", 1100, 130, 37},
+        {"an odd count of bands", 1030, 150, 30},
+        {"bands of fewer rows than are let go of together", 1500, 40, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RgbaImage whole = makeRgbaImage(c.width, c.height);
+        paintRows(whole.pixels.data(), c.width, c.height, 0);
+        std::vector<uint8_t> room(PdfRegion::bandSlotBytes(c.width, c.bandRows));
+        const size_t slotBytes = room.size() / PdfRegion::kBandSlots;
+        size_t wholeSlots = 0;
+        PdfRegion::BandRoom memory;
+        memory.whiten = [&](size_t offset, size_t bytes) {
+            std::memset(room.data() + offset, 255, bytes);
+        };
+        memory.read = [&](size_t offset, uint8_t* out, size_t bytes) {
+            std::memcpy(out, room.data() + offset, bytes);
+        };
+        memory.release = [&](size_t offset, size_t bytes) {
+            ASSERT_LE(offset + bytes, room.size());
+            // Each run lies in one slot, from its start.
+            EXPECT_EQ(offset % slotBytes, size_t{0});
+            EXPECT_LE(bytes, slotBytes);
+            if (bytes == slotBytes) ++wholeSlots;
+            std::memset(room.data() + offset, 0x5A, bytes);
+        };
+        const std::vector<uint8_t> banded = PdfRegion::encodeBandedPng(
+            c.width, c.height, c.bandRows, memory,
+            [&](size_t offset, int32_t top, const int32_t* rows, const int32_t*) {
+                paintRows(room.data() + offset, c.width, rows[0] + rows[1], top);
+            });
+        EXPECT_TRUE(banded == encodePng(whole, PngEffort::fast));
+        // Every band's slot went back once its last row was taken.
+        EXPECT_EQ(wholeSlots, static_cast<size_t>((c.height + c.bandRows - 1) / c.bandRows));
+    }
+}
+
 TEST(PdfRegionBandsTest, AFailedBandStopsTheEncoderAndComesBack) {
     // 16 x 50 in bands of 10 rows: pairs from rows 0, 20 and 40 (the last alone).
     for (const int failing : {0, 1, 2}) {

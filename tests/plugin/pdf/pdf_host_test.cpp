@@ -341,6 +341,36 @@ TEST_F(PdfHostTest, AHostEndedFromOutsideIsReplacedWithoutLosingTheDocuments) {
 // An engine build that offers the standard entry points and nothing more (no bitmap fill): it
 // binds and serves, and a region asked for over white is white wherever the page leaves it bare,
 // while a picture the caller filled keeps the caller's background.
+TEST(PdfSharedPixelsTest, WholePagesLetGoOfReadAsZeroAndTheBytesAroundThemStay) {
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    struct Case {
+        const char* name;
+        size_t offset, bytes;
+        size_t zeroFrom, zeroTo;  // the bytes that then read as zero
+    };
+    const Case cases[] = {
+        {"whole pages", page, 2 * page, page, 3 * page},
+        {"a run from inside one page to inside another", page + 100, 3 * page, 2 * page,
+         4 * page},
+        {"a run inside one page", 2 * page + 10, page - 20, 0, 0},
+        {"nothing", 3 * page, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfSharedPixels pixels(5 * page + 300);
+        std::memset(pixels.data(), 0x77, pixels.size());
+        pixels.release(c.offset, c.bytes);
+        std::vector<uint8_t> back(pixels.size());
+        pixels.read(0, back.data(), back.size());
+        for (size_t i = 0; i < back.size(); ++i) {
+            const bool zero = i >= c.zeroFrom && i < c.zeroTo;
+            ASSERT_EQ(back[i], zero ? 0 : 0x77) << "byte " << i;
+        }
+    }
+    PdfSharedPixels pixels(page);
+    EXPECT_THROW(pixels.release(page / 2, page), std::out_of_range);
+}
+
 TEST(PlainPdfEngineTest, AnEngineWithoutTheBitmapFillServesAndRegionsStillComeOverWhite) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
