@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/process_cost.h"
@@ -55,8 +56,6 @@ std::vector<pid_t> holders(bool mapped, bool twice) {
 }
 
 TEST(MemoryMeasureTest, AMemoryFileCountsOnceWholeWhetherMappedOrOnlyHeld) {
-    // What the forked children hold apart from the file: their share of this process's pages.
-    const double before = treeResidentBytes(getpid());
     struct Case {
         const char* name;
         bool mapped, twice;
@@ -71,13 +70,18 @@ TEST(MemoryMeasureTest, AMemoryFileCountsOnceWholeWhetherMappedOrOnlyHeld) {
         SCOPED_TRACE(c.name);
         const std::vector<pid_t> children = holders(c.mapped, c.twice);
         ASSERT_EQ(children.size(), c.twice ? 2u : 1u);
-        const double measured = treeResidentBytes(getpid()) - before;
+        const double measured = treeResidentBytes(getpid());
+        // What the children hold apart from the file (their share of this process's pages).
+        double own = 0;
+        for (const pid_t child : children) {
+            const std::string base = "/proc/" + std::to_string(child);
+            own += proportionalBytes(base, double(sysconf(_SC_PAGESIZE))) - memoryFileShareOf(base);
+        }
         for (const pid_t child : children) {
             kill(child, SIGTERM);
             waitpid(child, nullptr, 0);
         }
-        EXPECT_GT(measured, double(kFileBytes) * 0.99);
-        EXPECT_LT(measured, double(kFileBytes) * 1.25);
+        EXPECT_NEAR(measured - own, double(kFileBytes), double(kFileBytes) * 0.02);
     }
 }
 
