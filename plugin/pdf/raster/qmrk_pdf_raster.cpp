@@ -5,7 +5,10 @@
 
 #include "plugin/pdf/raster/qmrk_pdf_raster.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -20,12 +23,17 @@
 #include <QtPdf/QPdfDocument>
 #include <QtPdf/QPdfDocumentRenderOptions>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "plugin/pdf/raster/annotation_editor.h"
 #include "plugin/pdf/raster/raster_source.h"
@@ -140,6 +148,8 @@ struct qmrk_raster_document {
     int pageCount = 0;
     // The pages' sizes as the renderer read them, so that loading a page again needs no reading.
     std::map<int, QSizeF> pageSizes;
+    // The pages loaded at least once.
+    std::set<int> pagesLoaded;
     // The renderer read the document again after it was let go of.
     bool readTwice = false;
 
@@ -275,6 +285,98 @@ struct qmrk_raster_bitmap {
 
 namespace {
 
+// At most this many pages have their sizes read with the opening made apart; the others are read
+// when they are loaded.
+constexpr int kSizesReadApart = 256;
+
+// Whether a copy of this process may be made to read a document: a copy made while another
+// thread holds a lock would wait on that lock for ever. Qt's pooled threads are let be: they only
+// convert pictures, never run the engine, and the host makes a copy of itself beside them for
+// every band it draws.
+bool mayOpenApart() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return false;
+    int others = 0;
+    while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        const std::string comm = std::string("/proc/self/task/") + task->d_name + "/comm";
+        FILE* file = std::fopen(comm.c_str(), "r");
+        char name[64] = {};
+        const bool read = file != nullptr && std::fgets(name, sizeof name, file) != nullptr;
+        if (file != nullptr) std::fclose(file);
+        if (!read || std::strcmp(name, "Thread (pooled)\n") != 0) ++others;
+    }
+    closedir(tasks);
+    // This thread and no other.
+    return others == 1;
+}
+
+// The renderer's opening of the document made in a copy of this process that ends with it: its
+// answer (QMRK_RASTER_ERR_...), the page count and the first pages' sizes, as numbers. False
+// where no copy could be made or it did not answer whole (a document that ends the renderer is
+// then opened here, and ends it here as it would have).
+bool openApart(const qmrk_raster_document& document, std::vector<double>& answer) {
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        SourceDevice device(qmrk_raster::rendererSource(document.source));
+        unsigned long error = 0;
+        std::unique_ptr<QPdfDocument> pdf = loadPdf(&device, document.password, error);
+        std::vector<double> numbers{static_cast<double>(error)};
+        if (pdf) {
+            const int pages = std::max(0, pdf->pageCount());
+            numbers.push_back(pages);
+            for (int page = 0; page < std::min(pages, kSizesReadApart); ++page) {
+                const QSizeF size = pdf->pagePointSize(page);
+                numbers.push_back(size.width());
+                numbers.push_back(size.height());
+            }
+        }
+        const char* bytes = reinterpret_cast<const char*>(numbers.data());
+        size_t left = numbers.size() * sizeof(double);
+        while (left > 0) {
+            const ssize_t written = write(channel[1], bytes, left);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) _exit(1);
+            bytes += written;
+            left -= static_cast<size_t>(written);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    std::vector<char> bytes;
+    char piece[4096];
+    for (;;) {
+        const ssize_t count = read(channel[0], piece, sizeof piece);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        bytes.insert(bytes.end(), piece, piece + count);
+    }
+    close(channel[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.empty() ||
+        bytes.size() % sizeof(double) != 0) {
+        return false;
+    }
+    answer.resize(bytes.size() / sizeof(double));
+    std::memcpy(answer.data(), bytes.data(), bytes.size());
+    // The answer, then for a document read its page count and two numbers a page.
+    if (answer[0] != 0) return answer.size() == 1;
+    if (answer.size() < 2 || !(answer[1] >= 0) || answer[1] > std::numeric_limits<int>::max())
+        return false;
+    const auto pages = static_cast<size_t>(answer[1]);
+    return answer.size() == 2 + 2 * std::min<size_t>(pages, kSizesReadApart);
+}
+
 qmrk_raster_document* openDocument(std::shared_ptr<ByteSource> source, const char* password) {
     auto document = std::make_unique<qmrk_raster_document>();
     document->source = std::move(source);
@@ -302,6 +404,23 @@ qmrk_raster_document* openDocument(std::shared_ptr<ByteSource> source, const cha
         }
         document->original = document->repaired->pdf.get();
     } else {
+        // A dense sheet that is drawn in bands from cut copies is read by the renderer apart:
+        // its reading holds every object the page's resources name (a sheet of 30,000 plots
+        // with a pattern for every sixth, 12 MB), needed by no band, and let go of here it left
+        // this process's pools in pieces among what stays, which no trim gives back and which
+        // each process that draws a band copied where its own allocations landed. It is read
+        // here should a page be drawn from the document.
+        std::vector<double> apart;
+        if (document->editor && document->editor->mayBeCut(0) && mayOpenApart() &&
+            openApart(*document, apart)) {
+            lastError = static_cast<unsigned long>(apart[0]);
+            if (lastError != QMRK_RASTER_ERR_SUCCESS) return nullptr;
+            document->pageCount = static_cast<int>(apart[1]);
+            for (size_t k = 2; k + 1 < apart.size(); k += 2)
+                document->pageSizes.emplace(static_cast<int>(k / 2 - 1),
+                                            QSizeF(apart[k], apart[k + 1]));
+            return document.release();
+        }
         document->device =
             std::make_unique<SourceDevice>(qmrk_raster::rendererSource(document->source));
         unsigned long error = 0;
@@ -617,8 +736,8 @@ qmrk_raster_page* FPDF_LoadPage(qmrk_raster_document* document, int index) {
     try {
         if (document == nullptr || index < 0 || index >= document->pageCount) return nullptr;
         auto known = document->pageSizes.find(index);
-        const bool firstLoad = known == document->pageSizes.end();
-        if (firstLoad) {
+        const bool firstLoad = document->pagesLoaded.insert(index).second;
+        if (known == document->pageSizes.end()) {
             QPdfDocument* pdf = document->readOriginal();
             if (pdf == nullptr) return nullptr;
             known = document->pageSizes.emplace(index, pdf->pagePointSize(index)).first;

@@ -4,6 +4,7 @@
 #include "plugin/pdf/pdf_document.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,7 +14,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <cstdlib>
+#include <cstdio>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -675,6 +680,119 @@ TEST(PdfEngineBitmap, ADrawingPreparedAheadIsMadeFromItsCutWithoutReadingTheCont
     EXPECT_GT(file.contentRead, contentBytes / 2);
     FPDF_ClosePage(page);
     FPDF_CloseDocument(document);
+}
+
+// What the engine tells of a document and draws of it.
+struct OpenedSheet {
+    int pages = 0;
+    std::vector<std::pair<float, float>> sizes;
+    std::vector<uint8_t> zoomed, small;
+    bool operator==(const OpenedSheet&) const = default;
+};
+
+// The threads this process runs.
+int threadsRunning() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    int threads = 0;
+    while (status >> key) {
+        if (key == "Threads:" && status >> threads) return threads;
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+// A sheet whose first page is dense, opened by the engine with another thread running in the
+// process (the renderer then reads it in this process) and alone (read by a copy of the process,
+// which ends with the reading): 0 when both tell and draw the same.
+int engineOpenedBothWays() {
+    void* library = dlopen((binFolder() + kPdfRasterLibraryFile).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return 2;
+#define QM_ENTRY(name) const auto name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name))
+    QM_ENTRY(FPDF_InitLibrary);
+    QM_ENTRY(FPDF_LoadMemDocument64);
+    QM_ENTRY(FPDF_GetPageCount);
+    QM_ENTRY(FPDF_CloseDocument);
+    QM_ENTRY(FPDF_LoadPage);
+    QM_ENTRY(FPDF_ClosePage);
+    QM_ENTRY(FPDF_GetPageWidthF);
+    QM_ENTRY(FPDF_GetPageHeightF);
+    QM_ENTRY(FPDFBitmap_CreateEx);
+    QM_ENTRY(FPDFBitmap_Destroy);
+    QM_ENTRY(FPDF_RenderPageBitmapWithMatrix);
+#undef QM_ENTRY
+    FPDF_InitLibrary();
+    PageSpec first;
+    std::string content = fillRect(first, 0, 0, 10, 10, 1, 0, 0) +
+                          fillRect(first, 100, 50, 200, 150, 0, 0, 0) + "0.3 w 0 0 1 RG\n";
+    char line[96];
+    for (int i = 0; i < 3000; ++i) {
+        const double x = 20 + i * 7.919 - 555 * static_cast<int>(i * 7.919 / 555);
+        const double y = 20 + (i * 13 % 370);
+        std::snprintf(line, sizeof line, "%.2f %.2f m %.2f %.2f l S\n", x, y, x + 9, y + 5);
+        content += line;
+    }
+    first.content = content;
+    PageSpec small{200, 100, ""};
+    small.content = fillRect(small, 50, 20, 150, 80, 0, 0, 1);
+    PageSpec odd{300.5, 410.25, ""};
+    odd.content = fillRect(odd, 20, 30, 280, 400, 0, 0.5, 0);
+    const std::vector<uint8_t> bytes = pagesPdf({first, small, odd});
+    const auto draw = [&](qmrk_raster_page* page, int width, int height,
+                          const qmrk_raster_matrix& matrix) {
+        std::vector<uint8_t> pixels(size_t(width) * height * 4, 0xFF);
+        qmrk_raster_bitmap* bitmap =
+            FPDFBitmap_CreateEx(width, height, QMRK_RASTER_BITMAP_BGRA, pixels.data(), width * 4);
+        FPDF_RenderPageBitmapWithMatrix(bitmap, page, &matrix, nullptr,
+                                        QMRK_RASTER_RENDER_REVERSE_BYTES);
+        FPDFBitmap_Destroy(bitmap);
+        return pixels;
+    };
+    const auto open = [&](OpenedSheet& out) {
+        qmrk_raster_document* document =
+            FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr);
+        if (document == nullptr) return false;
+        out.pages = FPDF_GetPageCount(document);
+        // The small page (not cut) first: it is read by the renderer here either way.
+        for (const int index : {2, 0, 1}) {
+            if (index >= out.pages) break;
+            qmrk_raster_page* page = FPDF_LoadPage(document, index);
+            if (page == nullptr) return false;
+            out.sizes.emplace_back(FPDF_GetPageWidthF(page), FPDF_GetPageHeightF(page));
+            if (index == 0) out.zoomed = draw(page, 480, 480, {4, 0, 0, 4, -380, -180});
+            if (index == 1) out.small = draw(page, 200, 100, {1, 0, 0, 1, 0, 0});
+            FPDF_ClosePage(page);
+        }
+        FPDF_CloseDocument(document);
+        return true;
+    };
+    OpenedSheet here, apart;
+    int threadsHere = 0;
+    {
+        std::promise<void> done;
+        std::thread other([&] { done.get_future().wait(); });
+        threadsHere = threadsRunning();
+        if (!open(here)) return 3;
+        done.set_value();
+        other.join();
+    }
+    const int threadsAlone = threadsRunning();
+    if (!open(apart)) return 3;
+    std::fprintf(stderr, "threads %d and %d, pages %d and %d\n", threadsHere, threadsAlone,
+                 here.pages, apart.pages);
+    if (threadsHere < 2 || threadsAlone != 1) return 4;
+    const std::vector<std::pair<float, float>> sizes{
+        {300.5f, 410.25f}, {595.3f, 841.9f}, {200.0f, 100.0f}};
+    if (here.pages != 3 || here.sizes != sizes) return 5;
+    return here == apart ? 0 : 1;
+}
+
+TEST(PdfEngineBitmap, ADenseSheetReadByACopyOfTheProcessIsTheSheetReadHere) {
+    if (!useBuiltEngine()) GTEST_SKIP() << "the PDF engine library is not built";
+    // In a process started afresh, which runs no other thread; it ends without the library's
+    // own ending, as the host does.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(engineOpenedBothWays()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PdfEngineBitmap, AWholeFillIsMadeWhenTheBitmapGoesAndAPartFillAtOnce) {
