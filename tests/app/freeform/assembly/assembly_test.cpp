@@ -30,6 +30,7 @@
 #include "freeform/groups/group_states.h"
 #include "freeform/measure/area_display_text.h"
 #include "freeform/panel/measuring_panel.h"
+#include "freeform/partition/live_font_bar.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/store/project_store.h"
@@ -202,6 +203,12 @@ class FreeformDividerUse : public testing::FreeformPageFixture {
         QTest::mouseClick(confirm, Qt::LeftButton);
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::inputting; }));
         EXPECT_EQ(ws->document().inputUnit, std::optional<std::string>("ft"));
+        // A first unit offers the canvas font bar a moment later, which counts as a change and
+        // builds the measuring step again: waited for here, so that no step a test goes on to
+        // type into is built again under it when the machine is slow.
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+            return fontBarOpen(*ws) || ws->settings().annotationFontConfigured;
+        }));
     }
 
     // "পরিমাপ দিন..." in the dock asks for the next measurement; `value` is typed and saved.
