@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -367,7 +368,9 @@ TEST(GeorefToolScreen, TheLoadingPageTurnsAGreenRingOverItsMessage) {
     EXPECT_TRUE(pumpUntil([&] { return ring->angle() != before; }));
     download.complete(smallPng());
     ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::local; }));
-    EXPECT_FALSE(ring->isVisible());
+    // The screen turns to the map after the phase has changed, and may let the loading page go.
+    const QPointer<ProgressRing> shownRing(ring);
+    EXPECT_TRUE(pumpUntil([&] { return shownRing.isNull() || !shownRing->isVisible(); }));
 }
 
 // Zoomed in, a PDF map's pane names its document on the native side by the map's own key: a
