@@ -411,7 +411,9 @@ TEST_F(PdfDocumentTest, PrintingFillsTheDeviceRectangleInBands) {
 // An A4 page of 3,000 blue strokes in its lower half (content enough to be drawn from cut copies,
 // so that the engine lets go of its reading of the whole document once the page is loaded) with
 // the red corner and the black box of boxPdf above them, then a small page of a blue box.
-std::vector<uint8_t> denseAndSmallPdf(int strokes = 3000) {
+// An A4 page of a red corner square, a black box and `strokes` short blue strokes over its upper
+// half: dense enough to be drawn in bands from cut copies.
+PageSpec densePage(int strokes) {
     PageSpec dense;
     std::string content = fillRect(dense, 0, 0, 10, 10, 1, 0, 0) +
                           fillRect(dense, 100, 50, 200, 150, 0, 0, 0) + "0.3 w 0 0 1 RG\n";
@@ -423,6 +425,11 @@ std::vector<uint8_t> denseAndSmallPdf(int strokes = 3000) {
         content += line;
     }
     dense.content = content;
+    return dense;
+}
+
+std::vector<uint8_t> denseAndSmallPdf(int strokes = 3000) {
+    const PageSpec dense = densePage(strokes);
     PageSpec small{200, 100, ""};
     small.content = fillRect(small, 50, 20, 150, 80, 0, 0, 1);
     return pagesPdf({dense, small});
@@ -722,17 +729,7 @@ int engineOpenedBothWays() {
     QM_ENTRY(FPDF_RenderPageBitmapWithMatrix);
 #undef QM_ENTRY
     FPDF_InitLibrary();
-    PageSpec first;
-    std::string content = fillRect(first, 0, 0, 10, 10, 1, 0, 0) +
-                          fillRect(first, 100, 50, 200, 150, 0, 0, 0) + "0.3 w 0 0 1 RG\n";
-    char line[96];
-    for (int i = 0; i < 3000; ++i) {
-        const double x = 20 + i * 7.919 - 555 * static_cast<int>(i * 7.919 / 555);
-        const double y = 20 + (i * 13 % 370);
-        std::snprintf(line, sizeof line, "%.2f %.2f m %.2f %.2f l S\n", x, y, x + 9, y + 5);
-        content += line;
-    }
-    first.content = content;
+    const PageSpec first = densePage(3000);
     PageSpec small{200, 100, ""};
     small.content = fillRect(small, 50, 20, 150, 80, 0, 0, 1);
     PageSpec odd{300.5, 410.25, ""};
