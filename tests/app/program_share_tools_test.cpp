@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <optional>
 
 #include "tests/app/program_fixture.h"
 
@@ -957,8 +958,32 @@ int pixelsOf(const QImage& picture, const QColor& colour) {
     return count;
 }
 
+// Holds the program's animation clock, which its runs read from the application's property, and
+// steps it: each step turns the loop for a frame and a half, for the runs to move to the new time.
+class HeldProgramClock {
+  public:
+    HeldProgramClock() {
+        qApp->setProperty(kName, qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now().time_since_epoch())
+                                               .count()));
+    }
+    ~HeldProgramClock() { qApp->setProperty(kName, QVariant()); }
+    HeldProgramClock(const HeldProgramClock&) = delete;
+    HeldProgramClock& operator=(const HeldProgramClock&) = delete;
+
+    void advance(std::chrono::milliseconds by) {
+        qApp->setProperty(kName, qApp->property(kName).toLongLong() + by.count());
+        QTest::qWait(24);
+    }
+
+  private:
+    static constexpr const char* kName = "qm_heldAnimationClockMs";
+};
+
 // The ana-ganda converter's symbol guide fades its body in while it opens and out while it
-// closes: part-way its tiles are painted lighter than their own grey, at rest in that grey.
+// closes: part-way its tiles are painted lighter than their own grey, at rest in that grey. The
+// test holds the animations' clock and steps it, so that part-way is seen however slowly the
+// machine turns.
 TEST_F(InheritanceProgramTest, TheAnaSymbolGuideFadesItsBodyAsItOpensAndCloses) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("ana-gonda")));
     QWidget* guide = waitShown(QStringLiteral("ana-symbol-guide"));
@@ -976,19 +1001,32 @@ TEST_F(InheritanceProgramTest, TheAnaSymbolGuideFadesItsBodyAsItOpensAndCloses) 
         return body->isVisible() && tile && tile->width() > 20 &&
                body->height() > tile->geometry().bottom() + 40 && body->height() < full / 2;
     };
+    std::optional<HeldProgramClock> clock(std::in_place);
+    // Steps the clock 8 ms at a time (a run of 320 ms spends several steps part-way) until the
+    // body stands part-way.
+    const auto stepUntilPartWay = [&] {
+        for (int step = 0; step < 100; ++step) {
+            clock->advance(std::chrono::milliseconds(8));
+            if (partWay()) return true;
+        }
+        return false;
+    };
 
     click(waitShown(QStringLiteral("ana-guide-header")));
-    ASSERT_TRUE(pumpUntil(partWay)) << "the body grows";
+    ASSERT_TRUE(stepUntilPartWay()) << "the body grows";
     EXPECT_EQ(pixelsOf(guide->grab().toImage(), tileGrey), 0) << "tiles at full strength part-way";
+    clock->advance(std::chrono::milliseconds(400));
     ASSERT_TRUE(pumpUntil([&] { return body->maximumHeight() == QWIDGETSIZE_MAX; }));
     pumpTurns(4);
     shoot(QStringLiteral("ana-guide-open"));
     EXPECT_GT(pixelsOf(guide->grab().toImage(), tileGrey), 500) << "open tiles in their grey";
 
     click(waitShown(QStringLiteral("ana-guide-header")));
-    ASSERT_TRUE(pumpUntil(partWay)) << "the body shrinks";
+    ASSERT_TRUE(stepUntilPartWay()) << "the body shrinks";
     EXPECT_EQ(pixelsOf(guide->grab().toImage(), tileGrey), 0) << "tiles at full strength part-way";
+    clock->advance(std::chrono::milliseconds(400));
     EXPECT_TRUE(pumpUntil([&] { return !body->isVisible(); }));
+    clock.reset();
 }
 
 // How light a pixel is, 0 to 255.

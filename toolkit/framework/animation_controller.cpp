@@ -1,11 +1,12 @@
 #include "framework/animation_controller.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "framework/media_settings.h"
 
@@ -14,6 +15,33 @@ namespace quillmark::framework {
 namespace {
 
 constexpr const char* kTickersOff = "qm_tickersOff";
+
+// Where a held clock stands, in milliseconds of the steady clock: a property of the application,
+// so that a test which reaches the program only through its windows can hold it as well.
+constexpr const char* kHeldClock = "qm_heldAnimationClockMs";
+
+std::optional<qint64> heldClockMs() {
+    const QVariant held = qApp ? qApp->property(kHeldClock) : QVariant();
+    if (!held.isValid()) return std::nullopt;
+    return held.toLongLong();
+}
+
+// The controllers with a run going, for a held clock to move when it is advanced.
+std::set<AnimationController*>& runningControllers() {
+    static std::set<AnimationController*> running;
+    return running;
+}
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The time runs are measured by: the held clock's while one is held, else the steady clock.
+qint64 clockMs() {
+    return heldClockMs().value_or(steadyMs());
+}
 
 }  // namespace
 
@@ -41,7 +69,7 @@ struct AnimationController::Impl {
 
     // The current run.
     QTimer ticker;
-    QElapsedTimer clock;
+    qint64 runStartedMs = 0;
     bool running = false;
     double from = 0, to = 0;
     qint64 runMs = 0;
@@ -65,6 +93,7 @@ struct AnimationController::Impl {
     }
 
     void finishRun() {
+        runningControllers().erase(self);
         running = false;
         ticker.stop();
         if (runPromise) {
@@ -107,7 +136,8 @@ struct AnimationController::Impl {
             return promise.future();
         }
         running = true;
-        clock.start();
+        runningControllers().insert(self);
+        runStartedMs = clockMs();
         ticker.start();
         return promise.future();
     }
@@ -115,7 +145,7 @@ struct AnimationController::Impl {
     void tick() {
         if (!running) return;
         if (hasHost && host && !tickersEnabledFor(host)) return;
-        const double t = std::min(1.0, static_cast<double>(clock.elapsed()) / runMs);
+        const double t = std::min(1.0, static_cast<double>(clockMs() - runStartedMs) / runMs);
         value = from + (to - from) * curve.transform(t);
         if (t >= 1.0) value = to;
         self->notifyListeners();
@@ -128,7 +158,7 @@ struct AnimationController::Impl {
             } else {
                 value = from;
             }
-            clock.restart();
+            runStartedMs = clockMs();
             return;
         }
         settleStatus();
@@ -278,6 +308,32 @@ void AnimationController::dispose() {
     impl_->finishRun();
     impl_->statusNotifier.dispose();
     ChangeNotifier::dispose();
+}
+
+}  // namespace quillmark::framework
+
+namespace quillmark::framework {
+
+HeldAnimationClock::HeldAnimationClock() {
+    qApp->setProperty(kHeldClock, steadyMs());
+}
+
+HeldAnimationClock::~HeldAnimationClock() {
+    // The steady clock has moved on meanwhile: runs still going carry on from where the held
+    // clock left them.
+    const qint64 shift = steadyMs() - *heldClockMs();
+    qApp->setProperty(kHeldClock, QVariant());
+    for (AnimationController* controller : runningControllers())
+        controller->impl_->runStartedMs += shift;
+}
+
+void HeldAnimationClock::advance(std::chrono::milliseconds by) {
+    qApp->setProperty(kHeldClock, *heldClockMs() + by.count());
+    // A tick may end other runs or start new ones; those started now begin at the new time.
+    const std::set<AnimationController*> going = runningControllers();
+    for (AnimationController* controller : going) {
+        if (runningControllers().count(controller) != 0) controller->impl_->tick();
+    }
 }
 
 }  // namespace quillmark::framework

@@ -68,6 +68,22 @@ class AnimationController : public ChangeNotifier {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     friend struct Impl;
+    friend class HeldAnimationClock;
+};
+
+// Holds the clock every run is measured by, so that a test can step through a run: while one
+// lives, runs move only when it is advanced, and each run going is moved at once. One at a time,
+// on the UI thread. The clock is the application's property "qm_heldAnimationClockMs" (the
+// steady clock's milliseconds): a test outside the program's library sets it and moves it there,
+// and the runs follow at their next frame.
+class HeldAnimationClock {
+  public:
+    HeldAnimationClock();
+    ~HeldAnimationClock();
+    HeldAnimationClock(const HeldAnimationClock&) = delete;
+    HeldAnimationClock& operator=(const HeldAnimationClock&) = delete;
+
+    void advance(std::chrono::milliseconds by);
 };
 
 // Turns the tickers of everything under `subtree` off or back on.

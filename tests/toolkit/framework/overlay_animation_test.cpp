@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/animation_controller.h"
@@ -93,6 +94,43 @@ TEST(AnimationController, RepeatsUntilStopped) {
     ASSERT_TRUE(pumpUntil([&] { return turns >= 2; }));
     c.stop();
     EXPECT_FALSE(c.isAnimating());
+}
+
+// While a test holds the clock, a run stands still however long the event loop turns, and moves
+// by exactly what the clock is advanced; let go, it carries on from there on the steady clock.
+TEST(AnimationController, AHeldClockMovesARunOnlyAsItIsAdvanced) {
+    ensureApp();
+    AnimationController linear(milliseconds(200));
+    ImplicitValue<double> eased(0.0, milliseconds(100), Curves::easeOutCubic);
+    std::optional<HeldAnimationClock> clock(std::in_place);
+    linear.forward();
+    eased.setTarget(10.0);
+    QTest::qWait(60);
+    EXPECT_DOUBLE_EQ(linear.value(), 0.0);
+    EXPECT_DOUBLE_EQ(eased.value(), 0.0);
+
+    clock->advance(milliseconds(50));
+    EXPECT_DOUBLE_EQ(linear.value(), 0.25);
+    EXPECT_DOUBLE_EQ(eased.value(), 10.0 * Curves::easeOutCubic.transform(0.5));
+    clock->advance(milliseconds(50));
+    EXPECT_DOUBLE_EQ(linear.value(), 0.5);
+    EXPECT_DOUBLE_EQ(eased.value(), 10.0);
+    EXPECT_FALSE(eased.isAnimating());
+    // A run started while the clock is held starts from where it stands.
+    eased.setTarget(0.0);
+    clock->advance(milliseconds(100));
+    EXPECT_DOUBLE_EQ(eased.value(), 0.0);
+    EXPECT_DOUBLE_EQ(linear.value(), 1.0);
+    EXPECT_EQ(linear.status(), AnimationStatus::completed);
+
+    linear.reverse();
+    clock->advance(milliseconds(100));
+    EXPECT_DOUBLE_EQ(linear.value(), 0.5);
+    QTest::qWait(120);
+    clock.reset();
+    EXPECT_DOUBLE_EQ(linear.value(), 0.5);
+    EXPECT_TRUE(linear.isAnimating());
+    ASSERT_TRUE(pumpUntil([&] { return linear.status() == AnimationStatus::dismissed; }));
 }
 
 TEST(ImplicitValue, GlidesFromWhereItIsToTheNewTarget) {
