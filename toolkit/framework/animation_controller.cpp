@@ -28,8 +28,9 @@ std::optional<qint64> heldClockMs() {
 
 // The controllers with a run going, for a held clock to move when it is advanced.
 std::set<AnimationController*>& runningControllers() {
-    static std::set<AnimationController*> running;
-    return running;
+    // Never destroyed: a controller may go after the statics, at the program's exit.
+    static auto* running = new std::set<AnimationController*>();
+    return *running;
 }
 
 qint64 steadyMs() {
@@ -309,10 +310,6 @@ void AnimationController::dispose() {
     impl_->statusNotifier.dispose();
     ChangeNotifier::dispose();
 }
-
-}  // namespace quillmark::framework
-
-namespace quillmark::framework {
 
 HeldAnimationClock::HeldAnimationClock() {
     qApp->setProperty(kHeldClock, steadyMs());
