@@ -12,7 +12,11 @@
 
 #include <cstdio>
 
+#include "platform/process_memory.h"
+
 int main(int argc, char** argv) {
+    // The reading runs under the memory policy the program sets for itself.
+    quillmark::platform::setProcessMemoryPolicy();
     const int result = quillmark::bench::readDxfOpening(argc, argv);
     if (result == 2) {
         std::fprintf(stderr, "usage: %s --read PATH [--model|--dump OUT|--route [--dump OUT]]\n",

@@ -89,6 +89,7 @@
 #include "cad/cad_drawing_model.h"
 #include "cad/cad_point_list.h"
 #include "dxf_opening.h"
+#include "platform/process_memory.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_editor.h"
 #include "process_cost.h"
@@ -602,6 +603,9 @@ int reopenProject(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Our readings run under the memory policy the program sets for itself.
+    if (argc > 2 && (std::strcmp(argv[1], "--reopen") == 0 || std::strcmp(argv[1], "--read") == 0))
+        quillmark::platform::setProcessMemoryPolicy();
     if (argc > 2 && std::strcmp(argv[1], "--reopen") == 0) return reopenProject(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], "--write") == 0) return writeFile(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], "--read") == 0) return readFile(argc, argv);

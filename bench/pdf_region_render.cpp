@@ -50,6 +50,7 @@
 
 #include "bench_images.h"
 #include "embedding/encodable_value.h"
+#include "platform/process_memory.h"
 #include "plugin/pdf/pdf_engine_api.h"
 #include "plugin_channel.h"
 #include "process_cost.h"
@@ -393,6 +394,8 @@ bool compareOne(const quillmark::bench::ScratchFolder& folder, const std::string
 int main(int argc, char** argv) {
     using namespace quillmark::bench;
     if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--render") == 0) {
+        // Drawn under the memory policy the program sets for itself (its host sets its own).
+        quillmark::platform::setProcessMemoryPolicy();
         return renderOnce(argv[2], argv[3], std::atof(argv[4]), argc == 6 ? argv[5] : nullptr);
     }
     // The sheet is drawn with Qt's PDF writer, which needs a display only for fonts.

@@ -27,6 +27,7 @@
 #include "bench_images.h"
 #include "export/drawing/byte_sink.h"
 #include "export/drawing/scr_jpeg_writer.h"
+#include "platform/process_memory.h"
 #include "process_cost.h"
 
 namespace {
@@ -161,7 +162,11 @@ bool writeSheetPpm(const std::string& path, uint32_t width, uint32_t height) {
 
 int main(int argc, char** argv) {
     using namespace quillmark::bench;
-    if (argc == 4 && std::strcmp(argv[1], "--write") == 0) return writeOnce(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
+        // Written under the memory policy the program sets for itself.
+        quillmark::platform::setProcessMemoryPolicy();
+        return writeOnce(argv[2], argv[3]);
+    }
     const std::optional<SheetRunOptions> options =
         parseSheetRunOptions(argc, argv, {20000, 15000, 3}, "--write IN OUT");
     if (!options) return 2;

@@ -45,6 +45,7 @@
 #include "cad/cad_written_text.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/survey/survey_points_panel.h"
+#include "platform/process_memory.h"
 #include "process_cost.h"
 #include "survey_points/point_import.h"
 #include "survey_points/point_table.h"
@@ -178,6 +179,8 @@ int main(int argc, char** argv) {
     if ((argc == 3 || argc == 5) && std::strcmp(argv[1], "--read") == 0) {
         const bool dump = argc == 5 && std::strcmp(argv[3], "--dump") == 0;
         if (argc == 5 && !dump) return 2;
+        // The drawing is made under the memory policy the program sets for itself.
+        quillmark::platform::setProcessMemoryPolicy();
         return readPointFile(argv[2], dump ? argv[4] : nullptr);
     }
     std::vector<std::size_t> sizes;
