@@ -545,24 +545,27 @@ bool setsStateOnly(Op op) {
     }
 }
 
-// The content without the paths that lie wholly outside the rectangle (default user space,
-// widened by the caller's margin): each path, from its first construction operator to its painting
-// operator, kept or left out whole. It takes the content piece by piece as it is decompressed and
-// holds only what it has not yet decided on, never the whole content. It fails where the content
-// holds what this does not follow (an inline image, whose data is not tokens) or is not well
-// formed; `out` is then of no use.
+// The content without the paths that lie wholly outside a rectangle (default user space,
+// widened by the caller's margin), for each of several rectangles in one reading: each path, from
+// its first construction operator to its painting operator, kept or left out whole. The content
+// is read once whatever the number of rectangles; only the decisions are made for each. It takes
+// the content piece by piece as it is decompressed and holds only what it has not yet decided on,
+// never the whole content. It fails where the content holds what this does not follow (an inline
+// image, whose data is not tokens) or is not well formed; the cuts are then of no use.
 class ContentCutter final : public Pipeline {
   public:
-    ContentCutter(double left, double bottom, double right, double top, bool textCuttable,
-                  std::string& out)
-        : Pipeline("page content cut", nullptr),
-          left(left),
-          bottom(bottom),
-          right(right),
-          top(top),
-          textCuttable(textCuttable),
-          out(out) {
-        out.clear();
+    // One cut: its rectangle and where what it keeps goes.
+    struct Target {
+        double left = 0, bottom = 0, right = 0, top = 0;
+        std::string* out = nullptr;
+    };
+    ContentCutter(const std::vector<Target>& targets, bool textCuttable)
+        : Pipeline("page content cut", nullptr), textCuttable(textCuttable) {
+        cuts.reserve(targets.size());
+        for (const Target& target : targets) {
+            target.out->clear();
+            cuts.push_back({target, 0, {}});
+        }
     }
     void write(unsigned char const* data, size_t size) override {
         if (failed_) return;
@@ -583,10 +586,8 @@ class ContentCutter final : public Pipeline {
   private:
     // Content is looked at once this much of it waits.
     static constexpr size_t kPieceBytes = 64 * 1024;
-    const double left, bottom, right, top;
     const bool textCuttable;
-    std::string& out;
-    std::string in;  // the content not yet decided on, from `kept`
+    std::string in;  // the content not yet decided on, from the least `kept` of the cuts
     size_t total_ = 0;
     bool failed_ = false;
     size_t i = 0;  // where the next token begins in `in`
@@ -608,9 +609,23 @@ class ContentCutter final : public Pipeline {
         size_t start = 0;
         bool marks = false;
     };
-    std::vector<Group> groups;
-    void marked() {
-        if (!groups.empty()) groups.back().marks = true;
+    // What each cut has decided: what it keeps so far, how much of `in` it has decided on
+    // (`kept`: bytes of `in` copied out or left out) and its groups.
+    struct Cut {
+        Target target;
+        size_t kept = 0;
+        std::vector<Group> groups;
+        bool outside(const Bounds& box, double slack) const {
+            return box.x1 + slack < target.left || box.x0 - slack > target.right ||
+                   box.y1 + slack < target.bottom || box.y0 - slack > target.top;
+        }
+        void marked() {
+            if (!groups.empty()) groups.back().marks = true;
+        }
+    };
+    std::vector<Cut> cuts;
+    void markedEverywhere() {
+        for (Cut& cut : cuts) cut.marked();
     }
     Graphics state;
     std::vector<double> numbers;
@@ -620,7 +635,6 @@ class ContentCutter final : public Pipeline {
     size_t pathStart = 0;
     Bounds path;
     bool pathClips = false;
-    size_t kept = 0;  // bytes of `in` copied to `out` so far
     // A text object (BT to ET) is kept or left out whole, as a path is; glyphs reach at most two
     // of the font's size per byte of their string from where they are placed, and the text
     // states that outlast the object (its font and leading) are kept in its place.
@@ -841,25 +855,31 @@ bool ContentCutter::run(bool final) {
             if (saved.size() > 4096) return false;
             saved.push_back(state);
             // One begun inside a path or a text object is not well formed: it is kept.
-            groups.push_back({out.size() + (segmentStart - kept), inPath || inText});
+            for (Cut& cut : cuts) {
+                cut.groups.push_back(
+                    {cut.target.out->size() + (segmentStart - cut.kept), inPath || inText});
+            }
         } else if (op == Op::Q) {
             if (!saved.empty()) {
                 state = saved.back();
                 saved.pop_back();
             }
-            if (!groups.empty()) {
-                const Group group = groups.back();
-                groups.pop_back();
+            for (Cut& cut : cuts) {
+                if (cut.groups.empty()) continue;
+                const Group group = cut.groups.back();
+                cut.groups.pop_back();
                 if (group.marks || inPath || inText || operandCount > 0) {
-                    marked();
+                    cut.marked();
                 } else {
                     // Nothing before the group waits for a decision: it goes with its Q. Only
                     // what comes before the group is copied out; the group itself would be
                     // copied only to be cut off again.
-                    const size_t before =
-                        group.start > out.size() ? std::min(group.start - out.size(), i - kept) : 0;
-                    out.append(in, kept, before);
-                    kept = i;
+                    std::string& out = *cut.target.out;
+                    const size_t before = group.start > out.size()
+                                              ? std::min(group.start - out.size(), i - cut.kept)
+                                              : 0;
+                    out.append(in, cut.kept, before);
+                    cut.kept = i;
                     out.resize(group.start);
                 }
             }
@@ -896,14 +916,16 @@ bool ContentCutter::run(bool final) {
             lastingText.clear();
         } else if (inText && op == Op::ET) {
             inText = false;
-            const bool outside = text.x1 < left || text.x0 > right || text.y1 < bottom ||
-                                 text.y0 > top || text.x0 > text.x1;
-            if (!textKept && outside && textStart >= kept) {
-                out.append(in, kept, textStart - kept);
-                out.append(lastingText);
-                kept = i;
-            } else {
-                marked();
+            for (Cut& cut : cuts) {
+                const bool outside = cut.outside(text, 0) || text.x0 > text.x1;
+                if (!textKept && outside && textStart >= cut.kept) {
+                    std::string& out = *cut.target.out;
+                    out.append(in, cut.kept, textStart - cut.kept);
+                    out.append(lastingText);
+                    cut.kept = i;
+                } else {
+                    cut.marked();
+                }
             }
         } else if (inText) {
             if (inPath) pathClips = true;
@@ -957,14 +979,14 @@ bool ContentCutter::run(bool final) {
             const double reach = strokes ? std::max(state.lineWidth, 1.0) / 2 *
                                                std::max(state.miterLimit, 2.0) * state.ctm.stretch()
                                          : 0;
-            const double slack = reach;
-            const bool outside = path.x1 + slack < left || path.x0 - slack > right ||
-                                 path.y1 + slack < bottom || path.y0 - slack > top;
-            if (!pathClips && outside && path.x0 <= path.x1 && pathStart >= kept) {
-                out.append(in, kept, pathStart - kept);
-                kept = i;
-            } else {
-                marked();
+            for (Cut& cut : cuts) {
+                if (!pathClips && cut.outside(path, reach) && path.x0 <= path.x1 &&
+                    pathStart >= cut.kept) {
+                    cut.target.out->append(in, cut.kept, pathStart - cut.kept);
+                    cut.kept = i;
+                } else {
+                    cut.marked();
+                }
             }
         } else if (inPath) {
             // Any other operator inside a path is not well formed: the path is kept as it is.
@@ -973,33 +995,37 @@ bool ContentCutter::run(bool final) {
         // Whatever else is drawn, or is not known to set a state only, marks the page.
         const bool decidedApart =
             (painting && wasInPath) || op == Op::BT || (op == Op::ET && wasInText);
-        if (!wasInPath && !wasInText && !decidedApart && !setsStateOnly(op)) marked();
+        if (!wasInPath && !wasInText && !decidedApart && !setsStateOnly(op)) markedEverywhere();
         numbers.clear();
         operandCount = 0;
         stringBytes = 0;
         kerning = 0;
     }
     if (final) {
-        out.append(in, kept, n - kept);
+        for (Cut& cut : cuts) cut.target.out->append(in, cut.kept, n - cut.kept);
         in.clear();
         return true;
     }
-    // What may still be left out stays; what comes before it is decided and goes to `out`.
+    // What may still be left out stays; what comes before it is decided and goes to each cut.
     size_t undecided = std::min(resume, i);
     if (operandCount > 0) undecided = std::min(undecided, segmentStart);
     if (inPath) undecided = std::min(undecided, pathStart);
     if (inText) undecided = std::min(undecided, textStart);
-    if (undecided > kept) {
-        out.append(in, kept, undecided - kept);
-        kept = undecided;
+    size_t decided = undecided;
+    for (Cut& cut : cuts) {
+        if (undecided > cut.kept) {
+            cut.target.out->append(in, cut.kept, undecided - cut.kept);
+            cut.kept = undecided;
+        }
+        decided = std::min(decided, cut.kept);
     }
-    in.erase(0, kept);
-    const auto moved = [this](size_t& at) { at = at >= kept ? at - kept : 0; };
+    in.erase(0, decided);
+    const auto moved = [decided](size_t& at) { at = at >= decided ? at - decided : 0; };
     moved(segmentStart);
     moved(pathStart);
     moved(textStart);
-    i = resume - kept;
-    kept = 0;
+    i = resume - decided;
+    for (Cut& cut : cuts) cut.kept -= decided;
     return true;
 }
 
@@ -1526,24 +1552,6 @@ void AnnotationEditor::prepareCutPage(int index) {
     }
 }
 
-namespace {
-
-// Hands each piece of content to every cut, each of which takes it on a thread of its own.
-class EveryCut final : public Pipeline {
-  public:
-    explicit EveryCut(std::deque<CutBeside>& cuts)
-        : Pipeline("page content to every cut", nullptr), cuts_(cuts) {}
-    void write(unsigned char const* data, size_t size) override {
-        for (CutBeside& cut : cuts_) cut.write(data, size);
-    }
-    void finish() override {}
-
-  private:
-    std::deque<CutBeside>& cuts_;
-};
-
-}  // namespace
-
 std::vector<std::optional<std::string>> AnnotationEditor::cutContents(
     int index, const std::vector<CutRect>& rects, size_t reserve) {
     std::vector<std::optional<std::string>> contents(rects.size());
@@ -1553,32 +1561,30 @@ std::vector<std::optional<std::string>> AnnotationEditor::cutContents(
     bool textCuttable = true;
     if (!cuttablePage(pageObject, textCuttable)) return contents;
     // Cut as it is decompressed: a dense page's content is tens of megabytes.
-    std::deque<std::string> cuts(rects.size());
-    for (std::string& cut : cuts) cut.reserve(reserve);
-    std::deque<ContentCutter> cutters;
+    std::vector<std::string> cuts(rects.size());
+    std::vector<ContentCutter::Target> targets;
+    targets.reserve(rects.size());
     for (size_t k = 0; k < rects.size(); ++k) {
-        cutters.emplace_back(rects[k].left, rects[k].bottom, rects[k].right, rects[k].top,
-                             textCuttable, cuts[k]);
+        cuts[k].reserve(reserve);
+        targets.push_back({rects[k].left, rects[k].bottom, rects[k].right, rects[k].top, &cuts[k]});
     }
-    // Decompressed on this thread, once for every rectangle, and cut on others, each piece as it
-    // comes.
-    std::deque<CutBeside> beside;
-    for (ContentCutter& cutter : cutters) beside.emplace_back(cutter);
-    EveryCut every(beside);
+    ContentCutter cutter(targets, textCuttable);
+    // Decompressed on this thread, once for every rectangle, and read on another, each piece as
+    // it comes.
+    CutBeside beside(cutter);
     // Stream by stream rather than through the page's own reading, which gathers the whole
     // content first and hands it over in one piece.
     std::vector<QPDFObjectHandle> streams = contentStreams(pageObject);
     for (size_t k = 0; k < streams.size(); ++k) {
         if (!streams[k].isStream()) return contents;
         // Streams of one content are read as if joined by a space.
-        if (k > 0) every.write(reinterpret_cast<const unsigned char*>("\n"), 1);
-        if (!streams[k].pipeStreamData(&every, 0, qpdf_dl_generalized)) return contents;
+        if (k > 0) beside.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+        if (!streams[k].pipeStreamData(&beside, 0, qpdf_dl_generalized)) return contents;
     }
-    for (CutBeside& cut : beside) cut.join();
+    beside.join();
+    cutter.done();
+    if (cutter.failed() || cutter.total() < kCutContentBytes) return contents;
     for (size_t k = 0; k < rects.size(); ++k) {
-        ContentCutter& cutter = cutters[k];
-        cutter.done();
-        if (cutter.failed() || cutter.total() < kCutContentBytes) continue;
         // Little left out is not worth a copy of the document.
         if (cuts[k].size() > cutter.total() / 4 * 3) continue;
         contents[k] = std::move(cuts[k]);

@@ -685,6 +685,24 @@ TEST(PdfEngineBitmap, ADrawingPreparedAheadIsMadeFromItsCutWithoutReadingTheCont
     file.contentRead = 0;
     EXPECT_TRUE(draw(zoomed) == alone);
     EXPECT_GT(file.contentRead, contentBytes / 2);
+
+    // Two pictures far apart prepared at once: the page is read once for both, and each is
+    // drawn from its own cut as it is drawn alone (the strokes of the second, none of the box).
+    const qmrk_raster_matrix strokes{4, 0, 0, 4, -1600, -2400};
+    const std::vector<uint8_t> strokesAlone = draw(strokes);
+    EXPECT_TRUE(std::any_of(strokesAlone.begin(), strokesAlone.end(),
+                            [](uint8_t v) { return v != 0xFF; }));
+    EXPECT_FALSE(strokesAlone == alone);
+    const int heights[2] = {kSide, kSide};
+    const qmrk_raster_matrix both[2] = {zoomed, strokes};
+    file.contentRead = 0;
+    FPDF_PrepareRenderPageBitmaps(page, kSide, 2, heights, both, QMRK_RASTER_RENDER_REVERSE_BYTES);
+    EXPECT_GT(file.contentRead, contentBytes / 2);
+    EXPECT_LT(file.contentRead, contentBytes * 3 / 2);
+    file.contentRead = 0;
+    EXPECT_TRUE(draw(strokes) == strokesAlone);
+    EXPECT_TRUE(draw(zoomed) == alone);
+    EXPECT_LT(file.contentRead, contentBytes / 2) << file.contentRead;
     FPDF_ClosePage(page);
     FPDF_CloseDocument(document);
 }
