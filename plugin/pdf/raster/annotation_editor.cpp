@@ -556,7 +556,7 @@ class ContentCutter final : public Pipeline {
   public:
     // One cut: its rectangle and where what it keeps goes.
     struct Target {
-        double left = 0, bottom = 0, right = 0, top = 0;
+        AnnotationEditor::CutRect rect;
         std::string* out = nullptr;
     };
     ContentCutter(const std::vector<Target>& targets, bool textCuttable)
@@ -616,8 +616,9 @@ class ContentCutter final : public Pipeline {
         size_t kept = 0;
         std::vector<Group> groups;
         bool outside(const Bounds& box, double slack) const {
-            return box.x1 + slack < target.left || box.x0 - slack > target.right ||
-                   box.y1 + slack < target.bottom || box.y0 - slack > target.top;
+            const AnnotationEditor::CutRect& r = target.rect;
+            return box.x1 + slack < r.left || box.x0 - slack > r.right ||
+                   box.y1 + slack < r.bottom || box.y0 - slack > r.top;
         }
         void marked() {
             if (!groups.empty()) groups.back().marks = true;
@@ -1566,7 +1567,7 @@ std::vector<std::optional<std::string>> AnnotationEditor::cutContents(
     targets.reserve(rects.size());
     for (size_t k = 0; k < rects.size(); ++k) {
         cuts[k].reserve(reserve);
-        targets.push_back({rects[k].left, rects[k].bottom, rects[k].right, rects[k].top, &cuts[k]});
+        targets.push_back({rects[k], &cuts[k]});
     }
     ContentCutter cutter(targets, textCuttable);
     // Decompressed on this thread, once for every rectangle, and read on another, each piece as

@@ -408,9 +408,6 @@ TEST_F(PdfDocumentTest, PrintingFillsTheDeviceRectangleInBands) {
     EXPECT_EQ(rgbAt(paper, 2379, 3599), 0xFFFFFFu);
 }
 
-// An A4 page of 3,000 blue strokes in its lower half (content enough to be drawn from cut copies,
-// so that the engine lets go of its reading of the whole document once the page is loaded) with
-// the red corner and the black box of boxPdf above them, then a small page of a blue box.
 // An A4 page of a red corner square, a black box and `strokes` short blue strokes over its upper
 // half: dense enough to be drawn in bands from cut copies.
 PageSpec densePage(int strokes) {
@@ -428,6 +425,8 @@ PageSpec densePage(int strokes) {
     return dense;
 }
 
+// The dense page (content enough to be drawn from cut copies, so that the engine lets go of its
+// reading of the whole document once the page is loaded), then a small page of a blue box.
 std::vector<uint8_t> denseAndSmallPdf(int strokes = 3000) {
     const PageSpec dense = densePage(strokes);
     PageSpec small{200, 100, ""};
