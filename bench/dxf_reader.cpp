@@ -29,8 +29,9 @@
 // opened as the editor opens one (the object list made from the decoded drawing as the model takes
 // its records over, the document's stored form, the text a save would write of it counted as
 // the opening counts it, the workspace's model, and the document holding the picked file's bytes
-// as its source beside it): at most 6 times the file, and faster than ogrinfo. With
-// --route, each is taken as a DXF handed in from outside is taken to the Freeform divider or the
+// as its source beside it): at most 6 times the file, and faster than ogrinfo; beside ogrinfo's
+// peak stands what the empty drawing's process and the file's bytes the document keeps come to.
+// With --route, each is taken as a DXF handed in from outside is taken to the Freeform divider or the
 // easy workspace (the picked file's bytes handed to the worker, plots and lines asked for without a
 // unit and again with the user's, the divider's choice holding the plots beside the answer): at
 // most 6 times the file. With --map-view, the whole object list is made as one map, as a reader
@@ -276,6 +277,15 @@ bool compareCase(const char* job, std::size_t count, Reading reading, const std:
         }
     }
     if (!verdict.empty()) std::printf("  target   %s\n", verdict.c_str());
+    // The editor's document keeps the picked file's bytes as its source for as long as it is
+    // open, beside the process itself: set beside the peer's peak, what no way of holding the
+    // drawing itself can go below.
+    if (reading == Reading::editor) {
+        quillmark::bench::printLeastHeld({{"a process of ours reading an empty drawing", baseMb},
+                                          {"the file's bytes the document keeps", fileMb}},
+                                         peerName.c_str(),
+                                         peerSeconds.empty() ? 0.0 : median(peerPeak), 1.5);
+    }
     std::fflush(stdout);
     return ok;
 }
@@ -550,7 +560,6 @@ int readFile(int argc, char** argv) {
                 static_cast<double>(fileBytes) / 1e6);
     return 0;
 }
-
 
 // A saved project opened again as the program opens one: the bundle's bytes read and checked, its
 // document read into the project map, loaded into an editor as the program loads one (the

@@ -11,7 +11,10 @@
 // does not); then the session of open, 2,048 px overview and 16
 // full-resolution tiles (four strips of four, as the map view asks for them, each through the
 // channel) against the same vips steps. Run alternately, with the median time, peak memory and the
-// ratios printed beside the target (time at most vips', peak at most 1.5 times vips'). Last, a TIFF
+// ratios printed beside the target (time at most vips', peak at most 1.5 times vips'), and for the
+// PNGs what the program holds at the end of the open however it is done (a process of ours
+// opening a tiny map, the file's bytes the application keeps, the whole picture the level cache
+// keeps, the preview the answer carries) beside vips' peak. Last, a TIFF
 // over 128 MB sent through the channel, which the plug-in must refuse before it copies the file's
 // bytes: its peak is printed beside the size of the file.
 //
@@ -182,9 +185,44 @@ int openOnce(const char* in, bool session, bool bytes) {
         return 1;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("opened through the channel with its preview%s in %.2f s\n",
+    const auto* preview = quillmark::embedding::findStringKey(*opened, "preview");
+    const auto* previewBytes =
+        preview != nullptr ? std::get_if<std::vector<uint8_t>>(preview) : nullptr;
+    std::printf("opened through the channel with its preview of %zu bytes%s in %.2f s\n",
+                previewBytes != nullptr ? previewBytes->size() : size_t{0},
                 session ? ", overview and tiles" : "", took.count());
     return 0;
+}
+
+// The size of the preview an opening of `in` answers with, which the application keeps for as
+// long as the map is open; 0 when the opening failed.
+double previewMegabytes(const std::string& in) {
+    const std::string command = "'" + quillmark::bench::selfPath() + "' --open '" + in + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return 0;
+    char line[256] = {};
+    unsigned long long bytes = 0;
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        if (std::sscanf(line, "opened through the channel with its preview of %llu", &bytes) == 1) {
+            break;
+        }
+    }
+    ::pclose(pipe);
+    return double(bytes) / 1e6;
+}
+
+// The peak of a process of ours that opens a map of a few pixels as the comparison opens one: the
+// program's code and libraries with next to nothing open.
+double emptyOpenMegabytes(const quillmark::bench::ScratchFolder& folder, int runs) {
+    using namespace quillmark::bench;
+    const std::string tiny = folder.file("tiny.png");
+    if (!writeSheetPng(tiny, 64, 64, kLosslessGrain)) return 0;
+    std::vector<double> peaks;
+    for (int i = 0; i < runs; ++i) {
+        peaks.push_back(runMeasured({selfPath(), "--open", tiny}).peakMb);
+    }
+    std::remove(tiny.c_str());
+    return median(peaks);
 }
 
 // How a scan's JPEG was saved: at quality 90 in 4:4:4 as a scanner's software saves it, in
@@ -362,15 +400,27 @@ std::string megabytesText(const std::string& path) {
 }
 
 // The open with its preview against `vips thumbnail`, then the session against the vips steps.
+// With `held` (the PNGs), what the program holds at the peak however the open is done is printed
+// beside each: the parts given, the file's bytes the application keeps and the preview.
 bool compareSheet(const std::string& in, const std::string& kind, int width, int height, int runs,
-                  const quillmark::bench::ScratchFolder& folder) {
+                  const quillmark::bench::ScratchFolder& folder,
+                  const std::vector<quillmark::bench::HeldPart>* held = nullptr) {
     using namespace quillmark::bench;
+    constexpr RatioTarget kTarget{1.0, 1.5};
+    std::vector<HeldPart> least;
+    if (held != nullptr) {
+        least = *held;
+        least.push_back({"the file's bytes the application keeps", double(fileBytes(in)) / 1e6});
+        least.push_back({"the preview the answer carries", previewMegabytes(in)});
+    }
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     const std::string job = "map source open with a 4096 px preview, " + size + " " + kind;
+    ComparedPeaks peaks;
     bool ok = compareAlternating(job.c_str(), {selfPath(), "--open", in}, "vips",
                                  {"/usr/bin/vips", "thumbnail", in, folder.file("thumb.png"),
                                   std::to_string(kPreviewMax), "--size", "down"},
-                                 runs, {1.0, 1.5});
+                                 runs, kTarget, &peaks);
+    if (held != nullptr) printLeastHeld(least, "vips", peaks.peerMb, kTarget.peak);
     const auto [left, top] = tileBlockCorner(width, height);
     const int side = std::min({4 * kTile, width - left, height - top});
     const std::string vipsSteps =
@@ -387,11 +437,15 @@ bool compareSheet(const std::string& in, const std::string& kind, int width, int
     if (programExists("/usr/bin/vips")) peer = {"/bin/sh", "-c", vipsSteps};
     // What the open cannot go below: the application keeps the file's bytes for saving (vips
     // reads the file from disk as it goes; so does the plug-in, from its own copy).
-    std::printf("  (the file once, the bytes the application keeps: %.0f MB)\n",
-                megabytes(double(fileBytes(in))));
-    return compareAlternating(session.c_str(), {selfPath(), "--open", in, "--session"}, "vips",
-                              peer, runs, {1.0, 1.5}) &&
-           ok;
+    if (held == nullptr) {
+        std::printf("  (the file once, the bytes the application keeps: %.0f MB)\n",
+                    megabytes(double(fileBytes(in))));
+    }
+    ok = compareAlternating(session.c_str(), {selfPath(), "--open", in, "--session"}, "vips", peer,
+                            runs, kTarget, &peaks) &&
+         ok;
+    if (held != nullptr) printLeastHeld(least, "vips", peaks.peerMb, kTarget.peak);
+    return ok;
 }
 
 }  // namespace
@@ -486,6 +540,7 @@ int main(int argc, char** argv) {
     if (runsPart("png")) {
         // A scanner's smoothed output, and a scan saved with its whole grain (the sensor's noise
         // that deflate cannot find again: a file of some 2.1 bytes a pixel).
+        const double emptyMb = emptyOpenMegabytes(folder, runs);
         for (const int grain : {kLosslessGrain, kJpegGrain}) {
             for (const auto& [w, h] :
                  sizesUpTo(std::min<uint32_t>(width, 8000), std::min<uint32_t>(height, 6000))) {
@@ -493,8 +548,13 @@ int main(int argc, char** argv) {
                 if (!writeSheetPng(png, w, h, grain)) return 1;
                 const std::string kind =
                     grain == kLosslessGrain ? "RGB PNG scan (" : "grainy RGB PNG scan (";
+                // The level cache keeps the whole picture the preview is made of, three bytes a
+                // pixel of an RGB sheet, for the tiles to be cut from while the map is open.
+                const std::vector<HeldPart> held = {
+                    {"a process of ours opening a 64 x 64 map", emptyMb},
+                    {"the picture the level cache keeps", double(w) * h * 3 / 1e6}};
                 ok = compareSheet(png, kind + megabytesText(png) + ")", int(w), int(h), runs,
-                                  folder) &&
+                                  folder, &held) &&
                      ok;
                 std::remove(png.c_str());
             }

@@ -7,7 +7,8 @@
 // the ratios and the targets (time within 1.1 times vips', peak within 1.1 times vips' for the
 // JPEGs; for the PNGs, whose peer reads its rows as they come where the map source keeps the whole
 // picture its preview decoded for the map view, time within vips' and peak within 1.5 times, and
-// what is left of our peak beside the file's bytes and that picture). Without --size
+// what is left of our peak beside the file's bytes and that picture, and what those and a process
+// of ours exporting a tiny map come to beside vips' peak). Without --size
 // it climbs the heights 2,000, 4,000, 8,000 and 12,800 rows of the JPEG, where the export's own
 // part of the peak (beyond the file's bytes, which the source holds) must stay flat: it prints that
 // part at each height.
@@ -90,6 +91,17 @@ bool comparePngExports(const quillmark::bench::ScratchFolder& folder, int runs,
     std::vector<std::pair<uint32_t, uint32_t>> sizes = {{7000, 5000}, {8000, 6000}};
     if (only) sizes = {*only};
     bool ok = true;
+    // A process of ours exporting a map of a few pixels: the program's code and libraries with
+    // next to nothing open.
+    std::vector<double> emptyPeaks;
+    const std::string tiny = folder.file("tiny.png");
+    if (!writeSheetPng(tiny, 64, 64, kLosslessGrain)) return false;
+    for (int i = 0; i < runs; ++i) {
+        emptyPeaks.push_back(
+            runMeasured({selfPath(), "--export", tiny, folder.file("tiny.tif")}).peakMb);
+    }
+    std::remove(tiny.c_str());
+    const double emptyMb = median(emptyPeaks);
     for (const int grain : {kLosslessGrain, kJpegGrain}) {
         std::printf("\n");
         for (const auto& [width, height] : sizes) {
@@ -102,10 +114,12 @@ bool comparePngExports(const quillmark::bench::ScratchFolder& folder, int runs,
                           width, height, grain == kLosslessGrain ? "scan" : "noisy scan",
                           double(readWholeFile(in).size()) / 1e6);
             const std::vector<std::string> self = {selfPath(), "--export", in, ours};
+            constexpr RatioTarget kTarget{1.0, 1.5};
+            ComparedPeaks peaks;
             ok = compareAlternating(job, self, "vips",
                                     {"/usr/bin/vips", "bandjoin_const", in,
                                      theirs + "[compression=lzw,predictor=horizontal]", "255"},
-                                    runs, {1.0, 1.5}) &&
+                                    runs, kTarget, &peaks) &&
                  ok;
             // What the design holds whatever the export does: the application's copy of the
             // file, and the whole picture the preview decodes and keeps (three bytes a pixel),
@@ -113,7 +127,11 @@ bool comparePngExports(const quillmark::bench::ScratchFolder& folder, int runs,
             const double fileMb = double(readWholeFile(in).size()) / 1e6;
             const double pictureMb = double(width) * height * 3 / 1e6;
             std::printf("  ours less the file (%.1f MB) and the kept picture (%.1f MB): %.1f MB\n",
-                        fileMb, pictureMb, runMeasured(self).peakMb - fileMb - pictureMb);
+                        fileMb, pictureMb, peaks.oursMb - fileMb - pictureMb);
+            printLeastHeld({{"a process of ours exporting a 64 x 64 map", emptyMb},
+                            {"the file's bytes the application keeps", fileMb},
+                            {"the picture the level cache keeps", pictureMb}},
+                           "vips", peaks.peerMb, kTarget.peak);
         }
     }
     return ok;

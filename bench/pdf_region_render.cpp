@@ -12,7 +12,8 @@
 // memory and processor time, the ratios, the target (time at most mutool's, peak within 1.5
 // times mutool's) and the load around the runs. Our peak is what all our processes of the job
 // hold (the caller, the engine's host and its second drawing process): the larger of their tree's
-// peak and their own peaks added up, both printed.
+// peak and their own peaks added up, both printed. Beside mutool's peak stands what our processes
+// hold drawing a blank A0 page at the same resolution: the route's own cost, before any content.
 //
 //   bench_pdf_region_render [--lines N] [--plots N] [--dpi D] [--runs N] [--without-pdftoppm]
 //                                                              the comparison (all sheets when
@@ -44,6 +45,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,6 +117,17 @@ bool writeSurveySheet(const std::string& path, int lines) {
         painter.drawText(QPointF(x, y), QString::fromUtf8(kBengaliWords[i % 12]));
     }
     return painter.end();
+}
+
+// One A0 page with nothing on it: drawn as a region, it costs only what the route itself holds
+// (the processes of the job, their code and libraries, the bands' memory).
+bool writeBlankSheet(const std::string& path) {
+    QPdfWriter writer(QString::fromStdString(path));
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A0));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    return painter.isActive() && painter.end();
 }
 
 // One A0 page as a GIS program exports a vector mouza sheet: `plots` plots, each a filled path
@@ -326,10 +339,29 @@ Medians mediansOf(const std::vector<Run>& runs) {
     return {median(s), median(p), median(c), median(a), failed};
 }
 
-// One sheet at one resolution: ours, mutool and pdftoppm in turn, `runs` times. False when a
-// run of ours failed.
+// The median peak of all our processes drawing a blank A0 page at `dpi` as the comparison draws
+// a sheet; 0 when it could not be drawn.
+double blankRegionMegabytes(const quillmark::bench::ScratchFolder& folder, int dpi, int runs) {
+    const std::string in = folder.file("blank.pdf");
+    if (!writeBlankSheet(in)) return 0;
+    std::vector<Run> blank;
+    for (int i = 0; i < runs; ++i) {
+        blank.push_back(runOnce({quillmark::bench::selfPath(), "--render", in,
+                                 folder.file("blank.png"), std::to_string(dpi)},
+                                folder.file("peaks")));
+    }
+    std::remove(in.c_str());
+    std::remove(folder.file("blank.png").c_str());
+    const Medians m = mediansOf(blank);
+    return m.failed == runs ? 0 : std::max(m.peakMb, m.allPeaksMb);
+}
+
+// One sheet at one resolution: ours, mutool and pdftoppm in turn, `runs` times; with `blankMb`,
+// the peak of the blank page at that resolution is set beside mutool's. False when a run of ours
+// failed.
 bool compareOne(const quillmark::bench::ScratchFolder& folder, const std::string& in,
-                const std::string& sheet, int dpi, int runs, bool withPdftoppm) {
+                const std::string& sheet, int dpi, int runs, bool withPdftoppm,
+                double blankMb = 0) {
     using quillmark::bench::programExists;
     using quillmark::bench::selfPath;
     std::error_code sizeError;
@@ -381,6 +413,12 @@ bool compareOne(const quillmark::bench::ScratchFolder& folder, const std::string
             std::printf("  target against %s: time <= %.2fx %s, peak <= %.2fx %s\n", name,
                         timeTarget, a.failed == 0 && timeRatio <= timeTarget ? "met" : "NOT met",
                         peakTarget, a.failed == 0 && judgedRatio <= peakTarget ? "met" : "NOT met");
+        }
+        if (peakTarget > 0 && blankMb > 0) {
+            quillmark::bench::printLeastHeld(
+                {{"all our processes drawing a blank A0 page at " + std::to_string(dpi) + " dpi",
+                  blankMb}},
+                name, b.peakMb, peakTarget);
         }
     };
     peer("mutool -B 256 -T 2", haveMutool, mutoolRuns, 1.0, 1.5);
@@ -441,6 +479,8 @@ int main(int argc, char** argv) {
     ScratchFolder folder;
     if (!folder.ok()) return 1;
     bool ok = true;
+    std::map<int, double> blankMb;
+    for (const int dpi : resolutions) blankMb[dpi] = blankRegionMegabytes(folder, dpi, runs);
     for (const int lines : sheets) {
         if (!strokeSheets) break;
         const std::string in = folder.file("sheet.pdf");
@@ -449,7 +489,7 @@ int main(int argc, char** argv) {
                                   std::to_string(lines / 40) + " hatched plots, " +
                                   std::to_string(lines / 10) + " Bengali labels, a raster inset";
         for (const int dpi : resolutions) {
-            ok = compareOne(folder, in, sheet, dpi, runs, withPdftoppm) && ok;
+            ok = compareOne(folder, in, sheet, dpi, runs, withPdftoppm, blankMb[dpi]) && ok;
         }
     }
     for (const int plots : vectorSheets) {
@@ -460,7 +500,7 @@ int main(int argc, char** argv) {
             " plots (filled at 85 % opacity, one in six hatched by a tiling pattern, dashed "
             "curved double-line roads, a clipping frame, Bengali numbers, one in four turned";
         for (const int dpi : resolutions) {
-            ok = compareOne(folder, in, sheet, dpi, runs, withPdftoppm) && ok;
+            ok = compareOne(folder, in, sheet, dpi, runs, withPdftoppm, blankMb[dpi]) && ok;
         }
     }
     return ok ? 0 : 1;

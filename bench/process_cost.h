@@ -217,12 +217,19 @@ struct RatioTarget {
     double peak = 0;
 };
 
+// The median peaks a comparison printed, for figures set beside them; the peer's is 0 when it
+// did not run.
+struct ComparedPeaks {
+    double oursMb = 0;
+    double peerMb = 0;
+};
+
 // Runs `ours` and `peer` alternately `runs` times and prints each median beside the other, the
 // ratios (ours over the peer's) and, with a target, whether the ratios meet it. Answers false
 // when one of our runs failed.
 inline bool compareAlternating(const char* job, const std::vector<std::string>& ours,
                                const char* peerName, const std::vector<std::string>& peer, int runs,
-                               RatioTarget target = {}) {
+                               RatioTarget target = {}, ComparedPeaks* peaks = nullptr) {
     std::vector<double> ourSeconds, ourPeak, peerSeconds, peerPeak, ourCpu, peerCpu;
     bool ok = true;
     const bool havePeer = !peer.empty() && programExists(peer.front());
@@ -241,6 +248,7 @@ inline bool compareAlternating(const char* job, const std::vector<std::string>& 
             }
         }
     }
+    if (peaks != nullptr) *peaks = {median(ourPeak), median(peerPeak)};
     std::printf("%s (median of %d alternating runs)\n", job, runs);
     std::printf("  ours      %8.2f s %8.1f MB  (processor %.2f s)%s\n", median(ourSeconds),
                 median(ourPeak), median(ourCpu), ok ? "" : "  (a run FAILED)");
@@ -270,6 +278,37 @@ inline bool compareAlternating(const char* job, const std::vector<std::string>& 
     }
     std::fflush(stdout);
     return ok;
+}
+
+// One thing the program holds at a job's peak however the job's own work is done: the process
+// with nothing open, the bytes of a file the application keeps, a picture a cache keeps.
+struct HeldPart {
+    std::string what;
+    double mb = 0;
+};
+
+// Prints what `parts` come to beside the peer's peak and the most the target lets ours be: when
+// they alone are over it, no way of doing the job's work meets the target while they are held.
+inline void printLeastHeld(const std::vector<HeldPart>& parts, const char* peerName,
+                           double peerPeakMb, double peakTarget) {
+    double sum = 0;
+    std::string list;
+    for (const HeldPart& part : parts) {
+        sum += part.mb;
+        char item[160];
+        std::snprintf(item, sizeof item, "%s%s %.1f MB", list.empty() ? "" : ", ",
+                      part.what.c_str(), part.mb);
+        list += item;
+    }
+    std::printf("  held      %8.1f MB at the least: %s\n", sum, list.c_str());
+    if (peerPeakMb > 0 && peakTarget > 0) {
+        const double allowed = peakTarget * peerPeakMb;
+        std::printf("            %.2fx %s's peak, where the target allows %.2fx (%.1f MB): %s\n",
+                    sum / peerPeakMb, peerName, peakTarget, allowed,
+                    sum > allowed ? "over it before the job's own work"
+                                  : "under it, the rest is the job's own");
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace quillmark::bench
