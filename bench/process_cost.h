@@ -303,10 +303,11 @@ inline void printLeastHeld(const std::vector<HeldPart>& parts, const char* peerN
     std::printf("  held      %8.1f MB at the least: %s\n", sum, list.c_str());
     if (peerPeakMb > 0 && peakTarget > 0) {
         const double allowed = peakTarget * peerPeakMb;
-        std::printf("            %.2fx %s's peak, where the target allows %.2fx (%.1f MB): %s\n",
-                    sum / peerPeakMb, peerName, peakTarget, allowed,
-                    sum > allowed ? "over it before the job's own work"
-                                  : "under it, the rest is the job's own");
+        std::printf(
+            "            %.2fx the peak of %s, where the target allows %.2fx (%.1f MB): %s\n",
+            sum / peerPeakMb, peerName, peakTarget, allowed,
+            sum > allowed ? "over it before the job's own work"
+                          : "under it, the rest is the job's own");
     }
     std::fflush(stdout);
 }
