@@ -217,12 +217,9 @@ double emptyOpenMegabytes(const quillmark::bench::ScratchFolder& folder, int run
     using namespace quillmark::bench;
     const std::string tiny = folder.file("tiny.png");
     if (!writeSheetPng(tiny, 64, 64, kLosslessGrain)) return 0;
-    std::vector<double> peaks;
-    for (int i = 0; i < runs; ++i) {
-        peaks.push_back(runMeasured({selfPath(), "--open", tiny}).peakMb);
-    }
+    const double peak = medianPeakMb({selfPath(), "--open", tiny}, runs);
     std::remove(tiny.c_str());
-    return median(peaks);
+    return peak;
 }
 
 // How a scan's JPEG was saved: at quality 90 in 4:4:4 as a scanner's software saves it, in

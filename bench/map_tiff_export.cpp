@@ -93,15 +93,11 @@ bool comparePngExports(const quillmark::bench::ScratchFolder& folder, int runs,
     bool ok = true;
     // A process of ours exporting a map of a few pixels: the program's code and libraries with
     // next to nothing open.
-    std::vector<double> emptyPeaks;
     const std::string tiny = folder.file("tiny.png");
     if (!writeSheetPng(tiny, 64, 64, kLosslessGrain)) return false;
-    for (int i = 0; i < runs; ++i) {
-        emptyPeaks.push_back(
-            runMeasured({selfPath(), "--export", tiny, folder.file("tiny.tif")}).peakMb);
-    }
+    const double emptyMb =
+        medianPeakMb({selfPath(), "--export", tiny, folder.file("tiny.tif")}, runs);
     std::remove(tiny.c_str());
-    const double emptyMb = median(emptyPeaks);
     for (const int grain : {kLosslessGrain, kJpegGrain}) {
         std::printf("\n");
         for (const auto& [width, height] : sizes) {

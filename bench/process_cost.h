@@ -211,6 +211,13 @@ inline double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// The median peak of `runs` runs of a program, in megabytes.
+inline double medianPeakMb(const std::vector<std::string>& args, int runs) {
+    std::vector<double> peaks;
+    for (int i = 0; i < runs; ++i) peaks.push_back(runMeasured(args).peakMb);
+    return median(peaks);
+}
+
 // The most our time and peak may be, as ratios to the peer's; 0 where there is no target.
 struct RatioTarget {
     double time = 0;
