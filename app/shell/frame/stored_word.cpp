@@ -46,14 +46,18 @@ framework::Future<void> loadStoredWord(
 framework::Future<void> queueStoredWordSave(framework::Future<void>& chain,
                                             const StoredWord& storage, std::string word) {
     auto write = storage.write;
-    chain = chain.then([write, word = std::move(word)]() -> framework::Future<void> {
-        if (!write) return framework::readyFuture();
-        try {
-            return write(word).catchError([](std::exception_ptr) {});
-        } catch (...) {
-            return framework::readyFuture();
-        }
-    });
+    // Counted among the saves from now, not only once the saves before it have ended: a wait for
+    // the store saves (a test's before its folder goes, the program's on its way out) would
+    // otherwise end in the gap between two of them, and the later one be lost or land after.
+    chain = preferenceFileSaves().track(
+        chain.then([write, word = std::move(word)]() -> framework::Future<void> {
+            if (!write) return framework::readyFuture();
+            try {
+                return write(word).catchError([](std::exception_ptr) {});
+            } catch (...) {
+                return framework::readyFuture();
+            }
+        }));
     return chain;
 }
 

@@ -11,6 +11,7 @@
 #include "framework/frame_scheduler.h"
 #include "shell/frame/memory_pressure.h"
 #include "shell/frame/motion_level.h"
+#include "shell/seams/store_saves.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -363,6 +364,32 @@ TEST_F(MotionSettingsTest, SavesRunOneAfterTheOther) {
     ASSERT_TRUE(pumpUntil([&] { return started.size() == 2; }));
     EXPECT_EQ(started[1], "off");
     pending[1].complete();
+    waitFor(second);
+}
+
+TEST_F(MotionSettingsTest, ASaveQueuedBehindAnotherIsUnderWayUntilItHasEnded) {
+    // A wait for the store saves must not end between one save and the next one queued behind
+    // it: the program waits so on its way out, and a test before its folder goes.
+    std::vector<framework::Promise<void>> pending;
+    MotionSettings::Storage storage;
+    storage.write = [&](std::string) {
+        pending.emplace_back();
+        return pending.back().future();
+    };
+    const int before = storeSavesUnderWay();
+    MotionSettings settings(storage, environment());
+    auto first = settings.choose(MotionPreference::full);
+    auto second = settings.choose(MotionPreference::off);
+    ASSERT_TRUE(pumpUntil([&] { return pending.size() == 1; }));
+    pending[0].complete();
+    waitFor(first);
+    EXPECT_GT(storeSavesUnderWay(), before);
+    // The wait runs the events that start the second write, which is then under way.
+    EXPECT_FALSE(waitForStoreSaves(100));
+    ASSERT_EQ(pending.size(), 2u);
+    pending[1].complete();
+    EXPECT_TRUE(waitForStoreSaves(5000));
+    EXPECT_EQ(storeSavesUnderWay(), before);
     waitFor(second);
 }
 
