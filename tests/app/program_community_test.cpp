@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QAnimationDriver>
 #include <QBuffer>
 #include <QGraphicsEffect>
 #include <QLabel>
@@ -16,7 +17,9 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "tests/app/program_glyph.h"
@@ -1278,6 +1281,26 @@ TEST_F(ProgramCommunityTest, TheExpertsPageSetsTheNameAndACommentInTheirLineHeig
     ASSERT_NO_FATAL_FAILURE(backToTheDock());
 }
 
+// Holds the clock of Qt's own animations on this thread while it lives: they move only as the
+// test advances it, so a run is seen part-way however slowly the machine turns. Let go, they run
+// on from where they were.
+class HeldQtAnimations : public QAnimationDriver {
+  public:
+    HeldQtAnimations() { install(); }
+    ~HeldQtAnimations() override { uninstall(); }
+    HeldQtAnimations(const HeldQtAnimations&) = delete;
+    HeldQtAnimations& operator=(const HeldQtAnimations&) = delete;
+
+    void step(std::chrono::milliseconds by) {
+        held_ += by.count();
+        advanceAnimation();
+    }
+    qint64 elapsed() const override { return held_; }
+
+  private:
+    qint64 held_ = 0;
+};
+
 // The directory's cards, filters and the expert's page show the icons they name, drawn from the
 // icon font, where signs of text ("⌖", "›", "▾") stood; the filter chips pass to their new look.
 TEST_F(ProgramCommunityTest, TheDirectoryAndTheExpertsPageShowTheirIcons) {
@@ -1316,11 +1339,23 @@ TEST_F(ProgramCommunityTest, TheDirectoryAndTheExpertsPageShowTheirIcons) {
 
     // "শুধু যাচাইকৃত": the chip built for the new filter starts from its unselected look and
     // comes to the selected one.
-    click(waitShown(QStringLiteral("filter-verified")));
-    QWidget* verified = waitShown(QStringLiteral("filter-verified"));
-    ASSERT_NE(verified, nullptr);
-    EXPECT_TRUE(verified->property("selected").toBool());
-    EXPECT_LT(verified->property("level").toDouble(), 1.0);
+    {
+        QWidget* unselected = waitShown(QStringLiteral("filter-verified"));
+        ASSERT_NE(unselected, nullptr);
+        std::optional<HeldQtAnimations> clock(std::in_place);
+        click(unselected);
+        QWidget* verified = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            verified = findShown(QStringLiteral("filter-verified"));
+            return verified != nullptr && verified->property("selected").toBool();
+        }));
+        EXPECT_EQ(verified->property("level").toDouble(), 0.0);
+        clock->step(std::chrono::milliseconds(60));
+        const double partWay = verified->property("level").toDouble();
+        EXPECT_GT(partWay, 0.0);
+        EXPECT_LT(partWay, 1.0);
+        clock.reset();
+    }
     ASSERT_TRUE(pumpUntil([] {
         QWidget* chip = findShown(QStringLiteral("filter-verified"));
         return chip && chip->property("level").toDouble() == 1.0;

@@ -89,15 +89,20 @@ class RescalerExportTest : public RescalerFixture {
     void choosePart(RescalerState& s, QPointF from, QPointF to) {
         s.saveImage();
         press("export-choice-part");
+        // The drag chooses the part only once the dialog's answer has been taken and the part's
+        // bar is up, which may take more turns than a busy machine gives in a few.
+        ASSERT_TRUE(pumpUntil([&] { return partConfirm() != nullptr; }));
         s.onDragStart(from, 1);
         s.onDragUpdate(to, 1);
         s.onDragEnd();
         pumpTurns();
-        auto* confirm =
-            framework::findByKey<QPushButton>(screen, QStringLiteral("resc-bar-part-confirm"));
-        ASSERT_NE(confirm, nullptr);
+        QPushButton* confirm = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (confirm = partConfirm()) != nullptr; }));
         QTest::mouseClick(confirm, Qt::LeftButton);
         ASSERT_NE(waitForDialogControl<QWidget>("resc-export-confirm"), nullptr);
+    }
+    QPushButton* partConfirm() {
+        return framework::findByKey<QPushButton>(screen, QStringLiteral("resc-bar-part-confirm"));
     }
     void click(const char* key) {
         auto* button = waitForDialogControl<QAbstractButton>(key);
