@@ -181,6 +181,9 @@ std::string readerFor(Reading reading) {
     return self.substr(0, self.rfind('/') + 1) + "bench_dxf_opening";
 }
 
+// The most the editor's opening may hold beside the peer's peak.
+constexpr double kPeerPeakTarget = 1.5;
+
 // The peak of a process of ours reading an empty drawing, for each reader program.
 struct EmptyPeaks {
     double opening = 0;
@@ -284,7 +287,8 @@ bool compareCase(const char* job, std::size_t count, Reading reading, const std:
         quillmark::bench::printLeastHeld({{"a process of ours reading an empty drawing", baseMb},
                                           {"the file's bytes the document keeps", fileMb}},
                                          peerName.c_str(),
-                                         peerSeconds.empty() ? 0.0 : median(peerPeak), 1.5);
+                                         peerSeconds.empty() ? 0.0 : median(peerPeak),
+                                         kPeerPeakTarget);
     }
     std::fflush(stdout);
     return ok;

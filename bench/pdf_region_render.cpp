@@ -72,14 +72,19 @@ const char* const kBengaliWords[] = {
     "নাল জমি",     "ভিটা",       "পুকুর",         "রাস্তা",        "খাল",           "বসতবাড়ি",
 };
 
+// One A0 page in points, edge to edge, as CAD and GIS programs export a sheet.
+void setUpA0Page(QPdfWriter& writer) {
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A0));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
 // One A0 page: `lines` boundary strokes in a fan of lengths and directions, a hatched plot for
 // every 40 strokes (two directions of hatching), a Bengali label for every 10 and a noisy scan
 // of 1,600 x 1,200 px placed as an inset.
 bool writeSurveySheet(const std::string& path, int lines) {
     QPdfWriter writer(QString::fromStdString(path));
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::A0));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    setUpA0Page(writer);
     QPainter painter(&writer);
     if (!painter.isActive()) return false;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -123,9 +128,7 @@ bool writeSurveySheet(const std::string& path, int lines) {
 // (the processes of the job, their code and libraries, the bands' memory).
 bool writeBlankSheet(const std::string& path) {
     QPdfWriter writer(QString::fromStdString(path));
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::A0));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    setUpA0Page(writer);
     QPainter painter(&writer);
     return painter.isActive() && painter.end();
 }
@@ -136,9 +139,7 @@ bool writeBlankSheet(const std::string& path) {
 // Bengali plot number on each plot (shaped text, one in four turned along its plot).
 bool writeVectorSurveySheet(const std::string& path, int plots) {
     QPdfWriter writer(QString::fromStdString(path));
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::A0));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    setUpA0Page(writer);
     QPainter painter(&writer);
     if (!painter.isActive()) return false;
     painter.setRenderHint(QPainter::Antialiasing);
